@@ -1,0 +1,75 @@
+#include "core/card_stream.h"
+
+#include <fstream>
+
+namespace zeb {
+
+bool read_text_lines(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::ifstream f(path, std::ios::in | std::ios::binary);
+  if (!f) return false;
+  std::string line;
+  while (std::getline(f, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  return true;
+}
+
+bool CardStream::open(const std::string& path) {
+  close();
+  if (!read_text_lines(path, lines_)) return false;
+  path_ = path;
+  open_ = true;
+  return true;
+}
+
+void CardStream::open_lines(std::vector<std::string> lines, std::string name) {
+  close();
+  lines_ = std::move(lines);
+  path_ = std::move(name);
+  open_ = true;
+}
+
+void CardStream::close() {
+  lines_.clear();
+  pos_ = 0;
+  path_.clear();
+  open_ = false;
+}
+
+ListReader CardStream::reader() {
+  std::string first;
+  if (pos_ < lines_.size()) first = lines_[pos_];
+  bool have_first = pos_ < lines_.size();
+  if (have_first) ++pos_;
+  ListReader::LineSource more = [this](std::string& next) {
+    if (pos_ >= lines_.size()) return false;
+    next = lines_[pos_++];
+    return true;
+  };
+  if (!have_first) return ListReader("", nullptr);
+  return ListReader(first, more);
+}
+
+bool CardStream::next_card(std::string& name) {
+  if (pos_ >= lines_.size()) return false;
+  ListReader r = reader();
+  std::string token;
+  ReadStatus st = r.read(token, kCardNameLength);
+  if (st == ReadStatus::end || st == ReadStatus::error) return false;
+  name = (st == ReadStatus::ok) ? token : std::string();
+  return true;
+}
+
+void CardStream::backspace() {
+  if (pos_ > 0) --pos_;
+}
+
+bool CardStream::read_line(std::string& line) {
+  if (pos_ >= lines_.size()) return false;
+  line = lines_[pos_++];
+  return true;
+}
+
+}  // namespace zeb

@@ -1,0 +1,94 @@
+// List-directed (free-format) reading, the way the model's text files are
+// written:
+//   - items are separated by blanks or commas; two commas in a row, or a
+//     comma at the start, give a null item, which leaves its variable as it was;
+//   - a text item may be quoted with ' or "; a quoted text may hold blanks,
+//     commas and slashes, and a doubled quote inside it stands for one quote;
+//   - r*value repeats a value r times, r* gives r null items;
+//   - an unquoted slash ends the read: the items not yet read keep their values;
+//   - reals take Fortran forms: 1.5, -2, .5, 1e3, 1.0D+03, 1.0d-3;
+//   - when the current line runs out, the reader asks its line source for the
+//     next line (a read straight from a file continues over lines); without a
+//     source, running out is the end of the data and the read fails.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zeb {
+
+enum class ReadStatus {
+  ok,      // a value was stored
+  null,    // a null item: the variable keeps its value
+  slash,   // a slash ended the read earlier: the variable keeps its value
+  end,     // no more data
+  error,   // the item could not be taken as the wanted type
+};
+
+class ListReader {
+ public:
+  // Supplies the next line, or returns false at the end of the data.
+  using LineSource = std::function<bool(std::string&)>;
+
+  explicit ListReader(std::string_view line, LineSource more = nullptr);
+
+  // Each read takes the next item.  Texts are cut to maxlen characters
+  // (0 = no limit).  Status ok, null and slash count as success.
+  ReadStatus read(std::string& value, std::size_t maxlen = 0);
+  ReadStatus read(double& value);
+  ReadStatus read(float& value);
+  ReadStatus read(int& value);
+  ReadStatus read(long& value);
+  ReadStatus read_logical(int& value);  // T, F, .TRUE., .false., ...
+
+  // Reads a list of items into the given variables in order; true when every
+  // read succeeded (ok, null or slash).  Stops at the first failure; the items
+  // read before it keep what was read.
+  template <class... T>
+  bool operator()(T&... vars) {
+    bool good = true;
+    ((good = good && succeeded(read(vars))), ...);
+    return good;
+  }
+
+  // Whether a slash has ended the read.
+  bool ended() const { return slash_; }
+  // The number of extra lines taken from the source so far.
+  int lines_taken() const { return lines_taken_; }
+
+  static bool succeeded(ReadStatus s) {
+    return s == ReadStatus::ok || s == ReadStatus::null || s == ReadStatus::slash;
+  }
+
+ private:
+  // Finds the next item; returns false (with status in st) when none is given.
+  bool next_item(std::string& text, bool& quoted, ReadStatus& st);
+  bool skip_separators(bool& null_item);
+  ReadStatus read_text(std::string& value, std::size_t maxlen);
+
+  std::string line_;
+  std::size_t pos_ = 0;
+  LineSource more_;
+  bool slash_ = false;
+  bool first_item_ = true;
+  int repeat_left_ = 0;       // items still to hand out from an r*value
+  std::string repeat_text_;   // the repeated item's text
+  bool repeat_quoted_ = false;
+  bool repeat_null_ = false;
+  int lines_taken_ = 0;
+};
+
+// Parses one real in Fortran's forms (1.0D+03 included); false when the whole
+// text is not a number.
+bool parse_fortran_real(std::string_view text, double& value);
+// Parses one integer (optional sign, digits only).
+bool parse_fortran_int(std::string_view text, long& value);
+
+// The first blank- or comma-delimited item of a line, as a list-directed read
+// of one text item takes it (quotes removed, cut to maxlen).  Empty when the
+// line holds no item.
+std::string first_token(std::string_view line, std::size_t maxlen = 0);
+
+}  // namespace zeb

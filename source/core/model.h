@@ -1,0 +1,57 @@
+// The model: one record per state module.  Routines take the model first and
+// name at their top what they touch (auto& geo = m.geo;), so two models (a
+// parent and a nested child) can live in one process and a test builds one,
+// sets what it needs and calls the routine.
+#pragma once
+
+#include "boundaries/bnd_def.h"
+#include "core/diag_log.h"
+#include "derivatives/der_def.h"
+#include "dredge/dredge_def.h"
+#include "flow/flow_def.h"
+#include "friction/fric_def.h"
+#include "geospatial/geo_def.h"
+#include "hot_start/hot_def.h"
+#include "interpolation/interp_def.h"
+#include "main/zeb_def.h"
+#include "meteorological/met_def.h"
+#include "output/out_def.h"
+#include "roller/rol_def.h"
+#include "salinity/sal_def.h"
+#include "sediment/sed_def.h"
+#include "solvers/solv_def.h"
+#include "statistics/stat_def.h"
+#include "steering/wave_flowgrid_def.h"
+#include "structures/struct_def.h"
+#include "temperature/heat_def.h"
+#include "utilities/diag_def.h"
+
+namespace zeb {
+
+struct Model {
+  ZEB_DEF run;        // run settings, file names, run mode
+  COMVARBL com;       // clock, time step, scheme choices
+  GEO_DEF geo;
+  FLOW_DEF flow;
+  SOLV_DEF solv;
+  FRIC_DEF fric;
+  BND_DEF bnd;
+  STRUCT_DEF structs;
+  HOT_DEF hot;
+  SED_DEF sed;
+  SAL_DEF sal;
+  HEAT_DEF heat;
+  MET_DEF met;
+  ROL_DEF rol;
+  OUT_DEF out;
+  STAT_DEF stat;
+  DER_DEF der;
+  INTERP_DEF interp;
+  DIAG_DEF diag;
+  WAVE_FLOWGRID_DEF wave;
+  DREDGE_DEF dredge;
+
+  DiagLog log;        // the diagnostic log file and its lock
+};
+
+}  // namespace zeb

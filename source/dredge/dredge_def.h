@@ -1,0 +1,12 @@
+// Dredging operations.
+#pragma once
+
+#include <string>
+
+namespace zeb {
+
+struct DREDGE_DEF {
+  bool dredging = false;
+};
+
+}  // namespace zeb

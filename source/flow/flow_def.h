@@ -1,0 +1,18 @@
+// Hydrodynamic state and its constants.
+#pragma once
+
+#include <string>
+
+namespace zeb {
+
+struct FLOW_DEF {
+  float grav = 0.0f;        // gravity [m/s^2]
+  float gravinv = 0.0f;     // 1 / gravity [s^2/m]
+  float rhow = 0.0f;        // water density [kg/m^3]
+  float hmin = 0.0f;        // minimum water depth [m]
+  float hdry = 0.0f;        // drying depth [m]
+  bool ponding = false;
+  float dekversion = 0.0f;  // card DEK_VERSION; -1 when not given
+};
+
+}  // namespace zeb

@@ -1,0 +1,121 @@
+// Run-wide definitions: the run settings (ZEB_DEF) and the common clock,
+// step-control and scheme variables (COMVARBL).  Plain data, read and written
+// by name by every subsystem.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace zeb {
+
+// One KOVA dataset named by a dataset card (kind 0 lat/lon, 1 scalar, 2 vector).
+struct KovaInputEntry {
+  std::string file;
+  std::string path;
+  int kind = 0;
+};
+
+struct ZEB_DEF {
+  // Build identity.
+  bool progrelease = false;
+  float progversion = 0.0f;
+  int progmajor = 0, progminor = 0, progrevision = 0, progbuild = 0;
+  std::string progdate;
+  std::string progplatform;
+
+  // Files and names (the directory keeps its trailing separator).
+  std::string flowpath;      // directory of the card file, or blank
+  std::string ctlfile;       // card file: flowpath + base name + extension
+  std::string casename;      // stem of the run's file names
+  std::string mpfile;        // model-parameter KOVA file
+  std::string advfile;       // advanced card file
+  bool advfileread = false;  // the advanced card file was read
+  float cardversion = 0.0f;  // card ZEB_VERSION
+  std::string wavesimfile, wavepath, wavename;
+  std::string dgfile;        // diagnostic log
+  int dgunit = 0;
+
+  // Lists built while the card files are read.
+  std::vector<KovaInputEntry> kovainput;   // KOVA datasets named by dataset cards
+  std::vector<std::string> unknowncards;   // card names nobody recognised
+
+  // Run mode and coupling settings (defaults: STEERING_DEFAULT).
+  int runmode = 0;          // 1 waves, 2 flow, 3 coupled, 4 wave datasets, 5 constant waves
+  bool flowon = false;      // a card file was given
+  bool waveon = false;      // wave forcing is active
+  bool inlinewave = false;  // "inline" was given
+  int nsteer = 0;           // wave fields taken so far
+  float dtsteer = 0.0f;     // steering interval [s]; -1 unset
+  bool tempwaveinterp = true;
+  int wavewlmethod = 0, wavevelmethod = 0, wavezbmethod = 0;
+  float extrapdist_flwav = 0.0f;  // flow-to-wave extrapolation distance [m]
+  int extrapmode_flwav = 0;       // 0 none, 1 given distance, 2 automatic
+  float extrapdist_wavfl = 0.0f;  // wave-to-flow extrapolation distance [m]
+  int extrapmode_wavfl = 0;
+  int nsmooth_stress = 0, nsmooth_brk = 0, nsmooth_diss = 0, nsmooth_per = 0;
+  float brkdissmin = 0.0f;        // dissipation threshold of a breaking cell
+  std::string wavdatafile;
+  std::string wavedsetpath_height, wavedsetpath_period, wavedsetpath_dir, wavedsetpath_diss,
+      wavedsetpath_rstress;
+};
+
+struct COMVARBL {
+  // Clock and progress.
+  double timesec = 0.0;     // current simulation time [s]
+  float ctime = 0.0f;       // single-precision copy of timesec [s]
+  float timehrs = 0.0f;     // ctime / 3600 [h]
+  float tstart = 0.0f;      // start time [s]
+  float durationhrs = 0.0f; // run length [h]
+  float stimet = 0.0f;      // run length [s]
+  float ramp = 0.0f;        // start-up ramp factor, 0 to 1
+  float rampdur = 0.0f;     // ramp duration [h]
+  int ntime = 0;            // steps taken
+  int nprt = 0;             // progress-report interval [steps]
+  float elapsedint = 0.0f;  // progress reports only when above 0 [s]
+  float ctimelast = 0.0f;   // ctime at the last report [s]
+  double clockstart = 0.0, clocklast = 0.0;  // clock at start and last report [s]
+  double cpustart = 0.0;    // processor time at the start [s]
+
+  // Time step and scheme.
+  double dtime0 = 0.0;      // step of the card HYDRO_TIMESTEP [s]
+  double dtime = 0.0;       // current step [s]
+  float dt = 0.0f;          // current step, single precision [s]
+  float dtlast = 0.0f;      // step of the previous step [s]
+  int ndtreduce = 0;        // halvings in force
+  int nstepsame = 0;        // steps since the step last changed
+  bool vartimestep = false;
+  float wtsch = 0.0f;       // temporal-scheme weight
+  int ntsch = 0;            // order of the time scheme this step, 1 or 2
+  float ctsch = 0.0f, ctsch1 = 0.0f, ctsch2 = 0.0f;
+  int nfsch = 0;            // solution scheme: 0 implicit, 1 explicit, 2 semi-implicit
+  bool predcor = false;
+  bool skewcor = false;
+  int advscheme = 0;
+  int isolver = 0;
+  bool flow1d = false;
+  int nthreads = 0;
+
+  // Start date.
+  int startyear = 0, startmonth = 0, startday = 0, starthour = 0, startmin = 0, startsec = 0;
+  double startjul = 0.0;      // day number, 30 December 1899 = 0, with the time of day
+  double startjulhrs = 0.0;   // startjul x 24
+  double starthrsyear = 0.0;  // hours from the start of the year
+  double reftime = 0.0;       // the start as a Julian date
+
+  // Iteration control of the implicit step.
+  int niter = 0;
+  int maxiter = 0;
+  std::array<int, 5> maxitvar{};
+  std::array<int, 5> maxitset{};
+  std::array<float, 5> rsnorm{};   // normalised residuals: p, u, v, sediment, other
+  float resmaxp = 0, resminp = 0, restargetp = 0;
+  float resmaxv = 0, resminv = 0, restargetv = 0;
+  float relaxvel = 0, relaxpres = 0, sorconst = 0, prescorfac = 0;
+  float wsemax = 0;       // largest water level, stored as metres times gravity
+  float velmax = 0;       // largest velocity [m/s]
+  int explicit_order = 0;
+
+};
+
+}  // namespace zeb
