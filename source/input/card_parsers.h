@@ -1,0 +1,34 @@
+// Card-value parsers: the common ways a card reader reads its card's line
+// again.  Each works on a keyword file held open in a CardStream and positioned
+// just after the current card's line: it steps back one line and reads it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zeb {
+
+struct Model;
+struct CardStream;
+
+// A number with an optional unit word, converted from the unit word (or, when
+// none is given, from defunit) into tarunit.  Missing value: fatal
+// "Invalid Card Specification: ".  Status 0 on success.
+void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string_view tarunit, float& value,
+                 int& ierr);
+// An ON or OFF word; the value changes only on a valid word.  Status 0, -1
+// (unreadable line) or -2 (not ON or OFF), each with its warning.
+void CARD_BOOLEAN(Model& m, CardStream& cs, bool& value, int& ierr);
+// An input file with an optional dataset path; the file is looked for as
+// written and then beside the card file (prefix).
+void CARD_DATASET(Model& m, CardStream& cs, std::string_view deffile, std::string_view prefix, std::string& file,
+                  std::string& path, int kind);
+// A date and time: yyyy-mm-dd hh:mm:ss anywhere on the line.
+void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, int& hour, int& minute, int& second);
+// A boundary-ID file with the path or number of one boundary in it.
+void CARD_BID(Model& m, CardStream& cs, std::string_view prefix, std::string& file, std::string& bndpath, int& id);
+
+void ADDKOVADATASET2LIST(Model& m, std::string_view file, std::string_view path, int kind);
+void ADDUNKNOWNCARD2LIST(Model& m, CardStream& cs);
+
+}  // namespace zeb
