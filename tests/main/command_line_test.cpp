@@ -52,7 +52,7 @@ TEST(CommandLine, ArgumentTable) {
       {"upper-case extension", {"@/CASE.ZBCARDS"}, "", 2, false, -1.0f, 3, 1, 1, "CASE", true},
       {"cart grid named", {"@/case.zbcards"}, "GRID_FILE  \"grid.cart\"\n", 2, false, -1.0f, 3, 1, 1, "case", false},
       {"sim file from the cards",
-       {"@/case.zbcards"}, "WAVE_SIM_FILE other/wave.dat\nSTEERING_INTERVAL 2\n", 3, false, 7200.0f, 3, 1, 1,
+       {"@/case.zbcards"}, "WAVE_SIM_FILE \"other/wave.dat\"\nSTEERING_INTERVAL 2\n", 3, false, 7200.0f, 3, 1, 1,
        "case", true},
       {"wave dataset from the cards",
        {"@/case.zbcards"}, "WAVE_HEIGHT_DATASET waves.h5 \"Hs\"\n", 4, false, -1.0f, 3, 1, 1, "case", true},
@@ -87,7 +87,7 @@ TEST(CommandLine, ArgumentTable) {
 
 TEST(CommandLine, SimFileFromCardsKeepsItsOwnDirectoryAndGetsSimExtension) {
   std::string dir = fresh_dir("simcard");
-  write_file(dir + "/case.zbcards", "ZEB_WAVE_SIM_FILE other/wave.dat\n");
+  write_file(dir + "/case.zbcards", "ZEB_WAVE_SIM_FILE 'other/wave.dat'\n");
   Model m;
   STEERING_DEFAULT(m);
   GET_COM_ARG(m, {dir + "/case.zbcards"});

@@ -70,7 +70,7 @@ TEST(TextTools, SplitRealToIntegers) {
   };
   const Case cases[] = {{5.2f, 2, 5, 2, 2},   {12.25f, 2, 12, 25, 2}, {5.0f, 2, 5, 0, 2},
                         {-3.5f, 2, -3, 5, 2}, {5.05f, 2, 5, 5, 2},    {5.2f, 0, 5, 2, 2},
-                        {5.2f, 9, 5, 2, 7},   {-1.0f, 2, -1, 0, 2}};
+                        {5.2f, 9, 5, 1999998, 7} /* 5.2f is 5.19999981 */,   {-1.0f, 2, -1, 0, 2}};
   for (const auto& c : cases) {
     int ndec = c.ndec, ip = 0, fp = 0;
     SPLIT_REAL_TO_INTEGERS(c.x, ndec, ip, fp);
