@@ -6,6 +6,7 @@
 
 #include "core/card_stream.h"
 #include "core/console.h"
+#include "core/fortran_format.h"
 #include "core/model.h"
 #include "input/card_parsers.h"
 #include "main/drivers.h"
@@ -111,6 +112,20 @@ void version_scan(Model& m) {
   }
 }
 
+// A run needs a positive time step and duration; without them the loop would
+// run for ever or end before its first step.
+void check_run_length(Model& m) {
+  const auto& com = m.com;
+  if (!(com.dtime0 > 0.0)) {
+    DIAG_PRINT_ERROR(m, "Invalid time step: " + list_directed(static_cast<float>(com.dtime0)),
+                     "  The card HYDRO_TIMESTEP must give a positive time step.");
+  }
+  if (!(com.stimet > 0.0f)) {
+    DIAG_PRINT_ERROR(m, "Invalid simulation duration: " + list_directed(com.durationhrs) + " hrs",
+                     "  The card DURATION_RUN must give a positive duration.");
+  }
+}
+
 }  // namespace
 
 void read_card_files(Model& m) {
@@ -167,6 +182,7 @@ void read_card_files(Model& m) {
 void PRESTART(Model& m) {
   // 1-5. Version, defaults, the card files and the unknown-card report.
   read_card_files(m);
+  check_run_length(m);
 
   // 6. A cold start that writes hot starts removes those of an earlier run.
   auto& hot = m.hot;

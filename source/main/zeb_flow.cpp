@@ -27,20 +27,6 @@ namespace zeb {
 
 namespace {
 
-// A run needs a positive time step and duration; without them the loop would
-// run for ever or end before its first step.
-void check_run_length(Model& m) {
-  const auto& com = m.com;
-  if (!(com.dtime0 > 0.0)) {
-    DIAG_PRINT_ERROR(m, "Invalid time step: " + list_directed(static_cast<float>(com.dtime0)),
-                     "  The card HYDRO_TIMESTEP must give a positive time step.");
-  }
-  if (!(com.stimet > 0.0f)) {
-    DIAG_PRINT_ERROR(m, "Invalid simulation duration: " + list_directed(com.durationhrs) + " hrs",
-                     "  The card DURATION_RUN must give a positive duration.");
-  }
-}
-
 void progress_report(Model& m) {
   auto& com = m.com;
   const double clock = TIME_JUL();
@@ -120,7 +106,6 @@ void ZEB_FLOW(Model& m) {
   auto& hot = m.hot;
 
   PRESTART(m);
-  check_run_length(m);
   omp_set_num_threads(std::max(1, com.nthreads));
   SIM_START_PRINT(m);
 

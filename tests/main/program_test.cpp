@@ -63,3 +63,34 @@ TEST(Program, EndOfInputAtAPromptStops) {
     EXPECT_NE(r.output.find("End of input while waiting for an answer"), std::string::npos) << r.output;
   }
 }
+
+TEST(Program, RunWithoutTimeStepOrDurationStopsBeforeTheGrid) {
+  struct Case {
+    const char* cards;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"DURATION_RUN 1\n", "Invalid time step:"},
+      {"HYDRO_TIMESTEP 60\n", "Invalid simulation duration:"},
+      {"HYDRO_TIMESTEP 60\nDURATION_RUN -2\n", "Invalid simulation duration:"},
+      {"HYDRO_TIMESTEP 0\nDURATION_RUN 2\n", "Invalid time step:"},
+  };
+  for (const auto& c : cases) {
+    std::string dir = fresh_dir("nostep");
+    write_file(dir + "/case.zbcards", c.cards);
+    auto r = run_zeb2d(dir, {"case.zbcards"}, "", true);
+    EXPECT_NE(r.status, 0) << c.cards;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Reading Grid"), std::string::npos) << r.output;
+    EXPECT_NE(read_file(dir + "/ZEB_DIAG.txt").find(c.message), std::string::npos);
+  }
+}
+
+TEST(Program, LogThatCannotBeCreatedStopsTheRun) {
+  std::string dir = fresh_dir("nolog");
+  write_file(dir + "/case.zbcards", "HYDRO_TIMESTEP 60\n");
+  std::filesystem::create_directory(dir + "/ZEB_DIAG.txt");  // a directory where the log should go
+  auto r = run_zeb2d(dir, {"case.zbcards"}, "", true);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("Could not create the diagnostic log"), std::string::npos) << r.output;
+}
