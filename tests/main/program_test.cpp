@@ -1,0 +1,65 @@
+// The zeb2d program from its command line: stops, prompts and exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/run_program.h"
+
+using zeb::test::fresh_dir;
+using zeb::test::read_file;
+using zeb::test::run_zeb2d;
+using zeb::test::write_file;
+
+TEST(Program, MissingCardFileStopsWithStatusAndMessage) {
+  std::string dir = fresh_dir("missing");
+  auto r = run_zeb2d(dir, {"missing.zbcards"}, "", /*closed_stdin=*/true);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("ERROR: missing.zbcards does not exist"), std::string::npos) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/missing.zbcards"));  // nothing is created by looking
+}
+
+TEST(Program, ArgumentsThatNameNoRunStop) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  std::string dir = fresh_dir("badargs");
+  write_file(dir + "/old.flp", "");
+  const Case cases[] = {
+      {{"notes.txt"}, "File not found: notes.txt"},
+      {{"old.flp"}, "Legacy project files (*.flp) are not supported"},
+      {{"tools"}, "tools menu is not available"},
+  };
+  for (const auto& c : cases) {
+    auto r = run_zeb2d(dir, c.args);
+    EXPECT_NE(r.status, 0) << c.message;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+}
+
+TEST(Program, InteractivePromptsReadPipedAnswers) {
+  std::string dir = fresh_dir("prompts");
+  write_file(dir + "/case.zbcards", "END_PARAMETERS\n");
+  write_file(dir + "/case.sim", "");
+  // A card file, then "0" for no wave file.
+  auto r = run_zeb2d(dir, {}, "case.zbcards\n0\n");
+  EXPECT_NE(r.output.find("Type name of ZEB-Flow Card File or"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Type name of ZEB-Wave Sim File"), std::string::npos) << r.output;
+  std::string log = read_file(dir + "/ZEB_DIAG.txt");
+  EXPECT_NE(log.find("       ZEB2D, Version 5.2.9 RELEASE for Linux"), std::string::npos) << log;
+
+  // A wave file, then "none" for no card file: a waves-only run.
+  r = run_zeb2d(dir, {}, "case.sim\nnone\n");
+  EXPECT_NE(r.output.find("Type name of ZEB-Flow Card File\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("spectral wave model is not available"), std::string::npos) << r.output;
+  EXPECT_NE(r.status, 0);
+}
+
+TEST(Program, EndOfInputAtAPromptStops) {
+  std::string dir = fresh_dir("eof");
+  for (bool closed : {false, true}) {
+    auto r = run_zeb2d(dir, {}, "", closed);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("End of input while waiting for an answer"), std::string::npos) << r.output;
+  }
+}
