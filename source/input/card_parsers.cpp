@@ -145,7 +145,7 @@ void CARD_DATASET(Model& m, CardStream& cs, std::string_view deffile, std::strin
     std::string n2, f2, p2;
     if (ListReader::succeeded(r.read(n2)) && ListReader::succeeded(r.read(f2, 200)) &&
         r.read(p2, 200) == ReadStatus::ok) {
-      path = p2;
+      path = std::string(rtrim(p2));
     } else if (!starts_with(name, "INITIAL_STARTUP_FILE") && !starts_with(name, "INITIAL_CONDITION_FILE")) {
       DIAG_PRINT_WARNING(m, "Path not specified for dataset card: ", name);
     }
