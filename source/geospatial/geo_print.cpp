@@ -17,12 +17,12 @@ namespace {
 
 // One summary line: a blank, the label and, from column 40, the value.
 std::string summary_line(std::string_view label, std::string_view value = {}) {
-  std::string s = " " + std::string(label);
+  std::string s(label);
   if (!value.empty()) {
-    if (s.size() < 39) s.resize(39, ' ');
+    if (s.size() < 38) s.resize(38, ' ');
     s += value;
   }
-  return std::string(rtrim(s));
+  return " " + std::string(rtrim(s));
 }
 
 std::string name_of(const Array<std::string>& t, int code) {
