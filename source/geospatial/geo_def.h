@@ -29,7 +29,7 @@ namespace zeb {
 struct GEO_DEF {
   // ---- Grid kind and files -------------------------------------------------
   int igridtype = 0;         // 0 Cartesian, 1 telescoping, 2 mesh
-  bool telcard = false;      // a TELESCOPING card, or a GRID_FILE ending in "tel", named the grid
+  bool telcard = false;      // a TELESCOPING card named the grid
   std::string grdfile;       // grid file (KOVA, ".cart", ".tel" or ".2dm")
   std::string telfile;       // telescoping grid file
   std::string depthpath;     // bathymetry dataset path inside the KOVA grid file

@@ -5,7 +5,6 @@
 //   GEO_CARDS              grid cards; projection blocks only when projflag is true
 //   geo_select_grid_type   after the card passes: a telescoping file that exists
 //                          makes a type-0 grid telescoping
-//   geo_read_grid          "Reading Grid": chooses the type and runs its reader
 //   GEO_INIT               geometry of the grid that has been read
 //   GEO_PRINT              grid summary (and the ".cart" echo of the grid)
 #pragma once
@@ -22,11 +21,12 @@ void GEO_DEFAULT(Model& m);
 // Claims the grid cards (true) and reads their values from the stream, which
 // stands just after the card's line.  projflag false (the solver pre-pass)
 // recognises the projection blocks without reading them and leaves the
-// dataset cards of the cell latitudes and longitudes unread.
+// dataset cards of the cell latitudes and longitudes unread (their files are
+// looked up, and their warnings given, once: in the set-up).
 bool GEO_CARDS(Model& m, CardStream& cs, std::string_view card, bool projflag);
 
+// After the card passes, before the grid is read.
 void geo_select_grid_type(Model& m);
-void geo_read_grid(Model& m);
 
 // Readers: each numbers the cells and builds the neighbour table.
 void READ_GRID_CART(Model& m);   // grdfile, a ".cart" keyword file

@@ -8,6 +8,7 @@
 #include "geospatial/geo_lib.h"
 #include "stop_capture.h"
 #include "support/grids.h"
+#include "support/run_program.h"
 
 namespace zeb {
 namespace {
@@ -123,7 +124,7 @@ TEST(GeoLib, Grid14WriteThenRead) {
 TEST(GeoLib, Grid14ElementOutOfSequenceAndMissingFileStop) {
   auto m = std::make_unique<Model>();
   const std::string file = ::testing::TempDir() + "bad.14";
-  testgrids::write_text(file, "t\n3 3\n1 0 0 1\n2 1 0 1\n3 0 1 1\n1 3 1 2 3\n2 3 1 2 3\n4 3 1 2 3\n");
+  test::write_file(file, "t\n3 3\n1 0 0 1\n2 1 0 1\n3 0 1 1\n1 3 1 2 3\n2 3 1 2 3\n4 3 1 2 3\n");
   int ne, nn;
   Array<float> x, y, d;
   Array<int, 2> ele;
@@ -133,7 +134,7 @@ TEST(GeoLib, Grid14ElementOutOfSequenceAndMissingFileStop) {
       << out;
   out = stop_output([&] { READ_GRID14(*m, file + ".none", ne, nn, x, y, d, ele); });
   EXPECT_NE(out.find(" ERROR: Could not find ADCIRC grid file:\n " + file + ".none"), std::string::npos) << out;
-  testgrids::write_text(file, "t\n3 3\n1 0 0 1\n2 1 0\n");
+  test::write_file(file, "t\n3 3\n1 0 0 1\n2 1 0\n");
   out = stop_output([&] { READ_GRID14(*m, file, ne, nn, x, y, d, ele); });
   EXPECT_NE(out.find("Problem reading ADCIRC grid file"), std::string::npos) << out;
 }

@@ -12,6 +12,7 @@
 #include "geospatial/geo_tel.h"
 #include "stop_capture.h"
 #include "support/grids.h"
+#include "support/run_program.h"
 
 namespace zeb {
 namespace {
@@ -129,7 +130,7 @@ TEST(ReadTel, InterfaceCellsAreJointWithHalfLengthFaces) {
 TEST(ReadTel, FileRoundTripGivesTheInMemoryGrid) {
   const auto records = testgrids::tel_records(testgrids::telescoping_cells());
   const std::string file = ::testing::TempDir() + "roundtrip.tel";
-  testgrids::write_text(file, testgrids::tel_file_text(records));
+  test::write_file(file, testgrids::tel_file_text(records));
   auto a = std::make_unique<Model>();
   GEO_DEFAULT(*a);
   a->geo.telfile = file;
@@ -167,7 +168,7 @@ TEST(ReadTel, MalformedFilesStopWithTheirFault) {
   for (const auto& c : cases) {
     const std::string file = ::testing::TempDir() + "bad_" + std::to_string(&c - cases.data()) + ".tel";
     std::filesystem::remove(file);
-    if (!c.text.empty()) testgrids::write_text(file, c.text);
+    if (!c.text.empty()) test::write_file(file, c.text);
     auto m = std::make_unique<Model>();
     GEO_DEFAULT(*m);
     m->geo.telfile = file;

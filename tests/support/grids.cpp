@@ -1,7 +1,6 @@
 #include "support/grids.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -139,11 +138,6 @@ std::string tel_file_text(const std::vector<TelRecord>& records) {
     s << ' ' << list_directed(r.depth) << "\n";
   }
   return s.str();
-}
-
-void write_text(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  f << text;
 }
 
 }  // namespace zeb::testgrids

@@ -45,7 +45,5 @@ inline constexpr float kTelescopingArea = 23600.0f;
 
 // The text of a ".tel" file holding the records.
 std::string tel_file_text(const std::vector<TelRecord>& records);
-// Writes text to a file (a test's scratch file).
-void write_text(const std::string& path, const std::string& text);
 
 }  // namespace zeb::testgrids
