@@ -60,9 +60,10 @@ void GEO_INIT_CART(Model& m) {
   geo.kkface.allocate(nf, nD);
   for (int i = 1; i <= nc; ++i)
     for (int k = 1; k <= geo.ncface(i); ++k) {
-      const int nb = geo.cell2cell(k, i);
+      const int nb = geo.cell2cell(k, i), dir = geo.idirface(k, i);
+      if (dir < 1 || dir > 4) DIAG_PRINT_ERROR(m, "Problem calculating unit vectors for Cartesian grid");
       if (nb > nc) {
-        geo.kkface(k, i) = kOpposite[geo.idirface(k, i)];
+        geo.kkface(k, i) = kOpposite[dir];
       } else {
         for (int kk = 1; kk <= geo.ncface(nb); ++kk)
           if (geo.cell2cell(kk, nb) == i) geo.kkface(k, i) = kk;

@@ -83,6 +83,8 @@ void GEO_PRINT(Model& m) {
   }
 }
 
+void GRID_CART_WRITE_ASCII(Model& m) { GRID_CART_WRITE_ASCII(m, geo_cart_echo_file(m)); }
+
 void GRID_CART_WRITE_ASCII(Model& m, const std::string& file) {
   const auto& geo = m.geo;
   const int ni = geo.ni, nj = geo.nj;

@@ -37,8 +37,10 @@ void GEO_INIT(Model& m);
 void GEO_INIT_CART(Model& m);
 
 void GEO_PRINT(Model& m);
-// Writes the Cartesian grid as a ".cart" keyword file.
+// Writes the Cartesian grid as a ".cart" keyword file (without a file name:
+// the echo file below), whatever the echo switch says.
 void GRID_CART_WRITE_ASCII(Model& m, const std::string& file);
+void GRID_CART_WRITE_ASCII(Model& m);
 // The name of the ".cart" echo written by GEO_PRINT: the output prefix and "_grid.cart".
 std::string geo_cart_echo_file(const Model& m);
 
