@@ -75,7 +75,11 @@ void ZEB2D_MAIN(Model& m, int argc, char** argv) {
     run.dtsteer = 3.0f;
     m.com.ctime = 0.0f;
     m.hot.coldstart = true;
-    ZEB_WAVE_DRIVER(m);
+    // The wave model writes its own lines into the log, held open meanwhile.
+    m.log.hold(run.dgfile);
+    if (run.inlinewave) ZEB_WAVE_INLINE(m);
+    else ZEB_WAVE(m);
+    m.log.release();
     SIM_END_PRINT(m);
     return;
   }

@@ -84,7 +84,9 @@ TEST(Timing, HalvingUpToRatioEightThenNoMore) {
     // Halved: shown on the screen twice (directly and as a message).
     bool halved = c.ndtreduce < 4;
     EXPECT_EQ(screen.find("Time Step Reduced") != std::string::npos, halved);
-    if (halved) EXPECT_EQ(m.com.nstepsame, 1);
+    if (halved) {
+      EXPECT_EQ(m.com.nstepsame, 1);
+    }
   }
 }
 
