@@ -35,16 +35,6 @@ void SAL_DEFAULT(Model& m) { m.sal.saltrans = false; }
 void HEAT_DEFAULT(Model& m) { m.heat.heattrans = false; }
 void MET_DEFAULT(Model&) {}
 void ROL_DEFAULT(Model&) {}
-void OUT_DEFAULT(Model& m) {
-  auto& out = m.out;
-  out.write_kova = true;
-  out.write_sup = false;
-  out.write_tecplot = false;
-  out.write_ascii_input = false;
-  out.out_maxwse = false;
-  out.write_obscells = false;
-  out.write_savepts = false;
-}
 void STAT_DEFAULT(Model&) {}
 void DER_DEFAULT(Model&) {}
 void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
@@ -59,7 +49,6 @@ bool SAL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool MET_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool ROL_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool OUT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool DER_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
