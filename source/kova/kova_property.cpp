@@ -135,9 +135,12 @@ void KV_READ_PROPERTY_STRING(hid_t pid, std::string_view name, int n, int width,
     error = KV_ERR_SHAPE;
     return;
   }
+  // Each text occupies the stored size; read it padded rather than cut to
+  // make room for a terminator (texts written without one keep their last
+  // character), and take it up to its first NUL.
   Handle mem = type_handle(H5Tcopy(H5T_C_S1));
   H5Tset_size(mem.get(), size);
-  H5Tset_strpad(mem.get(), H5T_STR_NULLTERM);
+  H5Tset_strpad(mem.get(), H5T_STR_NULLPAD);
   std::vector<char> buf(size * static_cast<size_t>(n) + 1, '\0');
   herr_t s = H5Dread(dset.get(), mem.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, buf.data());
   if (s < 0) { error = h5status(s); return; }

@@ -48,8 +48,9 @@ def dataset_group(parent, path, kind, times, values, **extra):
 
 with h5py.File(f"{out}/kova_fixture.h5", "w") as f:
     root(f)
-    dataset_group(f, "Run1/depth", "SCALAR", [0.0, 1.0, 2.0],
-                  [[1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12]])
+    depth = dataset_group(f, "Run1/depth", "SCALAR", [0.0, 1.0, 2.0],
+                          [[1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12]])
+    depth["PROPERTIES/label"] = np.array([b"Bed", b"Sand"], dtype="S4")  # no terminator
     dataset_group(f, "Run1/eta", "SCALAR", [0.5, 1.5, 2.5, 3.5, 4.5],
                   np.arange(10).reshape(5, 2), NumTimes=3)
     # Column j of a row holds the value of location Indices[row, j] (-1: none).

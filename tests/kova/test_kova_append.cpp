@@ -84,7 +84,7 @@ TEST(KovaAppend, RefusedAppendsLeaveTheGroupAsItWas) {
       KV_WRITE_VECTOR_TIMESTEP(v, 0.0, 2, 2, f, err);
       c.damage(s, v);
     }
-    const Inspection before = inspect(file);
+    const std::string before = h5dump(file, "");  // attributes and data of everything
     {
       KovaFile k(file, false);
       hid_t s = -1, v = -1;
@@ -96,7 +96,7 @@ TEST(KovaAppend, RefusedAppendsLeaveTheGroupAsItWas) {
       if (c.code != 0) EXPECT_EQ(err, c.code) << c.what;
       else EXPECT_LT(err, 0) << c.what;
     }
-    EXPECT_EQ(inspect(file), before) << c.what;
+    EXPECT_EQ(h5dump(file, ""), before) << c.what;
   }
 }
 

@@ -65,6 +65,20 @@ TEST_F(KovaRead, CountsTimesMinsMaxsAndAttributes) {
   bool uses = false;
   KV_USE_REFTIME(g, uses, err);
   EXPECT_TRUE(uses);
+
+  hid_t p = -1;
+  KV_OPEN_PROPERTY_GROUP(g, p, err);
+  float null_value = 0;
+  KV_READ_PROPERTY_FLOAT(p, "nullvalue", 1, &null_value, err);
+  EXPECT_EQ(null_value, -999.0f);
+  int count = 0, size = 0;
+  KV_GET_PROPERTY_STRING_LENGTH(p, "label", count, size, err);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(size, 4);
+  std::vector<std::string> labels;
+  KV_READ_PROPERTY_STRING(p, "label", 2, 4, labels, err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Bed", "Sand"}));
 }
 
 TEST_F(KovaRead, NumTimesLimitsTheValidSteps) {
