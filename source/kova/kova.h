@@ -138,6 +138,7 @@ void KV_CREATE_VECTOR_DATASET(hid_t parent, std::string_view path, std::string_v
 void KV_CREATE_SCALAR_DSET_EXTNDBL(hid_t parent, std::string_view path, std::string_view units,
                                    std::string_view time_units, float fill_value, int compression,
                                    hid_t& gid, int& error);
+// reftime: reference time of the dataset as a Julian day [d].
 void KV_DATASET_REFTIME(hid_t gid, double reftime, int& error);
 void KV_WRITE_REFTIME(hid_t gid, double reftime, int& error);
 void KV_USE_REFTIME(hid_t gid, bool& present, int& error);
@@ -155,7 +156,9 @@ void KV_SCALAR_DATASET_GROUP_ID(hid_t id, hid_t& gid, int& error);
 void KV_VECTOR_DATASET_GROUP_ID(hid_t id, hid_t& gid, int& error);
 
 // ---- time-step append (kova_dataset_write.cpp) ---------------------------------------
-// A vector step holds n records of c consecutive components.
+// time: in the group's "TimeUnits" (the model writes hours).  A vector step
+// holds n records of c consecutive components.  An append checks everything
+// first and writes nothing when it refuses.
 void KV_WRITE_SCALAR_TIMESTEP(hid_t gid, double time, int n, const float* values, int& error);
 void KV_WRITE_VECTOR_TIMESTEP(hid_t gid, double time, int n, int c, const float* values, int& error);
 void KV_WRITE_SCALAR_TS_MIN_MAX(hid_t gid, double time, int n, const float* values, float min,

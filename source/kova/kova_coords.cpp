@@ -33,10 +33,11 @@ void get_double(hid_t gid, const char* name, double& value, int& error) {
 void KV_CREATE_COORDINATE_GROUP(hid_t parent, hid_t& gid, int& error) {
   hid_t g = create_group_path(parent, "Coordinates", KV_GT_COORDINATES);
   if (g < 0) { gid = -1; error = h5status(g); return; }
-  gid = g;
   const int version = 2;
   int s = write_int_attr(g, "Version", 1, &version);
-  error = s < 0 ? s : 1;
+  if (s < 0) { H5Gclose(g); gid = -1; error = s; return; }
+  gid = g;
+  error = 1;
 }
 
 void KV_OPEN_COORDINATE_GROUP(hid_t parent, hid_t& gid, int& error) {
