@@ -25,6 +25,7 @@
 #include "structures/struct_def.h"
 #include "temperature/heat_def.h"
 #include "utilities/diag_def.h"
+#include "utilities/timer_def.h"
 
 namespace zeb {
 
@@ -50,6 +51,7 @@ struct Model {
   DIAG_DEF diag;
   WAVE_FLOWGRID_DEF wave;
   DREDGE_DEF dredge;
+  WATCH_DEF watch;    // stopwatch timers, and the time library's text setting
 
   DiagLog log;        // the diagnostic log file and its lock
 };

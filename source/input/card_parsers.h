@@ -3,13 +3,29 @@
 // just after the current card's line: it steps back one line and reads it.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "core/card_stream.h"
 
 namespace zeb {
 
 struct Model;
-struct CardStream;
+
+// Whether the card name is one of the names (exact, case included).
+bool card_is(std::string_view card, std::initializer_list<std::string_view> names);
+
+// Steps the stream back one line and reads the card name followed by the
+// given values, in free format (continuing over lines as a read from the file
+// does).  True when every value was read.
+template <class... T>
+bool card_read(CardStream& cs, T&... values) {
+  cs.backspace();
+  ListReader r = cs.reader();
+  std::string name;
+  return r(name, values...);
+}
 
 // A number with an optional unit word, converted from the unit word (or, when
 // none is given, from defunit) into tarunit.  Missing value: fatal
@@ -28,7 +44,17 @@ void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, in
 // A boundary-ID file with the path or number of one boundary in it.
 void CARD_BID(Model& m, CardStream& cs, std::string_view prefix, std::string& file, std::string& bndpath, int& id);
 
+// A value that cannot be read: stops the run with a read error naming the
+// file and the line.
+[[noreturn]] void card_read_error(Model& m, CardStream& cs);
+// As card_read, but a value that cannot be read stops the run.
+template <class... T>
+void card_read_required(Model& m, CardStream& cs, T&... values) {
+  if (!card_read(cs, values...)) card_read_error(m, cs);
+}
+
 void ADDKOVADATASET2LIST(Model& m, std::string_view file, std::string_view path, int kind);
-void ADDUNKNOWNCARD2LIST(Model& m, CardStream& cs);
+// Records a card name that no reader claimed (each name once, in the order met).
+void ADDUNKNOWNCARD2LIST(Model& m, std::string_view card);
 
 }  // namespace zeb

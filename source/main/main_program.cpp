@@ -1,3 +1,5 @@
+// The program's entry: build identity, coupling defaults, command line,
+// banner, and one driver for the whole run.
 #include "main/main_program.h"
 
 #include <omp.h>
@@ -5,30 +7,109 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "core/card_stream.h"
 #include "core/console.h"
+#include "core/fortran_format.h"
 #include "core/model.h"
 #include "core/run_stopped.h"
+#include "geospatial/geo_setup.h"
+#include "main/subsystems.h"
+#include "main/command_line.h"
+#include "main/drivers.h"
+#include "main/reports.h"
+#include "steering/steering.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
 
 namespace zeb {
 
+namespace {
+
+void set_build_identity(ZEB_DEF& run) {
+  run.progrelease = true;
+  run.progversion = 5.2f;
+  run.progrevision = 9;
+  run.progbuild = 0;
+  run.progdate = "09/30/2021";
+#if defined(_WIN32)
+  run.progplatform = "Windows";
+#elif defined(__APPLE__)
+  run.progplatform = "macOS";
+#else
+  run.progplatform = "Linux";
+#endif
+  int ndec = 2;
+  SPLIT_REAL_TO_INTEGERS(run.progversion, ndec, run.progmajor, run.progminor);
+}
+
+}  // namespace
+
+void SOLUTION_SCHEME_OPTION(Model& m) {
+  GEO_DEFAULT(m);
+  FLOW_DEFAULT(m);
+  CardStream cs;
+  if (cs.open(m.run.ctlfile)) {
+    std::string card;
+    while (cs.next_card(card)) {
+      if (card.substr(0, 14) == "END_PARAMETERS") break;
+      if (card.empty() || card[0] == '!' || card[0] == '#') continue;
+      if (!GEO_CARDS(m, cs, card, false)) FLOW_CARDS(m, cs, card, false);
+    }
+    cs.close();
+  }
+  geo_select_grid_type(m);  // a telescoping file beside the card file, unless a mesh is named
+}
+
 void ZEB2D_MAIN(Model& m, int argc, char** argv) {
-  (void)m;
-  (void)argc;
-  (void)argv;
+  auto& run = m.run;
+  set_build_identity(run);
+  STEERING_DEFAULT(m);
+  std::vector<std::string> args(argv, argv + argc);
+  GET_COM_ARG(m, args);
+  PRINT_HEADER(m);
+
+  if (run.runmode == 1) {
+    SIM_START_PRINT(m);
+    run.dtsteer = 3.0f;
+    m.com.ctime = 0.0f;
+    m.hot.coldstart = true;
+    // The wave model writes its own lines into the log, held open meanwhile.
+    m.log.hold(run.dgfile);
+    if (run.inlinewave) ZEB_WAVE_INLINE(m);
+    else ZEB_WAVE(m);
+    m.log.release();
+    SIM_END_PRINT(m);
+    return;
+  }
+
+  SOLUTION_SCHEME_OPTION(m);
+  if (m.com.nfsch != 0 && m.com.nfsch != 1) {
+    console_line("error in determnining flow mode (EXP or IMP)");
+    console_line("solution scheme option nfsch = " + list_directed(m.com.nfsch));
+  }
+  if (m.com.nfsch == 1) ZEB_FLOW_EXP_GRIDTYPE(m);
+  else ZEB_FLOW(m);
 }
 
 int zeb2d_main(int argc, char** argv) {
   auto m = std::make_unique<Model>();
+  int status = 0;
   try {
     ZEB2D_MAIN(*m, argc - 1, argv + 1);
   } catch (const RunStopped& stop) {
-    return stop.status;
+    status = stop.status;
+  } catch (const std::bad_alloc&) {
+    console_line(" ERROR: Out of memory.");
+    status = 2;
   } catch (const std::exception& e) {
     console_line(std::string(" ERROR: ") + e.what());
-    return 2;
+    status = 2;
   }
-  return 0;
+  std::fflush(stdout);
+  return status;
 }
 
 }  // namespace zeb

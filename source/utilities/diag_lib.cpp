@@ -76,6 +76,12 @@ void diag_error_or_defer(Model& m, const DiagLines& lines, std::size_t n) {
   stop_with(m, out);
 }
 
+void ReportBlock::write() {
+  if (lines_.empty()) return;
+  emit(m_, lines_);
+  lines_.clear();
+}
+
 void DIAG_RAISE_PENDING(Model& m) {
   std::optional<std::vector<std::string>> pending;
   {

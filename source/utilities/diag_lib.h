@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeb {
 
@@ -57,6 +58,24 @@ void DIAG_PRINT_ERROR_PARALLEL(Model& m, const L&... lines) {
 }
 // After a parallel loop: reports (and stops on) an error recorded inside it.
 void DIAG_RAISE_PENDING(Model& m);
+
+// A block of report lines (a banner, a settings summary): collected, then
+// written first to the screen and then, identically, to the diagnostic log,
+// which is opened for appending and closed again.  Lines are written exactly
+// as given.  The block is written when it goes out of scope (or at write()).
+class ReportBlock {
+ public:
+  explicit ReportBlock(Model& m) : m_(m) {}
+  ~ReportBlock() { write(); }
+  ReportBlock(const ReportBlock&) = delete;
+  ReportBlock& operator=(const ReportBlock&) = delete;
+  void line(std::string_view text) { lines_.emplace_back(text); }
+  void write();
+
+ private:
+  Model& m_;
+  std::vector<std::string> lines_;
+};
 
 // Settings of the diagnostic module.
 void DIAG_DEFAULT(Model& m);

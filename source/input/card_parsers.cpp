@@ -1,0 +1,236 @@
+// Card-value parsers.  Each steps the card stream back one line and reads the
+// current card's line again in the form it expects.
+#include "input/card_parsers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "boundaries/bnd_path.h"
+#include "core/card_stream.h"
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+#include "utilities/unitconv_lib.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr std::size_t kLineLength = 200;      // work area of a card line
+constexpr std::size_t kDatasetLineLength = 400;
+constexpr std::size_t kUnitLength = 10;       // unit word
+
+std::string current_line(CardStream& cs, std::size_t maxlen) {
+  cs.backspace();
+  std::string line;
+  cs.read_line(line);
+  if (line.size() > maxlen) line.resize(maxlen);
+  return line;
+}
+
+// File names from card files may be written on Windows: a backslash is a
+// path separator, and this platform's separator is the slash.
+std::string platform_path(std::string file) {
+  std::replace(file.begin(), file.end(), '\\', '/');
+  return file;
+}
+
+bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// A fixed-layout integer field: blanks are ignored; an all-blank field is 0.
+bool fixed_int(std::string_view field, int& v) {
+  std::string digits;
+  for (char c : field)
+    if (c != ' ') digits += c;
+  if (digits.empty()) {
+    v = 0;
+    return true;
+  }
+  long l = 0;
+  if (!parse_fortran_int(digits, l)) return false;
+  v = static_cast<int>(l);
+  return true;
+}
+
+int days_in_month(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+}  // namespace
+
+bool card_is(std::string_view card, std::initializer_list<std::string_view> names) {
+  card = rtrim(card);
+  return std::find(names.begin(), names.end(), card) != names.end();
+}
+
+void card_read_error(Model& m, CardStream& cs) {
+  cs.backspace();
+  std::string line;
+  int n = cs.line_number() + 1;
+  cs.read_line(line);
+  DIAG_PRINT_ERROR(m, "Could not read the value of a card in file: " + cs.path(),
+                   "  Line " + std::to_string(n) + ": " + std::string(rtrim(line)));
+}
+
+void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string_view tarunit, float& value,
+                 int& ierr) {
+  float work = -9999.0f;
+  std::string line = current_line(cs, kLineLength);
+  std::string name, unit, onechar;
+  ListReader r(line);
+  if (ListReader::succeeded(r.read(name)) && ListReader::succeeded(r.read(work)) &&
+      ListReader::succeeded(r.read(unit, kUnitLength))) {
+    r.read(onechar, 1);
+  }
+  if (unit.empty() && std::fabs(work + 9999.0f) < 1.0e-5f) {
+    DIAG_PRINT_ERROR(m, "Invalid Card Specification: ", line, "  Missing Card Value");
+  }
+  value = work;
+  if (!onechar.empty() && onechar != " " && onechar != "!" && onechar != "#") unit = unit + " " + onechar;
+  ierr = 0;
+  if (unit.empty() || unit[0] == ' ' || unit[0] == '!' || unit[0] == '#') unit = std::string(defunit);
+  UNITCONV_SCAL(m, unit, tarunit, value);
+}
+
+void CARD_BOOLEAN(Model& m, CardStream& cs, bool& value, int& ierr) {
+  ierr = 0;
+  cs.backspace();
+  ListReader r = cs.reader();
+  std::string name, word;
+  bool ok = ListReader::succeeded(r.read(name, CardStream::kCardNameLength)) &&
+            ListReader::succeeded(r.read(word, CardStream::kCardNameLength));
+  if (!ok) {
+    ierr = -1;
+    DIAG_PRINT_WARNING(m, "Could not read ZEB-Flow Control file card: ", name);
+  }
+  std::string up = TOUPPER(word);
+  if (starts_with(up, "ON")) {
+    value = true;
+  } else if (starts_with(up, "OFF")) {
+    value = false;
+  } else {
+    ierr = -2;
+    DIAG_PRINT_WARNING(m, "Invalid value for card: ", name, "  Value must be either ON or OFF");
+  }
+}
+
+void CARD_DATASET(Model& m, CardStream& cs, std::string_view deffile, std::string_view prefix, std::string& file,
+                  std::string& path, int kind) {
+  std::string line = current_line(cs, kDatasetLineLength);
+  std::string name, value;
+  {
+    ListReader r(line);
+    if (!ListReader::succeeded(r.read(name, CardStream::kCardNameLength)) ||
+        !ListReader::succeeded(r.read(value, 200)) || value.empty()) {
+      DIAG_PRINT_ERROR(m, "Could not read dataset card: ", name);
+    }
+  }
+  std::string dir, base, ext;
+  FILEPARTS(value, dir, base, ext);
+  if (ext.empty()) {
+    // Not a file but a dataset path inside the default file, taken as written.
+    path = value;
+    file = std::string(deffile);
+    return;
+  }
+  file = platform_path(value);
+  std::string lext = TOLOWER(ext);
+  if (lext == "h5") {
+    std::string l2(rtrim(line));
+    if (COUNTQUOTES(l2) % 2 == 1) l2 += " \"";
+    ListReader r(l2);
+    std::string n2, f2, p2;
+    if (ListReader::succeeded(r.read(n2)) && ListReader::succeeded(r.read(f2, 200)) &&
+        r.read(p2, 200) == ReadStatus::ok) {
+      path = std::string(rtrim(p2));
+    } else if (!starts_with(name, "INITIAL_STARTUP_FILE") && !starts_with(name, "INITIAL_CONDITION_FILE")) {
+      DIAG_PRINT_WARNING(m, "Path not specified for dataset card: ", name);
+    }
+    bool enter = value.find("mp") != std::string::npos
+                     ? (path.find("Lats") != std::string::npos || path.find("Lons") != std::string::npos)
+                     : rtrim(path) != "Datasets/";
+    if (enter) ADDKOVADATASET2LIST(m, value, path, kind);
+  } else if (lext == "bid") {
+    ListReader r(line);
+    std::string n2, f2, p2;
+    r(n2, f2, p2);
+    path = p2;
+  } else if (lext == "txt") {
+    path = "ASCII_Input";
+  }
+  if (file_exists(file)) return;
+  std::string prefixed = std::string(rtrim(prefix)) + file;
+  if (file_exists(prefixed)) {
+    file = prefixed;
+    return;
+  }
+  DIAG_PRINT_ERROR(m, "Could not find file: ", prefixed);
+}
+
+void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, int& hour, int& minute,
+                   int& second) {
+  std::string line = current_line(cs, kLineLength);
+  std::size_t dash = line.find('-');
+  if (dash == std::string::npos || dash < 4) DIAG_PRINT_ERROR(m, "Could not read date: ", line);
+  std::string date = pad_to(line.substr(dash - 4), 37);
+  int y = 0, mo = 0, d = 0;
+  if (!fixed_int(std::string_view(date).substr(0, 4), y) || !fixed_int(std::string_view(date).substr(5, 2), mo) ||
+      !fixed_int(std::string_view(date).substr(8, 2), d) || mo < 1 || mo > 12 || d < 1 ||
+      d > days_in_month(y, mo)) {
+    DIAG_PRINT_ERROR(m, "Could not read date: ", line);
+  }
+  std::size_t colon = line.find(':');
+  std::string time = colon == std::string::npos || colon < 2 ? std::string() : pad_to(line.substr(colon - 2), 37);
+  int h = 0, mi = 0, s = 0;
+  if (time.empty() || !fixed_int(std::string_view(time).substr(0, 2), h) ||
+      !fixed_int(std::string_view(time).substr(3, 2), mi) || !fixed_int(std::string_view(time).substr(6, 2), s) ||
+      h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) {
+    DIAG_PRINT_ERROR(m, "Could not read date: ", time.empty() ? line : time);
+  }
+  year = y;
+  month = mo;
+  day = d;
+  hour = h;
+  minute = mi;
+  second = s;
+}
+
+void CARD_BID(Model& m, CardStream& cs, std::string_view prefix, std::string& file, std::string& bndpath, int& id) {
+  std::string f, p;
+  card_read_required(m, cs, f, p);
+  file = platform_path(f.substr(0, std::min<std::size_t>(f.size(), 200)));
+  bndpath = p.substr(0, std::min<std::size_t>(p.size(), 200));
+  std::string dir, base, ext;
+  FILEPARTS(file, dir, base, ext);
+  if (!file_exists(file)) {
+    if (!dir.empty()) DIAG_PRINT_ERROR(m, "Could not find Boundary ID file: ", file);
+    std::string prefixed = std::string(rtrim(prefix)) + file;
+    if (!file_exists(prefixed)) DIAG_PRINT_ERROR(m, "Could not find Boundary ID file: ", prefixed);
+    file = prefixed;
+  }
+  std::string lext = TOLOWER(ext);
+  if (lext == "h5" || lext == "2dm" || lext == "bid") {
+    BNDPATH2ID(bndpath, id);
+  } else {
+    DIAG_PRINT_ERROR(m, "Unsupported Boundary ID File type: ", file, "  File must be *.h5, *.2dm, or *.bid");
+  }
+}
+
+void ADDKOVADATASET2LIST(Model& m, std::string_view file, std::string_view path, int kind) {
+  auto& list = m.run.kovainput;
+  for (const auto& e : list)
+    if (rtrim(e.path) == rtrim(path)) return;
+  list.push_back({std::string(file), std::string(path), kind});
+}
+
+void ADDUNKNOWNCARD2LIST(Model& m, std::string_view card) {
+  auto& list = m.run.unknowncards;
+  std::string name(rtrim(card));
+  if (std::find(list.begin(), list.end(), name) != list.end()) return;
+  list.push_back(name);
+}
+
+}  // namespace zeb

@@ -1,0 +1,267 @@
+// The command line and the console prompts: which files the run reads, the
+// run mode, the steering interval and methods, and the run's derived names.
+#include "main/command_line.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/card_stream.h"
+#include "core/console.h"
+#include "core/list_reader.h"
+#include "core/model.h"
+#include "core/run_stopped.h"
+#include "steering/steering.h"
+#include "utilities/text_tools.h"
+
+namespace zeb {
+
+namespace {
+
+// A stop before the log is named: the message goes to the screen only.
+[[noreturn]] void screen_stop(const std::vector<std::string>& lines) {
+  for (const auto& l : lines) console_line(l);
+  console_wait_key();
+  throw RunStopped(lines.empty() ? std::string("stop") : lines.front(), 1);
+}
+
+[[noreturn]] void missing_file_stop(const std::string& item) {
+  screen_stop({"ERROR: " + item + " does not exist", "Press any key to continue."});
+}
+
+// One answer typed at a prompt.  End of input at a prompt ends the run.
+std::string prompt_answer() {
+  std::string line;
+  if (!console_read_line(line)) {
+    screen_stop({" ERROR: End of input while waiting for an answer at the console.",
+                 " Give the card file (and the wave simulation file) on the command line to run in batch."});
+  }
+  return line;
+}
+
+// Reads the coupling cards of a card file: the first item of every line is
+// offered to STEERING_CARDS, until the end of the file.
+void read_coupling_cards(Model& m, const std::string& file) {
+  CardStream cs;
+  if (!cs.open(file)) return;
+  std::string card;
+  while (cs.next_card(card)) STEERING_CARDS(m, cs, card);
+  cs.close();
+}
+
+struct Classified {
+  bool card = false;  // a card file was given
+  bool wave = false;  // a wave simulation file was given
+};
+
+// Takes a card file given on the command line or typed at a prompt; its
+// stored name carries the extension given (a typed name gets "zbcards").
+void take_card_file(Model& m, const std::string& item, const std::string& ext, Classified& got) {
+  auto& run = m.run;
+  std::string dir, name, given_ext;
+  FILEPARTS(item, dir, name, given_ext);
+  run.ctlfile = name + "." + ext;
+  run.flowpath = dir;
+  run.casename = name;
+  if (!file_exists(item)) missing_file_stop(item);
+  run.flowon = true;
+  got.card = true;
+  read_coupling_cards(m, item);
+}
+
+void take_wave_file(Model& m, const std::string& item, const std::string& ext, Classified& got) {
+  auto& run = m.run;
+  std::string dir, name, given_ext;
+  FILEPARTS(item, dir, name, given_ext);
+  run.wavesimfile = name + "." + ext;
+  run.wavepath = dir;
+  run.wavename = name;
+  if (!file_exists(item)) missing_file_stop(item);
+  run.waveon = true;
+  run.runmode = 3;
+  got.wave = true;
+}
+
+void classify(Model& m, const std::string& item, int& n, Classified& got) {
+  auto& run = m.run;
+  std::string ext = FILEEXT(item);
+  std::string low = TOLOWER(rtrim(item));
+  std::string word = (low == "inline" || low == "tools") ? low : TOLOWER(ext);
+  if (word == "zbcards") {
+    take_card_file(m, item, ext, got);
+  } else if (word == "sim") {
+    take_wave_file(m, item, ext, got);
+  } else if (word == "inline") {
+    run.inlinewave = true;
+    --n;
+  } else if (word == "tools") {
+    screen_stop({" ERROR: The tools menu is not available in this version of ZEB2D."});
+  } else if (word == "flp") {
+    // A legacy project file names no card file, so no run can be made of it.
+    if (!file_exists(item)) missing_file_stop(item);
+    screen_stop({" ERROR: Legacy project files (*.flp) are not supported: " + item,
+                 " Give the card file (*.zbcards) of the case instead."});
+  } else {
+    screen_stop({"File not found: " + item, "Press any key to continue."});
+  }
+}
+
+bool answer_is_none(const std::string& answer) {
+  std::string a(trim(answer));
+  return (!a.empty() && a[0] == '0') || a.substr(0, 4) == "none";
+}
+
+int clamped_answer(int lo, int hi) {
+  std::string line = prompt_answer();
+  int v = lo;
+  ListReader r(line);
+  if (r.read(v) != ReadStatus::ok) screen_stop({" ERROR: Could not read the answer: " + line});
+  return std::clamp(v, lo, hi);
+}
+
+// Reads one number from a command-line argument, in free format.
+template <class T>
+T argument_value(const std::string& arg, int position) {
+  T v{};
+  ListReader r(arg);
+  if (r.read(v) != ReadStatus::ok)
+    screen_stop({" ERROR: Could not read command-line argument " + std::to_string(position) + ": " + arg});
+  return v;
+}
+
+}  // namespace
+
+bool FINDCARD(const std::string& file, std::string_view card, std::string& value) {
+  std::vector<std::string> lines;
+  if (!read_text_lines(file, lines)) return false;
+  for (const auto& line : lines) {
+    std::string token = first_token(line, 80);
+    if (rtrim(token) != rtrim(card) || token.empty()) continue;
+    std::string whole = line.substr(0, std::min<std::size_t>(line.size(), 100));
+    std::size_t pos = whole.find_first_not_of(" \t");
+    pos = whole.find(token, pos == std::string::npos ? 0 : pos) + token.size();
+    std::string rest = whole.substr(std::min(pos, whole.size()));
+    std::size_t b = rest.find_first_not_of(" \t");
+    if (b != std::string::npos && rest[b] == ',') b = rest.find_first_not_of(" \t", b + 1);
+    value = b == std::string::npos ? std::string() : std::string(rtrim(rest.substr(b)));
+    return true;
+  }
+  return false;
+}
+
+void GET_COM_ARG(Model& m, const std::vector<std::string>& args) {
+  auto& run = m.run;
+  int n = static_cast<int>(args.size());
+  const bool no_arguments = args.empty();
+  Classified got;
+
+  if (no_arguments) {
+    console_blank();
+    console_line("Type name of ZEB-Flow Card File or ");
+    console_line("  ZEB-Wave Sim File and Press <RETURN>");
+    console_blank();
+    std::string answer = first_token(prompt_answer());
+    classify(m, answer, n, got);
+  } else {
+    for (int i = 0; i < std::min<int>(2, static_cast<int>(args.size())); ++i) classify(m, args[i], n, got);
+  }
+
+  // The second file, asked for only in an interactive start.
+  if (n == 0 && no_arguments) {
+    if (got.card && !got.wave) {
+      console_blank();
+      console_line("Type name of ZEB-Wave Sim File");
+      console_line("or type 0 for none and Press <RETURN>");
+      std::string answer = first_token(prompt_answer());
+      if (!answer_is_none(answer)) take_wave_file(m, answer, "sim", got);
+    } else if (got.wave && !got.card) {
+      console_blank();
+      console_line("Type name of ZEB-Flow Card File");
+      console_line("  or type 0 for none and Press <RETURN>");
+      console_blank();
+      std::string answer = first_token(prompt_answer());
+      if (!answer_is_none(answer)) take_card_file(m, answer, "zbcards", got);
+    }
+  }
+
+  // Run mode.  Wave forcing may come from a simulation file or from the
+  // coupling cards (wave datasets, mode 4).
+  if (run.waveon && !got.card && n <= 1) {
+    run.runmode = 1;
+    run.casename = run.wavename;
+  } else if (run.waveon && got.card && n >= 2) {
+    run.runmode = 3;
+  } else if (!run.waveon && got.card && n < 2) {
+    run.runmode = 2;
+  }
+
+  // Steering interval and methods.
+  if (n > 2) run.dtsteer = argument_value<float>(args[2], 3) * 3600.0f;
+  if (run.runmode == 3 && run.dtsteer < 0.0f) {
+    if (n != 0) {
+      run.dtsteer = 10800.0f;
+    } else {
+      console_blank();
+      console_line("Type the steering interval");
+      console_line("in hours and Press <RETURN>");
+      console_blank();
+      std::string line = prompt_answer();
+      float hours = 0.0f;
+      ListReader r(line);
+      if (r.read(hours) != ReadStatus::ok) screen_stop({" ERROR: Could not read the steering interval: " + line});
+      run.dtsteer = hours * 3600.0f;
+    }
+  }
+  if (n >= 4) run.wavewlmethod = argument_value<int>(args[3], 4);
+  if (n >= 5) run.wavevelmethod = argument_value<int>(args[4], 5);
+  if (n >= 6) run.wavezbmethod = argument_value<int>(args[5], 6);
+  if (run.runmode == 3 && n == 0) {
+    if (run.wavesimfile.empty()) {
+      console_blank();
+      console_line("Select the method for estimating the wave ");
+      console_line("water levels from below and Press <RETURN>");
+      console_line("  0 - wse(wave_time,wave_grid)=0.0");
+      console_line("  1 - wse(wave_time,wave_grid)=wse(flow_time,flow_grid)");
+      console_line("  2 - wse(wave_time,wave_grid)=tide(wave_time,flow_grid)");
+      console_line("  3 - wse(wave_time,wave_grid)=wse(flow_time,flow_grid) ");
+      console_line("        +tide(wave_time)-tide(flow_time)");
+      run.wavewlmethod = clamped_answer(0, 3);
+      console_blank();
+      console_line("Select the method for estimating the wave ");
+      console_line("current velocities from below and Press <RETURN>");
+      console_line("  0 - vel(wave_time,wave_grid)=0.0");
+      console_line("  1 - vel(wave_time,wave_grid)=vel(flow_time,flow_grid)");
+      run.wavevelmethod = clamped_answer(0, 1);
+      console_blank();
+      console_line("Select the method for estimating the wave ");
+      console_line("bed elevations from below and Press <RETURN>");
+      console_line("  0 - zb(wave_grid)=zb(wave_grid)");
+      console_line("  1 - zb(wave_time,wave_grid)=zb(flow_time,flow_grid)");
+      run.wavezbmethod = clamped_answer(0, 1);
+    } else {
+      console_blank();
+      console_line("--Using steering card values or wave steering parameter defaults");
+    }
+  }
+
+  // Derived file names.
+  if (run.wavepath.empty() && !run.flowpath.empty()) run.wavepath = run.flowpath;
+  run.dgunit = 9;
+  run.dgfile = "ZEB_DIAG.txt";
+  if (got.card) run.dgfile = run.flowpath + run.dgfile;
+  else if (got.wave) run.dgfile = run.wavepath + run.dgfile;
+  if (run.runmode >= 2) {
+    run.ctlfile = run.flowpath + run.ctlfile;
+    run.mpfile = run.flowpath + run.casename + "_mp.h5";
+    std::string ext;
+    std::string grd;
+    if (FINDCARD(run.ctlfile, "GRID_FILE", grd)) {
+      REMOVEQUOTES(grd);
+      m.geo.grdfile = grd;
+      ext = FILEEXT(grd);
+    }
+    if (ext != "cart") m.geo.telfile = run.flowpath + run.casename + ".tel";
+  }
+}
+
+}  // namespace zeb

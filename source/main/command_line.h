@@ -1,0 +1,21 @@
+// The command line, the console prompts and the run's derived file names.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeb {
+
+struct Model;
+
+// Classifies the arguments (or asks at the console when there are none) and
+// sets the run mode, the input files, the coupling settings of arguments 3 to
+// 6 and the derived names ctlfile, flowpath, casename, mpfile, dgfile, telfile.
+void GET_COM_ARG(Model& m, const std::vector<std::string>& args);
+
+// True when a line of the text file begins with the token card; value then
+// holds the rest of that line (without the card name and the blanks around it).
+bool FINDCARD(const std::string& file, std::string_view card, std::string& value);
+
+}  // namespace zeb

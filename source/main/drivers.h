@@ -1,0 +1,19 @@
+// The drivers of a run: one of them runs the whole simulation.
+#pragma once
+
+namespace zeb {
+
+struct Model;
+
+void ZEB_FLOW(Model& m);               // implicit flow solver
+void TIMING(Model& m);                 // progress, step length, clock and ramp of one step
+void PRESTART(Model& m);               // the set-up sequence of both flow solvers
+// The first steps of PRESTART: card-file version, every defaults routine, the
+// card passes over the card file and the advanced card file, and the report
+// of unknown cards.
+void read_card_files(Model& m);
+void ZEB_FLOW_EXP_GRIDTYPE(Model& m);  // explicit flow solver
+void ZEB_WAVE(Model& m);               // waves-only run of the stand-alone wave model
+void ZEB_WAVE_INLINE(Model& m);        // waves-only run of the inline wave model
+
+}  // namespace zeb

@@ -1,0 +1,140 @@
+// Subsystems that are not built yet take part in the set-up sequence and the
+// time loop through these routines: each defaults routine sets the documented
+// switches its neighbours read, each card reader claims no card, and each
+// set-up, summary and per-step routine does nothing.  A subsystem's own
+// folder replaces its routines here when it is built.
+#include "core/model.h"
+#include "main/subsystems.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+// Defaults: the switches that the run control reads.
+void SOLV_DEFAULT(Model&) {}
+void FRIC_DEFAULT(Model&) {}
+void BND_DEFAULT(Model& m) { m.bnd.nnodestr_2dm = 0; }
+void STRUCT_DEFAULT(Model&) {}
+void HOT_DEFAULT(Model& m) {
+  auto& hot = m.hot;
+  hot.coldstart = true;
+  hot.hotout = false;
+  hot.hotsingle = false;
+  hot.hotrecur = false;
+  hot.hstarttime = -1.0f;
+  hot.hotfluxread = false;
+}
+void SED_DEFAULT(Model& m) {
+  auto& sed = m.sed;
+  sed.sedtrans = false;
+  sed.morfac = 1.0f;
+  sed.morfac0 = 1.0f;
+  sed.morfacrampdur = 0.0f;
+  sed.writemorfacramp = false;
+}
+void SAL_DEFAULT(Model& m) { m.sal.saltrans = false; }
+void HEAT_DEFAULT(Model& m) { m.heat.heattrans = false; }
+void MET_DEFAULT(Model&) {}
+void ROL_DEFAULT(Model&) {}
+void STAT_DEFAULT(Model&) {}
+void DER_DEFAULT(Model&) {}
+void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
+
+// Card readers that claim nothing yet.
+bool BND_CARDS(Model&, CardStream&, std::string_view) { return false; }
+bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
+bool FRIC_CARDS(Model&, CardStream&, std::string_view) { return false; }
+bool HOT_CARDS(Model&, CardStream&, std::string_view) { return false; }
+bool SED_CARDS(Model&, CardStream&, std::string_view) { return false; }
+bool SAL_CARDS(Model&, CardStream&, std::string_view) { return false; }
+bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
+bool MET_CARDS(Model&, CardStream&, std::string_view) { return false; }
+bool ROL_CARDS(Model&, CardStream&, std::string_view) { return false; }
+bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
+bool DER_CARDS(Model&, CardStream&, std::string_view) { return false; }
+bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
+
+// Grid readers not available yet.
+void READ_GRID_KOVA(Model& m) {
+  DIAG_PRINT_ERROR(m, "KOVA grid files cannot be read by this version of ZEB2D: " + m.geo.grdfile);
+}
+void READ_2DM(Model& m) {
+  DIAG_PRINT_ERROR(m, "2DM mesh files cannot be read by this version of ZEB2D: " + m.geo.grdfile);
+}
+
+// Set-up.
+void BND_INIT(Model&) {}
+void STRUCT_INIT(Model&) {}
+void SOLV_INIT(Model&) {}
+void FLOW_INIT(Model&) {}
+void INTERP_INIT(Model&) {}
+void DER_INIT(Model&) {}
+void FRIC_INIT(Model&) {}
+void HOTSTART_FILE_INIT(Model&) {}
+void MET_INIT(Model&) {}
+void SED_INIT(Model&) {}
+void SAL_INIT(Model&) {}
+void HEAT_INIT(Model&) {}
+void OUT_INIT(Model&) {}
+void OBS_CELL_INIT(Model&) {}
+void SAVE_POINT_INIT(Model&) {}
+void STAT_INIT(Model&) {}
+void DREDGE_INIT(Model&) {}
+
+// Summaries.
+void FLOW_PRINT(Model&) {}
+void BND_PRINT(Model&) {}
+void STRUCT_PRINT(Model&) {}
+void FRIC_PRINT(Model&) {}
+void MET_PRINT(Model&) {}
+void SED_PRINT(Model&) {}
+void SAL_PRINT(Model&) {}
+void HEAT_PRINT(Model&) {}
+void OUT_PRINT(Model&) {}
+void STAT_PRINT(Model&) {}
+void DREDGE_PRINT(Model&) {}
+void ROL_PRINT(Model&) {}
+void HOT_PRINT(Model&) {}
+
+// Start state.
+void HOT_READ(Model& m) {
+  DIAG_PRINT_ERROR(m, "Hot-start and initial-condition files cannot be read by this version of ZEB2D.");
+}
+void WAVE_INIT(Model&) {}
+void HOT_INIT(Model&) {}
+void FLOW_START_STATE(Model&) {}
+void FLOW_GRAD_INTERP(Model&) {}
+void FLOW_CONVFLUX(Model&) {}
+void FRIC_EVAL(Model&) {}
+void FLOW_EDDYVIS(Model&) {}
+
+// Per step.
+void WAVE_EVAL(Model&) {}
+void WAVE_CONST_UPDATE(Model&) {}
+void FLOW_IMP(Model&) {}
+void SED_IMP(Model&) {}
+void SAL_IMP(Model&) {}
+void HEAT_IMP(Model&) {}
+void DREDGE_EVAL(Model&) {}
+void SED_CONCDEPTHCHANGE(Model&) {}
+void HOT_WRITE(Model&) {}
+void WRITE_OUTPUT(Model&) {}
+void STAT_UPDATE(Model&) {}
+void FLOW_UPDATE(Model& m) { m.com.dtlast = m.com.dt; }
+
+// End of the run.
+void write_max_water_level(Model&) {}
+void SAVE_POINT_CLOSE(Model&) {}
+void FLOW_CLEANUP(Model&) {}
+
+// Drivers not available yet.
+void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {
+  DIAG_PRINT_ERROR(m, "The explicit flow solver is not available in this version of ZEB2D.",
+                   "  Use SOLUTION_SCHEME IMPLICIT.");
+}
+void ZEB_WAVE(Model& m) {
+  DIAG_PRINT_ERROR(m, "The spectral wave model is not available in this version of ZEB2D.",
+                   "  Waves-only runs cannot be made yet.");
+}
+void ZEB_WAVE_INLINE(Model& m) { ZEB_WAVE(m); }
+
+}  // namespace zeb

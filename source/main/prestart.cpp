@@ -1,0 +1,273 @@
+// The set-up sequence shared by both flow solvers: card-file version, every
+// subsystem's defaults, the card passes over the card file and the advanced
+// card file, the unknown-card report, the grid, the initialisations, the
+// summaries and the start state.
+#include <string>
+
+#include "core/card_stream.h"
+#include "core/console.h"
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "input/card_parsers.h"
+#include "main/drivers.h"
+#include "main/reports.h"
+#include "geospatial/geo_setup.h"
+#include "main/subsystems.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+
+namespace zeb {
+
+bool IGNR_CARDS(Model&, CardStream&, std::string_view card) {
+  // The coupling cards, read early by the command-line step.
+  return card_is(card,
+                 {"ZEB_VERSION",
+                  "ZEB-WAVE_SIM_FILE",
+                  "ZEB_WAVE_SIM_FILE",
+                  "ZEBWAVE_SIM_FILE",
+                  "WAVE_SIM_FILE",
+                  "STEERING_INTERVAL",
+                  "ZEB-STEERING_INTERVAL",
+                  "WAVE_WATER_LEVEL",
+                  "FLOW-TO-WAVE_WATER_LEVEL",
+                  "FLOW_TO_WAVE_WATER_LEVEL",
+                  "FLOW-TO-WAVE_WATER_ELEVATION",
+                  "FLOW_TO_WAVE_WATER_ELEVATION",
+                  "WAVE_CURRENT_VELOCITY",
+                  "FLOW-TO-WAVE_CURRENT_VELOCITY",
+                  "FLOW_TO_WAVE_CURRENT_VELOCITY",
+                  "WAVE_BED_ELEVATION",
+                  "FLOW-TO-WAVE_BED_ELEVATION",
+                  "FLOW_TO_WAVE_BED_ELEVATION",
+                  "WAVE_WATER_DEPTH",
+                  "FLOW-TO-WAVE_WATER_DEPTH",
+                  "FLOW_TO_WAVE_WATER_DEPTH",
+                  "FLOW_TO_WAVE_DEPTH",
+                  "WAVE_EXTRAPOLATION_DISTANCE",
+                  "WAVE_TO_FLOW_EXTRAPOLATION_DISTANCE",
+                  "WAVE-TO-FLOW_EXTRAPOLATION_DISTANCE",
+                  "FLOW_EXTRAPOLATION_DISTANCE",
+                  "FLOW_TO_WAVE_EXTRAPOLATION_DISTANCE",
+                  "FLOW-TO-WAVE_EXTRAPOLATION_DISTANCE",
+                  "WAVE_RSTRESS_DATASET",
+                  "WAVE_HEIGHT_DATASET",
+                  "WAVE_PERIOD_DATASET",
+                  "WAVE_DIRECTION_DATASET",
+                  "WAVE_DISS_DATASET",
+                  "WAVE_BREAKING_SMOOTHING_ITERATIONS",
+                  "WAVE_BREAKING_SMOOTHING_ITER",
+                  "WAVE_BREAKING_SMOOTH_ITER",
+                  "WAVE_DISSIPATION_SMOOTHING_ITERATIONS",
+                  "WAVE_DISSIPATION_SMOOTHING_ITER",
+                  "WAVE_DISSIPATION_SMOOTH_ITER",
+                  "WAVE_STRESSES_SMOOTHING_ITERATIONS",
+                  "WAVE_STRESS_SMOOTHING_ITERATIONS",
+                  "WAVE_STRESSES_SMOOTHING_ITER",
+                  "WAVE_STRESSES_SMOOTH_ITER",
+                  "WAVE_STRESS_SMOOTH_ITER",
+                  "WAVE_PERIOD_SMOOTHING_ITERATIONS",
+                  "WAVE_PERIOD_SMOOTHING_ITER",
+                  "WAVE_PERIOD_SMOOTH_ITER",
+                  "TEMPORAL_WAVE_INTERPOLATION",
+                  "BOUND_ADVECTION_EXTRAP_COEFFICIENT"});
+}
+
+namespace {
+
+// Offers one card name to the readers in their order; the first claim wins.
+bool offer_card(Model& m, CardStream& cs, const std::string& card) {
+  return IGNR_CARDS(m, cs, card) || GEO_CARDS(m, cs, card, true) || FLOW_CARDS(m, cs, card, true) ||
+         BND_CARDS(m, cs, card) || STRUCT_CARDS(m, cs, card) || FRIC_CARDS(m, cs, card) ||
+         HOT_CARDS(m, cs, card) || SED_CARDS(m, cs, card) || SAL_CARDS(m, cs, card) ||
+         HEAT_CARDS(m, cs, card) || MET_CARDS(m, cs, card) || ROL_CARDS(m, cs, card) ||
+         OUT_CARDS(m, cs, card) || DIAG_CARDS(m, cs, card) || WAVE_CARDS(m, cs, card) ||
+         DREDGE_CARDS(m, cs, card) || DER_CARDS(m, cs, card) || STAT_CARDS(m, cs, card);
+}
+
+// The card loop over one open card file.
+void card_loop(Model& m, CardStream& cs) {
+  std::string card;
+  while (cs.next_card(card)) {
+    if (card.substr(0, 14) == "END_PARAMETERS") break;
+    if (card.empty() || card[0] == '!' || card[0] == '#' || card[0] == '*') continue;
+    if (!offer_card(m, cs, card)) ADDUNKNOWNCARD2LIST(m, card);
+  }
+}
+
+std::string base_and_ext(const std::string& path) {
+  std::string dir, name, ext;
+  FILEPARTS(path, dir, name, ext);
+  return name + "." + ext;
+}
+
+void version_scan(Model& m) {
+  CardStream cs;
+  if (!cs.open(m.run.ctlfile)) return;
+  std::string card;
+  while (cs.next_card(card)) {
+    if (card.substr(0, 11) == "ZEB_VERSION") {
+      float v = m.run.cardversion;
+      if (card_read(cs, v)) m.run.cardversion = v;
+      break;
+    }
+  }
+}
+
+// A run needs a positive time step and duration; without them the loop would
+// run for ever or end before its first step.
+void check_run_length(Model& m) {
+  const auto& com = m.com;
+  if (!(com.dtime0 > 0.0)) {
+    DIAG_PRINT_ERROR(m, "Invalid time step: " + list_directed(static_cast<float>(com.dtime0)),
+                     "  The card HYDRO_TIMESTEP must give a positive time step.");
+  }
+  if (!(com.stimet > 0.0f)) {
+    DIAG_PRINT_ERROR(m, "Invalid simulation duration: " + list_directed(com.durationhrs) + " hrs",
+                     "  The card DURATION_RUN must give a positive duration.");
+  }
+}
+
+}  // namespace
+
+void read_card_files(Model& m) {
+  auto& run = m.run;
+
+  // 1. Card-file version.
+  version_scan(m);
+
+  // 2. Defaults.
+  console_line("Setting Module Defaults");
+  GEO_DEFAULT(m);
+  FLOW_DEFAULT(m);
+  SOLV_DEFAULT(m);
+  FRIC_DEFAULT(m);
+  BND_DEFAULT(m);
+  STRUCT_DEFAULT(m);
+  HOT_DEFAULT(m);
+  SED_DEFAULT(m);
+  SAL_DEFAULT(m);
+  HEAT_DEFAULT(m);
+  MET_DEFAULT(m);
+  ROL_DEFAULT(m);
+  OUT_DEFAULT(m);
+  STAT_DEFAULT(m);
+  DER_DEFAULT(m);
+  DIAG_DEFAULT(m);
+  WAVE_DEFAULT(m);
+  DREDGE_DEFAULT(m);
+
+  // 3. The card file.
+  {
+    console_line("Reading ZEB-Flow Card File: " + base_and_ext(run.ctlfile));
+    CardStream cs;
+    if (!cs.open(run.ctlfile)) DIAG_PRINT_ERROR(m, "Could not open the card file: " + run.ctlfile);
+    card_loop(m, cs);
+  }
+
+  // 4. The advanced card file, when it exists.
+  if (file_exists(run.advfile)) {
+    console_line("Reading ZEB-Flow Advanced Card File: " + base_and_ext(run.advfile));
+    CardStream cs;
+    if (!cs.open(run.advfile)) DIAG_PRINT_ERROR(m, "Could not open the advanced card file: " + run.advfile);
+    run.advfileread = true;
+    card_loop(m, cs);
+  }
+
+  // 5. Cards that no reader knows.
+  if (!run.unknowncards.empty()) {
+    DIAG_PRINT_WARNING(m, "Unknown cards found:");
+    for (const auto& name : run.unknowncards) DIAG_PRINT_MESSAGE(m, "  " + name);
+  }
+}
+
+void PRESTART(Model& m) {
+  // 1-5. Version, defaults, the card files and the unknown-card report.
+  read_card_files(m);
+  check_run_length(m);
+
+  // 6. A cold start that writes hot starts removes those of an earlier run.
+  auto& hot = m.hot;
+  if (hot.coldstart && hot.hotout) {
+    if (hot.hotsingle && file_exists(hot.hotsinglefile)) DELETE_FILE(hot.hotsinglefile);
+    if (hot.hotrecur && file_exists(hot.hotrecurfile)) DELETE_FILE(hot.hotrecurfile);
+  }
+
+  // 7. The grid.
+  console_line("Reading Grid");
+  auto& geo = m.geo;
+  geo_select_grid_type(m);  // a telescoping file beside the card file, unless a mesh is named
+  if (geo.igridtype == 1) {
+    READ_TEL(m);
+  } else if (geo.igridtype == 2) {
+    READ_2DM(m);
+  } else if (geo.igridtype == 0) {
+    std::string ext = FILEEXT(geo.grdfile);
+    if (ext.substr(0, 2) == "h5") READ_GRID_KOVA(m);
+    else if (ext.substr(0, 4) == "cart") READ_GRID_CART(m);
+    else DIAG_PRINT_ERROR(m, "Unsupported Input Grid Type", "  Grid file: " + geo.grdfile,
+                          "  A Cartesian grid file must have the extension h5 or cart");
+  } else {
+    DIAG_PRINT_ERROR(m, "Unsupported Input Grid Type");
+  }
+
+  // 8. Initialisations.
+  console_line("Initializing Modules");
+  GEO_INIT(m);
+  BND_INIT(m);
+  STRUCT_INIT(m);
+  SOLV_INIT(m);
+  FLOW_INIT(m);
+  INTERP_INIT(m);
+  DER_INIT(m);
+  FRIC_INIT(m);
+  if (m.out.write_sup && (hot.hotout || hot.hotrecur)) HOTSTART_FILE_INIT(m);
+  MET_INIT(m);
+  if (m.sed.sedtrans) SED_INIT(m);
+  if (m.sal.saltrans) SAL_INIT(m);
+  if (m.heat.heattrans) HEAT_INIT(m);
+  OUT_INIT(m);
+  if (m.out.write_obscells) OBS_CELL_INIT(m);
+  if (m.out.write_savepts) SAVE_POINT_INIT(m);
+  STAT_INIT(m);
+  if (m.dredge.dredging) DREDGE_INIT(m);
+
+  // 9. Summaries.
+  ZEB_PRINT(m);
+  DIAG_PRINT(m);
+  GEO_PRINT(m);
+  FLOW_PRINT(m);
+  BND_PRINT(m);
+  STRUCT_PRINT(m);
+  FRIC_PRINT(m);
+  MET_PRINT(m);
+  SED_PRINT(m);
+  SAL_PRINT(m);
+  HEAT_PRINT(m);
+  OUT_PRINT(m);
+  STAT_PRINT(m);
+  WAVE_PRINT(m);
+  if (m.dredge.dredging) DREDGE_PRINT(m);
+  ROL_PRINT(m);
+  HOT_PRINT(m);
+
+  // 10.
+  console_line(std::string(58, '*'));
+  console_blank();
+
+  // 11-13. Hot start and waves.
+  if (!hot.coldstart) {
+    HOT_READ(m);
+    m.com.ctime = hot.hstarttime * 3600.0f;
+  }
+  WAVE_INIT(m);
+  if (!hot.coldstart) HOT_INIT(m);
+
+  // 14-18. The first evaluations of the flow state.
+  FLOW_START_STATE(m);
+  FLOW_GRAD_INTERP(m);
+  if (hot.coldstart || !hot.hotfluxread) FLOW_CONVFLUX(m);
+  FRIC_EVAL(m);
+  FLOW_EDDYVIS(m);
+}
+
+}  // namespace zeb

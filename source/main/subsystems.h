@@ -1,0 +1,126 @@
+// The routines through which every subsystem takes part in the set-up
+// sequence and the time loop: defaults, card reader, initialisation, summary
+// and per-step work.  Card readers claim one card name each: they return true
+// when the name is theirs, after reading its line (and block) again.
+#pragma once
+
+#include <string_view>
+
+namespace zeb {
+
+struct Model;
+struct CardStream;
+
+// Defaults, in the order the set-up sequence calls them.
+void GEO_DEFAULT(Model& m);
+void FLOW_DEFAULT(Model& m);
+void SOLV_DEFAULT(Model& m);
+void FRIC_DEFAULT(Model& m);
+void BND_DEFAULT(Model& m);
+void STRUCT_DEFAULT(Model& m);
+void HOT_DEFAULT(Model& m);
+void SED_DEFAULT(Model& m);
+void SAL_DEFAULT(Model& m);
+void HEAT_DEFAULT(Model& m);
+void MET_DEFAULT(Model& m);
+void ROL_DEFAULT(Model& m);
+void OUT_DEFAULT(Model& m);
+void STAT_DEFAULT(Model& m);
+void DER_DEFAULT(Model& m);
+void DIAG_DEFAULT(Model& m);
+void WAVE_DEFAULT(Model& m);
+void DREDGE_DEFAULT(Model& m);
+
+// Card readers, in the order the card loop offers a name to them.
+bool IGNR_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool GEO_CARDS(Model& m, CardStream& cs, std::string_view card, bool msgflag);
+bool FLOW_CARDS(Model& m, CardStream& cs, std::string_view card, bool msgflag);
+bool BND_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool STRUCT_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool FRIC_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool HOT_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool SED_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool SAL_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool HEAT_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool MET_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool ROL_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool OUT_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool DIAG_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool WAVE_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool DREDGE_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool DER_CARDS(Model& m, CardStream& cs, std::string_view card);
+bool STAT_CARDS(Model& m, CardStream& cs, std::string_view card);
+
+// Grid readers.
+void READ_GRID_CART(Model& m);
+void READ_GRID_KOVA(Model& m);
+void READ_TEL(Model& m);
+void READ_2DM(Model& m);
+
+// Initialisations.
+void GEO_INIT(Model& m);
+void BND_INIT(Model& m);
+void STRUCT_INIT(Model& m);
+void SOLV_INIT(Model& m);
+void FLOW_INIT(Model& m);
+void INTERP_INIT(Model& m);
+void DER_INIT(Model& m);
+void FRIC_INIT(Model& m);
+void HOTSTART_FILE_INIT(Model& m);
+void MET_INIT(Model& m);
+void SED_INIT(Model& m);
+void SAL_INIT(Model& m);
+void HEAT_INIT(Model& m);
+void OUT_INIT(Model& m);
+void OBS_CELL_INIT(Model& m);
+void SAVE_POINT_INIT(Model& m);
+void STAT_INIT(Model& m);
+void DREDGE_INIT(Model& m);
+
+// Summaries.
+void GEO_PRINT(Model& m);
+void FLOW_PRINT(Model& m);
+void BND_PRINT(Model& m);
+void STRUCT_PRINT(Model& m);
+void FRIC_PRINT(Model& m);
+void MET_PRINT(Model& m);
+void SED_PRINT(Model& m);
+void SAL_PRINT(Model& m);
+void HEAT_PRINT(Model& m);
+void OUT_PRINT(Model& m);
+void STAT_PRINT(Model& m);
+void WAVE_PRINT(Model& m);
+void DREDGE_PRINT(Model& m);
+void ROL_PRINT(Model& m);
+void HOT_PRINT(Model& m);
+
+// The start state.
+void HOT_READ(Model& m);
+void WAVE_INIT(Model& m);
+void HOT_INIT(Model& m);
+void FLOW_START_STATE(Model& m);   // first wet/dry state, ponding, water level, bed slopes
+void FLOW_GRAD_INTERP(Model& m);
+void FLOW_CONVFLUX(Model& m);
+void FRIC_EVAL(Model& m);
+void FLOW_EDDYVIS(Model& m);
+
+// One step of the implicit time loop.
+void WAVE_EVAL(Model& m);
+void WAVE_CONST_UPDATE(Model& m);
+void FLOW_IMP(Model& m);
+void SED_IMP(Model& m);
+void SAL_IMP(Model& m);
+void HEAT_IMP(Model& m);
+void DREDGE_EVAL(Model& m);
+void SED_CONCDEPTHCHANGE(Model& m);
+void HOT_WRITE(Model& m);
+void WRITE_OUTPUT(Model& m);
+void STAT_UPDATE(Model& m);
+void FLOW_UPDATE(Model& m);
+
+// The end of the run.
+void write_max_water_level(Model& m);  // the maximum water level, KOVA and ASCII
+void SAVE_POINT_CLOSE(Model& m);
+void FLOW_CLEANUP(Model& m);
+
+}  // namespace zeb

@@ -1,0 +1,99 @@
+// The card passes: comments, blank lines, quoted values, unknown cards, the
+// end card and the advanced card file.
+#include <gtest/gtest.h>
+
+#include "core/model.h"
+#include "core/run_stopped.h"
+#include "main/drivers.h"
+#include "support/run_program.h"
+
+using namespace zeb;
+using zeb::test::fresh_dir;
+using zeb::test::read_lines;
+using zeb::test::write_file;
+
+namespace {
+Model& prepared(Model& m, const std::string& dir) {
+  m.run.flowpath = dir + "/";
+  m.run.ctlfile = dir + "/case.zbcards";
+  m.run.casename = "case";
+  m.run.dgfile = dir + "/ZEB_DIAG.txt";
+  m.log.start(m.run.dgfile);
+  return m;
+}
+}  // namespace
+
+TEST(CardLoop, SettingsCommentsUnknownCardsAndAdvancedFile) {
+  std::string dir = fresh_dir("cards");
+  write_file(dir + "/case.zbcards",
+             "! a comment line\n"
+             "# another\n"
+             "* and another\n"
+             "\n"
+             "ZEB_VERSION 5.2\n"
+             "HYDRO_TIMESTEP, 600.0\n"
+             "   DURATION_RUN   48\r\n"
+             "DURATION_RAMP 0.5   ! days when no unit is given\n"
+             "SOLUTION_SCHEME 'IMPLICIT'\n"
+             "hydro_timestep 10\n"
+             "MYSTERY_CARD 1\n"
+             "MYSTERY_CARD 2\n"
+             "DEBUG_MODE ON\n"
+             "END_PARAMETERS\n"
+             "HYDRO_TIMESTEP 1.0\n"
+             "AFTER_THE_END 3\n");
+  write_file(dir + "/advanced.zbcards", "DURATION_RUN 24 hrs\nADV_ONLY_UNKNOWN x\n");
+  Model m;
+  prepared(m, dir);
+  ::testing::internal::CaptureStdout();
+  read_card_files(m);
+  std::string screen = ::testing::internal::GetCapturedStdout();
+
+  EXPECT_FLOAT_EQ(m.run.cardversion, 5.2f);
+  EXPECT_DOUBLE_EQ(m.com.dtime0, 600.0);
+  EXPECT_FLOAT_EQ(m.com.durationhrs, 24.0f);  // the advanced card file wins
+  EXPECT_FLOAT_EQ(m.com.stimet, 24.0f * 3600.0f);
+  EXPECT_FLOAT_EQ(m.com.rampdur, 12.0f);
+  EXPECT_EQ(m.com.nfsch, 0);
+  EXPECT_TRUE(m.diag.debug_mode);
+  EXPECT_TRUE(m.run.advfileread);
+  EXPECT_EQ(m.run.unknowncards,
+            (std::vector<std::string>{"hydro_timestep", "MYSTERY_CARD", "ADV_ONLY_UNKNOWN"}));
+
+  auto log = read_lines(m.run.dgfile);
+  const std::vector<std::string> want = {"", " WARNING: Unknown cards found:", "   hydro_timestep", "   MYSTERY_CARD",
+                                         "   ADV_ONLY_UNKNOWN"};
+  EXPECT_EQ(log, want);
+  EXPECT_NE(screen.find("Setting Module Defaults\nReading ZEB-Flow Card File: case.zbcards\n"
+                        "Reading ZEB-Flow Advanced Card File: advanced.zbcards\n"),
+            std::string::npos)
+      << screen;
+}
+
+TEST(CardLoop, OnlyCommentsAndTheEndCardRunEveryDefault) {
+  std::string dir = fresh_dir("empty");
+  write_file(dir + "/case.zbcards", "! nothing here\nEND_PARAMETERS_AND_MORE\nHYDRO_TIMESTEP 5\n");
+  Model m;
+  prepared(m, dir);
+  ::testing::internal::CaptureStdout();
+  read_card_files(m);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_FLOAT_EQ(m.run.cardversion, 0.0f);
+  EXPECT_DOUBLE_EQ(m.com.dtime0, 0.0);
+  EXPECT_EQ(m.com.nprt, 20);
+  EXPECT_FLOAT_EQ(m.com.elapsedint, 21600.0f);
+  EXPECT_TRUE(m.run.unknowncards.empty());
+  EXPECT_FALSE(m.run.advfileread);
+}
+
+TEST(CardLoop, VersionScanTakesAPrefixButTheCardIsUnknown) {
+  std::string dir = fresh_dir("version");
+  write_file(dir + "/case.zbcards", "ZEB_VERSION2 5.0\n");
+  Model m;
+  prepared(m, dir);
+  ::testing::internal::CaptureStdout();
+  read_card_files(m);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_FLOAT_EQ(m.run.cardversion, 5.0f);
+  EXPECT_EQ(m.run.unknowncards, (std::vector<std::string>{"ZEB_VERSION2"}));
+}

@@ -1,0 +1,96 @@
+// The zeb2d program from its command line: stops, prompts and exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/run_program.h"
+
+using zeb::test::fresh_dir;
+using zeb::test::read_file;
+using zeb::test::run_zeb2d;
+using zeb::test::write_file;
+
+TEST(Program, MissingCardFileStopsWithStatusAndMessage) {
+  std::string dir = fresh_dir("missing");
+  auto r = run_zeb2d(dir, {"missing.zbcards"}, "", /*closed_stdin=*/true);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("ERROR: missing.zbcards does not exist"), std::string::npos) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/missing.zbcards"));  // nothing is created by looking
+}
+
+TEST(Program, ArgumentsThatNameNoRunStop) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  std::string dir = fresh_dir("badargs");
+  write_file(dir + "/old.flp", "");
+  const Case cases[] = {
+      {{"notes.txt"}, "File not found: notes.txt"},
+      {{"old.flp"}, "Legacy project files (*.flp) are not supported"},
+      {{"tools"}, "tools menu is not available"},
+  };
+  for (const auto& c : cases) {
+    auto r = run_zeb2d(dir, c.args);
+    EXPECT_NE(r.status, 0) << c.message;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+}
+
+TEST(Program, InteractivePromptsReadPipedAnswers) {
+  std::string dir = fresh_dir("prompts");
+  write_file(dir + "/case.zbcards", "END_PARAMETERS\n");
+  write_file(dir + "/case.sim", "");
+  // A card file, then "0" for no wave file.
+  auto r = run_zeb2d(dir, {}, "case.zbcards\n0\n");
+  EXPECT_NE(r.output.find("Type name of ZEB-Flow Card File or"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Type name of ZEB-Wave Sim File"), std::string::npos) << r.output;
+  std::string log = read_file(dir + "/ZEB_DIAG.txt");
+  EXPECT_NE(log.find("       ZEB2D, Version 5.2.9 RELEASE for Linux"), std::string::npos) << log;
+
+  // A wave file, then "none" for no card file: a waves-only run.
+  r = run_zeb2d(dir, {}, "case.sim\nnone\n");
+  EXPECT_NE(r.output.find("Type name of ZEB-Flow Card File\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("spectral wave model is not available"), std::string::npos) << r.output;
+  EXPECT_NE(r.status, 0);
+}
+
+TEST(Program, EndOfInputAtAPromptStops) {
+  std::string dir = fresh_dir("eof");
+  for (bool closed : {false, true}) {
+    auto r = run_zeb2d(dir, {}, "", closed);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("End of input while waiting for an answer"), std::string::npos) << r.output;
+  }
+}
+
+TEST(Program, RunWithoutTimeStepOrDurationStopsBeforeTheGrid) {
+  struct Case {
+    const char* cards;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"DURATION_RUN 1\n", "Invalid time step:"},
+      {"HYDRO_TIMESTEP 60\n", "Invalid simulation duration:"},
+      {"HYDRO_TIMESTEP 60\nDURATION_RUN -2\n", "Invalid simulation duration:"},
+      {"HYDRO_TIMESTEP 0\nDURATION_RUN 2\n", "Invalid time step:"},
+  };
+  for (const auto& c : cases) {
+    std::string dir = fresh_dir("nostep");
+    write_file(dir + "/case.zbcards", c.cards);
+    auto r = run_zeb2d(dir, {"case.zbcards"}, "", true);
+    EXPECT_NE(r.status, 0) << c.cards;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Reading Grid"), std::string::npos) << r.output;
+    EXPECT_NE(read_file(dir + "/ZEB_DIAG.txt").find(c.message), std::string::npos);
+  }
+}
+
+TEST(Program, LogThatCannotBeCreatedStopsTheRun) {
+  std::string dir = fresh_dir("nolog");
+  write_file(dir + "/case.zbcards", "HYDRO_TIMESTEP 60\n");
+  std::filesystem::create_directory(dir + "/ZEB_DIAG.txt");  // a directory where the log should go
+  auto r = run_zeb2d(dir, {"case.zbcards"}, "", true);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("Could not create the diagnostic log"), std::string::npos) << r.output;
+}

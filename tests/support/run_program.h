@@ -1,0 +1,31 @@
+// Helpers for tests that work with files and with the zeb2d program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zeb::test {
+
+// A fresh, empty directory for one test (removed again at the end of the
+// test program's run is not needed: it lives under the test temp dir).
+std::string fresh_dir(const std::string& name);
+
+void write_file(const std::string& path, const std::string& text);
+std::string read_file(const std::string& path);
+// The lines of a text file, without line ends.
+std::vector<std::string> read_lines(const std::string& path);
+
+struct ProgramRun {
+  int status = -1;     // exit status
+  std::string output;  // standard output and standard error
+};
+
+// Runs zeb2d in the directory with the arguments.  stdin_text: the text fed
+// to standard input; with closed_stdin, standard input is closed.
+ProgramRun run_zeb2d(const std::string& dir, const std::vector<std::string>& args, const std::string& stdin_text = "",
+                     bool closed_stdin = false);
+
+// Index of the first line at or after `from` that contains `text`; -1 if none.
+int find_line(const std::vector<std::string>& lines, const std::string& text, int from = 0);
+
+}  // namespace zeb::test
