@@ -16,6 +16,14 @@ std::string right(const std::string& s, int w) {
   return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
 }
 
+// E+xx, or +xxx without the letter when the exponent needs three digits.
+std::string exponent_text(int exp10) {
+  char eb[16];
+  if (std::abs(exp10) <= 99) std::snprintf(eb, sizeof eb, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+  else std::snprintf(eb, sizeof eb, "%c%03d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+  return eb;
+}
+
 }  // namespace
 
 std::string fmt_i(long v, int w) { return right(std::to_string(v), w); }
@@ -53,10 +61,7 @@ std::string fmt_e(double v, int w, int d) {
     if (d == 0) mant.clear();
   }
   std::string s = (std::signbit(v) ? "-" : "") + std::string("0.") + mant;
-  char eb[16];
-  if (std::abs(exp10) <= 99) std::snprintf(eb, sizeof eb, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-  else std::snprintf(eb, sizeof eb, "%c%03d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-  s += eb;
+  s += exponent_text(exp10);
   if (w > 0 && static_cast<int>(s.size()) > w) {
     if (s.rfind("0.", 0) == 0) s.erase(0, 1);
     else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
@@ -73,10 +78,7 @@ std::string fmt_pe(double v, int w, int d) {
   auto epos = t.find('e');
   int exp10 = std::atoi(t.c_str() + epos + 1);
   std::string s = t.substr(0, epos);
-  char eb[16];
-  if (std::abs(exp10) <= 99) std::snprintf(eb, sizeof eb, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-  else std::snprintf(eb, sizeof eb, "%c%03d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-  s += eb;
+  s += exponent_text(exp10);
   return right(s, w);
 }
 

@@ -54,28 +54,43 @@ struct Classified {
   bool wave = false;  // a wave simulation file was given
 };
 
+// Takes a card file given on the command line or typed at a prompt; its
+// stored name carries the extension given (a typed name gets "zbcards").
+void take_card_file(Model& m, const std::string& item, const std::string& ext, Classified& got) {
+  auto& run = m.run;
+  std::string dir, name, given_ext;
+  FILEPARTS(item, dir, name, given_ext);
+  run.ctlfile = name + "." + ext;
+  run.flowpath = dir;
+  run.casename = name;
+  if (!file_exists(item)) missing_file_stop(item);
+  run.flowon = true;
+  got.card = true;
+  read_coupling_cards(m, item);
+}
+
+void take_wave_file(Model& m, const std::string& item, const std::string& ext, Classified& got) {
+  auto& run = m.run;
+  std::string dir, name, given_ext;
+  FILEPARTS(item, dir, name, given_ext);
+  run.wavesimfile = name + "." + ext;
+  run.wavepath = dir;
+  run.wavename = name;
+  if (!file_exists(item)) missing_file_stop(item);
+  run.waveon = true;
+  run.runmode = 3;
+  got.wave = true;
+}
+
 void classify(Model& m, const std::string& item, int& n, Classified& got) {
   auto& run = m.run;
-  std::string dir, name, ext;
-  FILEPARTS(item, dir, name, ext);
+  std::string ext = FILEEXT(item);
   std::string low = TOLOWER(rtrim(item));
   std::string word = (low == "inline" || low == "tools") ? low : TOLOWER(ext);
   if (word == "zbcards") {
-    run.ctlfile = name + "." + ext;
-    run.flowpath = dir;
-    run.casename = name;
-    if (!file_exists(item)) missing_file_stop(item);
-    run.flowon = true;
-    got.card = true;
-    read_coupling_cards(m, item);
+    take_card_file(m, item, ext, got);
   } else if (word == "sim") {
-    run.wavesimfile = name + "." + ext;
-    run.wavepath = dir;
-    run.wavename = name;
-    if (!file_exists(item)) missing_file_stop(item);
-    run.waveon = true;
-    run.runmode = 3;
-    got.wave = true;
+    take_wave_file(m, item, ext, got);
   } else if (word == "inline") {
     run.inlinewave = true;
     --n;
@@ -158,34 +173,14 @@ void GET_COM_ARG(Model& m, const std::vector<std::string>& args) {
       console_line("Type name of ZEB-Wave Sim File");
       console_line("or type 0 for none and Press <RETURN>");
       std::string answer = first_token(prompt_answer());
-      if (!answer_is_none(answer)) {
-        if (!file_exists(answer)) missing_file_stop(answer);
-        std::string dir, name, ext;
-        FILEPARTS(answer, dir, name, ext);
-        run.wavesimfile = name + ".sim";
-        run.wavepath = dir;
-        run.wavename = name;
-        run.waveon = true;
-        run.runmode = 3;
-        got.wave = true;
-      }
+      if (!answer_is_none(answer)) take_wave_file(m, answer, "sim", got);
     } else if (got.wave && !got.card) {
       console_blank();
       console_line("Type name of ZEB-Flow Card File");
       console_line("  or type 0 for none and Press <RETURN>");
       console_blank();
       std::string answer = first_token(prompt_answer());
-      if (!answer_is_none(answer)) {
-        if (!file_exists(answer)) missing_file_stop(answer);
-        std::string dir, name, ext;
-        FILEPARTS(answer, dir, name, ext);
-        run.ctlfile = name + ".zbcards";
-        run.flowpath = dir;
-        run.casename = name;
-        run.flowon = true;
-        got.card = true;
-        read_coupling_cards(m, answer);
-      }
+      if (!answer_is_none(answer)) take_card_file(m, answer, "zbcards", got);
     }
   }
 

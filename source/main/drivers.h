@@ -13,6 +13,7 @@ void PRESTART(Model& m);               // the set-up sequence of both flow solve
 // of unknown cards.
 void read_card_files(Model& m);
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m);  // explicit flow solver
-void ZEB_WAVE_DRIVER(Model& m);        // waves-only run (stand-alone or inline wave model)
+void ZEB_WAVE(Model& m);               // waves-only run of the stand-alone wave model
+void ZEB_WAVE_INLINE(Model& m);        // waves-only run of the inline wave model
 
 }  // namespace zeb

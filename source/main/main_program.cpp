@@ -15,6 +15,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "core/run_stopped.h"
+#include "geospatial/geo_setup.h"
 #include "main/subsystems.h"
 #include "main/command_line.h"
 #include "main/drivers.h"
@@ -59,7 +60,7 @@ void SOLUTION_SCHEME_OPTION(Model& m) {
     }
     cs.close();
   }
-  if (file_exists(m.geo.telfile)) m.geo.igridtype = 1;
+  geo_select_grid_type(m);  // a telescoping file beside the card file, unless a mesh is named
 }
 
 void ZEB2D_MAIN(Model& m, int argc, char** argv) {
@@ -75,7 +76,11 @@ void ZEB2D_MAIN(Model& m, int argc, char** argv) {
     run.dtsteer = 3.0f;
     m.com.ctime = 0.0f;
     m.hot.coldstart = true;
-    ZEB_WAVE_DRIVER(m);
+    // The wave model writes its own lines into the log, held open meanwhile.
+    m.log.hold(run.dgfile);
+    if (run.inlinewave) ZEB_WAVE_INLINE(m);
+    else ZEB_WAVE(m);
+    m.log.release();
     SIM_END_PRINT(m);
     return;
   }

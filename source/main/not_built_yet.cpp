@@ -35,16 +35,6 @@ void SAL_DEFAULT(Model& m) { m.sal.saltrans = false; }
 void HEAT_DEFAULT(Model& m) { m.heat.heattrans = false; }
 void MET_DEFAULT(Model&) {}
 void ROL_DEFAULT(Model&) {}
-void OUT_DEFAULT(Model& m) {
-  auto& out = m.out;
-  out.write_kova = true;
-  out.write_sup = false;
-  out.write_tecplot = false;
-  out.write_ascii_input = false;
-  out.out_maxwse = false;
-  out.write_obscells = false;
-  out.write_savepts = false;
-}
 void STAT_DEFAULT(Model&) {}
 void DER_DEFAULT(Model&) {}
 void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
@@ -59,7 +49,6 @@ bool SAL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool MET_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool ROL_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool OUT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool DER_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
@@ -142,9 +131,10 @@ void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {
   DIAG_PRINT_ERROR(m, "The explicit flow solver is not available in this version of ZEB2D.",
                    "  Use SOLUTION_SCHEME IMPLICIT.");
 }
-void ZEB_WAVE_DRIVER(Model& m) {
+void ZEB_WAVE(Model& m) {
   DIAG_PRINT_ERROR(m, "The spectral wave model is not available in this version of ZEB2D.",
                    "  Waves-only runs cannot be made yet.");
 }
+void ZEB_WAVE_INLINE(Model& m) { ZEB_WAVE(m); }
 
 }  // namespace zeb

@@ -11,6 +11,7 @@
 #include "input/card_parsers.h"
 #include "main/drivers.h"
 #include "main/reports.h"
+#include "geospatial/geo_setup.h"
 #include "main/subsystems.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
@@ -194,7 +195,7 @@ void PRESTART(Model& m) {
   // 7. The grid.
   console_line("Reading Grid");
   auto& geo = m.geo;
-  if (file_exists(geo.telfile)) geo.igridtype = 1;
+  geo_select_grid_type(m);  // a telescoping file beside the card file, unless a mesh is named
   if (geo.igridtype == 1) {
     READ_TEL(m);
   } else if (geo.igridtype == 2) {
