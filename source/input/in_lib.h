@@ -76,4 +76,15 @@ void READ_XYS(Model& m, const std::string& file, int& n, Array<float>& x, Array<
 void READ_TSD(Model& m, const std::string& file, std::string& title, std::string& name, int& nvar, int& nrows,
               double& reftime, Array<float>& times, Array<float, 2>& values);
 
+// ---- Per-cell text files -------------------------------------------------------
+//
+//   n ndim   !Number of cells, Number of dimensions
+//   v(1) v(2) ...                  n values (ndim 1) or n pairs x y (ndim 2)
+//
+// n must equal ncellsfull; values in full-grid order (mesh: node order), any
+// number to a line.  They are brought onto the active cells (meshes: the mean
+// of each cell's nodes); dummy cells are not written.  status is 0.
+void READSCALTXT(Model& m, const std::string& file, Array<float>& var, int& status);
+void READVECTXT(Model& m, const std::string& file, Array<float>& vx, Array<float>& vy, int& status);
+
 }  // namespace zeb

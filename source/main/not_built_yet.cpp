@@ -54,9 +54,6 @@ bool DER_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Grid readers not available yet.
-void READ_GRID_KOVA(Model& m) {
-  DIAG_PRINT_ERROR(m, "KOVA grid files cannot be read by this version of ZEB2D: " + m.geo.grdfile);
-}
 void READ_2DM(Model& m) {
   DIAG_PRINT_ERROR(m, "2DM mesh files cannot be read by this version of ZEB2D: " + m.geo.grdfile);
 }

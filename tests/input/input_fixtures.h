@@ -71,6 +71,27 @@ struct QuietModel {
   std::size_t log_size() const { return log().size(); }
 };
 
+// ---- A mesh held in memory ---------------------------------------------------------
+
+// Five nodes; element 1 the triangle (1, 2, 3), element 2 the quadrilateral
+// (1, 3, 4, 5); one dummy cell.  Full-grid values are node values here.
+inline void tiny_mesh(Model& m) {
+  auto& geo = m.geo;
+  geo.igridtype = 2;
+  geo.ncellpoly = 2;
+  geo.ncells = 2;
+  geo.ncellsD = 3;
+  geo.nnodes = geo.ncellsfull = 5;
+  geo.ncface.allocate(3);
+  geo.ncface(1) = 3;
+  geo.ncface(2) = 4;
+  geo.ncface(3) = 1;
+  geo.cell2node.allocate(4, 3);
+  const int nodes[2][4] = {{1, 2, 3, 0}, {1, 3, 4, 5}};
+  for (int c = 1; c <= 2; ++c)
+    for (int k = 1; k <= geo.ncface(c); ++k) geo.cell2node(k, c) = nodes[c - 1][k - 1];
+}
+
 // ---- DEK ASCII dataset layout -------------------------------------------------
 
 // One step of a DEK dataset: its time, its values (nd scalars, or nd x then nd
