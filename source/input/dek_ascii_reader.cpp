@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/card_stream.h"
-#include "core/fortran_format.h"
 #include "core/model.h"
 #include "input/in_lib.h"
 #include "utilities/diag_lib.h"
@@ -54,6 +53,8 @@ DekBlock read_block(Model& m, CardStream& cs, int ncomp, const char* what) {
       ListReader r = cs.reader();
       std::string word;
       if (!r(word, target)) block_error(m, cs, what, b);
+      // Every step of a dataset holds the same number of values.
+      if (b.ntimes > 0 && b.nd != nd_steps) block_error(m, cs, what, b);
     } else if (card == "NAME" || card == "TIMEUNITS") {
       cs.backspace();
       ListReader r = cs.reader();
@@ -79,8 +80,7 @@ DekBlock read_block(Model& m, CardStream& cs, int ncomp, const char* what) {
       float time = 0.0f;
       if (r.read(word) != ReadStatus::ok || r.read(b.istat) != ReadStatus::ok || r.read(time) != ReadStatus::ok)
         block_error(m, cs, what, b);
-      // Every step of a dataset holds the same number of values.
-      if (b.nd < 1 || (b.ntimes > 0 && b.nd != nd_steps)) block_error(m, cs, what, b);
+      if (b.nd < 1) block_error(m, cs, what, b);  // a step before its value count
       nd_steps = b.nd;
       ++b.ntimes;
       b.times.push_back(time);

@@ -203,6 +203,8 @@ TEST(DekAscii, MalformedFilesStopWithTheDatasetName) {
        " Water Level"},
       {"count changes after the first step", head + "TS 0 1.0\n1\n2\nND 3\nTS 0 2.0\n1\n2\n3\nENDDS\n",
        " ERROR: Problem reading scalar dataset:", " Water Level"},
+      {"count changes after the last step", head + "TS 0 1.0\n1\n2\nND 3\nENDDS\n",
+       " ERROR: Problem reading scalar dataset:", " Water Level"},
       {"step line without a time", head + "TS 0\n1\n2\nENDDS\n", " ERROR: Problem reading scalar dataset:",
        " Water Level"},
       {"step line with a word for its switch", head + "TS x 1.0\n1\n2\nENDDS\n",
