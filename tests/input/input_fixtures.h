@@ -1,4 +1,4 @@
-// Shared pieces of the input-reader tests: a model whose messages go to a
+// Shared helpers of the input-reader tests: a model whose messages go to a
 // log in a fresh directory (the screen is captured), the lines of the error
 // that stopped a call, and small writers of the exchange layouts that the
 // model's own writers produce (DEK ASCII datasets, time series, curves and
