@@ -34,6 +34,7 @@ std::string fmt_f(double v, int w, int d) {
   char buf[512];
   std::snprintf(buf, sizeof buf, "%.*f", d, v);
   std::string s(buf);
+  if (d == 0) s += '.';  // Fortran keeps the point: F6.0 of -999 is " -999."
   // A value that rounds to zero keeps its sign, as Fortran writes it (-0.00).
   if (w > 0 && static_cast<int>(s.size()) > w) {
     // Drop the optional zero before the point when that makes it fit.
