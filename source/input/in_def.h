@@ -17,8 +17,8 @@
 
 namespace zeb {
 
-// One scalar dataset.
-struct SCALDATTYPE {
+// What every dataset record holds besides its values.
+struct DAT_HEADER {
   std::string name;                  // dataset name from "NAME" (up to 50 characters)
   int objtype = 0;                   // "OBJTYPE" inside the block
   int nd = 0;                        // values per time step ("ND")
@@ -29,38 +29,22 @@ struct SCALDATTYPE {
   int istat = 0;                     // status switch of the last "TS" line (1: flags present)
   Array<float> times;                // (ntimes) step times [timeunits]
   std::string timeunits = "seconds"; // time unit word (up to 10 characters)
+};
+
+// One scalar dataset.
+struct SCALDATTYPE : DAT_HEADER {
   Array<int, 2> stat;                // (nd, ntimes) status flags
   Array<float, 2> val;               // (nd, ntimes) values
 };
 
 // One vector dataset: val(i, 1, k) is the x and val(i, 2, k) the y component.
-struct VECDATTYPE {
-  std::string name;
-  int objtype = 0;
-  int nd = 0;
-  int nc = 0;
-  int ntimes = 0;
-  bool rtflag = false;
-  double rt_julian = -1.0;           // reference time [Julian day]
-  int istat = 0;
-  Array<float> times;                // (ntimes) [timeunits]
-  std::string timeunits = "seconds";
+struct VECDATTYPE : DAT_HEADER {
   Array<int, 2> stat;                // (nd, ntimes)
   Array<float, 3> val;               // (nd, 2, ntimes)
 };
 
 // One dataset of either kind: ncomp 1 for a scalar and 2 for a vector block.
-struct DAT_TYPE {
-  std::string name;
-  int objtype = 0;
-  int nd = 0;
-  int nc = 0;
-  int ntimes = 0;
-  bool rtflag = false;
-  double rt_julian = -1.0;           // reference time [Julian day]
-  int istat = 0;
-  Array<float> times;                // (ntimes) [timeunits]
-  std::string timeunits = "seconds";
+struct DAT_TYPE : DAT_HEADER {
   int ispare = 0;                    // not used
   int ncomp = 0;                     // components per value
   Array<int, 2> stat;                // (nd, ntimes)
