@@ -57,9 +57,6 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 void READ_GRID_KOVA(Model& m) {
   DIAG_PRINT_ERROR(m, "KOVA grid files cannot be read by this version of ZEB2D: " + m.geo.grdfile);
 }
-void READ_2DM(Model& m) {
-  DIAG_PRINT_ERROR(m, "2DM mesh files cannot be read by this version of ZEB2D: " + m.geo.grdfile);
-}
 
 // Set-up.
 void BND_INIT(Model&) {}
