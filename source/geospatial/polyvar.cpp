@@ -7,8 +7,9 @@
 // projected coordinates keep their digits in single precision.
 //
 // The vector r from the centroid to a face centre F splits into a normal part
-// rn = (r.n) n and a tangential part rp = r - rn.  On a concave cell the
-// point P = C + rp may lie outside the polygon; the normal part then ends
+// rn = (r.n) n and a tangential part rp = r - rn.  On a concave or strongly
+// skewed cell the point P = C + rp may lie outside the polygon; the normal
+// part then ends
 // where the segment from P to F first crosses another edge, at I:
 // rp = I - C and rn = F - I, so that the normal part stays inside the cell.
 // That search runs on the shifted coordinates as well.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "geospatial/geo_lib.h"
+#include "utilities/special_functions.h"
 
 namespace zeb {
 
@@ -24,23 +26,63 @@ namespace {
 
 bool strictly_between(float v, float a, float b) { return std::min(a, b) < v && v < std::max(a, b); }
 
+// Crossing-number test of a point against a polygon whose vertices are given
+// in order of bearing around their mean: an edge counts when the point's y
+// lies in [ya, yb) and the edge passes to the right of the point.
+bool inside_by_crossings(float px, float py, int n, const float* x, const float* y) {
+  bool inside = false;
+  for (int a = 0; a < n; ++a) {
+    const int b = (a + 1) % n;
+    if ((py >= y[a] && y[b] > py) || (py >= y[b] && y[a] > py)) {
+      const float xint = x[a] + (x[b] - x[a]) * (py - y[a]) / (y[b] - y[a]);
+      if (px < xint) inside = !inside;
+    }
+  }
+  return inside;
+}
+
 }  // namespace
 
 void POLYVAR(int nmax, int n, const float* xv, const float* yv, float& area, float& xc, float& yc, float* fnx,
              float* fny, float* ds, float* dsx, float* dsy, float* rx, float* ry, float* rnx, float* rny, float* rpx,
              float* rpy) {
+  (void)nmax;  // the arrays hold nmax values; the first n are used
   area = xc = yc = 0.0f;
   if (n < 1) return;
   const float xmin = *std::min_element(xv, xv + n), ymin = *std::min_element(yv, yv + n);
 
-  // Shifted vertices (nmax of them, as the point-in-polygon test reads).
-  std::vector<float> xs(static_cast<std::size_t>(std::max(nmax, n)), 0.0f), ys(xs.size(), 0.0f);
-  for (int k = 0; k < n; ++k) {
-    xs[static_cast<std::size_t>(k)] = xv[k] - xmin;
-    ys[static_cast<std::size_t>(k)] = yv[k] - ymin;
+  // Work space: the shifted vertices, and the same vertices in order of
+  // bearing around their mean for the point-in-polygon test.
+  constexpr int kOnStack = 16;
+  float stack[5][kOnStack];
+  int stack_index[kOnStack];
+  std::vector<float> heap;
+  std::vector<int> heap_index;
+  float *xs = stack[0], *ys = stack[1], *xb = stack[2], *yb = stack[3], *bearing = stack[4];
+  int* index = stack_index;
+  if (n > kOnStack) {
+    heap.resize(static_cast<std::size_t>(5 * n));
+    heap_index.resize(static_cast<std::size_t>(n));
+    xs = heap.data(), ys = xs + n, xb = ys + n, yb = xb + n, bearing = yb + n;
+    index = heap_index.data();
   }
-  auto X = [&](int k) { return xs[static_cast<std::size_t>(k)]; };
-  auto Y = [&](int k) { return ys[static_cast<std::size_t>(k)]; };
+  float xm = 0.0f, ym = 0.0f;
+  for (int k = 0; k < n; ++k) {
+    xs[k] = xv[k] - xmin;
+    ys[k] = yv[k] - ymin;
+    xm += xs[k];
+    ym += ys[k];
+  }
+  xm /= static_cast<float>(n);
+  ym /= static_cast<float>(n);
+  for (int k = 0; k < n; ++k) bearing[k] = std::atan2(xs[k] - xm, ys[k] - ym);
+  SORTUP(n, bearing, index);
+  for (int k = 0; k < n; ++k) {
+    xb[k] = xs[index[k] - 1];
+    yb[k] = ys[index[k] - 1];
+  }
+  auto X = [xs](int k) { return xs[k]; };
+  auto Y = [ys](int k) { return ys[k]; };
 
   // Area and centroid; (xcs, ycs) is the centroid in shifted coordinates.
   float a2 = 0.0f, sx = 0.0f, sy = 0.0f;
@@ -85,7 +127,7 @@ void POLYVAR(int nmax, int n, const float* xv, const float* yv, float& area, flo
 
     // Where the normal line through the face centre leaves the cell.
     const float px = xcs + rpx[k], py = ycs + rpy[k];
-    if (INPOLY(px, py, static_cast<int>(xs.size()), n, xs.data(), ys.data())) continue;
+    if (inside_by_crossings(px, py, n, xb, yb)) continue;
     for (int e = 0; e < n; ++e) {
       if (e == k) continue;
       const int f = (e + 1) % n;
