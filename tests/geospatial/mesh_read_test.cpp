@@ -105,6 +105,28 @@ TEST(Read2dm, NodeStringSegmentsComeFirstThenBoundaryFacesByCellAndFace) {
                           {19, 9, 2, 12, 11}});
 }
 
+TEST(Read2dm, NodeStringsAreTheFirstDummiesOnEveryKindOfMesh) {
+  for (auto kind : {testgrids::MeshKind::triangles, testgrids::MeshKind::quadrilaterals, testgrids::MeshKind::mixed}) {
+    const MeshSpec spec = testgrids::lattice_mesh_spec(5, 4, 10.0f, kind, 0.2f, true);
+    auto m = read_mesh(testgrids::mesh_2dm_text(spec));
+    const auto& g = m->geo;
+    ASSERT_EQ(g.ncells, static_cast<int>(spec.elements.size()));
+    ASSERT_EQ(g.ncellsD, g.ncells + 2 * (5 + 4)) << "every boundary face has one dummy";
+    int d = g.ncells;
+    for (const auto& s : spec.strings)
+      for (std::size_t j = 0; j + 1 < s.size(); ++j) {
+        ++d;
+        EXPECT_EQ(g.cell2node(1, d), s[j]);
+        EXPECT_EQ(g.cell2node(2, d), s[j + 1]);
+        // The owner's face kkface(1, d) runs between the segment's nodes.
+        const int c = g.cell2cell(1, d), k = g.kkface(1, d);
+        const int a = g.cell2node(k, c), b = g.cell2node(k % g.ncface(c) + 1, c);
+        EXPECT_TRUE((a == s[j] && b == s[j + 1]) || (a == s[j + 1] && b == s[j])) << "dummy " << d;
+      }
+    EXPECT_EQ(d, g.ncells + 5 + 4);
+  }
+}
+
 TEST(Read2dm, WithoutNodeStringsEveryBoundaryFaceIsNumberedByCellAndFace) {
   MeshSpec spec = testgrids::mixed_mesh_spec();
   spec.strings.clear();
