@@ -16,6 +16,14 @@ std::string right(const std::string& s, int w) {
   return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
 }
 
+// E+xx, or +xxx without the letter when the exponent needs three digits.
+std::string exponent_text(int exp10) {
+  char eb[16];
+  if (std::abs(exp10) <= 99) std::snprintf(eb, sizeof eb, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+  else std::snprintf(eb, sizeof eb, "%c%03d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+  return eb;
+}
+
 }  // namespace
 
 std::string fmt_i(long v, int w) { return right(std::to_string(v), w); }
@@ -26,6 +34,7 @@ std::string fmt_f(double v, int w, int d) {
   char buf[512];
   std::snprintf(buf, sizeof buf, "%.*f", d, v);
   std::string s(buf);
+  if (d == 0) s += '.';  // Fortran keeps the point: F6.0 of -999 is " -999."
   // A value that rounds to zero keeps its sign, as Fortran writes it (-0.00).
   if (w > 0 && static_cast<int>(s.size()) > w) {
     // Drop the optional zero before the point when that makes it fit.
@@ -53,10 +62,7 @@ std::string fmt_e(double v, int w, int d) {
     if (d == 0) mant.clear();
   }
   std::string s = (std::signbit(v) ? "-" : "") + std::string("0.") + mant;
-  char eb[16];
-  if (std::abs(exp10) <= 99) std::snprintf(eb, sizeof eb, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-  else std::snprintf(eb, sizeof eb, "%c%03d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-  s += eb;
+  s += exponent_text(exp10);
   if (w > 0 && static_cast<int>(s.size()) > w) {
     if (s.rfind("0.", 0) == 0) s.erase(0, 1);
     else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
@@ -73,10 +79,7 @@ std::string fmt_pe(double v, int w, int d) {
   auto epos = t.find('e');
   int exp10 = std::atoi(t.c_str() + epos + 1);
   std::string s = t.substr(0, epos);
-  char eb[16];
-  if (std::abs(exp10) <= 99) std::snprintf(eb, sizeof eb, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-  else std::snprintf(eb, sizeof eb, "%c%03d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-  s += eb;
+  s += exponent_text(exp10);
   return right(s, w);
 }
 

@@ -12,6 +12,7 @@
 #include "friction/fric_def.h"
 #include "geospatial/geo_def.h"
 #include "hot_start/hot_def.h"
+#include "input/in_def.h"
 #include "interpolation/interp_def.h"
 #include "main/zeb_def.h"
 #include "meteorological/met_def.h"
@@ -51,6 +52,7 @@ struct Model {
   DIAG_DEF diag;
   WAVE_FLOWGRID_DEF wave;
   DREDGE_DEF dredge;
+  IN_DEF in;          // input dataset readers (no state of their own)
   WATCH_DEF watch;    // stopwatch timers, and the time library's text setting
 
   DiagLog log;        // the diagnostic log file and its lock

@@ -43,6 +43,12 @@ void READ_GRID14(Model& m, const std::string& file, int& ne, int& nn, Array<floa
         r.read(ele(2, h)) != ReadStatus::ok || r.read(ele(3, h)) != ReadStatus::ok)
       fail();
     if (id != h) DIAG_PRINT_ERROR(m, "Problem reading ADCIRC grid connectivity at ", "  Element: " + list_directed(h));
+    // Every corner must be a node of the mesh: later loops index the nodes by it.
+    for (int k = 1; k <= 3; ++k)
+      if (ele(k, h) < 1 || ele(k, h) > nn)
+        DIAG_PRINT_ERROR(m, "Problem reading ADCIRC grid connectivity at ", "  Element: " + list_directed(h),
+                         "  Node " + std::to_string(ele(k, h)) + " is not among the " + std::to_string(nn) +
+                             " nodes of " + file);
   }
 }
 

@@ -18,6 +18,8 @@ TEST(FortranFormat, EditDescriptors) {
       {zeb::fmt_f(0.5, 3, 2), ".50"},      // the leading zero goes when the field is full
       {zeb::fmt_f(12345.6, 6, 2), "******"},
       {zeb::fmt_f(2.5, 8, 4), "  2.5000"},
+      {zeb::fmt_f(-999.0, 12, 0), "       -999."},
+      {zeb::fmt_f(7.0, 0, 0), "7."},
       {zeb::fmt_e(123.456, 11, 4), " 0.1235E+03"},
       {zeb::fmt_e(-0.001, 11, 3), " -0.100E-02"},
       {zeb::fmt_e(0.0, 10, 3), " 0.000E+00"},

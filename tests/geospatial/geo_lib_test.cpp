@@ -137,6 +137,15 @@ TEST(GeoLib, Grid14ElementOutOfSequenceAndMissingFileStop) {
   test::write_file(file, "t\n3 3\n1 0 0 1\n2 1 0\n");
   out = stop_output([&] { READ_GRID14(*m, file, ne, nn, x, y, d, ele); });
   EXPECT_NE(out.find("Problem reading ADCIRC grid file"), std::string::npos) << out;
+  // An element corner that is not a node of the mesh is refused as it is read.
+  for (const char* corners : {"1 2 4", "0 1 2"}) {
+    test::write_file(file, std::string("t\n1 3\n1 0 0 1\n2 1 0 1\n3 0 1 1\n1 3 ") + corners + "\n");
+    out = stop_output([&] { READ_GRID14(*m, file, ne, nn, x, y, d, ele); });
+    EXPECT_NE(out.find(" ERROR: Problem reading ADCIRC grid connectivity at\n   Element:            1\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("is not among the 3 nodes of " + file), std::string::npos) << out;
+  }
 }
 
 TEST(GeoLib, TriSubRectKeepsElementsTouchingTheRectangle) {

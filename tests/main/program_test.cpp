@@ -25,10 +25,13 @@ TEST(Program, ArgumentsThatNameNoRunStop) {
   };
   std::string dir = fresh_dir("badargs");
   write_file(dir + "/old.flp", "");
+  write_file(dir + "/case.zbcards", "");
+  write_file(dir + "/case.sim", "");
   const Case cases[] = {
       {{"notes.txt"}, "File not found: notes.txt"},
       {{"old.flp"}, "Legacy project files (*.flp) are not supported"},
       {{"tools"}, "tools menu is not available"},
+      {{"case.zbcards", "case.sim", "two"}, "Could not read command-line argument 3: two"},
   };
   for (const auto& c : cases) {
     auto r = run_zeb2d(dir, c.args);

@@ -1,0 +1,56 @@
+// Per-cell text files: a count line, then one value (or x y pair) per
+// full-grid cell.
+#include <string>
+#include <vector>
+
+#include "core/card_stream.h"
+#include "core/model.h"
+#include "input/in_full_grid.h"
+#include "input/in_lib.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+
+namespace zeb {
+
+namespace {
+
+// Reads the file's ncellsfull entries of ndim components each into full
+// (entry-major: the components of an entry together).
+void read_cell_text(Model& m, const std::string& file, int ndim, float* full) {
+  const std::string name(rtrim(file));
+  CardStream cs;
+  if (!file_exists(name) || !cs.open(name)) DIAG_PRINT_ERROR(m, "Could not open file: ", name);
+  int n = 0, nd = 0;
+  {
+    ListReader r = cs.reader();
+    if (r.read(n) != ReadStatus::ok || r.read(nd) != ReadStatus::ok)
+      DIAG_PRINT_ERROR(m, "Problem reading the number of cells and dimensions in file: ", name);
+  }
+  if (nd != ndim) DIAG_PRINT_ERROR(m, "Wrong number of dimensions listed for file: ", name);
+  if (n != m.geo.ncellsfull) DIAG_PRINT_ERROR(m, "Wrong number of cells in file: ", name);
+  ListReader r = cs.reader();
+  const long count = static_cast<long>(n) * ndim;
+  for (long k = 0; k < count; ++k)
+    if (r.read(full[k]) != ReadStatus::ok)
+      DIAG_PRINT_ERROR(m, "Problem reading values in file: ", name,
+                       "  Value " + std::to_string(k / ndim + 1) + " of " + std::to_string(n) + ", line " +
+                           std::to_string(cs.line_number()));
+}
+
+}  // namespace
+
+void READSCALTXT(Model& m, const std::string& file, Array<float>& var, int& status) {
+  status = 0;
+  Array<float> full(m.geo.ncellsfull);
+  read_cell_text(m, file, 1, full.data());
+  in_full_to_cells(m, full, var);
+}
+
+void READVECTXT(Model& m, const std::string& file, Array<float>& vx, Array<float>& vy, int& status) {
+  status = 0;
+  Array<float, 2> full(2, m.geo.ncellsfull);
+  read_cell_text(m, file, 2, full.data());
+  in_full_to_cells(m, full, vx, vy);
+}
+
+}  // namespace zeb

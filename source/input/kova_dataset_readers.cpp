@@ -1,0 +1,314 @@
+// The KOVA dataset readers (in_kova_lib.h).  They share one sequence: open the
+// file and the dataset group, check the value count against the grid, read the
+// step (and, as the reader needs, the step count, the times and the reference
+// time), close, and carry the step onto the active cells.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "input/in_full_grid.h"
+#include "input/in_kova_lib.h"
+#include "input/kova_input.h"
+#include "kova/kova.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr float kUnread = -999.0f;        // a time that could not be read
+constexpr double kUnreadRef = -999.0;     // a reference time that could not be read
+
+// Which step a reader reads.
+enum class Pick { first, given, last, nearest };
+
+// One read: the request, what came back, and the messages that differ
+// between the readers.
+struct Read {
+  Pick pick = Pick::first;
+  int ncomp = 1;            // 1 scalar, 2 vector
+  int step = 1;             // given step (in), step read (out)
+  float want = 0.0f;        // requested time (nearest)
+  bool path_fatal = false;  // a path that cannot be opened stops the run
+  bool values_fatal = false;
+  const char* values_message = "";
+  bool vector_messages = false;  // the vector readers' texts end with a blank
+  bool step_line_on_stamp = false;
+
+  int nsteps = 0;
+  float time = kUnread;
+  double reftime = kUnreadRef;
+  int status = 0;
+};
+
+// The open file and group; a file that cannot be opened stops the run.
+// Returns false (status -2) when the path cannot be opened.
+bool open_dataset(Model& m, KovaInput& in, Read& r) {
+  if (in.open_file() < 0) DIAG_PRINT_ERROR(m, "Could not open file: ", in.file());
+  if (in.open_group(in.path()) >= 0) return true;
+  in.close();
+  if (r.path_fatal) DIAG_PRINT_ERROR(m, "Could not open dataset from", in.file_line(), in.path_line());
+  r.status = -2;
+  return false;
+}
+
+// A dataset must hold one value per full-grid cell.
+void check_value_count(Model& m, KovaInput& in) {
+  int n = 0, st = 0;
+  KV_GET_DATASET_NUMVALS(in.group_id(), n, st);
+  if (st < 0 || n == m.geo.ncellsfull) return;  // not a dataset: the value read reports it
+  DIAG_PRINT_ERROR(m, "Dataset does not match the grid:", in.file_line(), in.path_line(),
+                   " " + std::string("  Values per time step:") + list_directed(n),
+                   " " + std::string("  Full-grid cells:") + list_directed(m.geo.ncellsfull));
+}
+
+void read_step_count(Model& m, KovaInput& in, Read& r) {
+  int st = 0;
+  KV_GET_DATASET_NUM_TIMES(in.group_id(), r.nsteps, st);
+  if (st < 0)
+    DIAG_PRINT_ERROR(m, r.vector_messages ? "Could not read number of times from " : "Could not read number of times from",
+                     in.file_line(), in.path_line());
+}
+
+// All step times; false when they cannot be read.
+bool read_times(KovaInput& in, int nsteps, std::vector<double>& times) {
+  if (nsteps < 1) return false;
+  times.assign(static_cast<std::size_t>(nsteps), 0.0);
+  int st = 0;
+  KV_GET_DATASET_TIMES(in.group_id(), nsteps, times.data(), st);
+  return st >= 0;
+}
+
+void read_reference_time(Model& m, KovaInput& in, Read& r) {
+  int st = 0;
+  KV_GET_DATASET_REFTIME(in.group_id(), r.reftime, st);
+  if (st >= 0) return;
+  r.reftime = kUnreadRef;
+  DIAG_PRINT_WARNING(m, "Could not read reference time from", in.file_line(), in.path_line());
+  if (r.status == 0) r.status = 5;  // a failed time (4) is the weightier report
+}
+
+// The nearest stored time, compared in double precision; of two equally near
+// times the earlier wins.
+int nearest_step(const std::vector<double>& times, float want, double& best) {
+  best = 1.0e9;
+  int step = 1;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const double d = std::fabs(static_cast<double>(want) - times[i]);
+    if (d < best) {
+      best = d;
+      step = static_cast<int>(i) + 1;
+    }
+  }
+  return step;
+}
+
+// Reads one step into full (ncellsfull values, ncomp components each).
+// Returns false, with the status set, when the reader gives up without
+// delivering values.
+bool read_dataset(Model& m, const std::string& file, const std::string& path, Read& r, std::vector<float>& full) {
+  KovaInput in(file, path);
+  if (!open_dataset(m, in, r)) return false;
+  check_value_count(m, in);
+
+  std::vector<double> times;
+  bool times_ok = true;
+  switch (r.pick) {
+    case Pick::first:
+      r.step = 1;
+      break;
+    case Pick::given:
+      break;
+    case Pick::last:
+      read_step_count(m, in, r);
+      r.step = r.nsteps;
+      break;
+    case Pick::nearest: {
+      read_step_count(m, in, r);
+      times_ok = read_times(in, r.nsteps, times);
+      double best = 0.0;
+      r.step = times_ok ? nearest_step(times, r.want, best) : 1;
+      if (!times_ok) {
+        DIAG_PRINT_WARNING(m, r.vector_messages ? "Could not read times from " : "Could not read times from",
+                           in.file_line(), in.path_line(), KovaInput::step_line(r.nsteps));
+        r.status = 4;
+      } else if (best > static_cast<double>(0.001f)) {
+        DIAG_PRINT_WARNING(m, "Could not find time: ", in.file_line(), in.path_line(),
+                           " " + std::string("  Time: ") + list_directed(r.want) + " hrs");
+      }
+      break;
+    }
+  }
+
+  // The values of the step.
+  const int n = m.geo.ncellsfull;
+  full.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(r.ncomp), 0.0f);
+  int st = 0;
+  if (r.ncomp == 1) KV_READ_SCALAR_VALUES_TIMESTEP(in.group_id(), r.step, n, full.data(), st);
+  else KV_READ_VECTOR_VALUES_TIMESTEP(in.group_id(), r.step, n, r.ncomp, full.data(), st);
+  if (st < 0) {
+    in.close();
+    if (r.values_fatal) {
+      const int shown = r.pick == Pick::nearest ? r.nsteps : r.step;
+      if (r.pick == Pick::first) DIAG_PRINT_ERROR(m, r.values_message, in.file_line(), in.path_line());
+      DIAG_PRINT_ERROR(m, r.values_message, in.file_line(), in.path_line(), KovaInput::step_line(shown));
+    }
+    r.status = r.pick == Pick::given ? 3 : st;
+    return false;
+  }
+
+  // The time of the step and the reference time.
+  if (r.pick == Pick::given || r.pick == Pick::last) {
+    int nsteps = r.nsteps;
+    int stc = 0;
+    if (r.pick == Pick::given) KV_GET_DATASET_NUM_TIMES(in.group_id(), nsteps, stc);
+    times_ok = stc >= 0 && read_times(in, nsteps, times) && r.step >= 1 && r.step <= nsteps;
+    if (times_ok) {
+      r.time = static_cast<float>(times[static_cast<std::size_t>(r.step - 1)]);
+    } else {
+      r.time = kUnread;
+      r.status = 4;
+      if (r.pick == Pick::last)
+        DIAG_PRINT_WARNING(m, r.vector_messages ? "Could not read times from " : "Could not read times from",
+                           in.file_line(), in.path_line(), KovaInput::step_line(r.step));
+      else if (r.step_line_on_stamp)
+        DIAG_PRINT_WARNING(m, "Could not read time stamp from", in.file_line(), in.path_line(),
+                           KovaInput::step_line(r.step));
+      else
+        DIAG_PRINT_WARNING(m, "Could not read time stamp from", in.file_line(), in.path_line());
+    }
+  }
+  if (r.pick == Pick::last || r.pick == Pick::nearest) read_reference_time(m, in, r);
+  in.close();
+  return true;
+}
+
+void deliver(const Model& m, const std::vector<float>& full, Array<float>& values) {
+  Array<float> f(m.geo.ncellsfull);
+  f.storage() = full;
+  in_full_to_cells(m, f, values);
+}
+
+void deliver(const Model& m, const std::vector<float>& full, Array<float>& x, Array<float>& y) {
+  Array<float, 2> f(2, m.geo.ncellsfull);
+  f.storage() = full;
+  in_full_to_cells(m, f, x, y);
+}
+
+}  // namespace
+
+void READSCALH5(Model& m, const std::string& file, const std::string& path, Array<float>& values, int& status) {
+  Read r;
+  r.pick = Pick::first;
+  r.path_fatal = true;
+  std::vector<float> full;
+  if (read_dataset(m, file, path, r, full)) deliver(m, full, values);
+  status = r.status;
+}
+
+void READVECH5(Model& m, const std::string& file, const std::string& path, Array<float>& x, Array<float>& y,
+               int& status) {
+  Read r;
+  r.pick = Pick::first;
+  r.ncomp = 2;
+  r.path_fatal = true;
+  r.values_fatal = true;
+  r.values_message = "Could not read vector dataset from";
+  std::vector<float> full;
+  if (read_dataset(m, file, path, r, full)) deliver(m, full, x, y);
+  status = r.status;
+}
+
+void READSCALSTEPH5(Model& m, const std::string& file, const std::string& path, int step, float& time,
+                    Array<float>& values, int& status) {
+  Read r;
+  r.pick = Pick::given;
+  r.step = step;
+  std::vector<float> full;
+  if (read_dataset(m, file, path, r, full)) {
+    deliver(m, full, values);
+    time = r.time;
+  }
+  status = r.status;
+}
+
+void READVECSTEPH5(Model& m, const std::string& file, const std::string& path, int step, float& time,
+                   Array<float>& x, Array<float>& y, int& status) {
+  Read r;
+  r.pick = Pick::given;
+  r.ncomp = 2;
+  r.step = step;
+  r.step_line_on_stamp = true;
+  std::vector<float> full;
+  if (read_dataset(m, file, path, r, full)) {
+    deliver(m, full, x, y);
+    time = r.time;
+  }
+  status = r.status;
+}
+
+void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array<float>& values,
+                    double& reftime, float& time, int& status) {
+  Read r;
+  r.pick = Pick::last;
+  r.values_fatal = true;
+  r.values_message = "Could not read last time step scalar values from";
+  std::vector<float> full;
+  if (read_dataset(m, file, path, r, full)) {
+    deliver(m, full, values);
+    nsteps = r.nsteps;
+    time = r.time;
+    reftime = r.reftime;
+  }
+  status = r.status;
+}
+
+void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array<float>& x,
+                   Array<float>& y, double& reftime, float& time, int& status) {
+  Read r;
+  r.pick = Pick::last;
+  r.ncomp = 2;
+  r.vector_messages = true;
+  std::vector<float> full;
+  if (read_dataset(m, file, path, r, full)) {
+    deliver(m, full, x, y);
+    nsteps = r.nsteps;
+    time = r.time;
+    reftime = r.reftime;
+  }
+  status = r.status;
+}
+
+void READSCALTIMEH5(Model& m, const std::string& file, const std::string& path, float time, Array<float>& values,
+                    double& reftime, int& status) {
+  Read r;
+  r.pick = Pick::nearest;
+  r.want = time;
+  r.values_fatal = true;
+  r.values_message = "Could not read last time step scalar values from";
+  std::vector<float> full;
+  if (read_dataset(m, file, path, r, full)) {
+    deliver(m, full, values);
+    reftime = r.reftime;
+  }
+  status = r.status;
+}
+
+void READVECTIMEH5(Model& m, const std::string& file, const std::string& path, float time, Array<float>& x,
+                   Array<float>& y, double& reftime, int& status) {
+  Read r;
+  r.pick = Pick::nearest;
+  r.want = time;
+  r.ncomp = 2;
+  r.vector_messages = true;
+  std::vector<float> full;
+  if (read_dataset(m, file, path, r, full)) {
+    deliver(m, full, x, y);
+    reftime = r.reftime;
+  }
+  status = r.status;
+}
+
+}  // namespace zeb

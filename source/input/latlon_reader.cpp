@@ -1,0 +1,134 @@
+// Cell latitudes and longitudes from the file of the card CELL_LATITUDES or
+// CELL_LONGITUDES: a float property of a KOVA file, or a text column file.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/card_stream.h"
+#include "core/model.h"
+#include "input/grid_inputs.h"
+#include "input/in_full_grid.h"
+#include "input/kova_input.h"
+#include "kova/kova.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr int kPerLine = 25;     // values a line
+constexpr int kFieldWidth = 10;  // columns read of each value
+constexpr int kFieldStep = 12;   // columns taken by each value
+constexpr int kImpliedDecimals = 3;
+
+// A fixed field read as Fortran's F10.3: blanks ignored, an empty field is 0,
+// a field without a decimal point has three implied decimals.  False when the
+// field is not a number.
+bool fixed_field(std::string_view field, float& value) {
+  std::string t;
+  for (char c : field)
+    if (c != ' ') t += c;
+  if (t.empty()) {
+    value = 0.0f;
+    return true;
+  }
+  // Split off an exponent: a letter E or D, or a sign after the first digit.
+  std::size_t e = std::string::npos;
+  for (std::size_t k = 1; k < t.size() && e == std::string::npos; ++k)
+    if (t[k] == 'E' || t[k] == 'e' || t[k] == 'D' || t[k] == 'd' || t[k] == '+' || t[k] == '-') e = k;
+  std::string mant = t.substr(0, e);
+  long exponent = 0;
+  if (e != std::string::npos) {
+    std::string ex = t.substr(e);
+    if (ex[0] != '+' && ex[0] != '-') ex.erase(0, 1);
+    if (!parse_fortran_int(ex, exponent)) return false;
+  }
+  double v = 0.0;
+  if (!parse_fortran_real(mant, v)) return false;
+  if (mant.find('.') == std::string::npos) exponent -= kImpliedDecimals;
+  value = static_cast<float>(v * std::pow(10.0, static_cast<double>(exponent)));
+  return true;
+}
+
+struct Words {
+  const char* plural;   // "Latitudes"
+  const char* single;   // "latitude"
+};
+
+void read_text_values(Model& m, const std::string& file, const Words& w, Array<float>& work) {
+  std::vector<std::string> lines;
+  if (!file_exists(file) || !read_text_lines(file, lines)) DIAG_PRINT_ERROR(m, "Could not open file: ", file);
+  CardStream cs;
+  cs.open_lines(lines, file);
+  int n = 0, unused = 0;
+  {
+    ListReader r = cs.reader();
+    if (r.read(n) != ReadStatus::ok || !ListReader::succeeded(r.read(unused)))
+      DIAG_PRINT_ERROR(m, std::string("Problem reading ") + w.single + " file: ", file, "  at line 1");
+  }
+  if (n != m.geo.ncellsfull)
+    DIAG_PRINT_ERROR(m, std::string("Mismatch between number of values in ") + w.single + " file and grid cells",
+                     "  File: " + file);
+  const int first_line = cs.line_number();  // lines before the values (0-based index of the first value line)
+  for (int k = 1; k <= n; ++k) {
+    const int line = first_line + (k - 1) / kPerLine;  // 0-based
+    const std::size_t col = static_cast<std::size_t>(((k - 1) % kPerLine) * kFieldStep);
+    bool ok = line < static_cast<int>(lines.size());
+    if (ok) {
+      const std::string& text = lines[static_cast<std::size_t>(line)];
+      ok = col < rtrim(text).size() &&
+           fixed_field(std::string_view(text).substr(col, std::min<std::size_t>(kFieldWidth, text.size() - col)),
+                       work(k));
+    }
+    if (!ok)
+      DIAG_PRINT_ERROR(m, std::string("Problem reading ") + w.single + " file: ", file,
+                       "  at line " + std::to_string(line + 1) + ", value " + std::to_string(k));
+  }
+}
+
+// False when the property cannot be read.
+bool read_kova_values(const std::string& file, const std::string& group, const std::string& name, Array<float>& work) {
+  KovaInput in(file, group);
+  if (in.open_file() < 0 || in.open_group(group) < 0) return false;
+  int st = 0;
+  KV_READ_PROPERTY_FLOAT(in.group_id(), name, static_cast<int>(work.size()), work.data(), st);
+  return st >= 0;
+}
+
+}  // namespace
+
+void READ_LATLON_DATASET(Model& m, Array<float>& values, std::string_view name) {
+  auto& geo = m.geo;
+  const bool lat = name == "Lats";
+  const Words w = lat ? Words{"Latitudes", "latitude"} : Words{"Longitudes", "longitude"};
+  const std::string file = lat ? geo.latfile : geo.lonfile;
+  std::string& path = lat ? geo.latpath : geo.lonpath;
+  std::string dir, base, ext;
+  FILEPARTS(file, dir, base, ext);
+  LOWERCASE(ext);
+
+  Array<float> work(geo.ncellsfull);
+  if (ext == "h5") {
+    // The group is the path up to its last "/"; the cut path is kept.
+    const auto slash = path.rfind('/');
+    if (slash != std::string::npos) path = path.substr(0, slash + 1);
+    if (!read_kova_values(file, path, lat ? "Lats" : "Lons", work)) {
+      DIAG_PRINT_WARNING(m, std::string("Error reading all ") + w.plural + " - setting " + w.single + " to zero.",
+                         "  File: " + file, "  Path: " + path);
+      if (static_cast<long>(values.size()) < geo.ncells) values.allocate(geo.ncellsD);
+      values.fill(0.0f);
+      return;
+    }
+  } else if (ext == "txt") {
+    read_text_values(m, file, w, work);
+  } else {
+    DIAG_PRINT_ERROR(m, std::string("Cell ") + w.single + "s must come from a KOVA (.h5) or text (.txt) file: ", file);
+  }
+
+  if (geo.ncellsfull >= 2 && work(1) == 0.0f) work(1) = work(2);
+  in_full_to_cells(m, work, values);
+}
+
+}  // namespace zeb

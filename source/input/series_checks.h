@@ -1,0 +1,21 @@
+// Checks shared by the series readers (".xys", ".tsd").  Later interpolation
+// in time divides by the differences of successive times, so a series must
+// hold at least one entry and its times must increase strictly.
+#pragma once
+
+#include <string>
+
+#include "core/array.h"
+
+namespace zeb {
+
+struct Model;
+
+// Stops the run when n < 1: the first line is the reader's own header message.
+void series_check_count(Model& m, int n, const std::string& header_message, const std::string& file);
+// Stops the run at the first entry k whose time t(k) is not above t(k-1).
+// line_of(k), when given, is the file line of entry k.
+void series_check_increasing(Model& m, int n, const Array<float>& t, const std::string& file,
+                             const int* line_of = nullptr);
+
+}  // namespace zeb

@@ -1,0 +1,40 @@
+// Curve files (".xys"): a header with the point count, then x y pairs.
+#include <string>
+
+#include "core/card_stream.h"
+#include "core/model.h"
+#include "input/in_lib.h"
+#include "input/series_checks.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+
+namespace zeb {
+
+void READ_XYS(Model& m, const std::string& file, int& n, Array<float>& x, Array<float>& y) {
+  if (!file_exists(file)) DIAG_PRINT_ERROR(m, " Could not find file: " + file);
+  CardStream cs;
+  if (!cs.open(file)) DIAG_PRINT_ERROR(m, " Could not open file: " + file);
+
+  // Header: a word (cut to 3 characters, not checked), the curve number (not
+  // used) and the number of points; the rest of the line is passed over.
+  std::string word;
+  int curve = 0;
+  n = 0;
+  {
+    ListReader r = cs.reader();
+    if (r.read(word, 3) != ReadStatus::ok || !ListReader::succeeded(r.read(curve)) ||
+        r.read(n) != ReadStatus::ok)
+      DIAG_PRINT_ERROR(m, "Problem reading header of XYS file: ", file);
+  }
+  series_check_count(m, n, "Problem reading header of XYS file: ", file);
+
+  x.allocate(n);
+  y.allocate(n);
+  ListReader r = cs.reader();
+  for (int i = 1; i <= n; ++i)
+    if (r.read(x(i)) != ReadStatus::ok || r.read(y(i)) != ReadStatus::ok)
+      DIAG_PRINT_ERROR(m, "Problem reading data in XYS file: ", file);
+  series_check_increasing(m, n, x, file);
+}
+
+}  // namespace zeb
