@@ -57,7 +57,8 @@ class MeshLines {
 
 [[noreturn]] void line_error(Model& m, const std::string& what, const std::string& detail, const std::string& file,
                              int line) {
-  DIAG_PRINT_ERROR(m, what, detail, "  File: " + file, "  Line: " + INT2STR(line));
+  if (line > 0) DIAG_PRINT_ERROR(m, what, detail, "  File: " + file, "  Line: " + INT2STR(line));
+  DIAG_PRINT_ERROR(m, what, detail, "  File: " + file);
 }
 
 std::string range_text(int n) { return "1.." + INT2STR(n); }
@@ -107,7 +108,15 @@ void first_pass(Model& m, const std::string& file, StringLines& string_lines, in
   MeshLines in(file);
   if (!in.is_open()) open_error(m, file);
   std::string line, card;
+  // The list holds the strings counted so far (none after the boundary
+  // defaults); the dummies of all of them are numbered.
+  bnd.nodestr_2dm.resize(static_cast<std::size_t>(std::max(bnd.nnodestr_2dm, 0)));
+  bnd.nnodestr_2dm = static_cast<int>(bnd.nodestr_2dm.size());
   nsegments = 0;
+  for (const auto& rec : bnd.nodestr_2dm) {
+    nsegments += rec.nnodes - 1;
+    string_lines.emplace_back(static_cast<std::size_t>(rec.nnodes), 0);  // line unknown
+  }
   while (in.next(line)) {
     ListReader r(line);
     card.clear();
