@@ -19,6 +19,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "geospatial/geo_mesh.h"
 #include "geospatial/geo_setup.h"
 #include "utilities/diag_lib.h"
 
@@ -222,8 +223,7 @@ void GEO_INIT(Model& m) {
   if (geo.igridtype == 0 || geo.igridtype == 1) {
     GEO_INIT_CART(m);
   } else {
-    // The polygonal geometry of mesh grids is not part of this build.
-    DIAG_PRINT_ERROR(m, "Mesh grid geometry is not available in this version", "  Grid file: " + geo.grdfile);
+    GEO_INIT_POLY(m);
   }
   if (geo.bathyupdate)
     DIAG_PRINT_ERROR(m, "Time-varying bathymetry is not available in this version",

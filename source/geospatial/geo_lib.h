@@ -41,6 +41,21 @@ void POLY_SORT(int n, float* x, float* y);
 void LINE_LINE_INTERCEPT(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float& xi,
                          float& yi, int& flag);
 
+// Geometry of one polygon of n vertices (xv, yv) in order, either orientation:
+// area (positive) and area centroid (xc, yc); per face k, from vertex k to
+// vertex k+1 (face n closes to vertex 1), in the first n of nmax entries:
+//   ds          face length
+//   (fnx, fny)  unit normal pointing away from the centroid
+//   (dsx, dsy)  ds (fnx, fny)
+//   (rx, ry)    centroid to face centre (the midpoint of the face)
+//   (rnx, rny)  the part of (rx, ry) along the normal, ending where the normal
+//               line through the face centre leaves the polygon (concave cells)
+//   (rpx, rpy)  the rest, (rx, ry) - (rnx, rny)
+// Sums run on coordinates shifted by the smallest vertex x and y.
+void POLYVAR(int nmax, int n, const float* xv, const float* yv, float& area, float& xc, float& yc, float* fnx,
+             float* fny, float* ds, float* dsx, float* dsy, float* rx, float* ry, float* rnx, float* rny, float* rpx,
+             float* rpy);
+
 // ADCIRC fort.14 mesh: title line, NE NN, NN node lines (number, x, y, depth),
 // NE element lines (number, 3, three nodes).  Depths are taken as they stand.
 void READ_GRID14(Model& m, const std::string& file, int& ne, int& nn, Array<float>& x, Array<float>& y,

@@ -53,11 +53,6 @@ bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool DER_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
-// Grid readers not available yet.
-void READ_2DM(Model& m) {
-  DIAG_PRINT_ERROR(m, "2DM mesh files cannot be read by this version of ZEB2D: " + m.geo.grdfile);
-}
-
 // Set-up.
 void BND_INIT(Model&) {}
 void STRUCT_INIT(Model&) {}

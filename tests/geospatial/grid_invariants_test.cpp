@@ -1,5 +1,5 @@
-// Properties every Cartesian and telescoping grid must have, checked on the
-// three test grids: connectivity is mutual, every face is owned once, every
+// Properties every grid must have, checked on the Cartesian, telescoping and
+// mesh test grids: connectivity is mutual, every face is owned once, every
 // boundary face leads to its own dummy cell numbered after the active cells,
 // the closed-surface identity sum(ds n) = 0 holds, face lengths add up to the
 // perimeter and cell areas to the active area.
@@ -24,6 +24,17 @@ struct GridCase {
   float active_area;
 };
 void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
+// Perimeter of a mesh element from its node coordinates.
+double node_perimeter(const GEO_DEF& g, int i) {
+  double p = 0.0;
+  const int n = g.ncface(i);
+  for (int k = 1; k <= n; ++k) {
+    const int a = g.cell2node(k, i), b = g.cell2node(k % n + 1, i);
+    p += std::hypot(static_cast<double>(g.xnode(b)) - g.xnode(a), static_cast<double>(g.ynode(b)) - g.ynode(a));
+  }
+  return p;
+}
 
 class GridInvariants : public ::testing::TestWithParam<GridCase> {
  protected:
@@ -58,7 +69,9 @@ TEST_P(GridInvariants, EveryFaceIsOwnedOnceAndDummiesOwnNothing) {
       EXPECT_EQ(g.nxyface(i), 0);
       continue;
     }
-    EXPECT_EQ(g.nxface(i) + g.nyface(i), g.nxyface(i));
+    if (g.igridtype != 2) {
+      EXPECT_EQ(g.nxface(i) + g.nyface(i), g.nxyface(i));
+    }
     for (int n = 1; n <= g.nxyface(i); ++n) {
       const int k = g.kxyface(n, i);
       ++owners(k, i);
@@ -83,9 +96,9 @@ TEST_P(GridInvariants, EachBoundaryFaceHasItsOwnDummyAfterTheActiveCells) {
     for (int k = 1; k <= g.ncface(i); ++k) ++uses[static_cast<std::size_t>(g.cell2cell(k, i))];
   for (int d = g.ncells + 1; d <= g.ncellsD; ++d) {
     EXPECT_EQ(uses[static_cast<std::size_t>(d)], 1) << "dummy " << d;
-    EXPECT_EQ(g.ncface(d), 4);
+    EXPECT_EQ(g.ncface(d), g.igridtype == 2 ? 1 : 4);
     int back = 0;
-    for (int k = 1; k <= 4; ++k) back += g.cell2cell(k, d) != 0;
+    for (int k = 1; k <= g.ncface(d); ++k) back += g.cell2cell(k, d) != 0;
     EXPECT_EQ(back, 1) << "a dummy has one face, pointing back";
   }
 }
@@ -102,7 +115,7 @@ TEST_P(GridInvariants, ClosedSurfacePerimeterAndArea) {
       EXPECT_FLOAT_EQ(g.dsx(k, i), g.ds(k, i) * g.fnx(k, i));
       EXPECT_GT(g.dn(k, i), 0.0f);
     }
-    const double perimeter = 2.0 * (g.dx(i) + g.dy(i));
+    const double perimeter = g.igridtype == 2 ? node_perimeter(g, i) : 2.0 * (g.dx(i) + g.dy(i));
     EXPECT_NEAR(sx, 0.0, 1e-4 * perimeter) << "cell " << i;
     EXPECT_NEAR(sy, 0.0, 1e-4 * perimeter) << "cell " << i;
     EXPECT_NEAR(len, perimeter, 1e-5 * perimeter) << "cell " << i;
@@ -118,7 +131,27 @@ INSTANTIATE_TEST_SUITE_P(
                                testgrids::kCartesianBlockArea},
                       GridCase{"Rectilinear", [](Model& m) { testgrids::rectilinear(m); }, testgrids::kRectilinearArea},
                       GridCase{"Telescoping", [](Model& m) { testgrids::telescoping(m); },
-                               testgrids::kTelescopingArea}),
+                               testgrids::kTelescopingArea},
+                      GridCase{"MixedMesh", [](Model& m) { testgrids::mixed_mesh(m); }, testgrids::kMixedMeshArea},
+                      GridCase{"TriangleMesh",
+                               [](Model& m) {
+                                 testgrids::build_mesh(m, testgrids::lattice_mesh_spec(
+                                                              8, 6, 10.0f, testgrids::MeshKind::triangles, 0.2f));
+                               },
+                               4800.0f},
+                      GridCase{"QuadrilateralMesh",
+                               [](Model& m) {
+                                 testgrids::build_mesh(m, testgrids::lattice_mesh_spec(
+                                                              7, 5, 20.0f, testgrids::MeshKind::quadrilaterals, 0.2f));
+                               },
+                               14000.0f},
+                      // A few thousand elements, with two boundary node strings.
+                      GridCase{"GeneratedMixedMesh",
+                               [](Model& m) {
+                                 testgrids::build_mesh(m, testgrids::lattice_mesh_spec(
+                                                              50, 40, 5.0f, testgrids::MeshKind::mixed, 0.2f, true));
+                               },
+                               50000.0f}),
     [](const ::testing::TestParamInfo<GridCase>& info) { return info.param.name; });
 
 }  // namespace
