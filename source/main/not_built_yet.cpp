@@ -12,7 +12,10 @@ namespace zeb {
 // Defaults: the switches that the run control reads.
 void SOLV_DEFAULT(Model&) {}
 void FRIC_DEFAULT(Model&) {}
-void BND_DEFAULT(Model& m) { m.bnd.nnodestr_2dm = 0; }
+void BND_DEFAULT(Model& m) {
+  m.bnd.nnodestr_2dm = 0;
+  m.bnd.nodestr_2dm.clear();
+}
 void STRUCT_DEFAULT(Model&) {}
 void HOT_DEFAULT(Model& m) {
   auto& hot = m.hot;
