@@ -134,25 +134,9 @@ int read_string_dataset(hid_t loc, const char* name, std::string& text) {
   hsize_t extent = 0;
   H5Sget_simple_extent_dims(space.get(), &extent, nullptr);
   if (extent != 1) return KV_ERR_COUNT;
-  if (H5Tis_variable_str(type.get()) > 0) {
-    Handle mem = type_handle(H5Tcopy(H5T_C_S1));
-    H5Tset_size(mem.get(), H5T_VARIABLE);
-    char* p = nullptr;
-    herr_t s = H5Dread(dset.get(), mem.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, &p);
-    if (s < 0) return h5status(s);
-    text = p ? p : "";
-    H5free_memory(p);
-    return 0;
-  }
-  size_t size = H5Tget_size(type.get());
-  Handle mem = type_handle(H5Tcopy(H5T_C_S1));
-  H5Tset_size(mem.get(), size + 1);
-  H5Tset_strpad(mem.get(), H5T_STR_NULLTERM);
-  std::vector<char> buf(size + 1, '\0');
-  herr_t s = H5Dread(dset.get(), mem.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, buf.data());
-  if (s < 0) return h5status(s);
-  text.assign(buf.data(), strnlen(buf.data(), buf.size()));
-  return 0;
+  return read_one_string(type.get(), [&](hid_t mem, void* buf) {
+    return H5Dread(dset.get(), mem, H5S_ALL, H5S_ALL, H5P_DEFAULT, buf);
+  }, text);
 }
 
 int extend_at_least(hid_t dset, int rank, const hsize_t* target) {

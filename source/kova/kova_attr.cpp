@@ -110,23 +110,28 @@ int read_string_attr(hid_t loc, const char* name, std::string& text) {
   } else if (sc != H5S_SCALAR) {
     return KV_ERR_SPACE;
   }
-  if (H5Tis_variable_str(type.get()) > 0) {
+  return read_one_string(type.get(), [&](hid_t mem, void* buf) { return H5Aread(attr.get(), mem, buf); }, text);
+}
+
+int read_one_string(hid_t type, const std::function<herr_t(hid_t, void*)>& read, std::string& text) {
+  if (H5Tis_variable_str(type) > 0) {
     // Written by other software as a variable-length text.
     Handle mem = type_handle(H5Tcopy(H5T_C_S1));
     H5Tset_size(mem.get(), H5T_VARIABLE);
     char* p = nullptr;
-    herr_t s = H5Aread(attr.get(), mem.get(), &p);
+    herr_t s = read(mem.get(), &p);
     if (s < 0) return h5status(s);
     text = p ? p : "";
     H5free_memory(p);
     return 0;
   }
-  size_t size = H5Tget_size(type.get());
+  // Fixed length, with or without its terminator: read one byte more.
+  size_t size = H5Tget_size(type);
   Handle mem = type_handle(H5Tcopy(H5T_C_S1));
   H5Tset_size(mem.get(), size + 1);
   H5Tset_strpad(mem.get(), H5T_STR_NULLTERM);
   std::vector<char> buf(size + 1, '\0');
-  herr_t s = H5Aread(attr.get(), mem.get(), buf.data());
+  herr_t s = read(mem.get(), buf.data());
   if (s < 0) return h5status(s);
   text.assign(buf.data(), strnlen(buf.data(), buf.size()));
   return 0;

@@ -9,6 +9,7 @@
 #include <hdf5.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,10 @@ int read_int_attr(hid_t loc, const char* name, int n, int* values);
 int read_double_attr(hid_t loc, const char* name, int n, double* values);
 int read_float_attr(hid_t loc, const char* name, int n, float* values);
 int read_string_attr(hid_t loc, const char* name, std::string& text);            // one text
+// One text of the given file type through `read` (an attribute or a dataset
+// read into a memory type): variable-length, or fixed with or without its
+// terminator.
+int read_one_string(hid_t type, const std::function<herr_t(hid_t, void*)>& read, std::string& text);
 bool attr_exists(hid_t loc, const char* name);                                   // quiet probe
 bool dataset_exists(hid_t loc, const char* name);                                // quiet probe
 bool group_type_is(hid_t gid, const char* type);                                 // quiet read of "Grouptype"
