@@ -89,9 +89,7 @@ TEST(GridProgram, BadGridsStopTheRun) {
     if (!c.cart.empty()) write_file(dir + "/grid.cart", c.cart);
     if (!c.tel.empty()) write_file(dir + "/bay.tel", c.tel);
     const auto r = run_zeb2d(dir, {"bay.zbcards"}, "", true);
-    EXPECT_NE(r.status, 0) << c.name;
-    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.name << "\n" << r.output;
-    EXPECT_NE(read_file(dir + "/ZEB_DIAG.txt").find(c.message), std::string::npos) << c.name;
+    test::expect_stopped_with(dir, r, c.message, c.name);
   }
 }
 

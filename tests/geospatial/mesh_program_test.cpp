@@ -115,9 +115,7 @@ TEST(MeshProgram, BadMeshesStopTheRun) {
     write_file(dir + "/bay.zbcards", "GRID_FILE mesh.2dm\n" + kRun);
     if (!c.mesh.empty()) write_file(dir + "/mesh.2dm", c.mesh);
     const auto r = run_zeb2d(dir, {"bay.zbcards"}, "", true);
-    EXPECT_NE(r.status, 0) << c.name;
-    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.name << "\n" << r.output;
-    EXPECT_NE(read_file(dir + "/ZEB_DIAG.txt").find(c.message), std::string::npos) << c.name;
+    test::expect_stopped_with(dir, r, c.message, c.name);
   }
 }
 

@@ -70,6 +70,13 @@ ProgramRun run_zeb2d(const std::string& dir, const std::vector<std::string>& arg
   return r;
 }
 
+void expect_stopped_with(const std::string& dir, const ProgramRun& r, const std::string& message,
+                         const std::string& label) {
+  EXPECT_NE(r.status, 0) << label;
+  EXPECT_NE(r.output.find(message), std::string::npos) << label << "\n" << r.output;
+  EXPECT_NE(read_file(dir + "/ZEB_DIAG.txt").find(message), std::string::npos) << label;
+}
+
 int find_line(const std::vector<std::string>& lines, const std::string& text, int from) {
   for (int i = std::max(0, from); i < static_cast<int>(lines.size()); ++i)
     if (lines[i].find(text) != std::string::npos) return i;

@@ -25,6 +25,11 @@ struct ProgramRun {
 ProgramRun run_zeb2d(const std::string& dir, const std::vector<std::string>& args, const std::string& stdin_text = "",
                      bool closed_stdin = false);
 
+// Expects a run that stopped: a non-zero status and the message both on the
+// screen and in the case's diagnostic log.
+void expect_stopped_with(const std::string& dir, const ProgramRun& r, const std::string& message,
+                         const std::string& label);
+
 // Index of the first line at or after `from` that contains `text`; -1 if none.
 int find_line(const std::vector<std::string>& lines, const std::string& text, int from = 0);
 
