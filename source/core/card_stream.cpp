@@ -1,24 +1,12 @@
 #include "core/card_stream.h"
 
-#include <fstream>
+#include "core/text_file.h"
 
 namespace zeb {
 
-bool read_text_lines(const std::string& path, std::vector<std::string>& lines) {
-  lines.clear();
-  std::ifstream f(path, std::ios::in | std::ios::binary);
-  if (!f) return false;
-  std::string line;
-  while (std::getline(f, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-  }
-  return true;
-}
-
 bool CardStream::open(const std::string& path) {
   close();
-  if (!read_text_lines(path, lines_)) return false;
+  if (!read_text_lines(path, lines_, &problem_)) return false;
   path_ = path;
   open_ = true;
   return true;
@@ -35,6 +23,7 @@ void CardStream::close() {
   lines_.clear();
   pos_ = 0;
   path_.clear();
+  problem_.clear();
   open_ = false;
 }
 

@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "core/list_reader.h"
+#include "core/text_file.h"
 
 namespace zeb {
 
 struct CardStream {
   static constexpr std::size_t kCardNameLength = 37;
 
-  // Reads the whole file; false when it cannot be opened.
+  // Reads the whole file; false when it cannot be read, and problem() then
+  // says why (not a regular file, a line too long, ...).
   bool open(const std::string& path);
+  const std::string& problem() const { return problem_; }
   // A stream over lines held in memory (tests, console input).
   void open_lines(std::vector<std::string> lines, std::string name = "");
   void close();
@@ -50,11 +53,9 @@ struct CardStream {
   std::vector<std::string> lines_;
   std::size_t pos_ = 0;  // index of the next line to read
   std::string path_;
+  std::string problem_;
   bool open_ = false;
 };
 
-// Reads a text file into lines, without line ends (a trailing carriage
-// return is not part of a line).  False when the file cannot be opened.
-bool read_text_lines(const std::string& path, std::vector<std::string>& lines);
 
 }  // namespace zeb

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace zeb {
 
@@ -36,19 +37,6 @@ bool parse_fortran_real(std::string_view t, double& value) {
   std::size_t i = 0;
   const std::size_t n = t.size();
   if (i < n && (t[i] == '+' || t[i] == '-')) s += t[i++];
-  // infinities and NaN, as the run-time library accepts them
-  {
-    std::string rest;
-    for (std::size_t k = i; k < n; ++k) rest += static_cast<char>(std::tolower(static_cast<unsigned char>(t[k])));
-    if (rest == "inf" || rest == "infinity") {
-      value = (s == "-") ? -HUGE_VAL : HUGE_VAL;
-      return true;
-    }
-    if (rest == "nan") {
-      value = std::nan("");
-      return true;
-    }
-  }
   int digits = 0;
   while (i < n && is_digit(t[i])) { s += t[i++]; ++digits; }
   if (i < n && t[i] == '.') {
@@ -69,7 +57,11 @@ bool parse_fortran_real(std::string_view t, double& value) {
     while (i < n && is_digit(t[i])) { s += t[i++]; ++ed; }
     if (ed == 0 || i != n) return false;
   }
-  value = std::strtod(s.c_str(), nullptr);
+  // A value beyond the range of a double is not a number the model can use
+  // (1e999 would become infinity); words such as NaN and Inf never reach here.
+  const double v = std::strtod(s.c_str(), nullptr);
+  if (!std::isfinite(v)) return false;
+  value = v;
   return true;
 }
 
@@ -98,8 +90,19 @@ bool ListReader::skip_separators(bool& null_item) {
 }
 
 bool ListReader::next_item(std::string& text, bool& quoted, ReadStatus& st) {
+  const bool got = next_item_counted(text, quoted, st);
+  if (st != ReadStatus::error && st != ReadStatus::end && st != ReadStatus::slash) ++items_taken_;
+  if (got) last_item_ = text;
+  return got;
+}
+
+bool ListReader::next_item_counted(std::string& text, bool& quoted, ReadStatus& st) {
   text.clear();
   quoted = false;
+  if (items_taken_ >= item_limit_) {
+    st = ReadStatus::error;
+    return false;
+  }
   if (repeat_left_ > 0) {
     --repeat_left_;
     if (repeat_null_) {
@@ -172,7 +175,15 @@ bool ListReader::next_item(std::string& text, bool& quoted, ReadStatus& st) {
   std::size_t k = pos_;
   while (k < line_.size() && is_digit(line_[k])) ++k;
   if (k > pos_ && k < line_.size() && line_[k] == '*') {
-    int r = std::atoi(line_.substr(pos_, k - pos_).c_str());
+    long r = 0;
+    const std::string count = line_.substr(pos_, k - pos_);
+    if (!parse_fortran_int(count, r) || r > item_limit_ - items_taken_) {
+      // A repeat count larger than the items this read may still take is not
+      // a count the data can mean.
+      last_item_ = count + "*";
+      st = ReadStatus::error;
+      return false;
+    }
     pos_ = k + 1;
     std::string rep;
     bool rep_quoted = false;
@@ -190,7 +201,7 @@ bool ListReader::next_item(std::string& text, bool& quoted, ReadStatus& st) {
     repeat_text_ = rep;
     repeat_quoted_ = rep_quoted;
     repeat_null_ = rep_null;
-    repeat_left_ = r - 1;
+    repeat_left_ = static_cast<int>(r - 1);
     if (rep_null) {
       st = ReadStatus::null;
       return false;
@@ -233,7 +244,11 @@ ReadStatus ListReader::read(double& value) {
 ReadStatus ListReader::read(float& value) {
   double d = value;
   ReadStatus st = read(d);
-  if (st == ReadStatus::ok) value = static_cast<float>(d);
+  if (st == ReadStatus::ok) {
+    // Single precision holds about 3.4e38: a larger value would become infinity.
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return ReadStatus::error;
+    value = static_cast<float>(d);
+  }
   return st;
 }
 

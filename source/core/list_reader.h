@@ -6,7 +6,8 @@
 //     commas and slashes, and a doubled quote inside it stands for one quote;
 //   - r*value repeats a value r times, r* gives r null items;
 //   - an unquoted slash ends the read: the items not yet read keep their values;
-//   - reals take Fortran forms: 1.5, -2, .5, 1e3, 1.0D+03, 1.0d-3;
+//   - reals take Fortran forms: 1.5, -2, .5, 1e3, 1.0D+03, 1.0d-3; a value
+//     that is not a finite double (NaN, Inf, 1e999) is not a number here;
 //   - when the current line runs out, the reader asks its line source for the
 //     next line (a read straight from a file continues over lines); without a
 //     source, running out is the end of the data and the read fails.
@@ -49,9 +50,19 @@ class ListReader {
   template <class... T>
   bool operator()(T&... vars) {
     bool good = true;
-    ((good = good && succeeded(read(vars))), ...);
+    ((good = good && succeeded(last_status_ = read(vars))), ...);
     return good;
   }
+
+  // At most n items (repeats counted one by one) may be read; a read past
+  // them, or a repeat count r*value that reaches past them, is an error.
+  void limit_items(long n) { item_limit_ = n; }
+  // The text of the item read last (or of the repeat r*value), for messages.
+  const std::string& last_item() const { return last_item_; }
+
+  // After a list read that failed: whether an item was there but could not be
+  // taken (rather than missing).
+  bool last_item_failed() const { return last_status_ == ReadStatus::error; }
 
   // Whether a slash has ended the read.
   bool ended() const { return slash_; }
@@ -65,6 +76,7 @@ class ListReader {
  private:
   // Finds the next item; returns false (with status in st) when none is given.
   bool next_item(std::string& text, bool& quoted, ReadStatus& st);
+  bool next_item_counted(std::string& text, bool& quoted, ReadStatus& st);
   bool skip_separators(bool& null_item);
   ReadStatus read_text(std::string& value, std::size_t maxlen);
 
@@ -78,10 +90,14 @@ class ListReader {
   bool repeat_quoted_ = false;
   bool repeat_null_ = false;
   int lines_taken_ = 0;
+  long item_limit_ = 2147483647L;  // items this read may take
+  long items_taken_ = 0;
+  std::string last_item_;
+  ReadStatus last_status_ = ReadStatus::ok;
 };
 
 // Parses one real in Fortran's forms (1.0D+03 included); false when the whole
-// text is not a number.
+// text is not a finite number.
 bool parse_fortran_real(std::string_view text, double& value);
 // Parses one integer (optional sign, digits only).
 bool parse_fortran_int(std::string_view text, long& value);

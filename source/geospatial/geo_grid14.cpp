@@ -16,7 +16,7 @@ namespace zeb {
 void READ_GRID14(Model& m, const std::string& file, int& ne, int& nn, Array<float>& x, Array<float>& y,
                  Array<float>& depth, Array<int, 2>& ele) {
   CardStream cs;
-  if (!file_exists(file) || !cs.open(file)) DIAG_PRINT_ERROR(m, "Could not find ADCIRC grid file: ", file);
+  if (!cs.open(file)) diag_file_error(m, cs.problem(), "Could not find ADCIRC grid file: ", file);
   auto fail = [&] { geo_read_error(m, "Problem reading ADCIRC grid file", file, cs.line_number()); };
   std::string title;
   if (!cs.read_line(title)) fail();

@@ -105,7 +105,7 @@ void READ_GRID_CART(Model& m) {
   geo.nmaxnbdir = 2;
   const std::string file = geo.grdfile;
   CardStream cs;
-  if (!file_exists(file) || !cs.open(file)) DIAG_PRINT_ERROR(m, "Grid file: ", file, "  not found.");
+  if (!cs.open(file)) diag_file_error(m, cs.problem(), "Grid file: ", file, "  not found.");
 
   geo.ni = geo.nj = 0;
   geo.coordi.deallocate();

@@ -45,7 +45,7 @@ constexpr float kHalf[8][2] = {{-0.25f, 0.75f}, {0.25f, 0.75f},   {0.75f, 0.25f}
 
 std::vector<TelRecord> geo_read_tel_file(Model& m, const std::string& file) {
   CardStream cs;
-  if (!cs.open(file)) DIAG_PRINT_ERROR(m, "Grid file: ", file, "  not found.");
+  if (!cs.open(file)) diag_file_error(m, cs.problem(), "Grid file: ", file, "  not found.");
   std::string skip;
   if (!cs.read_line(skip)) tel_error(m, file, "  The file is empty");
   float unused1 = 0, unused2 = 0, unused3 = 0;

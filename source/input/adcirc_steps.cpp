@@ -5,14 +5,15 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/text_file.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
 
 bool AdcircStepFile::open(const std::string& path) {
   close();
-  in_.open(path, std::ios::in | std::ios::binary);
-  if (!in_) return false;
+  problem_ = open_input_file(path, in_);
+  if (!problem_.empty()) return false;
   path_ = path;
   return true;
 }
@@ -21,12 +22,15 @@ void AdcircStepFile::close() {
   if (in_.is_open()) in_.close();
   in_.clear();
   path_.clear();
+  problem_.clear();
   line_ = 0;
 }
 
 bool AdcircStepFile::read_line(std::string& line) {
-  if (!in_.is_open() || !std::getline(in_, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!in_.is_open()) return false;
+  const LineRead r = read_bounded_line(in_, line);
+  if (r == LineRead::too_long) problem_ = line_too_long_text(line_ + 1);
+  if (r != LineRead::ok) return false;
   ++line_;
   return true;
 }

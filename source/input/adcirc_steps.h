@@ -35,12 +35,16 @@ class AdcircStepFile {
   // A free-format reader that starts at the next line and continues over the
   // following lines; the file advances with it.
   ListReader reader();
+  // Why the file could not be opened, or why reading stopped before its end
+  // (a line too long); empty otherwise.
+  const std::string& problem() const { return problem_; }
   // 1-based number of the line last read.
   long line_number() const { return line_; }
 
  private:
   std::ifstream in_;
   std::string path_;
+  std::string problem_;
   long line_ = 0;
 };
 

@@ -66,13 +66,21 @@ bool card_is(std::string_view card, std::initializer_list<std::string_view> name
   return std::find(names.begin(), names.end(), card) != names.end();
 }
 
-void card_read_error(Model& m, CardStream& cs) {
+ListReader card_line_reader(CardStream& cs) {
+  cs.backspace();
+  std::string line;
+  cs.read_line(line);
+  return ListReader(line);
+}
+
+void card_read_error(Model& m, CardStream& cs, const std::string& item) {
   cs.backspace();
   std::string line;
   int n = cs.line_number() + 1;
   cs.read_line(line);
   DIAG_PRINT_ERROR(m, "Could not read the value of a card in file: " + cs.path(),
-                   "  Line " + std::to_string(n) + ": " + std::string(rtrim(line)));
+                   "  Line " + std::to_string(n) + ": " + std::string(rtrim(line)),
+                   item.empty() ? std::string("  The value is missing.") : "  Not a valid value: " + item);
 }
 
 void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string_view tarunit, float& value,
@@ -81,9 +89,15 @@ void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string
   std::string line = current_line(cs, kLineLength);
   std::string name, unit, onechar;
   ListReader r(line);
-  if (ListReader::succeeded(r.read(name)) && ListReader::succeeded(r.read(work)) &&
-      ListReader::succeeded(r.read(unit, kUnitLength))) {
-    r.read(onechar, 1);
+  if (ListReader::succeeded(r.read(name))) {
+    const ReadStatus st = r.read(work);
+    // A value that is there but is not a finite number (NaN, Inf, 1e999, a
+    // word) must not reach the model as a number.
+    if (st == ReadStatus::error) {
+      DIAG_PRINT_ERROR(m, "Invalid Card Specification: ", line, "  Missing Card Value",
+                       "  Not a valid value: " + r.last_item());
+    }
+    if (ListReader::succeeded(st) && ListReader::succeeded(r.read(unit, kUnitLength))) r.read(onechar, 1);
   }
   if (unit.empty() && std::fabs(work + 9999.0f) < 1.0e-5f) {
     DIAG_PRINT_ERROR(m, "Invalid Card Specification: ", line, "  Missing Card Value");
@@ -93,6 +107,10 @@ void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string
   ierr = 0;
   if (unit.empty() || unit[0] == ' ' || unit[0] == '!' || unit[0] == '#') unit = std::string(defunit);
   UNITCONV_SCAL(m, unit, tarunit, value);
+  if (!std::isfinite(value)) {
+    DIAG_PRINT_ERROR(m, "Invalid Card Specification: ", line,
+                     "  The value is too large once converted to " + std::string(tarunit));
+  }
 }
 
 void CARD_BOOLEAN(Model& m, CardStream& cs, bool& value, int& ierr) {

@@ -16,13 +16,17 @@ struct Model;
 // Whether the card name is one of the names (exact, case included).
 bool card_is(std::string_view card, std::initializer_list<std::string_view> names);
 
+// A reader over the current card's own line (the stream steps back one line
+// and reads it again).
+ListReader card_line_reader(CardStream& cs);
+
 // Steps the stream back one line and reads the card name followed by the
-// given values, in free format (continuing over lines as a read from the file
-// does).  True when every value was read.
+// given values, in free format, from the card's own line: a card whose value
+// is missing never takes the next card's line as its value.  True when every
+// value was read.
 template <class... T>
 bool card_read(CardStream& cs, T&... values) {
-  cs.backspace();
-  ListReader r = cs.reader();
+  ListReader r = card_line_reader(cs);
   std::string name;
   return r(name, values...);
 }
@@ -45,12 +49,15 @@ void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, in
 void CARD_BID(Model& m, CardStream& cs, std::string_view prefix, std::string& file, std::string& bndpath, int& id);
 
 // A value that cannot be read: stops the run with a read error naming the
-// file and the line.
-[[noreturn]] void card_read_error(Model& m, CardStream& cs);
+// file, the line and (when given) the item that could not be read; an empty
+// item says the value is missing.
+[[noreturn]] void card_read_error(Model& m, CardStream& cs, const std::string& item = "");
 // As card_read, but a value that cannot be read stops the run.
 template <class... T>
 void card_read_required(Model& m, CardStream& cs, T&... values) {
-  if (!card_read(cs, values...)) card_read_error(m, cs);
+  ListReader r = card_line_reader(cs);
+  std::string name;
+  if (!r(name, values...)) card_read_error(m, cs, r.last_item_failed() ? r.last_item() : std::string());
 }
 
 void ADDKOVADATASET2LIST(Model& m, std::string_view file, std::string_view path, int kind);

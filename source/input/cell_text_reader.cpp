@@ -19,7 +19,7 @@ namespace {
 void read_cell_text(Model& m, const std::string& file, int ndim, float* full) {
   const std::string name(rtrim(file));
   CardStream cs;
-  if (!file_exists(name) || !cs.open(name)) DIAG_PRINT_ERROR(m, "Could not open file: ", name);
+  if (!cs.open(name)) diag_file_error(m, cs.problem(), "Could not open file: ", name);
   int n = 0, nd = 0;
   {
     ListReader r = cs.reader();

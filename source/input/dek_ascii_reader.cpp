@@ -143,7 +143,7 @@ void fill_values3(R& r, const DekBlock& b, int ncomp) {
 // Opens a dataset file for the file pass; a missing file stops the run.
 void open_dataset_file(Model& m, const std::string& file, CardStream& cs) {
   if (!file_exists(file)) DIAG_PRINT_ERROR(m, " Could not find file: " + file);
-  if (!cs.open(file)) DIAG_PRINT_ERROR(m, " Could not open file: " + file);
+  if (!cs.open(file)) diag_file_error(m, cs.problem(), " Could not open file: " + file);
 }
 
 // The file pass: calls block(kind) for every BEGSCL (kind 1) and BEGVEC

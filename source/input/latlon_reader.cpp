@@ -59,7 +59,9 @@ struct Words {
 
 void read_text_values(Model& m, const std::string& file, const Words& w, Array<float>& work) {
   std::vector<std::string> lines;
-  if (!file_exists(file) || !read_text_lines(file, lines)) DIAG_PRINT_ERROR(m, "Could not open file: ", file);
+  std::string problem;
+  if (!read_text_lines(file, lines, &problem))
+    diag_file_error(m, problem, "Could not open file: ", file);
   CardStream cs;
   cs.open_lines(lines, file);
   int n = 0, unused = 0;

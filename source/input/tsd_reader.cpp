@@ -60,7 +60,9 @@ void READ_TSD(Model& m, const std::string& file, std::string& title, std::string
               double& reftime, Array<float>& times, Array<float, 2>& values) {
   if (!file_exists(file)) DIAG_PRINT_ERROR(m, " Could not find file: " + file);
   std::vector<std::string> lines;
-  if (!read_text_lines(file, lines)) DIAG_PRINT_ERROR(m, " Could not open file: " + file);
+  std::string problem;
+  if (!read_text_lines(file, lines, &problem))
+    diag_file_error(m, problem, " Could not open file: " + file);
   CardStream cs;
   cs.open_lines(lines, file);
 

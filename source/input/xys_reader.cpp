@@ -13,7 +13,7 @@ namespace zeb {
 void READ_XYS(Model& m, const std::string& file, int& n, Array<float>& x, Array<float>& y) {
   if (!file_exists(file)) DIAG_PRINT_ERROR(m, " Could not find file: " + file);
   CardStream cs;
-  if (!cs.open(file)) DIAG_PRINT_ERROR(m, " Could not open file: " + file);
+  if (!cs.open(file)) diag_file_error(m, cs.problem(), " Could not open file: " + file);
 
   // Header: a word (cut to 3 characters, not checked), the curve number (not
   // used) and the number of points; the rest of the line is passed over.

@@ -160,7 +160,8 @@ void read_card_files(Model& m) {
   {
     console_line("Reading ZEB-Flow Card File: " + base_and_ext(run.ctlfile));
     CardStream cs;
-    if (!cs.open(run.ctlfile)) DIAG_PRINT_ERROR(m, "Could not open the card file: " + run.ctlfile);
+    if (!cs.open(run.ctlfile))
+      diag_file_error(m, cs.problem(), "Could not open the card file: " + run.ctlfile);
     card_loop(m, cs);
   }
 
@@ -168,7 +169,8 @@ void read_card_files(Model& m) {
   if (file_exists(run.advfile)) {
     console_line("Reading ZEB-Flow Advanced Card File: " + base_and_ext(run.advfile));
     CardStream cs;
-    if (!cs.open(run.advfile)) DIAG_PRINT_ERROR(m, "Could not open the advanced card file: " + run.advfile);
+    if (!cs.open(run.advfile))
+      diag_file_error(m, cs.problem(), "Could not open the advanced card file: " + run.advfile);
     run.advfileread = true;
     card_loop(m, cs);
   }

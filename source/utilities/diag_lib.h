@@ -56,6 +56,16 @@ void DIAG_PRINT_ERROR_PARALLEL(Model& m, const L&... lines) {
   static_assert(sizeof...(L) >= 1 && sizeof...(L) <= 8, "one to eight lines");
   diag_error_or_defer(m, DiagLines{std::string_view(lines)...}, sizeof...(L));
 }
+// An input file that could not be read: the lines, then why (problem, as
+// the text-file layer gives it) unless the file simply does not exist, which
+// the lines already say.
+template <class... L>
+[[noreturn]] void diag_file_error(Model& m, const std::string& problem, const L&... lines) {
+  static_assert(sizeof...(L) >= 1 && sizeof...(L) <= 7, "one to seven lines");
+  const std::string why = "  The file " + problem;
+  DiagLines all{std::string_view(lines)..., std::string_view(why)};
+  diag_error(m, all, sizeof...(L) + (problem.empty() || problem == "does not exist" ? 0 : 1));
+}
 // After a parallel loop: reports (and stops on) an error recorded inside it.
 void DIAG_RAISE_PENDING(Model& m);
 

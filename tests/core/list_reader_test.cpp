@@ -1,6 +1,11 @@
 // Free-format reading as the model's text files are written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +91,56 @@ TEST(ListReader, FortranRealForms) {
   }
   double v = 0;
   for (const char* bad : {"", ".", "e5", "1.0e", "1,0", "abc"}) EXPECT_FALSE(zeb::parse_fortran_real(bad, v)) << bad;
+  // Not finite numbers: the words, and values beyond the range of a double.
+  for (const char* bad : {"NaN", "nan", "inf", "-Infinity", "+INF", "1e999", "-1.0D+400"})
+    EXPECT_FALSE(zeb::parse_fortran_real(bad, v)) << bad;
+  EXPECT_TRUE(zeb::parse_fortran_real("1e-400", v));  // underflow is zero, a number
+  EXPECT_EQ(v, 0.0);
+}
+
+TEST(ListReader, OutOfRangeNumbersAreErrorsNamingTheItem) {
+  struct Case {
+    const char* line;
+    const char* item;  // the item a message would name
+  };
+  for (const Case& c : {Case{"2147483648", "2147483648"}, Case{"-2147483649", "-2147483649"},
+                        Case{"99999999999999999999", "99999999999999999999"}}) {
+    ListReader r(c.line);
+    int i = 5;
+    EXPECT_FALSE(r(i)) << c.line;
+    EXPECT_TRUE(r.last_item_failed());
+    EXPECT_EQ(r.last_item(), c.item);
+    EXPECT_EQ(i, 5);  // the variable keeps its value
+  }
+  ListReader r("1e39");  // a double, but beyond single precision
+  float f = 1.0f;
+  EXPECT_EQ(r.read(f), ReadStatus::error);
+  EXPECT_EQ(f, 1.0f);
+}
+
+TEST(ListReader, RepeatCountsAreBoundedByTheItemsAsked) {
+  // Unbounded, a repeat hands out its items one at a time.
+  {
+    ListReader r("3*7 8");
+    std::vector<int> v(4, 0);
+    for (auto& x : v) EXPECT_EQ(r.read(x), ReadStatus::ok);
+    EXPECT_EQ(v, (std::vector<int>{7, 7, 7, 8}));
+  }
+  struct Case {
+    const char* line;
+    long limit;
+    int good;  // items read before the error
+  };
+  for (const Case& c : {Case{"2000000000*7 -14", 100, 0}, Case{"1 2 3*4", 4, 2}, Case{"1 2 3 4 5", 4, 4},
+                        Case{"99999999999999999999*1", 2147483647L, 0}}) {
+    ListReader r(c.line);
+    r.limit_items(c.limit);
+    int x = 0, n = 0;
+    ReadStatus st;
+    while ((st = r.read(x)) == ReadStatus::ok) ++n;
+    EXPECT_EQ(st, ReadStatus::error) << c.line;
+    EXPECT_EQ(n, c.good) << c.line;
+  }
 }
 
 TEST(ListReader, TextsAreCutToTheirField) {
@@ -103,8 +158,8 @@ TEST(CardStream, ReadsContinueOverLinesAndStepBack) {
   std::string card;
   ASSERT_TRUE(cs.next_card(card));
   EXPECT_EQ(card, "DEBUG_MODE");
-  // The value is missing on the card's line: the read goes on to the next
-  // line and takes its first item.
+  // A read from the stream goes on over lines until its items are filled
+  // (records that continue over lines).
   std::string name, value;
   cs.backspace();
   ASSERT_TRUE(cs.read_list(name, value));
@@ -126,4 +181,39 @@ TEST(CardStream, WindowsLineEndsAreNotPartOfALine) {
   std::string line;
   ASSERT_TRUE(cs.read_line(line));
   EXPECT_EQ(line, "GRID_FILE grid.cart");
+}
+
+TEST(CardStream, RefusesFilesThatAreNotRegularAndOverlongLines) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("zeb_textfile_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string fifo = (dir / "pipe.cart").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string longline = (dir / "long.cart").string();
+  {
+    std::ofstream f(longline, std::ios::binary);
+    f << "GRID\n" << std::string(zeb::kMaxLineLength + 1, '1') << "\nEND\n";
+  }
+  const std::string exact = (dir / "exact.cart").string();
+  {
+    std::ofstream f(exact, std::ios::binary);
+    f << std::string(zeb::kMaxLineLength, '1') << "\r\n";
+  }
+  struct Case {
+    std::string path;
+    std::string problem;
+  };
+  for (const Case& c : {Case{fifo, "is not a regular file"}, Case{"/dev/zero", "is not a regular file"},
+                        Case{dir.string(), "is a directory"}, Case{(dir / "none").string(), "does not exist"},
+                        Case{longline, "line 2 is longer than 1048576 characters"}}) {
+    zeb::CardStream cs;
+    EXPECT_FALSE(cs.open(c.path)) << c.path;
+    EXPECT_EQ(cs.problem(), c.problem) << c.path;
+  }
+  zeb::CardStream cs;
+  ASSERT_TRUE(cs.open(exact));  // a line of the largest length is read whole
+  std::string line;
+  ASSERT_TRUE(cs.read_line(line));
+  EXPECT_EQ(line.size(), zeb::kMaxLineLength);
+  fs::remove_all(dir);
 }

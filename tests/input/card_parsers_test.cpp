@@ -87,7 +87,24 @@ TEST(CardScalar, StopsWithTheirTexts) {
       {"HYDRO_TIMESTEP -9999", "sec",
        {"", " ERROR: Invalid Card Specification:", " HYDRO_TIMESTEP -9999", "   Missing Card Value"}},
       {"HYDRO_TIMESTEP abc", "sec",
-       {"", " ERROR: Invalid Card Specification:", " HYDRO_TIMESTEP abc", "   Missing Card Value"}},
+       {"", " ERROR: Invalid Card Specification:", " HYDRO_TIMESTEP abc", "   Missing Card Value",
+        "   Not a valid value: abc"}},
+      // values that are not finite numbers never reach the model
+      {"HYDRO_TIMESTEP inf", "sec",
+       {"", " ERROR: Invalid Card Specification:", " HYDRO_TIMESTEP inf", "   Missing Card Value",
+        "   Not a valid value: inf"}},
+      {"GRID_ANGLE NaN deg", "deg",
+       {"", " ERROR: Invalid Card Specification:", " GRID_ANGLE NaN deg", "   Missing Card Value",
+        "   Not a valid value: NaN"}},
+      {"DURATION_RUN 1e999", "hrs",
+       {"", " ERROR: Invalid Card Specification:", " DURATION_RUN 1e999", "   Missing Card Value",
+        "   Not a valid value: 1e999"}},
+      {"DURATION_RUN 1e39", "hrs",  // finite as a double, infinite in single precision
+       {"", " ERROR: Invalid Card Specification:", " DURATION_RUN 1e39", "   Missing Card Value",
+        "   Not a valid value: 1e39"}},
+      {"DURATION_RUN 1e38 days", "hrs",  // finite as read, infinite once converted
+       {"", " ERROR: Invalid Card Specification:", " DURATION_RUN 1e38 days",
+        "   The value is too large once converted to hrs"}},
       {"HYDRO_TIMESTEP 5 m/s", "sec",  // an unquoted slash ends the unit word: "m" is a length
        {"", " ERROR: Unit conversion error: \"To\" and \"from\" units do not match", "    \"To\" Units: sec",
         "    \"From\" Units: m"}},
@@ -230,4 +247,36 @@ TEST(CardBid, FindsTheFileAndTheBoundaryNumber) {
   cs = after_card({"WSE_BOUNDARY nothere.bid 1"});
   EXPECT_THROW(CARD_BID(q.m, cs, prefix, file, path, id), RunStopped);
   EXPECT_NE(q.log().find(" ERROR: Could not find Boundary ID file:\n " + prefix + "nothere.bid"), std::string::npos);
+}
+
+TEST(CardRead, ValuesComeFromTheCardsOwnLine) {
+  // A card whose value is missing must not take the next card as its value.
+  {
+    CardStream cs = after_card({"GRID_FILE", "GRID_ANGLE 30.0 deg"});
+    std::string file = "keep";
+    EXPECT_FALSE(card_read(cs, file));
+    EXPECT_EQ(file, "keep");
+    std::string card;
+    ASSERT_TRUE(cs.next_card(card));  // the next card is still there to be read
+    EXPECT_EQ(card, "GRID_ANGLE");
+  }
+  struct Case {
+    std::vector<std::string> lines;
+    const char* last;  // the message's last line
+  };
+  const Case cases[] = {
+      {{"NUM_THREADS", "4"}, "   The value is missing."},
+      {{"NUM_THREADS 2147483648"}, "   Not a valid value: 2147483648"},
+      {{"MAX_ITERATIONS abc"}, "   Not a valid value: abc"},
+  };
+  for (const auto& c : cases) {
+    Quiet q("cardread");
+    CardStream cs = after_card(c.lines);
+    int n = 0;
+    EXPECT_THROW(card_read_required(q.m, cs, n), RunStopped) << c.lines[0];
+    const std::string log = q.log();
+    EXPECT_NE(log.find(" ERROR: Could not read the value of a card in file:"), std::string::npos) << log;
+    EXPECT_NE(log.find("   Line 1: " + c.lines[0]), std::string::npos) << log;
+    EXPECT_NE(log.find(c.last), std::string::npos) << log;
+  }
 }
