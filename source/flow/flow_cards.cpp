@@ -139,6 +139,15 @@ bool FLOW_CARDS(Model& m, CardStream& cs, std::string_view card, bool msgflag) {
     if (w3 == "EXP") com.nfsch = 1;
     else if (w3 == "IMP") com.nfsch = 0;
     else if (w3 == "SEM") com.nfsch = 2;
+    else {
+      // Neither scheme: the run must not go on with one it was not asked for.
+      com.nfsch = -1;
+      if (msgflag) {
+        DIAG_PRINT_ERROR(m, "Invalid value for card: SOLUTION_SCHEME", "  File: " + cs.path(),
+                         "  Line " + std::to_string(cs.line_number()) + ": SOLUTION_SCHEME " + word,
+                         "  The solution scheme must be EXPLICIT or IMPLICIT.");
+      }
+    }
   } else if (card_is(card, {"EXPLICIT_ORDER", "EXPLICIT_SOLUTION_ORDER"})) {
     card_read_required(m, cs, com.explicit_order);
     com.explicit_order = std::clamp(com.explicit_order, 1, 2);

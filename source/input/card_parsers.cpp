@@ -3,6 +3,7 @@
 #include "input/card_parsers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "boundaries/bnd_path.h"
@@ -192,7 +193,10 @@ void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, in
                    int& second) {
   std::string line = current_line(cs, kLineLength);
   std::size_t dash = line.find('-');
-  if (dash == std::string::npos || dash < 4) DIAG_PRINT_ERROR(m, "Could not read date: ", line);
+  // The year has four digits: a digit before them means a longer year
+  // (99999999-01-01 is not 9999-01-01).
+  if (dash == std::string::npos || dash < 4 || (dash > 4 && std::isdigit(static_cast<unsigned char>(line[dash - 5]))))
+    DIAG_PRINT_ERROR(m, "Could not read date: ", line);
   std::string date = pad_to(line.substr(dash - 4), 37);
   int y = 0, mo = 0, d = 0;
   if (!fixed_int(std::string_view(date).substr(0, 4), y) || !fixed_int(std::string_view(date).substr(5, 2), mo) ||

@@ -42,11 +42,22 @@ std::string prompt_answer() {
 // Reads the coupling cards of a card file: the first item of every line is
 // offered to STEERING_CARDS, until the end of the file.
 void read_coupling_cards(Model& m, const std::string& file) {
+  auto& run = m.run;
   CardStream cs;
   if (!cs.open(file)) return;
   std::string card;
+  const std::string simfile = run.wavesimfile;
   while (cs.next_card(card)) STEERING_CARDS(m, cs, card);
   cs.close();
+  if (run.wavesimfile == simfile) return;
+  // A wave simulation file named on a card must exist, as one named on the
+  // command line must: as written, or beside the card file.
+  const std::string named = run.wavepath + run.wavesimfile;
+  if (file_exists(named)) return;
+  std::string dir, name, ext;
+  FILEPARTS(file, dir, name, ext);
+  if (!dir.empty() && file_exists(dir + named)) return;
+  missing_file_stop(named);
 }
 
 struct Classified {

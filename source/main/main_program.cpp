@@ -89,6 +89,10 @@ void ZEB2D_MAIN(Model& m, int argc, char** argv) {
   if (m.com.nfsch != 0 && m.com.nfsch != 1) {
     console_line("error in determnining flow mode (EXP or IMP)");
     console_line("solution scheme option nfsch = " + list_directed(m.com.nfsch));
+    std::string word;
+    FINDCARD(m.run.ctlfile, "SOLUTION_SCHEME", word);
+    DIAG_PRINT_ERROR(m, "Invalid value for card: SOLUTION_SCHEME", "  File: " + m.run.ctlfile, "  Value: " + word,
+                     "  The solution scheme must be EXPLICIT or IMPLICIT.");
   }
   if (m.com.nfsch == 1) ZEB_FLOW_EXP_GRIDTYPE(m);
   else ZEB_FLOW(m);

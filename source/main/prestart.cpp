@@ -2,6 +2,8 @@
 // subsystem's defaults, the card passes over the card file and the advanced
 // card file, the unknown-card report, the grid, the initialisations, the
 // summaries and the start state.
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/card_stream.h"
@@ -107,7 +109,8 @@ void version_scan(Model& m) {
   while (cs.next_card(card)) {
     if (card.substr(0, 11) == "ZEB_VERSION") {
       float v = m.run.cardversion;
-      if (card_read(cs, v)) m.run.cardversion = v;
+      card_read_required(m, cs, v);
+      m.run.cardversion = v;
       break;
     }
   }
@@ -121,9 +124,18 @@ void check_run_length(Model& m) {
     DIAG_PRINT_ERROR(m, "Invalid time step: " + list_directed(static_cast<float>(com.dtime0)),
                      "  The card HYDRO_TIMESTEP must give a positive time step.");
   }
-  if (!(com.stimet > 0.0f)) {
+  if (!(com.stimet > 0.0f) || !std::isfinite(com.stimet)) {
     DIAG_PRINT_ERROR(m, "Invalid simulation duration: " + list_directed(com.durationhrs) + " hrs",
                      "  The card DURATION_RUN must give a positive duration.");
+  }
+  // The step counter must count every step of the run, even at the smallest
+  // step the halving can reach (a sixteenth of the time step).
+  const double smallest = com.dtime0 / 16.0;
+  if (static_cast<double>(com.stimet) / smallest > static_cast<double>(std::numeric_limits<int>::max())) {
+    DIAG_PRINT_ERROR(m, "Invalid simulation duration: " + list_directed(com.durationhrs) + " hrs",
+                     "  The run would take more steps of " + list_directed(static_cast<float>(com.dtime0)) +
+                         " s than the step counter can count.",
+                     "  Shorten DURATION_RUN or lengthen HYDRO_TIMESTEP.");
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
 #include "utilities/time_lib.h"
 
 namespace zeb {
@@ -67,6 +68,10 @@ void TIME_S2DHS(double seconds, int& days, int& hours, int& minutes, int& secs, 
 
 std::string TIME_SEC2STR(Model& m, double seconds, std::optional<bool> showms) {
   if (showms) m.watch.sec2str_showms = *showms;
+  // Past a million centuries the text in years means nothing, and the whole
+  // units below would not fit their integers.
+  if (!std::isfinite(seconds)) return "n/a";
+  if (std::fabs(seconds) > 3.0e15) return std::string(trim(fmt_pe(seconds, 10, 3))) + " s";
   // Whole days, hours and minutes, each truncated; the remainder in seconds.
   long long d = static_cast<long long>(seconds / 86400.0);
   const long long h = static_cast<long long>(seconds / 3600.0) - 24 * d;

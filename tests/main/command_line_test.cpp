@@ -2,6 +2,8 @@
 // settings and the derived file names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 
 #include "core/model.h"
@@ -66,6 +68,8 @@ TEST(CommandLine, ArgumentTable) {
     write_file(dir + "/case.zbcards", c.cards);
     write_file(dir + "/CASE.ZBCARDS", c.cards);
     write_file(dir + "/case.sim", "");
+    std::filesystem::create_directories(dir + "/other");
+    write_file(dir + "/other/wave.sim", "");  // the simulation file a card names
     auto m = run_args(dir, c);
     const auto& run = m->run;
     EXPECT_EQ(run.runmode, c.runmode);
@@ -88,6 +92,8 @@ TEST(CommandLine, ArgumentTable) {
 TEST(CommandLine, SimFileFromCardsKeepsItsOwnDirectoryAndGetsSimExtension) {
   std::string dir = fresh_dir("simcard");
   write_file(dir + "/case.zbcards", "ZEB_WAVE_SIM_FILE 'other/wave.dat'\n");
+  std::filesystem::create_directories(dir + "/other");
+  write_file(dir + "/other/wave.sim", "");
   Model m;
   STEERING_DEFAULT(m);
   GET_COM_ARG(m, {dir + "/case.zbcards"});

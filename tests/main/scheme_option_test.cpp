@@ -21,7 +21,8 @@ TEST(SchemeOption, PrePassReadsSchemeUntilTheEndCard) {
       {"SOLUTION_SCHEME EXPLICIT\n", false, 1, 0},
       {"SOLUTION_SCHEME SEMI-IMPLICIT\n", false, 2, 0},
       {"END_PARAMETERS_NOW\nSOLUTION_SCHEME EXPLICIT\n", false, 0, 0},
-      {"! SOLUTION_SCHEME EXPLICIT\n*comment line\nSOLUTION_SCHEME WHATEVER\n", false, 0, 0},
+      {"! SOLUTION_SCHEME EXPLICIT\n*comment line\nSOLUTION_SCHEME IMPLICIT\n", false, 0, 0},
+      {"SOLUTION_SCHEME WHATEVER\n", false, -1, 0},  // neither scheme: the driver will refuse it
       {"SOLUTION_SCHEME IMPLICIT\n", true, 0, 1},
   };
   for (const auto& c : cases) {
@@ -42,18 +43,38 @@ TEST(SchemeOption, PrePassReadsSchemeUntilTheEndCard) {
   }
 }
 
-TEST(SchemeOption, OutOfRangeSchemeIsReportedAndTheImplicitDriverRuns) {
-  std::string dir = fresh_dir("semi");
-  write_file(dir + "/case.zbcards", "SOLUTION_SCHEME SEMI\n");
-  auto r = run_zeb2d(dir, {"case.zbcards"});
-  EXPECT_NE(r.output.find("error in determnining flow mode (EXP or IMP)\n"
-                          "solution scheme option nfsch =            2\n"),
-            std::string::npos)
-      << r.output;
-  EXPECT_NE(r.output.find("Setting Module Defaults"), std::string::npos);  // the implicit set-up began
+TEST(SchemeOption, AnUnknownSchemeStopsTheRunWithTheSchemeTextsOnTheScreen) {
+  // Neither documented scheme: the documented lines stay on the screen, and the
+  // run stops as a card error instead of running the implicit solver.
+  struct Case {
+    const char* cards;
+    const char* nfsch_line;
+    const char* value_line;
+  };
+  const Case cases[] = {
+      {"SOLUTION_SCHEME SEMI\n", "solution scheme option nfsch =            2\n", "  Value: SEMI"},
+      {"SOLUTION_SCHEME XYZ\n", "solution scheme option nfsch =           -1\n", "  Value: XYZ"},
+  };
+  for (const auto& c : cases) {
+    std::string dir = fresh_dir("scheme");
+    write_file(dir + "/case.zbcards", c.cards);
+    auto r = run_zeb2d(dir, {"case.zbcards"}, "", /*closed_stdin=*/true);
+    EXPECT_NE(r.output.find(std::string("error in determnining flow mode (EXP or IMP)\n") + c.nfsch_line),
+              std::string::npos)
+        << r.output;
+    zeb::test::expect_stopped_with(dir, r, "ERROR: Invalid value for card: SOLUTION_SCHEME", c.cards);
+    EXPECT_NE(r.output.find(c.value_line), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Setting Module Defaults"), std::string::npos) << r.output;  // no implicit set-up
+  }
+
+  // A missing value is a card error too.
+  std::string dir = fresh_dir("scheme_empty");
+  write_file(dir + "/case.zbcards", "SOLUTION_SCHEME\nHYDRO_TIMESTEP 300\n");
+  auto r = run_zeb2d(dir, {"case.zbcards"}, "", /*closed_stdin=*/true);
+  zeb::test::expect_stopped_with(dir, r, "The value is missing.", "empty scheme");
 
   write_file(dir + "/case.zbcards", "SOLUTION_SCHEME EXPLICIT\n");
-  r = run_zeb2d(dir, {"case.zbcards"});
+  r = run_zeb2d(dir, {"case.zbcards"}, "", /*closed_stdin=*/true);
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("explicit flow solver is not available"), std::string::npos) << r.output;
 }
