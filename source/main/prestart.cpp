@@ -124,17 +124,18 @@ void check_run_length(Model& m) {
     DIAG_PRINT_ERROR(m, "Invalid time step: " + list_directed(static_cast<float>(com.dtime0)),
                      "  The card HYDRO_TIMESTEP must give a positive time step.");
   }
-  if (!(com.stimet > 0.0f) || !std::isfinite(com.stimet)) {
+  if (!(com.stimet > 0.0f)) {
     DIAG_PRINT_ERROR(m, "Invalid simulation duration: " + list_directed(com.durationhrs) + " hrs",
                      "  The card DURATION_RUN must give a positive duration.");
   }
   // The step counter must count every step of the run, even at the smallest
-  // step the halving can reach (a sixteenth of the time step).
+  // step the halving can reach (a sixteenth of the time step); a duration
+  // whose seconds overflow the clock is refused here too.
   const double smallest = com.dtime0 / 16.0;
   if (static_cast<double>(com.stimet) / smallest > static_cast<double>(std::numeric_limits<int>::max())) {
     DIAG_PRINT_ERROR(m, "Invalid simulation duration: " + list_directed(com.durationhrs) + " hrs",
-                     "  The run would take more steps of " + list_directed(static_cast<float>(com.dtime0)) +
-                         " s than the step counter can count.",
+                     "  The run would take more than 2147483647 steps (the step counter's limit)",
+                     "  at a sixteenth of HYDRO_TIMESTEP, the smallest step the halving reaches.",
                      "  Shorten DURATION_RUN or lengthen HYDRO_TIMESTEP.");
   }
 }

@@ -1,0 +1,162 @@
+// Bad input stops the run at set-up: a clear message naming the file, the line
+// or card and the offending value, a non-zero exit status, and no wait for a
+// keyboard (standard input is closed).  Each case is one of the bundled
+// examples with one input spoiled.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+using zeb::test::fresh_dir;
+using zeb::test::read_file;
+using zeb::test::run_zeb2d;
+using zeb::test::write_file;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Spoil = std::function<void(const std::string& dir)>;
+
+// Replaces the first line of the file that begins with `start` by `line`.
+Spoil set_line(const std::string& file, const std::string& start, const std::string& line) {
+  return [=](const std::string& dir) {
+    std::string text = read_file(dir + "/" + file);
+    std::size_t at = text.compare(0, start.size(), start) == 0 ? 0 : text.find('\n' + start);
+    ASSERT_NE(at, std::string::npos) << start << " not in " << file;
+    if (at > 0) ++at;
+    const std::size_t end = text.find('\n', at);
+    text.replace(at, end == std::string::npos ? std::string::npos : end - at, line);
+    write_file(dir + "/" + file, text);
+  };
+}
+
+// Adds a line to the card file just before END_PARAMETERS.
+Spoil add_card(const std::string& file, const std::string& card) {
+  return set_line(file, "END_PARAMETERS", card + "\nEND_PARAMETERS");
+}
+
+struct Case {
+  const char* label;
+  const char* example;  // folder under examples/
+  Spoil spoil;
+  std::vector<std::string> messages;  // texts on the screen and in the log
+  bool screen_only = false;           // stopped before the log was begun
+};
+
+}  // namespace
+
+TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
+  const std::string basin = "basin.zbcards", harbour = "harbour.zbcards", lagoon = "lagoon.zbcards";
+  const Case cases[] = {
+      // Card values that are not finite numbers.
+      {"time step inf",
+       "basin",
+       set_line(basin, "HYDRO_TIMESTEP", "HYDRO_TIMESTEP inf"),
+       {"Invalid Card Specification:", "HYDRO_TIMESTEP inf", "Not a valid value: inf"}},
+      {"grid angle NaN",
+       "harbour_tel",
+       set_line(harbour, "GRID_ANGLE", "GRID_ANGLE NaN deg"),
+       {"Invalid Card Specification:", "GRID_ANGLE NaN deg", "Not a valid value: NaN"}},
+      {"grid origin NaN",
+       "harbour_tel",
+       set_line(harbour, "GRID_ORIGIN_X", "GRID_ORIGIN_X NaN"),
+       {"GRID_ORIGIN_X NaN", "Not a valid value: NaN"}},
+      {"ramp NaN",
+       "basin",
+       set_line(basin, "DURATION_RAMP", "DURATION_RAMP NaN"),
+       {"DURATION_RAMP NaN", "Not a valid value: NaN"}},
+      {"ramp 1e999",
+       "basin",
+       set_line(basin, "DURATION_RAMP", "DURATION_RAMP 1e999 days"),
+       {"DURATION_RAMP 1e999 days", "Not a valid value: 1e999"}},
+      // A run whose length cannot be counted.
+      {"duration 1e38 hours",
+       "basin",
+       set_line(basin, "DURATION_RUN", "DURATION_RUN 1e38 hrs"),
+       {"Invalid simulation duration:", "(the step counter's limit)"}},
+      {"duration 1e38 days",
+       "basin",
+       set_line(basin, "DURATION_RUN", "DURATION_RUN 1e38 days"),
+       {"Invalid Card Specification:", "The value is too large once converted to hrs"}},
+      {"duration beyond the step counter",
+       "basin",
+       set_line(basin, "DURATION_RUN", "DURATION_RUN 1e9 hrs"),
+       {"Invalid simulation duration:", "(the step counter's limit)"}},
+      // A card's value comes from its own line.
+      {"grid file without a value",
+       "harbour_tel",
+       set_line(harbour, "GRID_FILE", "GRID_FILE"),
+       {"Could not read the value of a card in file:", "Line 4: GRID_FILE", "The value is missing."}},
+      {"thread count out of range",
+       "basin",
+       set_line(basin, "NUM_THREADS", "NUM_THREADS 2147483648"),
+       {"Could not read the value of a card in file:", "NUM_THREADS 2147483648", "Not a valid value: 2147483648"}},
+      // Words the cards do not know.
+      {"solution scheme SEMI",
+       "basin",
+       set_line(basin, "SOLUTION_SCHEME", "SOLUTION_SCHEME SEMI"),
+       {"Invalid value for card: SOLUTION_SCHEME", "Value: SEMI"}},
+      {"start date with a long year",
+       "basin",
+       set_line(basin, "STARTING_DATE_TIME", "STARTING_DATE_TIME 99999999-01-01 00:00:00"),
+       {"Could not read date:", "99999999-01-01"}},
+      {"unreadable version",
+       "basin",
+       set_line(basin, "ZEB_VERSION", "ZEB_VERSION five"),
+       {"Could not read the value of a card in file:", "ZEB_VERSION five", "Not a valid value: five"}},
+      {"wave simulation file that does not exist",
+       "basin",
+       add_card(basin, "WAVE_SIM_FILE \"waves/none.sim\""),
+       {"ERROR: waves/none.sim does not exist"},
+       true},
+      // Files that are not regular files, and lines no format has.
+      {"grid file is a device",
+       "harbour_tel",
+       [](const std::string& dir) {
+         fs::remove(dir + "/harbour.tel");
+         fs::create_symlink("/dev/zero", dir + "/harbour.tel");
+       },
+       {"Grid file:", "harbour.tel", "The file is not a regular file"}},
+      {"grid file is a FIFO",
+       "basin",
+       [](const std::string& dir) {
+         ASSERT_EQ(::mkfifo((dir + "/pipe.cart").c_str(), 0600), 0);
+         set_line("basin.zbcards", "GRID_FILE", "GRID_FILE pipe.cart")(dir);
+       },
+       {"Grid file:", "pipe.cart", "The file is not a regular file"}},
+      {"advanced card file is a FIFO",
+       "basin",
+       [](const std::string& dir) { ASSERT_EQ(::mkfifo((dir + "/advanced.zbcards").c_str(), 0600), 0); },
+       {"Could not open the advanced card file:", "The file is not a regular file"}},
+      {"card line of two megabytes",
+       "basin",
+       add_card(basin, "! " + std::string(2 << 20, 'x')),
+       {"Could not open the card file:", "is longer than 1048576 characters"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string dir = fresh_dir("bad");
+    for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + c.example))
+      if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+    c.spoil(dir);
+    std::string card;
+    for (const auto& f : fs::directory_iterator(dir))
+      if (f.path().extension() == ".zbcards" && f.path().filename() != "advanced.zbcards") card = f.path().filename();
+    const auto r = run_zeb2d(dir, {card}, "", /*closed_stdin=*/true);
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("END OF SIMULATION"), std::string::npos) << r.output;
+    const std::string log = c.screen_only ? std::string() : read_file(dir + "/ZEB_DIAG.txt");
+    for (const auto& text : c.messages) {
+      EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
+      if (!c.screen_only) {
+        EXPECT_NE(log.find(text), std::string::npos) << text << " (log)\n" << log;
+      }
+    }
+  }
+}
