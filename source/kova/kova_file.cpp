@@ -2,6 +2,9 @@
 //
 // Every file is opened with HDF5's strong close degree, so closing the file
 // closes every group, dataset and attribute still open in it.
+#include <filesystem>
+#include <system_error>
+
 #include "kova/kova.h"
 #include "kova/kova_core.h"
 
@@ -52,6 +55,16 @@ void KV_CREATE_FILE(std::string_view name, bool overwrite, hid_t& fid, int& erro
 void KV_OPEN_FILE(std::string_view name, bool read_only, hid_t& fid, int& error) {
   start_file_call(fid);
   const std::string fname = trim_text(name);
+  // Only a regular file can be a data file: opening a FIFO would wait for a
+  // writer for ever, and a device would be read without end.
+  {
+    std::error_code ec;
+    const auto st = std::filesystem::status(fname, ec);
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+      error = KV_ERR_NOT_HDF5;
+      return;
+    }
+  }
   htri_t is_hdf5;
   {
     QuietErrors quiet;  // a missing file is an expected answer here

@@ -130,6 +130,15 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
          set_line("basin.zbcards", "GRID_FILE", "GRID_FILE pipe.cart")(dir);
        },
        {"Grid file:", "pipe.cart", "The file is not a regular file"}},
+      {"KOVA grid file is a FIFO",
+       "basin",
+       [](const std::string& dir) {
+         ASSERT_EQ(::mkfifo((dir + "/pipe.h5").c_str(), 0600), 0);
+         set_line(
+             "basin.zbcards", "GRID_FILE",
+             "GRID_FILE pipe.h5\nGRID_CELL_TYPES \"grid/celltypes\"\nBATHYMETRY_DATASET pipe.h5 \"grid/depth\"")(dir);
+       },
+       {"Problem reading KOVA grid file:", "pipe.h5", "The file cannot be opened as a KOVA file"}},
       {"advanced card file is a FIFO",
        "basin",
        [](const std::string& dir) { ASSERT_EQ(::mkfifo((dir + "/advanced.zbcards").c_str(), 0600), 0); },
