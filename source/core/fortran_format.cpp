@@ -44,6 +44,11 @@ std::string fmt_f(double v, int w, int d) {
   return right(s, w);
 }
 
+std::string fmt_f_widening(double v, int w, int d) {
+  const std::string s = fmt_f(v, w, d);
+  return s.find('*') == std::string::npos ? s : fmt_f(v, 0, d);
+}
+
 std::string fmt_e(double v, int w, int d) {
   if (std::isnan(v)) return right("NaN", w);
   if (std::isinf(v)) return right(v < 0 ? "-Infinity" : "Infinity", w);

@@ -5,6 +5,8 @@
 //   fmt_f(v, w, d)      Fw.d    fixed point; w = 0 gives the minimal width (F0.d)
 //   fmt_e(v, w, d)      Ew.d    0.dddE+xx
 //   fmt_pe(v, w, d)     1PEw.d  d.dddE+xx
+//   fmt_f_widening(v, w, d)  Fw.d for logs read by people: a value too wide
+//                       for w is written at its natural width (F0.d) instead
 //   list_directed(v)    the free-format write of one value (leading blank)
 #pragma once
 
@@ -17,6 +19,7 @@ std::string fmt_i(long v, int w);
 std::string fmt_f(double v, int w, int d);
 std::string fmt_e(double v, int w, int d);
 std::string fmt_pe(double v, int w, int d);
+std::string fmt_f_widening(double v, int w, int d);
 
 // The free-format write of a value, as the run-time library writes it.
 std::string list_directed(long v);

@@ -82,6 +82,12 @@ void SIM_START_PRINT(Model& m) {
   out.line(" " + std::string(25, '*'));
 }
 
+std::string computational_speed_text(double simulated, double elapsed, int w, int d) {
+  if (!(elapsed >= kSpeedClockMin) || !std::isfinite(simulated))
+    return std::string(static_cast<std::size_t>(w > 3 ? w - 3 : 0), ' ') + "n/a";
+  return fmt_f_widening(simulated / elapsed, w, d);
+}
+
 void SIM_END_PRINT(Model& m) {
   const auto& com = m.com;
   auto d = clock_date();
@@ -94,10 +100,8 @@ void SIM_END_PRINT(Model& m) {
   out.line("  " + date_text(d));
   out.line("  - Clock time: " + TIME_SEC2STR(m, elapsed));
   if (m.run.flowon) {
-    // Simulated seconds per clock second; a run shorter than the clock's
-    // resolution has no measurable speed.
-    const double speed = elapsed > 0.0 ? static_cast<double>(com.stimet) / elapsed : 0.0;
-    out.line("  - Computational Speed: " + (elapsed > 0.0 ? fmt_f(speed, 8, 2) : std::string("     n/a")));
+    // Simulated seconds per clock second.
+    out.line("  - Computational Speed: " + computational_speed_text(com.stimet, elapsed, 8, 2));
   }
   out.line("  - CPU time:   " + TIME_SEC2STR(m, cpu));
   out.line(" " + std::string(33, '*'));

@@ -32,10 +32,11 @@ void progress_report(Model& m) {
   const double clock = TIME_JUL();
   const double since_last = clock - com.clocklast;
   com.clocklast = clock;
-  // Simulated seconds per clock second; a report within the clock's
-  // resolution of the last one has no speed to show.
+  // Simulated seconds per clock second; a report too soon after the last one
+  // for the clock to measure shows "n/a" for the speed and a remaining time
+  // of zero.
   const double simulated = static_cast<double>(com.ctime) - static_cast<double>(com.ctimelast);
-  const double speed = since_last > 0.0 ? simulated / since_last : 0.0;
+  const double speed = since_last >= kSpeedClockMin ? simulated / since_last : 0.0;
   const double remaining = speed > 0.0 ? (static_cast<double>(com.stimet) - com.ctime) / speed : 0.0;
   com.ctimelast = com.ctime;
   const std::string morph = m.sed.morfac > 1.0f
@@ -43,7 +44,7 @@ void progress_report(Model& m) {
                                 : std::string();
   DIAG_PRINT_MESSAGE(m, "", "Elapsed Simulation Time:       " + TIME_SEC2STR(m, com.timesec, false), morph);
   DIAG_PRINT_MESSAGE(m, "Elapsed Clock Time:            " + TIME_SEC2STR(m, clock - com.clockstart, false));
-  DIAG_PRINT_MESSAGE(m, "Computational Speed:           " + fmt_f(speed, 0, 3));
+  DIAG_PRINT_MESSAGE(m, "Computational Speed:           " + computational_speed_text(simulated, since_last, 0, 3));
   DIAG_PRINT_MESSAGE(m, "Remaining Clock Time:          " + TIME_SEC2STR(m, remaining, false));
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "support/run_program.h"
 
@@ -61,4 +62,16 @@ TEST(BasinCase, RunsThroughSetUpAndTheTimeLoop) {
   EXPECT_EQ(reports[1], " Elapsed Simulation Time:       1 hrs, 35 min");
   EXPECT_EQ(reports[2], " Elapsed Simulation Time:       3 hrs, 15 min");
   EXPECT_EQ(reports.back(), " Elapsed Simulation Time:       23 hrs, 15 min");
+
+  // The speed is a number or, over a clock time too short to measure, "n/a":
+  // never asterisks, inf or nan.
+  const std::regex progress_speed(R"( Computational Speed:           (n/a|[0-9]+\.[0-9]{3}))");
+  const std::regex end_speed(R"(  - Computational Speed: ( {5}n/a| *[0-9]+\.[0-9]{2}))");
+  int speeds = 0;
+  for (const auto& l : log)
+    if (l.find("Computational Speed:") != std::string::npos) {
+      ++speeds;
+      EXPECT_TRUE(std::regex_match(l, progress_speed) || std::regex_match(l, end_speed)) << l;
+    }
+  EXPECT_EQ(speeds, 16);  // fifteen progress reports and the end of the run
 }

@@ -37,3 +37,21 @@ TEST(FortranFormat, LabelsAndColumns) {
   EXPECT_EQ(zeb::pad_to("abc", 5), "abc  ");
   EXPECT_EQ(zeb::pad_to("abcdef", 3), "abc");
 }
+
+TEST(FortranFormat, WideningFixedPointWidensInsteadOfAsterisks) {
+  struct Case {
+    double v;
+    int w, d;
+    const char* want;
+  };
+  const Case cases[] = {
+      {3.14159, 8, 2, "    3.14"},         // fits: as F8.2
+      {99999.994, 8, 2, "99999.99"},       // fills the field exactly
+      {99999.996, 8, 2, "100000.00"},      // rounds up past the field: one wider
+      {123456789.0, 8, 2, "123456789.00"},
+      {-12345.678, 8, 2, "-12345.68"},
+      {0.5, 3, 2, ".50"},                  // fits without its leading zero, as F3.2 writes it
+      {1234.5, 0, 3, "1234.500"},          // minimal width as F0.3
+  };
+  for (const auto& c : cases) EXPECT_EQ(zeb::fmt_f_widening(c.v, c.w, c.d), c.want) << c.v << " F" << c.w << "." << c.d;
+}

@@ -11,6 +11,7 @@
 
 #include "core/card_stream.h"
 #include "core/list_reader.h"
+#include "support/run_program.h"
 
 using zeb::ListReader;
 using zeb::ReadStatus;
@@ -170,7 +171,7 @@ TEST(CardStream, ReadsContinueOverLinesAndStepBack) {
 }
 
 TEST(CardStream, WindowsLineEndsAreNotPartOfALine) {
-  std::string path = ::testing::TempDir() + "/crlf.txt";
+  std::string path = zeb::test::test_dir() + "/crlf.txt";
   {
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fputs("GRID_FILE grid.cart\r\nOTHER 1\r\n", f);

@@ -108,7 +108,7 @@ struct Mesh {
 TEST(GeoLib, Grid14WriteThenRead) {
   auto m = std::make_unique<Model>();
   const Mesh mesh;
-  const std::string file = ::testing::TempDir() + "mesh.14";
+  const std::string file = test::fresh_dir("grid14") + "/mesh.14";
   WRITE_GRID14(*m, file, "test mesh", mesh.ne, mesh.nn, mesh.x, mesh.y, mesh.depth, mesh.ele);
   int ne = 0, nn = 0;
   Array<float> x, y, depth;
@@ -123,7 +123,7 @@ TEST(GeoLib, Grid14WriteThenRead) {
 
 TEST(GeoLib, Grid14ElementOutOfSequenceAndMissingFileStop) {
   auto m = std::make_unique<Model>();
-  const std::string file = ::testing::TempDir() + "bad.14";
+  const std::string file = test::fresh_dir("grid14") + "/bad.14";
   test::write_file(file, "t\n3 3\n1 0 0 1\n2 1 0 1\n3 0 1 1\n1 3 1 2 3\n2 3 1 2 3\n4 3 1 2 3\n");
   int ne, nn;
   Array<float> x, y, d;

@@ -12,6 +12,7 @@
 #include "core/model.h"
 #include "geospatial/geo_setup.h"
 #include "support/grids.h"
+#include "support/run_program.h"
 
 namespace zeb {
 namespace {
@@ -36,7 +37,7 @@ TEST(GeoPrint, CartesianSummaryGoesToScreenAndLog) {
   m->geo.azimuth = 330.0f;
   m->geo.xorigin = 1500.25f;
   m->geo.avglat = 0.5f;
-  m->run.dgfile = ::testing::TempDir() + "geo_print_diag.txt";
+  m->run.dgfile = test::test_dir() + "/geo_print_diag.txt";
   std::filesystem::remove(m->run.dgfile);
   const std::string expected =
       " \n"
@@ -86,10 +87,10 @@ TEST(GeoPrint, TelescopingSummaryShowsTheTelescopingFileAndCounts) {
 TEST(GeoPrint, CartFileOnlyForCartesianGridsWithTheEchoOn) {
   auto m = std::make_unique<Model>();
   testgrids::cartesian_block(*m);
-  m->run.flowpath = ::testing::TempDir();
+  m->run.flowpath = test::test_dir() + "/";
   m->run.casename = "echo";
   const std::string file = geo_cart_echo_file(*m);
-  EXPECT_EQ(file, ::testing::TempDir() + "echo_grid.cart");
+  EXPECT_EQ(file, m->run.flowpath + "echo_grid.cart");
   std::filesystem::remove(file);
   summary(*m);
   EXPECT_FALSE(std::filesystem::exists(file));
@@ -110,7 +111,7 @@ TEST(GeoPrint, RegularGridFileLayout) {
   auto m = std::make_unique<Model>();
   testgrids::build_cartesian(*m, {10, 10}, {10, 10}, {3, -999, 2.5f, 4}, {1, 0, 1, 1});
   m->geo.azimuth = 330.0f;
-  const std::string file = ::testing::TempDir() + "regular.cart";
+  const std::string file = test::test_dir() + "/regular.cart";
   GRID_CART_WRITE_ASCII(*m, file);
   const std::vector<std::string> expected = {
       "GRID_TYPE                REGULAR",
@@ -142,7 +143,7 @@ TEST(GeoPrint, RectilinearWhenAColumnDiffersByMoreThanAMillimetre) {
   for (const float w : {10.0005f, 10.002f}) {
     auto m = std::make_unique<Model>();
     testgrids::build_cartesian(*m, {10, 10, w}, {10, 10});
-    const std::string file = ::testing::TempDir() + "width.cart";
+    const std::string file = test::test_dir() + "/width.cart";
     GRID_CART_WRITE_ASCII(*m, file);
     const auto lines = lines_of(file);
     const bool rect = w > 10.001f;

@@ -20,7 +20,7 @@ using testing_support::stop_output;
 std::unique_ptr<Model> read_cart(const std::string& name, const std::string& text) {
   auto m = std::make_unique<Model>();
   GEO_DEFAULT(*m);
-  m->geo.grdfile = ::testing::TempDir() + name;
+  m->geo.grdfile = test::test_dir() + "/" + name;
   test::write_file(m->geo.grdfile, text);
   READ_GRID_CART(*m);
   return m;
@@ -82,7 +82,7 @@ void expect_round_trip(void (*build)(Model&, bool), const char* name) {
   a->geo.azimuth = 330.0f;
   a->geo.xorigin = 1500.0f;
   a->geo.yorigin = -250.0f;
-  const std::string file = ::testing::TempDir() + name;
+  const std::string file = test::test_dir() + "/" + name;
   GRID_CART_WRITE_ASCII(*a, file);
   auto b = std::make_unique<Model>();
   GEO_DEFAULT(*b);
@@ -144,7 +144,7 @@ TEST(ReadGridCart, MalformedFilesStopWithTheirFault) {
   for (const auto& c : cases) {
     auto m = std::make_unique<Model>();
     GEO_DEFAULT(*m);
-    m->geo.grdfile = ::testing::TempDir() + "bad_" + std::to_string(&c - cases.data()) + ".cart";
+    m->geo.grdfile = test::test_dir() + "/bad_" + std::to_string(&c - cases.data()) + ".cart";
     std::filesystem::remove(m->geo.grdfile);
     if (!c.text.empty()) test::write_file(m->geo.grdfile, c.text);
     const std::string out = stop_output([&] { READ_GRID_CART(*m); });

@@ -129,7 +129,7 @@ TEST(ReadTel, InterfaceCellsAreJointWithHalfLengthFaces) {
 
 TEST(ReadTel, FileRoundTripGivesTheInMemoryGrid) {
   const auto records = testgrids::tel_records(testgrids::telescoping_cells());
-  const std::string file = ::testing::TempDir() + "roundtrip.tel";
+  const std::string file = test::test_dir() + "/roundtrip.tel";
   test::write_file(file, testgrids::tel_file_text(records));
   auto a = std::make_unique<Model>();
   GEO_DEFAULT(*a);
@@ -166,7 +166,7 @@ TEST(ReadTel, MalformedFilesStopWithTheirFault) {
       {"zero size", "title\n0 0 0 1\n1 5 5 0 10 0 0 0 0 0 0 0 0 1.0\n", "Cell 1: its size must be positive"},
   };
   for (const auto& c : cases) {
-    const std::string file = ::testing::TempDir() + "bad_" + std::to_string(&c - cases.data()) + ".tel";
+    const std::string file = test::test_dir() + "/bad_" + std::to_string(&c - cases.data()) + ".tel";
     std::filesystem::remove(file);
     if (!c.text.empty()) test::write_file(file, c.text);
     auto m = std::make_unique<Model>();

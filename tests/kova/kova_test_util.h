@@ -13,26 +13,23 @@
 #include <string>
 
 #include "kova/kova.h"
+#include "support/run_program.h"
 
 namespace kova_test {
 
-// A directory of its own for each test, removed afterwards (tests run in
-// parallel from the same build directory).
+// A fresh directory inside the test's own directory (see
+// support/run_program.h: removed when the test passes, kept when it fails).
 class TempDir {
  public:
-  TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "kova_test_XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = templ;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  TempDir() : path_(zeb::test::fresh_dir("kova_" + std::to_string(++made()))) {}
   std::string file(const std::string& name) const { return (path_ / name).string(); }
   std::string str() const { return path_.string(); }
 
  private:
+  static int& made() {
+    static int n = 0;
+    return n;
+  }
   std::filesystem::path path_;
 };
 

@@ -1,10 +1,14 @@
 // The banner and the run reports, read back from the log.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <regex>
+
 #include "core/model.h"
 #include "main/reports.h"
 #include "steering/steering.h"
 #include "support/run_program.h"
+#include "utilities/time_lib.h"
 
 using namespace zeb;
 using zeb::test::find_line;
@@ -113,4 +117,63 @@ TEST(Reports, StartEndAndRunControlSummary) {
   }
   log = read_lines(m.run.dgfile);
   EXPECT_EQ(find_line(log, "Computational Speed", end + 4), -1);
+}
+
+TEST(Reports, ComputationalSpeedIsANumberOrNotAvailable) {
+  struct Case {
+    double simulated, elapsed;  // [s]
+    int w, d;
+    const char* want;
+  };
+  const Case cases[] = {
+      // The progress report: minimal width, 3 decimals.
+      {3000.0, 1.5, 0, 3, "2000.000"},
+      {0.0, 2.0, 0, 3, "0.000"},
+      {3600.0, 0.010, 0, 3, "360000.000"},  // ten milliseconds: just measurable
+      {3600.0, 0.009, 0, 3, "n/a"},         // below ten ticks of the clock
+      {3600.0, 0.0, 0, 3, "n/a"},
+      {3600.0, -5.0, 0, 3, "n/a"},          // the clock was set back
+      // The end-of-run report: 8 wide, 2 decimals.
+      {86400.0, 7200.0, 8, 2, "   12.00"},
+      {86400.0, 1.0, 8, 2, "86400.00"},            // fills the field
+      {86400.0, 0.0125, 8, 2, "6912000.00"},       // too wide for 8: the field widens
+      {1.0e9, 3.0, 8, 2, "333333333.33"},
+      {86400.0, 0.004, 8, 2, "     n/a"},
+      {86400.0, 0.0, 8, 2, "     n/a"},
+      {NAN, 1.0, 8, 2, "     n/a"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(computational_speed_text(c.simulated, c.elapsed, c.w, c.d), c.want)
+        << c.simulated << " s in " << c.elapsed << " s, F" << c.w << "." << c.d;
+}
+
+TEST(Reports, EndReportShowsTheSpeedOfTheWholeRun) {
+  struct Case {
+    double started_ago;  // clock seconds since the start; negative: the clock was set back
+    float stimet;        // simulated seconds
+    const char* line;    // the speed line of the log, as a pattern
+  };
+  // Speeds far from a rounding edge, so that the milliseconds the test itself
+  // takes do not show.
+  const Case cases[] = {
+      {1.0e4, 36000.0f, "  - Computational Speed:     3\\.60"},
+      {1.0e4, 1.0e12f, "  - Computational Speed: [0-9]{8}\\.[0-9]{2}"},  // 1e8: wider than 8
+      {-60.0, 36000.0f, "  - Computational Speed:      n/a"},
+  };
+  for (const auto& c : cases) {
+    Model m;
+    m.run.dgfile = fresh_dir("end") + "/ZEB_DIAG.txt";
+    m.run.flowon = true;
+    m.com.stimet = c.stimet;
+    m.com.clockstart = TIME_JUL() - c.started_ago;
+    m.com.cpustart = TIME_CPU();
+    {
+      Captured quiet;
+      SIM_END_PRINT(m);
+    }
+    const auto log = read_lines(m.run.dgfile);
+    const int at = find_line(log, "Computational Speed");
+    ASSERT_NE(at, -1);
+    EXPECT_TRUE(std::regex_match(log[at], std::regex(c.line))) << log[at];
+  }
 }

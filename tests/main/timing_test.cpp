@@ -9,6 +9,7 @@
 #include "main/drivers.h"
 #include "main/subsystems.h"
 #include "support/run_program.h"
+#include "utilities/time_lib.h"
 
 using namespace zeb;
 
@@ -111,4 +112,36 @@ TEST(Timing, TimeSchemeOrderAndRamp) {
   TIMING(m);
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(m.com.ntsch, 1);
+}
+
+TEST(Timing, ProgressReportShowsTheSpeedSinceTheLastReportOrNotAvailable) {
+  struct Case {
+    double last_report_ago;  // clock seconds; negative: the clock was set back
+    const char* speed;
+  };
+  // 3600 simulated seconds since the last report: over 1e6 clock seconds
+  // (far from a rounding edge, whatever the test itself takes) and over a
+  // clock time too short to measure.
+  for (const Case& c : {Case{1.0e6, " Computational Speed:           0.004"},
+                        Case{-60.0, " Computational Speed:           n/a"}}) {
+    Model m;
+    clock_at(m, 60.0, 0);
+    m.run.dgfile = zeb::test::fresh_dir("progress") + "/ZEB_DIAG.txt";
+    m.com.elapsedint = 1.0f;
+    m.com.ntime = 9;  // the tenth step reports
+    m.com.timesec = 3600.0;
+    m.com.ctime = 3600.0f;
+    m.com.ctimelast = 0.0f;
+    m.com.clocklast = TIME_JUL() - c.last_report_ago;
+    m.com.clockstart = m.com.clocklast;
+    ::testing::internal::CaptureStdout();
+    TIMING(m);
+    ::testing::internal::GetCapturedStdout();
+    const auto log = zeb::test::read_lines(m.run.dgfile);
+    EXPECT_NE(zeb::test::find_line(log, " Elapsed Simulation Time:       1 hrs"), -1);
+    const int at = zeb::test::find_line(log, "Computational Speed");
+    ASSERT_NE(at, -1);
+    EXPECT_EQ(log[at], c.speed);
+    EXPECT_EQ(m.com.ctimelast, 3600.0f);  // the next report measures from here
+  }
 }

@@ -2,22 +2,84 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace zeb::test {
 
-std::string fresh_dir(const std::string& name) {
-  namespace fs = std::filesystem;
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_name_part(std::string s) {
+  for (auto& c : s)
+    if (c == '/' || c == ' ') c = '_';
+  return s;
+}
+
+// Removes each test's directory at the end of the test unless it failed, and
+// the program's own directory at the end of a run without failures.
+class ScratchCleaner : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    const std::string key = std::string(info.test_suite_name()) + "." + info.name();
+    auto it = dirs_.find(key);
+    if (it == dirs_.end()) return;
+    finish(it->second, !info.result()->Failed());
+    dirs_.erase(it);
+  }
+  void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
+    for (const auto& [key, dir] : dirs_) finish(dir, unit.Passed());
+    dirs_.clear();
+  }
+  std::map<std::string, fs::path> dirs_;  // test "Suite.Name" (or "") -> its directory
+
+ private:
+  static void finish(const fs::path& dir, bool passed) {
+    if (passed) {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+      if (ec) std::fprintf(stderr, "could not remove the test directory %s: %s\n", dir.c_str(), ec.message().c_str());
+    } else {
+      std::fprintf(stderr, "The files of the failed test are kept in %s\n", dir.c_str());
+    }
+  }
+};
+
+ScratchCleaner& cleaner() {
+  // Owned by GoogleTest's listener list once appended.
+  static ScratchCleaner* c = [] {
+    auto* l = new ScratchCleaner;
+    ::testing::UnitTest::GetInstance()->listeners().Append(l);
+    return l;
+  }();
+  return *c;
+}
+
+}  // namespace
+
+std::string test_dir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string unique = info ? std::string(info->test_suite_name()) + "_" + info->name() : std::string("zeb");
-  for (auto& c : unique)
-    if (c == '/') c = '_';
-  fs::path dir = fs::path(::testing::TempDir()) / ("zeb_" + std::to_string(::getpid()) + "_" + unique + "_" + name);
+  const std::string key = info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
+  auto& dirs = cleaner().dirs_;
+  auto it = dirs.find(key);
+  if (it != dirs.end()) return it->second.string();
+  const std::string what = info ? std::string(info->test_suite_name()) + "_" + info->name() : std::string("program");
+  fs::path dir = fs::path(::testing::TempDir()) / ("zeb_" + std::to_string(::getpid()) + "_" + file_name_part(what));
+  fs::remove_all(dir);  // left by an earlier run whose process had the same id
+  fs::create_directories(dir);
+  dirs.emplace(key, dir);
+  return dir.string();
+}
+
+std::string fresh_dir(const std::string& name) {
+  fs::path dir = fs::path(test_dir()) / file_name_part(name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir.string();

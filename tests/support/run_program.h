@@ -6,8 +6,18 @@
 
 namespace zeb::test {
 
-// A fresh, empty directory for one test (removed again at the end of the
-// test program's run is not needed: it lives under the test temp dir).
+// Files written by tests.  Every test writes only inside a directory of its
+// own, ::testing::TempDir() (which honours TEST_TMPDIR) followed by
+// zeb_<pid>_<suite>_<test>; the process id keeps apart the runs of two
+// checkouts on one machine.  The directory is removed when its test ends
+// without a failure, and kept (its path printed) when the test fails, so that
+// its files can be looked at.  Directories made outside any test go to a
+// directory of the program's own, removed at its end when every test passed.
+//
+// The current test's directory, made on first use.
+std::string test_dir();
+// A fresh, empty directory `name` inside the current test's directory (a
+// second call with the same name empties it again).
 std::string fresh_dir(const std::string& name);
 
 void write_file(const std::string& path, const std::string& text);

@@ -2,6 +2,7 @@
 // rotation, the normalised convolution and the principal axes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -135,13 +136,67 @@ TEST(Conv1d, NormalisedByTheWeightsInUse) {
   EXPECT_EQ(z, (std::vector<float>{1, 2, 3}));
 }
 
-TEST(Smooth1d, RepeatedBoxFilter) {
-  std::vector<float> a = {3, 6, 9, 0}, b = a;
-  SMOOTH1D(2, 3, 4, a.data());
-  const float w3[3] = {1, 1, 1};
-  CONV1D(3, w3, 4, b.data());
-  CONV1D(3, w3, 4, b.data());
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], b[i], 1e-5f);
+// Expects the values within a relative 1e-5 of their largest (the box
+// weights 1/nwin are not exact in single precision).
+void expect_values(const std::vector<float>& got, const std::vector<float>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  float scale = 0.0f;
+  for (float v : want) scale = std::max(scale, std::fabs(v));
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1.0e-5f * scale) << "value " << i + 1;
+}
+
+TEST(Smooth1d, SpikeSpreadsAsTheRepeatedBoxCoefficientsAndKeepsItsSum) {
+  // Away from the ends every pass of a box of width w spreads each value
+  // evenly over w neighbours: a unit spike after p passes takes the
+  // coefficients of (1 + z + ... + z^(w-1))^p / w^p, and the sum is kept.
+  struct Case {
+    int niter, nwin;
+    std::vector<float> x, want;
+  };
+  const Case cases[] = {
+      {1, 3, {0, 0, 9, 0, 0}, {0, 3, 3, 3, 0}},
+      {2, 3, {0, 0, 0, 9, 0, 0, 0}, {0, 1, 2, 3, 2, 1, 0}},
+      // (1 + z + z^2)^3 = 1 3 6 7 6 3 1
+      {3, 3, {0, 0, 0, 0, 0, 27, 0, 0, 0, 0, 0}, {0, 0, 1, 3, 6, 7, 6, 3, 1, 0, 0}},
+      // (1 + z + z^2 + z^3 + z^4)^2 = 1 2 3 4 5 4 3 2 1
+      {2, 5, {0, 0, 0, 0, 0, 0, 25, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.niter << " passes of width " << c.nwin);
+    std::vector<float> x = c.x;
+    SMOOTH1D(c.niter, c.nwin, static_cast<int>(x.size()), x.data());
+    expect_values(x, c.want);
+    EXPECT_NEAR(std::accumulate(x.begin(), x.end(), 0.0f), std::accumulate(c.x.begin(), c.x.end(), 0.0f), 1.0e-4f);
+  }
+}
+
+TEST(Smooth1d, WindowIsCutAtTheEndsAndAnEvenOneReachesFurtherAhead) {
+  struct Case {
+    int niter, nwin;
+    std::vector<float> x, want;
+  };
+  const Case cases[] = {
+      // Width 3: the mean of the values within one place, two at the ends.
+      // Pass 1: 4.5 6 5 4.5; pass 2: (4.5+6)/2, (4.5+6+5)/3, (6+5+4.5)/3, (5+4.5)/2.
+      {1, 3, {3, 6, 9, 0}, {4.5f, 6, 5, 4.5f}},
+      {2, 3, {3, 6, 9, 0}, {5.25f, 15.5f / 3, 15.5f / 3, 4.75f}},
+      // Width 4: from one place behind to two ahead, cut at the ends:
+      // (4+0+8)/3, (4+0+8+0)/4, (0+8+0+4)/4, (8+0+4)/3, (0+4)/2.
+      {1, 4, {4, 0, 8, 0, 4}, {4, 3, 3, 4, 2}},
+      // Width 2: each value with the next; the last stays.  Pass 2 on 3 6 8.
+      {2, 2, {2, 4, 8}, {4.5f, 7, 8}},
+      // A constant stays constant, ends included.
+      {3, 5, {4.25f, 4.25f, 4.25f, 4.25f, 4.25f, 4.25f, 4.25f}, {4.25f, 4.25f, 4.25f, 4.25f, 4.25f, 4.25f, 4.25f}},
+      // No pass, or a width of one: nothing changes.
+      {0, 3, {1, 5, 2}, {1, 5, 2}},
+      {4, 1, {1, 5, 2}, {1, 5, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.niter << " passes of width " << c.nwin);
+    std::vector<float> x = c.x;
+    SMOOTH1D(c.niter, c.nwin, static_cast<int>(x.size()), x.data());
+    expect_values(x, c.want);
+  }
 }
 
 TEST(Pca, PointsOnALineHaveOneAxis) {

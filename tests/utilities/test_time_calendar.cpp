@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <thread>
+
+#include <sys/resource.h>
 
 #include "utilities/time_lib.h"
 #include "utillib_fixture.h"
@@ -117,13 +120,35 @@ TEST(Calendar, ClockTimeCountsSecondsFromDayZero) {
   EXPECT_LT(v[7], 1000);
 }
 
-TEST(Calendar, ProcessorTimeGrowsWithWork) {
-  const double cpu0 = TIME_CPU(), wall0 = TIME_CLOCK();
+// The processor time against the operating system's own account of the
+// process (getrusage), over busy work and over a sleep.  The bounds are loose
+// (a factor of two) so that a loaded machine does not matter, yet a constant,
+// a wrongly scaled count or the wall clock in its place fails.
+TEST(Calendar, ProcessorTimeCountsBusyWorkButNotSleep) {
+  auto used = [] {  // user plus system time of the process [s]
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1.0e-6 * static_cast<double>(t.tv_usec); };
+    return sec(u.ru_utime) + sec(u.ru_stime);
+  };
+  // Busy work until the system has counted 0.2 s of processor time (giving up
+  // after a minute of a starved machine's wall time).
+  const double r0 = used(), c0 = TIME_CPU();
+  const auto w0 = steady_clock::now();
   volatile double sink = 0;
-  while (TIME_CPU() - cpu0 < 0.02 && TIME_CLOCK() - wall0 < 10.0)
+  while (used() - r0 < 0.2 && steady_clock::now() - w0 < 60s)
     for (int i = 0; i < 100000; ++i) sink = sink + std::sqrt(static_cast<double>(i));
-  EXPECT_GE(TIME_CPU() - cpu0, 0.02);
-  EXPECT_GE(TIME_CLOCK() - wall0, 0.0);
+  const double c1 = TIME_CPU(), r1 = used();
+  ASSERT_GE(r1 - r0, 0.2) << "the test got no processor time to measure";
+  EXPECT_GE(c1 - c0, 0.5 * (r1 - r0));
+  EXPECT_LE(c1 - c0, 2.0 * (r1 - r0));
+
+  // A process that sleeps uses (almost) no processor time.
+  const double c2 = TIME_CPU();
+  const auto w2 = steady_clock::now();
+  std::this_thread::sleep_for(300ms);
+  const double slept = duration<double>(steady_clock::now() - w2).count();
+  EXPECT_LT(TIME_CPU() - c2, 0.5 * slept);
 }
 
 TEST(Calendar, RampRisesSmoothlyFromZeroToOne) {

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "support/run_program.h"
 #include "utilities/text_tools.h"
 
 using namespace zeb;
@@ -93,11 +94,12 @@ TEST(TextTools, ShortNumberTexts) {
 }
 
 TEST(TextTools, DeleteFileRemovesOnlyWhatExists) {
-  std::string path = ::testing::TempDir() + "/zeb_delete_me.txt";
+  const std::string dir = zeb::test::fresh_dir("delete");
+  const std::string path = dir + "/delete_me.txt";
   std::ofstream(path) << "x";
   ASSERT_TRUE(file_exists(path));
   DELETE_FILE(path);
   EXPECT_FALSE(file_exists(path));
   DELETE_FILE(path);  // a missing file is no error
-  EXPECT_FALSE(file_exists(::testing::TempDir()));  // a directory is not a file
+  EXPECT_FALSE(file_exists(dir));  // a directory is not a file
 }

@@ -1,17 +1,17 @@
 // Test helpers for the utility libraries: a model whose diagnostic log lives
-// in a private temporary directory, and the capture of a stopped run.
+// in a directory of the test's own, and the capture of a stopped run.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "core/model.h"
 #include "core/run_stopped.h"
+#include "support/run_program.h"
 
 namespace zeb::testing_util {
 
@@ -19,15 +19,12 @@ struct LoggedModel {
   Model m;
   std::filesystem::path dir;
 
+  // Its log lives in a fresh directory inside the test's own directory (see
+  // support/run_program.h), one per model.
   LoggedModel() {
-    std::random_device rd;
-    dir = std::filesystem::temp_directory_path() / ("zeb_utillib_" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
+    static int made = 0;
+    dir = zeb::test::fresh_dir("model_" + std::to_string(++made));
     m.run.dgfile = (dir / "ZEB_DIAG.txt").string();
-  }
-  ~LoggedModel() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
   LoggedModel(const LoggedModel&) = delete;
   LoggedModel& operator=(const LoggedModel&) = delete;
