@@ -186,8 +186,7 @@ TEST(CardStream, WindowsLineEndsAreNotPartOfALine) {
 
 TEST(CardStream, RefusesFilesThatAreNotRegularAndOverlongLines) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / ("zeb_textfile_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = zeb::test::test_dir();
   const std::string fifo = (dir / "pipe.cart").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string longline = (dir / "long.cart").string();
@@ -216,5 +215,4 @@ TEST(CardStream, RefusesFilesThatAreNotRegularAndOverlongLines) {
   std::string line;
   ASSERT_TRUE(cs.read_line(line));
   EXPECT_EQ(line.size(), zeb::kMaxLineLength);
-  fs::remove_all(dir);
 }
