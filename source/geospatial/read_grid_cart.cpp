@@ -131,9 +131,10 @@ struct CartReader {
     double v = 0.0;
     r.read(name);
     const ReadStatus st = r.read(v);
-    if (st == ReadStatus::error)
-      fail("Invalid Card Specification: " + shown(line), ln, "  Not a valid value: " + r.last_item());
-    if (st != ReadStatus::ok) fail("Invalid Card Specification: " + shown(line), ln, "  Missing Card Value");
+    if (st == ReadStatus::ok) return;
+    // The card reader's lines, then where the line is.
+    const std::string why = st == ReadStatus::error ? "  Not a valid value: " + r.last_item() : "  Missing Card Value";
+    DIAG_PRINT_ERROR(m, "Invalid Card Specification: ", shown(line), why, "  File: " + file, "  Line: " + INT2STR(ln));
   }
 
   // A block or one-line resolution may come once, after the count it needs.

@@ -6,8 +6,8 @@
 // filled slots taken 1 to 8 (north, east, south, west), 4 to 6 of them.  A
 // dummy beside a half-size neighbour is itself half size.
 #include <cmath>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/card_stream.h"
