@@ -47,6 +47,8 @@ struct CardStream {
   // 1-based number of the line last read (0 before any read).
   int line_number() const { return static_cast<int>(pos_); }
   bool at_end() const { return pos_ >= lines_.size(); }
+  // The number of lines the file holds (a bound on the records it can hold).
+  long line_count() const { return static_cast<long>(lines_.size()); }
   void rewind() { pos_ = 0; }
 
  private:

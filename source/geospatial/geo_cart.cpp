@@ -6,6 +6,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "geospatial/geo_io.h"
 #include "geospatial/geo_setup.h"
 #include "utilities/diag_lib.h"
 
@@ -14,27 +15,34 @@ namespace zeb {
 void GEO_CART(Model& m) {
   auto& geo = m.geo;
   const int ni = geo.ni, nj = geo.nj;
-  geo.ncellsfull = ni * nj;
+  // The full grid's cells are numbered in int: the product is taken in 64 bits.
+  const long nfull = static_cast<long>(ni) * nj;
+  if (ni < 1 || nj < 1 || nfull > kGeoMaxCells || static_cast<long>(geo.celltype.size()) != nfull)
+    DIAG_PRINT_ERROR(m, "Grid structure is not understood by this code", "  File: " + geo.grdfile,
+                     "  Cells: " + std::to_string(ni) + " x " + std::to_string(nj) +
+                         ", cell types: " + std::to_string(geo.celltype.size()));
+  geo.ncellsfull = static_cast<int>(nfull);
   geo.nmaxfaces = 4;
   geo.nmaxnbdir = 2;
-  geo.mapfull2act.allocate(geo.ncellsfull);
-  geo.mapact2full.allocate(geo.ncellsfull);
 
   // A cell beyond the grid edge counts as land.
   const auto& celltype = geo.celltype;
   auto active = [&](int i, int j) { return i >= 1 && i <= ni && j >= 1 && j <= nj && celltype(ni * (j - 1) + i) > 0; };
 
   // First pass: counts, so that every array is allocated once at its size.
-  int ncells = 0, nbound = 0;
+  long ncells = 0, nbound = 0;
   for (int j = 1; j <= nj; ++j)
     for (int i = 1; i <= ni; ++i)
       if (active(i, j)) {
         ++ncells;
         nbound += !active(i, j + 1) + !active(i + 1, j) + !active(i, j - 1) + !active(i - 1, j);
       }
-  geo.ncells = ncells;
-  geo.ncellsD = ncells + nbound;
   if (ncells == 0) DIAG_PRINT_ERROR(m, "The grid has no active cells", "  File: " + geo.grdfile);
+  geo_check_cell_count(m, ncells, ncells + nbound, geo.nmaxfaces, geo.grdfile);
+  geo.ncells = static_cast<int>(ncells);
+  geo.ncellsD = static_cast<int>(ncells + nbound);
+  geo.mapfull2act.allocate(geo.ncellsfull);
+  geo.mapact2full.allocate(geo.ncellsfull);
 
   const int nD = geo.ncellsD;
   geo.zb.allocate(nD);
@@ -70,8 +78,9 @@ void GEO_CART(Model& m) {
       geo.zb(n) = -geo.depthfull(id);
     }
 
+  const int nc = geo.ncells;
   // Active neighbours.
-  for (int c = 1; c <= ncells; ++c) {
+  for (int c = 1; c <= nc; ++c) {
     const int i = geo.icell(c), j = geo.jcell(c), id = geo.mapact2full(c);
     if (active(i, j + 1)) geo.cell2cell(1, c) = geo.mapfull2act(id + ni);
     if (active(i + 1, j)) geo.cell2cell(2, c) = geo.mapfull2act(id + 1);
@@ -82,8 +91,8 @@ void GEO_CART(Model& m) {
   geo.depthfull.deallocate();
 
   // Dummy cells, one cell size beyond the face, with the size and bed of their cell.
-  int d = ncells;
-  for (int c = 1; c <= ncells; ++c)
+  int d = nc;
+  for (int c = 1; c <= nc; ++c)
     for (int k = 1; k <= 4; ++k) {
       if (geo.cell2cell(k, c) != 0) continue;
       ++d;
@@ -103,13 +112,13 @@ void GEO_CART(Model& m) {
   geo.ncellsD = d;
 
   for (int c = 1; c <= geo.ncellsD; ++c) geo.ncface(c) = 4;
-  for (int c = 1; c <= ncells; ++c)
+  for (int c = 1; c <= nc; ++c)
     for (int k = 1; k <= 4; ++k) geo.idirface(k, c) = k;
 
   // An active cell needs at least one active neighbour.
-  for (int c = 1; c <= ncells; ++c) {
+  for (int c = 1; c <= nc; ++c) {
     bool isolated = true;
-    for (int k = 1; k <= 4; ++k) isolated = isolated && geo.cell2cell(k, c) > ncells;
+    for (int k = 1; k <= 4; ++k) isolated = isolated && geo.cell2cell(k, c) > nc;
     if (isolated) {
       const std::string at = "i=" + fmt_i(geo.icell(c), 6) + " j=" + fmt_i(geo.jcell(c), 6);
       DIAG_PRINT_ERROR(m, "Invalid ocean cell at:", at);

@@ -1,5 +1,6 @@
-// Small helpers shared by the grid readers: the read-error stop and the
-// completion of file names given relative to the card file.
+// Small helpers shared by the grid readers: the read-error stop, the limits
+// of the cell numbering and the completion of file names given relative to
+// the card file.
 #pragma once
 
 #include <string>
@@ -9,8 +10,24 @@ namespace zeb {
 
 struct Model;
 
-// Stops the run: what went wrong, the file and (when known, line > 0) the line.
-[[noreturn]] void geo_read_error(Model& m, std::string_view what, std::string_view file, int line);
+// Stops the run: what went wrong, the file, (when known, line > 0) the line,
+// and up to two lines that say more (the offending value); empty ones are left out.
+[[noreturn]] void geo_read_error(Model& m, std::string_view what, std::string_view file, int line,
+                                 std::string_view detail = {}, std::string_view detail2 = {});
+
+// A grid file that cannot be read: "Grid file: ", the name and "  not found."
+// when it does not exist, otherwise the name and why (not a regular file, a
+// directory, a line too long, ...).
+[[noreturn]] void geo_grid_file_error(Model& m, const std::string& file, const std::string& problem);
+
+// Cells (active and dummy) are numbered in int and loops run to a count
+// inclusive, so a grid holds at most this many cells; its face slots
+// (nmaxfaces a cell, the per-face arrays) must fit in int as well.
+constexpr long kGeoMaxCells = 2147483646L;
+constexpr long kGeoMaxFaceSlots = 2147483647L;
+// Stops the run when ncellsD cells, or ncellsD x nmaxfaces face slots, do not
+// fit the numbering.  Called with the counts before anything is sized by them.
+void geo_check_cell_count(Model& m, long ncells, long ncellsD, int nmaxfaces, std::string_view file);
 
 // Whether a path is absolute (a leading separator or a drive letter).
 bool geo_path_is_absolute(std::string_view path);

@@ -7,6 +7,7 @@
 // dummy beside a half-size neighbour is itself half size.
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/card_stream.h"
@@ -37,39 +38,110 @@ constexpr float kFull[8][2] = {{0, 1}, {0, 1}, {1, 0}, {1, 0}, {0, -1}, {0, -1},
 constexpr float kHalf[8][2] = {{-0.25f, 0.75f}, {0.25f, 0.75f},   {0.75f, 0.25f},  {0.75f, -0.25f},
                                {0.25f, -0.75f}, {-0.25f, -0.75f}, {-0.75f, -0.25f}, {-0.75f, 0.25f}};
 
-[[noreturn]] void tel_error(Model& m, const std::string& file, const std::string& detail) {
-  DIAG_PRINT_ERROR(m, "Problem reading telescoping file", "  File: " + file, detail);
+[[noreturn]] void tel_error(Model& m, const std::string& file, const std::string& detail,
+                            const std::string& detail2 = "") {
+  if (detail2.empty()) DIAG_PRINT_ERROR(m, "Problem reading telescoping file", "  File: " + file, detail);
+  DIAG_PRINT_ERROR(m, "Problem reading telescoping file", "  File: " + file, detail, detail2);
+}
+
+constexpr const char* kSideName[5] = {"", "north", "east", "south", "west"};
+
+// Why an item of a record could not be read, naming the item and its text.
+std::string item_fault(const ListReader& r, ReadStatus st, const std::string& item, bool whole) {
+  if (st == ReadStatus::error) return "  Its " + item + (whole ? " is not a whole number: " : " is not a number: ") + r.last_item();
+  if (st == ReadStatus::end) return "  The file ends before its " + item;
+  return "  Its " + item + " is missing";
+}
+
+// The active neighbours of active cell id must face it: each names the cell
+// back on the opposite side, and its centre lies on that side of the cell's
+// centre.  Otherwise the face between them has no normal distance (or one
+// side of it is missing) and its coefficients are infinite.
+void check_neighbours(Model& m, const std::vector<TelRecord>& cells, int id, const std::string& file) {
+  auto rec = [&](int k) -> const TelRecord& { return cells[static_cast<std::size_t>(k - 1)]; };
+  const TelRecord& c = rec(id);
+  const std::string cell = "  Cell " + INT2STR(id);
+  for (int s = 0; s < 8; ++s) {
+    const int v = c.slot[static_cast<std::size_t>(s)];
+    if (v < 1 || rec(v).depth == kLand) continue;
+    const int side = kSide[s];
+    const std::string has = cell + " has cell " + INT2STR(v) + " to its " + kSideName[side];
+    if (v == id) tel_error(m, file, cell + " names itself as its neighbor (slot " + INT2STR(s + 1) + ")");
+    for (int t = 0; t < s; ++t)
+      if (c.slot[static_cast<std::size_t>(t)] == v)
+        tel_error(m, file, cell + " names cell " + INT2STR(v) + " twice (slots " + INT2STR(t + 1) + " and " +
+                               INT2STR(s + 1) + ")");
+    const TelRecord& nb = rec(v);
+    int back = 0;  // the side on which the neighbour names this cell
+    for (int t = 0; t < 8 && back == 0; ++t)
+      if (nb.slot[static_cast<std::size_t>(t)] == id) back = kSide[t];
+    if (back == 0) tel_error(m, file, has + ",", "  but cell " + INT2STR(v) + " does not name cell " + INT2STR(id));
+    if (back != kBackFace[side])
+      tel_error(m, file, has + ",", "  but cell " + INT2STR(v) + " has cell " + INT2STR(id) + " to its " + kSideName[back]);
+    const float ahead = side == 1 ? nb.y - c.y : side == 2 ? nb.x - c.x : side == 3 ? c.y - nb.y : c.x - nb.x;
+    if (!(ahead > 0.0f))
+      tel_error(m, file, has + ",",
+                "  but its centre (" + fmt_f(nb.x, 0, 3) + ", " + fmt_f(nb.y, 0, 3) + ") does not lie " +
+                    kSideName[side] + " of (" + fmt_f(c.x, 0, 3) + ", " + fmt_f(c.y, 0, 3) + ")");
+  }
 }
 
 }  // namespace
 
 std::vector<TelRecord> geo_read_tel_file(Model& m, const std::string& file) {
   CardStream cs;
-  if (!cs.open(file)) diag_file_error(m, cs.problem(), "Grid file: ", file, "  not found.");
+  if (!cs.open(file)) geo_grid_file_error(m, file, cs.problem());
   std::string skip;
   if (!cs.read_line(skip)) tel_error(m, file, "  The file is empty");
-  float unused1 = 0, unused2 = 0, unused3 = 0;
-  int ncells = -1;
+  long ncells = -1;
   {
     ListReader r = cs.reader();
-    if (!r(unused1, unused2, unused3) || r.read(ncells) != ReadStatus::ok)
-      tel_error(m, file, "  Line 2 must hold three numbers and the number of cells");
+    double unused = 0.0;
+    ReadStatus st = ReadStatus::ok;
+    for (int k = 0; k < 3 && ListReader::succeeded(st); ++k) st = r.read(unused);
+    const bool at_count = ListReader::succeeded(st);
+    if (at_count) st = r.read(ncells);
+    if (st != ReadStatus::ok)
+      tel_error(m, file, "  Line 2 must hold three numbers and the number of cells",
+                st != ReadStatus::error ? ""
+                : at_count              ? "  The number of cells is not a whole number: " + r.last_item()
+                                        : "  Not a number: " + r.last_item());
   }
-  if (ncells < 1) tel_error(m, file, "  The number of cells must be positive: " + INT2STR(ncells));
+  if (ncells < 1) tel_error(m, file, "  The number of cells must be positive: " + std::to_string(ncells));
+  // Every record starts on a line of its own: the lines left bound the count
+  // before anything is sized by it.
+  const long lines_left = cs.line_count() - cs.line_number();
+  if (ncells > lines_left || ncells > kGeoMaxCells)
+    tel_error(m, file, "  Line 2 gives " + std::to_string(ncells) + " cells, but only " + std::to_string(lines_left) +
+                           (lines_left == 1 ? " line follows it" : " lines follow it"));
 
-  std::vector<TelRecord> cells(static_cast<std::size_t>(ncells));
-  for (int k = 1; k <= ncells; ++k) {
+  const int n = static_cast<int>(ncells);
+  std::vector<TelRecord> cells(static_cast<std::size_t>(n));
+  for (int k = 1; k <= n; ++k) {
     TelRecord& c = cells[static_cast<std::size_t>(k - 1)];
-    if (cs.at_end())
-      tel_error(m, file, "  The file ends after " + INT2STR(k - 1) + " of " + INT2STR(ncells) + " cells");
+    if (cs.at_end()) tel_error(m, file, "  The file ends after " + INT2STR(k - 1) + " of " + INT2STR(n) + " cells");
     const int line = cs.line_number() + 1;
     ListReader r = cs.reader();
-    bool good = r.read(c.id) == ReadStatus::ok && r.read(c.x) == ReadStatus::ok && r.read(c.y) == ReadStatus::ok &&
-                r.read(c.dx) == ReadStatus::ok && r.read(c.dy) == ReadStatus::ok;
-    for (int s = 0; s < 8 && good; ++s) good = r.read(c.slot[static_cast<std::size_t>(s)]) == ReadStatus::ok;
-    good = good && r.read(c.depth) == ReadStatus::ok;
-    if (!good)
-      tel_error(m, file, "  Cell record " + INT2STR(k) + " cannot be read (line " + INT2STR(line) + ")");
+    std::string fault;
+    auto get = [&](auto& v, const std::string& item) {
+      if (!fault.empty()) return;
+      const ReadStatus st = r.read(v);
+      if (st != ReadStatus::ok) fault = item_fault(r, st, item, std::is_integral_v<std::remove_reference_t<decltype(v)>>);
+    };
+    get(c.id, "id");
+    get(c.x, "x");
+    get(c.y, "y");
+    get(c.dx, "dx");
+    get(c.dy, "dy");
+    for (int s = 0; s < 8; ++s) get(c.slot[static_cast<std::size_t>(s)], "neighbor slot " + std::to_string(s + 1));
+    get(c.depth, "depth");
+    if (!fault.empty())
+      tel_error(m, file, "  Cell record " + INT2STR(k) + " cannot be read (line " + INT2STR(line) + ")", fault);
+    // The position of a record is its cell's number, which the neighbour
+    // slots refer to: an id out of order means a record lost or doubled.
+    if (c.id != k)
+      tel_error(m, file, "  Cell record " + INT2STR(k) + " has the id " + INT2STR(c.id) + " (line " + INT2STR(line) + ")",
+                "  The ids must run from 1 to " + INT2STR(n) + " in file order");
   }
   return cells;
 }
@@ -86,7 +158,7 @@ void geo_tel_build(Model& m, const std::vector<TelRecord>& cells, const std::str
   // First pass: active numbers, canonical slot pairs and the dummy count.
   geo.mapfull2act.allocate(Bounds(0, nfull));
   std::vector<std::array<int, 8>> slots(static_cast<std::size_t>(nfull));
-  int ncells = 0, ndummy = 0;
+  long ncells = 0, ndummy = 0;
   for (int id = 1; id <= nfull; ++id) {
     const TelRecord& c = rec(id);
     for (int s = 0; s < 8; ++s) {
@@ -121,10 +193,12 @@ void geo_tel_build(Model& m, const std::vector<TelRecord>& cells, const std::str
     }
     if (nfaces > kMaxTelFaces)
       tel_error(m, file, "  Cell " + INT2STR(id) + " has " + INT2STR(nfaces) + " faces; at most 6 are allowed");
+    check_neighbours(m, cells, id, file);
   }
-  geo.ncells = ncells;
-  geo.ncellsD = ncells + ndummy;
   if (ncells == 0) DIAG_PRINT_ERROR(m, "The grid has no active cells", "  File: " + file);
+  geo_check_cell_count(m, ncells, ncells + ndummy, kMaxTelFaces, file);
+  geo.ncells = static_cast<int>(ncells);
+  geo.ncellsD = static_cast<int>(ncells + ndummy);
 
   const int nD = geo.ncellsD;
   geo.mapact2full.allocate(nD);
@@ -139,7 +213,7 @@ void geo_tel_build(Model& m, const std::vector<TelRecord>& cells, const std::str
   geo.zbk.allocate(kMaxTelFaces, nD);
 
   // Second pass: cells, faces and dummies.
-  int d = ncells;
+  int d = geo.ncells;
   for (int id = 1; id <= nfull; ++id) {
     const int n = geo.mapfull2act(id);
     if (n == 0) continue;
@@ -180,9 +254,9 @@ void geo_tel_build(Model& m, const std::vector<TelRecord>& cells, const std::str
 
   // Isolated cells: every face leads to a dummy.
   std::vector<int> isolated;
-  for (int n = 1; n <= ncells; ++n) {
+  for (int n = 1; n <= geo.ncells; ++n) {
     bool all_dummy = true;
-    for (int k = 1; k <= geo.ncface(n); ++k) all_dummy = all_dummy && geo.cell2cell(k, n) > ncells;
+    for (int k = 1; k <= geo.ncface(n); ++k) all_dummy = all_dummy && geo.cell2cell(k, n) > geo.ncells;
     if (all_dummy) isolated.push_back(n);
   }
   if (!isolated.empty()) {

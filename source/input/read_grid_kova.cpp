@@ -72,7 +72,7 @@ void READ_GRID_KOVA(Model& m) {
   read_property(m, in, geo.depthgroup, "CoordsJ", geo.coordj);
   geo.ni = static_cast<int>(geo.coordi.size());
   geo.nj = static_cast<int>(geo.coordj.size());
-  if (geo.ni < 1 || geo.nj < 1 || geo.ni * geo.nj != geo.ncellsfull)
+  if (geo.ni < 1 || geo.nj < 1 || static_cast<long>(geo.ni) * geo.nj != geo.ncellsfull)
     DIAG_PRINT_ERROR(m, "Grid structure is not understood by this code", "  File: " + file,
                      "  Cell types: " + std::to_string(geo.ncellsfull) + ", CoordsI: " + std::to_string(geo.ni) +
                          ", CoordsJ: " + std::to_string(geo.nj));

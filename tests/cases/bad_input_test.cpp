@@ -115,6 +115,52 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        add_card(basin, "WAVE_SIM_FILE \"waves/none.sim\""),
        {"ERROR: waves/none.sim does not exist"},
        true},
+      // Cartesian grid files: values, counts and blocks.
+      {"cart width NaN",
+       "basin",
+       set_line("basin.cart", "100.0", "NaN"),
+       {"Problem reading grid resolution in x-direction", "basin.cart", "is not a number: NaN"}},
+      {"cart depth inf", "basin", set_line("basin.cart", "2.333", "inf"), {"basin.cart", "is not a number: inf"}},
+      {"cart 65536 by 65536",
+       "basin",
+       [](const std::string& dir) {
+         set_line("basin.cart", "GRID_NUMBER_CELLS_X", "GRID_NUMBER_CELLS_X 65536")(dir);
+         set_line("basin.cart", "GRID_NUMBER_CELLS_Y", "GRID_NUMBER_CELLS_Y 65536")(dir);
+       },
+       {"Invalid number of grid cells: 65536 x 65536", "4294967296 cells"}},
+      {"cart count far beyond the file",
+       "basin",
+       set_line("basin.cart", "GRID_NUMBER_CELLS_X", "GRID_NUMBER_CELLS_X 2147483647"),
+       {"basin.cart", "2147483647"}},
+      {"cart count one short of the rows",
+       "basin",
+       set_line("basin.cart", "GRID_NUMBER_CELLS_X", "GRID_NUMBER_CELLS_X 9"),
+       {"basin.cart", "the end line GRID_RESOLUTION_X_END must follow"}},
+      {"cart count unreadable",
+       "basin",
+       set_line("basin.cart", "GRID_NUMBER_CELLS_Y", "GRID_NUMBER_CELLS_Y NaN"),
+       {"Invalid number of grid cells: NaN", "GRID_NUMBER_CELLS_Y"}},
+      // Telescoping grid files: values, counts, ids and neighbours.
+      {"tel count beyond the file",
+       "harbour_tel",
+       set_line("harbour.tel", "0.0 0.0 0.0 75", "0.0 0.0 0.0 200000000"),
+       {"harbour.tel", "Line 2 gives 200000000 cells, but only 75 lines follow it"}},
+      {"tel centre NaN",
+       "harbour_tel",
+       set_line("harbour.tel", "1 50.0", "1 NaN 50.0 100.0 100.0 9 0 2 0 0 0 0 0 2.375"),
+       {"harbour.tel", "Cell record 1 cannot be read (line 3)", "Its x is not a number: NaN"}},
+      {"tel depth 1e999",
+       "harbour_tel",
+       set_line("harbour.tel", "1 50.0", "1 50.0 50.0 100.0 100.0 9 0 2 0 0 0 0 0 1e999"),
+       {"harbour.tel", "Its depth is not a number: 1e999"}},
+      {"tel id out of order",
+       "harbour_tel",
+       set_line("harbour.tel", "2 150.0", "5 150.0 50.0 100.0 100.0 10 0 3 0 0 0 1 0 3.125"),
+       {"harbour.tel", "Cell record 2 has the id 5 (line 4)"}},
+      {"tel neighbour on another side",
+       "harbour_tel",
+       set_line("harbour.tel", "2 150.0", "2 150.0 50.0 100.0 100.0 3 0 10 0 0 0 1 0 3.125"),
+       {"harbour.tel", "Cell 2 has cell"}},
       // Files that are not regular files, and lines no format has.
       {"grid file is a device",
        "harbour_tel",
@@ -122,14 +168,14 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
          fs::remove(dir + "/harbour.tel");
          fs::create_symlink("/dev/zero", dir + "/harbour.tel");
        },
-       {"Grid file:", "harbour.tel", "The file is not a regular file"}},
+       {"Grid file:", "harbour.tel", "is not a regular file."}},
       {"grid file is a FIFO",
        "basin",
        [](const std::string& dir) {
          ASSERT_EQ(::mkfifo((dir + "/pipe.cart").c_str(), 0600), 0);
          set_line("basin.zbcards", "GRID_FILE", "GRID_FILE pipe.cart")(dir);
        },
-       {"Grid file:", "pipe.cart", "The file is not a regular file"}},
+       {"Grid file:", "pipe.cart", "is not a regular file."}},
       {"KOVA grid file is a FIFO",
        "basin",
        [](const std::string& dir) {

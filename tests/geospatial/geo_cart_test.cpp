@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/model.h"
+#include "geospatial/geo_io.h"
 #include "geospatial/geo_setup.h"
 #include "stop_capture.h"
 #include "support/grids.h"
@@ -90,6 +91,19 @@ TEST(GeoCart, GridWithoutActiveCellsStops) {
   const std::string out =
       stop_output([&] { testgrids::build_cartesian(*m, {1, 1}, {1, 1}, {}, {0, 0, 0, 0}, false); });
   EXPECT_NE(out.find("The grid has no active cells"), std::string::npos) << out;
+}
+
+// Cell numbers are int and per-face arrays hold nmaxfaces slots a cell: the
+// largest grid is bounded by the int range, checked before anything is sized.
+TEST(GeoCart, CellsAndFaceSlotsMustFitTheIntNumbering) {
+  auto m = std::make_unique<Model>();
+  const long int_max = 2147483647L;
+  EXPECT_EQ(stop_output([&] { geo_check_cell_count(*m, 1, int_max / 4, 4, "f.cart"); }), "");
+  EXPECT_EQ(stop_output([&] { geo_check_cell_count(*m, 1, int_max / 6, 6, "f.tel"); }), "");
+  const std::string faces = stop_output([&] { geo_check_cell_count(*m, 1, int_max / 4 + 1, 4, "f.cart"); });
+  EXPECT_NE(faces.find(" ERROR: The grid has too many cells to number\n   File: f.cart\n"), std::string::npos) << faces;
+  EXPECT_NE(faces.find("face slots: 536870912 x 4"), std::string::npos) << faces;
+  EXPECT_NE(stop_output([&] { geo_check_cell_count(*m, 1, int_max, 1, "f.cart"); }), "");
 }
 
 }  // namespace

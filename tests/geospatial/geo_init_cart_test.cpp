@@ -113,10 +113,15 @@ TEST(GeoInitCart, OneSidedNeighbourTableIsRefused) {
   GEO_DEFAULT(*m);
   std::vector<TelRecord> r(3);
   r[0] = {1, 5, 5, 10, 10, {0, 0, 2, 0, 0, 0, 0, 0}, 1};
-  r[1] = {2, 15, 5, 10, 10, {0, 0, 3, 0, 0, 0, 0, 0}, 1};  // does not list cell 1 back
+  r[1] = {2, 15, 5, 10, 10, {0, 0, 3, 0, 0, 0, 1, 0}, 1};
   r[2] = {3, 25, 5, 10, 10, {0, 0, 0, 0, 0, 0, 2, 0}, 1};
   m->geo.igridtype = 1;
   geo_tel_build(*m, r, "oneway.tel");
+  // The reader refuses such a table; here it is damaged after reading: cell 2
+  // no longer lists cell 1 back.
+  auto& g = m->geo;
+  for (int k = 1; k <= g.ncface(2); ++k)
+    if (g.cell2cell(k, 2) == 1) g.cell2cell(k, 2) = 3;
   const std::string out = stop_output([&] { GEO_INIT_CART(*m); });
   EXPECT_NE(out.find(" ERROR: Problem in calculating backwards cell to cell connectivity"), std::string::npos) << out;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/model.h"
+#include "grid_file_inputs.h"
 #include "support/grids.h"
 #include "support/run_program.h"
 
@@ -82,12 +83,14 @@ TEST(GridProgram, BadGridsStopTheRun) {
       {"missing cart", "GRID_FILE \"none.cart\"\n", "", "", "Grid file:"},
       {"short tel", "", "", "t\n0 0 0 3\n1 5 5 10 10 0 0 2 0 0 0 0 0 1\n", "Problem reading telescoping file"},
       {"unknown extension", "GRID_FILE \"grid.dat\"\n", "", "", "Unsupported Input Grid Type"},
+      // The default telescoping name found as a FIFO: refused, not waited on.
+      {"fifo tel", "", "", testing_support::kFifo, "is not a regular file."},
   };
   for (const auto& c : cases) {
     const std::string dir = fresh_dir(std::string("bad_") + std::to_string(&c - cases.data()));
     write_file(dir + "/bay.zbcards", c.cards + kRun);
     if (!c.cart.empty()) write_file(dir + "/grid.cart", c.cart);
-    if (!c.tel.empty()) write_file(dir + "/bay.tel", c.tel);
+    if (!c.tel.empty()) testing_support::make_grid_input(dir + "/bay.tel", c.tel);
     const auto r = run_zeb2d(dir, {"bay.zbcards"}, "", true);
     test::expect_stopped_with(dir, r, c.message, c.name);
   }
