@@ -37,6 +37,11 @@ std::string platform_path(std::string file) {
   return file;
 }
 
+// "  File: <name>, line <n>" for the card just read.
+std::string card_file_line(const CardStream& cs) {
+  return "  File: " + cs.path() + ", line " + std::to_string(cs.line_number());
+}
+
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 // A fixed-layout integer field: blanks are ignored; an all-blank field is 0.
@@ -96,7 +101,7 @@ void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string
     // word) must not reach the model as a number.
     if (st == ReadStatus::error) {
       DIAG_PRINT_ERROR(m, "Invalid Card Specification: ", line, "  Missing Card Value",
-                       "  Not a valid value: " + r.last_item());
+                       "  Not a valid value: " + r.last_item(), card_file_line(cs));
     }
     if (ListReader::succeeded(st) && ListReader::succeeded(r.read(unit, kUnitLength))) r.read(onechar, 1);
   }
@@ -110,7 +115,7 @@ void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string
   UNITCONV_SCAL(m, unit, tarunit, value);
   if (!std::isfinite(value)) {
     DIAG_PRINT_ERROR(m, "Invalid Card Specification: ", line,
-                     "  The value is too large once converted to " + std::string(tarunit));
+                     "  The value is too large once converted to " + std::string(tarunit), card_file_line(cs));
   }
 }
 

@@ -20,7 +20,7 @@ namespace {
 // A stream positioned just after the card's line, as the card loop leaves it.
 CardStream after_card(const std::vector<std::string>& lines) {
   CardStream cs;
-  cs.open_lines(lines);
+  cs.open_lines(lines, "case.zbcards");
   std::string card;
   cs.next_card(card);
   return cs;
@@ -88,23 +88,23 @@ TEST(CardScalar, StopsWithTheirTexts) {
        {"", " ERROR: Invalid Card Specification:", " HYDRO_TIMESTEP -9999", "   Missing Card Value"}},
       {"HYDRO_TIMESTEP abc", "sec",
        {"", " ERROR: Invalid Card Specification:", " HYDRO_TIMESTEP abc", "   Missing Card Value",
-        "   Not a valid value: abc"}},
+        "   Not a valid value: abc", "   File: case.zbcards, line 1"}},
       // values that are not finite numbers never reach the model
       {"HYDRO_TIMESTEP inf", "sec",
        {"", " ERROR: Invalid Card Specification:", " HYDRO_TIMESTEP inf", "   Missing Card Value",
-        "   Not a valid value: inf"}},
+        "   Not a valid value: inf", "   File: case.zbcards, line 1"}},
       {"GRID_ANGLE NaN deg", "deg",
        {"", " ERROR: Invalid Card Specification:", " GRID_ANGLE NaN deg", "   Missing Card Value",
-        "   Not a valid value: NaN"}},
+        "   Not a valid value: NaN", "   File: case.zbcards, line 1"}},
       {"DURATION_RUN 1e999", "hrs",
        {"", " ERROR: Invalid Card Specification:", " DURATION_RUN 1e999", "   Missing Card Value",
-        "   Not a valid value: 1e999"}},
+        "   Not a valid value: 1e999", "   File: case.zbcards, line 1"}},
       {"DURATION_RUN 1e39", "hrs",  // finite as a double, infinite in single precision
        {"", " ERROR: Invalid Card Specification:", " DURATION_RUN 1e39", "   Missing Card Value",
-        "   Not a valid value: 1e39"}},
+        "   Not a valid value: 1e39", "   File: case.zbcards, line 1"}},
       {"DURATION_RUN 1e38 days", "hrs",  // finite as read, infinite once converted
        {"", " ERROR: Invalid Card Specification:", " DURATION_RUN 1e38 days",
-        "   The value is too large once converted to hrs"}},
+        "   The value is too large once converted to hrs", "   File: case.zbcards, line 1"}},
       {"HYDRO_TIMESTEP 5 m/s", "sec",  // an unquoted slash ends the unit word: "m" is a length
        {"", " ERROR: Unit conversion error: \"To\" and \"from\" units do not match", "    \"To\" Units: sec",
         "    \"From\" Units: m"}},
