@@ -85,10 +85,14 @@ std::string and_list(const std::vector<long>& v) {
   return t;
 }
 
-// The detail line for a value that a read could not take (or that is missing).
+// The detail line for a value that a read did not give: what stood there.
 std::string value_detail(const ListReader& r, ReadStatus st, const std::string& what) {
-  if (st == ReadStatus::error) return "  Cannot read " + what + ": " + r.last_item();
-  return "  The line ends before " + what;
+  switch (st) {
+    case ReadStatus::error: return "  Cannot read " + what + ": " + r.last_item();
+    case ReadStatus::null: return "  An empty item stands for " + what;
+    case ReadStatus::slash: return "  A slash ends the line before " + what;
+    default: return "  The line ends before " + what;
+  }
 }
 
 // Where each node id of a node string was read: one line number per node.
@@ -126,8 +130,10 @@ void read_node_string(Model& m, MeshLines& in, ListReader& r, const std::string&
     }
     if (st != ReadStatus::ok)
       DIAG_PRINT_ERROR(m, "Problem reading node string", "  Node ids must be integers",
-                       "  Cannot read node id: " + r.last_item(), "  File: " + file,
-                       "  Line: " + INT2STR(in.number()));
+                       value_detail(r, st, "node id"), "  File: " + file, "  Line: " + INT2STR(in.number()));
+    if (id == INT_MIN)  // a closing id is stored negated
+      DIAG_PRINT_ERROR(m, "Problem reading node string", "  Node ids must be integers",
+                       "  Node id out of range: " + INT2STR(id), "  File: " + file, "  Line: " + INT2STR(in.number()));
     if (ids.size() >= static_cast<std::size_t>(kMaxCellNumber))
       line_error(m, "Problem reading node string", "  The string has more nodes than can be numbered", file,
                  in.number());

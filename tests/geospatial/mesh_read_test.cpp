@@ -302,6 +302,11 @@ TEST(Read2dm, BadMeshFilesStopTheRunNamingTheLine) {
        {"Problem reading node string", "   Cannot read node id: 99*\n", "Line: 9"}},
       {"small repeat count", kSquare + "NS 1 2*2 -3\n", {"nodes 2 and 2 are not joined by an element edge", "Line: 8"}},
       {"string node id overflow", kSquare + "NS 1 4294967298 -3\n", {"   Cannot read node id: 4294967298\n", "Line: 8"}},
+      {"string closed by the lowest int", kSquare + "NS 1 -2147483648\n",
+       {"Problem reading node string", "   Node id out of range: -2147483648\n", "Line: 8"}},
+      {"string ended by a slash", kSquare + "NS 1 2 / 3 -4\n",
+       {"Problem reading node string", "   A slash ends the line before node id\n", "Line: 8"}},
+      {"empty item for y", kSquare + "ND 5 0,,1\n", {"Problem reading mesh node", "   An empty item stands for y\n"}},
       // More segments than the elements have sides: some segment repeats.
       {"more segments than sides", kSquare + "NS 1 2 3 1 2 3 1 -2\n",
        {"Problem calculating backwards cell to cell connectivity",
