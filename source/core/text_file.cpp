@@ -20,26 +20,25 @@ std::string open_input_file(const std::string& path, std::ifstream& f) {
 
 LineRead read_bounded_line(std::istream& in, std::string& line) {
   line.clear();
-  std::streambuf* sb = in.rdbuf();
-  if (!in.good() || sb == nullptr) return LineRead::end;
-  using traits = std::char_traits<char>;
-  bool any = false;
-  for (;;) {
-    const int c = sb->sbumpc();
-    if (c == traits::eof()) {
-      in.setstate(std::ios::eofbit);
-      if (!any) return LineRead::end;
-      break;
-    }
-    any = true;
-    if (c == '\n') break;
-    if (line.size() >= kMaxLineLength && !(line.size() == kMaxLineLength && c == '\r')) {
-      line.clear();
-      return LineRead::too_long;
-    }
-    line.push_back(static_cast<char>(c));
+  if (!in.good() || in.rdbuf() == nullptr) return LineRead::end;
+  // The stream's own getline scans its buffer in bulk.  Room for the longest
+  // line, a carriage return after it and the terminating zero.
+  thread_local std::vector<char> buf(kMaxLineLength + 2);
+  const std::streamsize room = static_cast<std::streamsize>(buf.size());
+  in.getline(buf.data(), room);
+  const std::streamsize got = in.gcount();
+  const bool at_end = in.eof();
+  if (got == 0 && at_end) return LineRead::end;
+  if (in.fail() && !at_end) {
+    // room - 1 characters and still no line end: too long (the stream stays usable).
+    in.clear(in.rdstate() & ~std::ios::failbit);
+    return LineRead::too_long;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  // gcount includes the newline when one was taken (not at the end of the file).
+  std::size_t n = static_cast<std::size_t>(got) - (at_end ? 0 : 1);
+  if (n > 0 && buf[n - 1] == '\r') --n;
+  if (n > kMaxLineLength) return LineRead::too_long;
+  line.assign(buf.data(), n);
   return LineRead::ok;
 }
 

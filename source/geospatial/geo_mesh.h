@@ -18,6 +18,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zeb {
 
@@ -31,6 +32,12 @@ void CONNECT_NODE_TO_CELL(Model& m);    // node2cell, nncell (dummies included)
 void FORWARD_CELL_TO_CELL(Model& m);    // cell2cell through shared face nodes
 void UNASSIGNED_BND(Model& m);          // dummies of the other boundary faces
 void BACKWARDS_CELL_TO_CELL(Model& m);  // kkface
+
+// Stops the run on a fault of some elements of the mesh: the message, the
+// element ids (as in the file, listed in ascending order), a detail line and,
+// for a mesh read from grdfile, the file and the elements' lines.
+[[noreturn]] void mesh_element_fault(Model& m, const std::string& what, const std::string& detail,
+                                     std::vector<long> ids);
 
 void GEO_INIT_POLY(Model& m);
 

@@ -12,15 +12,22 @@
 // Other card words (the header, mesh names, material cards) are skipped.
 // Pass 1 counts the cards and reads the node strings; pass 2 stores the
 // elements and the nodes.  Element kinds the model cannot build (E4R, E5J),
-// ids outside 1..N, repeated ids, unreadable lines and node-string segments
-// that are not element edges stop the run with the file and line.
+// ids outside 1..N, repeated ids, values that are not numbers (or not finite),
+// unreadable lines and node-string segments that are not element edges stop
+// the run with the file and line.  Only a regular file is read, and no line
+// may pass a megabyte.  Counts are taken in 64 bits and must leave every cell
+// (dummies included) a 32-bit number before anything is allocated.  Two
+// elements on the same corner nodes, or an edge of more than two elements,
+// cannot be a mesh: they stop the run naming the elements.
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "core/text_file.h"
 #include "geospatial/geo_io.h"
 #include "geospatial/geo_mesh.h"
 #include "utilities/diag_lib.h"
@@ -32,46 +39,77 @@ namespace {
 
 constexpr int kMaxCellsAroundNode = 8;
 constexpr int kReportedNodeOrderWarnings = 10;
-
-// A text file read line by line, counting lines.
-class MeshLines {
- public:
-  explicit MeshLines(const std::string& file) : f_(file, std::ios::in | std::ios::binary) {}
-  bool is_open() const { return f_.is_open(); }
-  bool next(std::string& line) {
-    if (!std::getline(f_, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    ++number_;
-    return true;
-  }
-  int number() const { return number_; }
-
- private:
-  std::ifstream f_;
-  int number_ = 0;
-};
-
-[[noreturn]] void open_error(Model& m, const std::string& file) {
-  DIAG_PRINT_ERROR(m, "Could not open 2dm file: " + file);
-}
+constexpr long kMaxCellNumber = INT_MAX;  // cells and nodes are numbered in 32 bits
 
 [[noreturn]] void line_error(Model& m, const std::string& what, const std::string& detail, const std::string& file,
-                             int line) {
+                             long line) {
   if (line > 0) DIAG_PRINT_ERROR(m, what, detail, "  File: " + file, "  Line: " + INT2STR(line));
   DIAG_PRINT_ERROR(m, what, detail, "  File: " + file);
 }
 
-std::string range_text(int n) { return "1.." + INT2STR(n); }
+// The mesh file read line by line, counting lines.  Opening refuses what is
+// not a regular file (a FIFO would wait for a writer, a device never ends);
+// a line longer than kMaxLineLength stops the run.
+class MeshLines {
+ public:
+  MeshLines(Model& m, const std::string& file) : m_(m), file_(file) {
+    const std::string why = open_input_file(file, f_);
+    if (!why.empty()) diag_file_error(m, why, "Could not open 2dm file: " + file);
+  }
+  bool next(std::string& line) {
+    const LineRead r = read_bounded_line(f_, line);
+    if (r == LineRead::end) return false;
+    ++number_;
+    if (r == LineRead::too_long)
+      line_error(m_, "Problem reading 2dm file", "  The " + line_too_long_text(number_), file_, number_);
+    return true;
+  }
+  long number() const { return number_; }
+
+ private:
+  Model& m_;
+  std::string file_;
+  std::ifstream f_;
+  long number_ = 0;
+};
+
+std::string range_text(long n) { return "1.." + INT2STR(n); }
+
+// "a", "a and b", "a, b and c".
+std::string and_list(const std::vector<long>& v) {
+  std::string t;
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    if (k > 0) t += k + 1 == v.size() ? " and " : ", ";
+    t += INT2STR(v[k]);
+  }
+  return t;
+}
+
+// The detail line for a value that a read did not give: what stood there.
+std::string value_detail(const ListReader& r, ReadStatus st, const std::string& what) {
+  switch (st) {
+    case ReadStatus::error: return "  Cannot read " + what + ": " + r.last_item();
+    case ReadStatus::null: return "  An empty item stands for " + what;
+    case ReadStatus::slash: return "  A slash ends the line before " + what;
+    default: return "  The line ends before " + what;
+  }
+}
 
 // Where each node id of a node string was read: one line number per node.
-using StringLines = std::vector<std::vector<int>>;
+using StringLines = std::vector<std::vector<long>>;
 
 // Reads one node string that begins on the current line (after its card
 // word) and goes on over the following "NS" lines up to its closing negative id.
-void read_node_string(Model& m, MeshLines& in, ListReader& r, const std::string& file, NODESTR_TYPE& rec,
-                      std::vector<int>& lines) {
+// A line hands out at most as many items as it has characters: written out,
+// every item takes at least one.  Only a repeat count r*id goes beyond that,
+// and repeating an id makes a segment from a node to itself, which no mesh
+// has; so the bound refuses nothing that can be true and keeps a count such
+// as 2000000000*7 from filling the memory.
+void read_node_string(Model& m, MeshLines& in, ListReader& r, const std::string& line0, const std::string& file,
+                      NODESTR_TYPE& rec, std::vector<long>& lines) {
   std::vector<int> ids;
-  const int first_line = in.number();
+  const long first_line = in.number();
+  r.limit_items(static_cast<long>(line0.size()));
   std::string line, card;
   while (true) {
     int id = 0;
@@ -82,6 +120,7 @@ void read_node_string(Model& m, MeshLines& in, ListReader& r, const std::string&
         line_error(m, "Problem reading node string", "  The file ends before the string's closing (negative) node id",
                    file, first_line);
       r = ListReader(line);
+      r.limit_items(static_cast<long>(line.size()));
       card.clear();
       if (r.read(card, 10) != ReadStatus::ok || card != "NS")
         line_error(m, "Problem reading node string",
@@ -90,7 +129,14 @@ void read_node_string(Model& m, MeshLines& in, ListReader& r, const std::string&
       continue;
     }
     if (st != ReadStatus::ok)
-      line_error(m, "Problem reading node string", "  Node ids must be integers", file, in.number());
+      DIAG_PRINT_ERROR(m, "Problem reading node string", "  Node ids must be integers",
+                       value_detail(r, st, "node id"), "  File: " + file, "  Line: " + INT2STR(in.number()));
+    if (id == INT_MIN)  // a closing id is stored negated
+      DIAG_PRINT_ERROR(m, "Problem reading node string", "  Node ids must be integers",
+                       "  Node id out of range: " + INT2STR(id), "  File: " + file, "  Line: " + INT2STR(in.number()));
+    if (ids.size() >= static_cast<std::size_t>(kMaxCellNumber))
+      line_error(m, "Problem reading node string", "  The string has more nodes than can be numbered", file,
+                 in.number());
     ids.push_back(id);
     lines.push_back(in.number());
     if (id < 0 && ids.size() >= 2) break;
@@ -101,42 +147,51 @@ void read_node_string(Model& m, MeshLines& in, ListReader& r, const std::string&
   std::copy(ids.begin(), ids.end(), rec.nodes.begin());
 }
 
+// What pass 1 counts, in 64 bits: a file may hold more lines than an int counts.
+struct MeshCounts {
+  long nodes = 0, elements = 0, sides = 0, segments = 0;
+};
+
 // Pass 1: counts of elements and nodes, the largest side count, the node strings.
-void first_pass(Model& m, const std::string& file, StringLines& string_lines, int& nsegments) {
+void first_pass(Model& m, const std::string& file, StringLines& string_lines, MeshCounts& c) {
   auto& geo = m.geo;
   auto& bnd = m.bnd;
-  MeshLines in(file);
-  if (!in.is_open()) open_error(m, file);
+  MeshLines in(m, file);
   std::string line, card;
   // The list holds the strings counted so far (none after the boundary
   // defaults); the dummies of all of them are numbered.
   bnd.nodestr_2dm.resize(static_cast<std::size_t>(std::max(bnd.nnodestr_2dm, 0)));
   bnd.nnodestr_2dm = static_cast<int>(bnd.nodestr_2dm.size());
-  nsegments = 0;
   for (const auto& rec : bnd.nodestr_2dm) {
-    nsegments += rec.nnodes - 1;
+    c.segments += rec.nnodes - 1;
     string_lines.emplace_back(static_cast<std::size_t>(rec.nnodes), 0);  // line unknown
   }
+  auto count = [&](long& n, const char* what) {
+    if (++n > kMaxCellNumber)
+      line_error(m, "The mesh is too large", "  More than " + INT2STR(kMaxCellNumber) + " " + what, file, in.number());
+  };
   while (in.next(line)) {
     ListReader r(line);
     card.clear();
     if (r.read(card, 10) != ReadStatus::ok) continue;  // a blank line
-    if (card == "E3T") {
-      ++geo.ncellpoly;
-      geo.nmaxfaces = std::max(geo.nmaxfaces, 3);
-    } else if (card == "E4Q") {
-      ++geo.ncellpoly;
-      geo.nmaxfaces = std::max(geo.nmaxfaces, 4);
+    if (card == "E3T" || card == "E4Q") {
+      const int nv = card == "E3T" ? 3 : 4;
+      count(c.elements, "elements");
+      c.sides += nv;
+      geo.nmaxfaces = std::max(geo.nmaxfaces, nv);
     } else if (card == "E4R" || card == "E5J") {
       line_error(m, "Unsupported mesh element: " + card,
                  "  Only triangles (E3T) and quadrilaterals (E4Q) can be used in a mesh grid", file, in.number());
     } else if (card == "ND") {
-      ++geo.nnodes;
+      count(c.nodes, "nodes");
     } else if (card == "NS") {
       NODESTR_TYPE rec;
-      std::vector<int> lines;
-      read_node_string(m, in, r, file, rec, lines);
-      nsegments += rec.nnodes - 1;
+      std::vector<long> lines;
+      read_node_string(m, in, r, line, file, rec, lines);
+      c.segments += rec.nnodes - 1;
+      if (bnd.nodestr_2dm.size() >= static_cast<std::size_t>(kMaxCellNumber))
+        line_error(m, "The mesh is too large", "  More than " + INT2STR(kMaxCellNumber) + " node strings", file,
+                   in.number());
       bnd.nodestr_2dm.push_back(std::move(rec));
       ++bnd.nnodestr_2dm;
       string_lines.push_back(std::move(lines));
@@ -144,14 +199,36 @@ void first_pass(Model& m, const std::string& file, StringLines& string_lines, in
   }
 }
 
+// The counts must be counts of a mesh, and every cell, the dummies behind the
+// node-string segments and behind the other boundary faces included, must
+// have a 32-bit number; checked before anything is sized by them.  Each
+// segment needs its own element edge, so there cannot be more segments than
+// element sides.
+void check_counts(Model& m, const std::string& file, const MeshCounts& c) {
+  if (c.elements == 0) DIAG_PRINT_ERROR(m, "The mesh has no elements (E3T or E4Q lines)", "  File: " + file);
+  if (c.nodes == 0) DIAG_PRINT_ERROR(m, "The mesh has no nodes (ND lines)", "  File: " + file);
+  if (c.segments > c.sides)
+    DIAG_PRINT_ERROR(m, "Problem calculating backwards cell to cell connectivity",
+                     "  The node strings have " + INT2STR(c.segments) + " segments, the elements only " +
+                         INT2STR(c.sides) + " sides",
+                     "  File: " + file);
+  // Dummies: at most one per segment plus one per element side.
+  if (c.elements + c.segments + c.sides > kMaxCellNumber)
+    DIAG_PRINT_ERROR(m, "The mesh is too large",
+                     "  " + INT2STR(c.elements) + " elements with " + INT2STR(c.sides) + " sides and " +
+                         INT2STR(c.segments) + " node-string segments",
+                     "  Cells and their dummies must number at most " + INT2STR(kMaxCellNumber), "  File: " + file);
+}
+
 // Pass 2: elements and nodes, stored by their ids.
 void second_pass(Model& m, const std::string& file) {
   auto& geo = m.geo;
-  MeshLines in(file);
-  if (!in.is_open()) open_error(m, file);
+  MeshLines in(m, file);
   std::vector<char> node_seen(static_cast<std::size_t>(geo.nnodes) + 1, 0);
   std::string line, card;
-  int nd = 0, out_of_order = 0;
+  long nd = 0, out_of_order = 0;
+  static const char* const kNodeNames[4] = {"corner node 1", "corner node 2", "corner node 3",
+                                                 "corner node 4"};
   while (in.next(line)) {
     ListReader r(line);
     card.clear();
@@ -159,11 +236,16 @@ void second_pass(Model& m, const std::string& file) {
     if (card == "E3T" || card == "E4Q") {
       const int nv = card == "E3T" ? 3 : 4;
       int id = 0, nodes[4] = {0, 0, 0, 0};
-      bool good = r.read(id) == ReadStatus::ok;
-      for (int k = 0; k < nv && good; ++k) good = r.read(nodes[k]) == ReadStatus::ok;
-      if (!good)
-        line_error(m, "Problem reading mesh element",
-                   "  " + card + " needs an element id and " + INT2STR(nv) + " node ids", file, in.number());
+      ReadStatus st = r.read(id);
+      const char* what = "the element id";
+      for (int k = 0; k < nv && st == ReadStatus::ok; ++k) {
+        what = kNodeNames[k];
+        st = r.read(nodes[k]);
+      }
+      if (st != ReadStatus::ok)
+        DIAG_PRINT_ERROR(m, "Problem reading mesh element",
+                         "  " + card + " needs an element id and " + INT2STR(nv) + " node ids",
+                         value_detail(r, st, what), "  File: " + file, "  Line: " + INT2STR(in.number()));
       if (id < 1 || id > geo.ncells)
         line_error(m, "Mesh element id outside " + range_text(geo.ncells), "  Element: " + INT2STR(id), file,
                    in.number());
@@ -182,10 +264,17 @@ void second_pass(Model& m, const std::string& file) {
       geo.ncface(id) = nv;
     } else if (card == "ND") {
       int id = 0;
-      float x = 0.0f, y = 0.0f, z = 0.0f;
-      if (r.read(id) != ReadStatus::ok || r.read(x) != ReadStatus::ok || r.read(y) != ReadStatus::ok ||
-          r.read(z) != ReadStatus::ok)
-        line_error(m, "Problem reading mesh node", "  ND needs a node id, x, y and z", file, in.number());
+      float xyz[3] = {0.0f, 0.0f, 0.0f};
+      ReadStatus st = r.read(id);
+      const char* what = "the node id";
+      static const char* const kAxes[3] = {"x", "y", "z"};
+      for (int k = 0; k < 3 && st == ReadStatus::ok; ++k) {
+        what = kAxes[k];
+        st = r.read(xyz[k]);  // refuses what is not a finite single-precision number
+      }
+      if (st != ReadStatus::ok)
+        DIAG_PRINT_ERROR(m, "Problem reading mesh node", "  ND needs a node id, x, y and z", value_detail(r, st, what),
+                         "  File: " + file, "  Line: " + INT2STR(in.number()));
       ++nd;
       if (id < 1 || id > geo.nnodes)
         line_error(m, "Mesh node id outside " + range_text(geo.nnodes), "  Node: " + INT2STR(id), file, in.number());
@@ -195,9 +284,9 @@ void second_pass(Model& m, const std::string& file) {
       if (id != nd && ++out_of_order <= kReportedNodeOrderWarnings)
         DIAG_PRINT_WARNING(m, "Mesh node out of order", "  Node: " + INT2STR(id) + "   Expected: " + INT2STR(nd),
                            "  File: " + file, "  Line: " + INT2STR(in.number()));
-      geo.xnode(id) = x;
-      geo.ynode(id) = y;
-      geo.znode(id) = -z;
+      geo.xnode(id) = xyz[0];
+      geo.ynode(id) = xyz[1];
+      geo.znode(id) = -xyz[2];
     }
   }
   if (out_of_order > kReportedNodeOrderWarnings)
@@ -208,14 +297,13 @@ void second_pass(Model& m, const std::string& file) {
 
 // Every node-string node must be a mesh node, and every segment an edge of an
 // element; otherwise its dummy cell would have no owner.
-void check_node_strings(Model& m, const std::string& file, const StringLines& string_lines) {
-  const auto& geo = m.geo;
+void check_node_strings(Model& m, const std::string& file, const StringLines& string_lines, long nnodes) {
   const auto& bnd = m.bnd;
   for (std::size_t s = 0; s < bnd.nodestr_2dm.size(); ++s) {
     const auto& rec = bnd.nodestr_2dm[s];
     for (int j = 1; j <= rec.nnodes; ++j)
-      if (rec.nodes(j) < 1 || rec.nodes(j) > geo.nnodes)
-        line_error(m, "Mesh node id outside " + range_text(geo.nnodes),
+      if (rec.nodes(j) < 1 || rec.nodes(j) > nnodes)
+        line_error(m, "Mesh node id outside " + range_text(nnodes),
                    "  Node string " + INT2STR(static_cast<long>(s) + 1) + " names node " + INT2STR(rec.nodes(j)),
                    file, string_lines[s][static_cast<std::size_t>(j - 1)]);
   }
@@ -250,6 +338,24 @@ void check_segments_are_edges(Model& m, const std::string& file, const StringLin
   }
 }
 
+// The lines of the given elements in the file (0 where not found); read
+// again only to report a fault, so the reading itself keeps no line numbers.
+std::vector<long> element_lines(Model& m, const std::string& file, const std::vector<long>& ids) {
+  std::vector<long> lines(ids.size(), 0);
+  MeshLines in(m, file);
+  std::string line, card;
+  while (in.next(line)) {
+    ListReader r(line);
+    card.clear();
+    long id = 0;
+    if (r.read(card, 10) != ReadStatus::ok || (card != "E3T" && card != "E4Q") || r.read(id) != ReadStatus::ok)
+      continue;
+    for (std::size_t k = 0; k < ids.size(); ++k)
+      if (ids[k] == id && lines[k] == 0) lines[k] = in.number();
+  }
+  return lines;
+}
+
 }  // namespace
 
 void READ_2DM(Model& m) {
@@ -260,13 +366,14 @@ void READ_2DM(Model& m) {
   geo.nnodes = geo.ncellpoly = geo.ncellsimple = geo.ncelljoint = 0;
 
   StringLines string_lines;
-  int nsegments = 0;
-  first_pass(m, file, string_lines, nsegments);
+  MeshCounts counts;
+  first_pass(m, file, string_lines, counts);
+  check_counts(m, file, counts);
+  check_node_strings(m, file, string_lines, counts.nodes);
+  geo.nnodes = static_cast<int>(counts.nodes);
+  geo.ncellpoly = static_cast<int>(counts.elements);
   geo.ncells = geo.ncellsimple + geo.ncelljoint + geo.ncellpoly;
-  geo.ncellsD = geo.ncells + nsegments;
-  if (geo.ncells == 0) DIAG_PRINT_ERROR(m, "The mesh has no elements (E3T or E4Q lines)", "  File: " + file);
-  if (geo.nnodes == 0) DIAG_PRINT_ERROR(m, "The mesh has no nodes (ND lines)", "  File: " + file);
-  check_node_strings(m, file, string_lines);
+  geo.ncellsD = geo.ncells + static_cast<int>(counts.segments);
 
   geo.cell2node.allocate(geo.nmaxfaces, geo.ncellsD);
   geo.ncface.allocate(geo.ncellsD);
@@ -283,6 +390,15 @@ void READ_2DM(Model& m) {
   CONNECT_NODE_TO_CELL(m);
   BACKWARDS_CELL_TO_CELL(m);
   geo.ncellsfull = geo.nnodes;
+}
+void mesh_element_fault(Model& m, const std::string& what, const std::string& detail, std::vector<long> ids) {
+  const std::string file = m.geo.grdfile;
+  std::sort(ids.begin(), ids.end());
+  const std::string elements = "  Elements: " + and_list(ids);
+  if (file.empty()) DIAG_PRINT_ERROR(m, what, elements, detail);
+  const std::vector<long> lines = element_lines(m, file, ids);
+  if (std::count(lines.begin(), lines.end(), 0L) > 0) DIAG_PRINT_ERROR(m, what, elements, detail, "  File: " + file);
+  DIAG_PRINT_ERROR(m, what, elements, detail, "  File: " + file, "  Lines: " + and_list(lines));
 }
 
 }  // namespace zeb

@@ -2,6 +2,7 @@
 // its grid summary, the debug files appear when the cards ask for them, and a
 // bad mesh ends the run with a non-zero status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -104,9 +105,11 @@ TEST(MeshProgram, BadMeshesStopTheRun) {
     const char* name;
     std::string mesh;  // written as mesh.2dm when not empty
     const char* message;
+    bool fifo = false;  // mesh.2dm is a FIFO: the run must stop, not wait for a writer
   };
   const std::vector<Case> cases = {
       {"missing", "", "Could not open 2dm file: "},
+      {"fifo", "", "Could not open 2dm file: mesh.2dm\n   The file is not a regular file\n", true},
       {"E4R", "E4R 1 1 2 3 4 1\nND 1 0 0 0\n", "Unsupported mesh element: E4R"},
       {"degenerate", "E3T 1 1 2 3\nND 1 0 0 1\nND 2 1 1 1\nND 3 2 2 1\n", "Degenerate mesh element"},
   };
@@ -114,6 +117,9 @@ TEST(MeshProgram, BadMeshesStopTheRun) {
     const std::string dir = fresh_dir(std::string("bad_") + c.name);
     write_file(dir + "/bay.zbcards", "GRID_FILE mesh.2dm\n" + kRun);
     if (!c.mesh.empty()) write_file(dir + "/mesh.2dm", c.mesh);
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo((dir + "/mesh.2dm").c_str(), 0600), 0);
+    }
     const auto r = run_zeb2d(dir, {"bay.zbcards"}, "", true);
     test::expect_stopped_with(dir, r, c.message, c.name);
   }

@@ -3,12 +3,15 @@
 // a mesh file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/model.h"
+#include "core/text_file.h"
 #include "geospatial/geo_mesh.h"
 #include "stop_capture.h"
 #include "support/grids.h"
@@ -244,6 +247,9 @@ TEST(Read2dm, BadMeshFilesStopTheRunNamingTheLine) {
     std::vector<std::string> expected;  // pieces of the message
   };
   const std::string fan = half_fan(2);  // nodes 1..4, triangles 1-2-3, 1-3-4
+  // Six nodes about the edge 1-2: 3 above it, 4 below, 5 and 6 further out.
+  const std::string kite = "ND 1 0 0 1\nND 2 2 0 1\nND 3 1 1 1\nND 4 1 -1 1\nND 5 1 2 1\nND 6 1 -2 1\n";
+  const std::string over_long = "MESHNAME " + std::string(kMaxLineLength, 'a') + "\n";
   const std::vector<Case> cases = {
       {"E4R", kSquare + "E4R 3 1 2 3 4 1\n", {"Unsupported mesh element: E4R", "Line: 8"}},
       {"E5J", "E5J 1\n" + kSquare, {"Unsupported mesh element: E5J", "Line: 1"}},
@@ -272,16 +278,96 @@ TEST(Read2dm, BadMeshFilesStopTheRunNamingTheLine) {
       {"segment in two strings", kSquare + "NS 1 -2\nNS 2 -1\n",
        {"Problem calculating backwards cell to cell connectivity", "Neighbor: "}},
       {"no elements", "MESH2D\n" + kSquareNodes, {"The mesh has no elements"}},
+      // Values that are not finite numbers, or too large for their type.
+      {"x NaN", kSquare + "ND 5 nan 0 1\n", {"Problem reading mesh node", "   Cannot read x: nan\n", "Line: 8"}},
+      {"y inf", kSquare + "ND 5 0 -Infinity 1\n", {"Problem reading mesh node", "   Cannot read y: -Infinity\n", "Line: 8"}},
+      {"z 1e999", kSquare + "ND 5 0 0 1e999\n", {"Problem reading mesh node", "   Cannot read z: 1e999\n", "Line: 8"}},
+      {"x past single precision", kSquare + "ND 5 1e39 0 1\n", {"   Cannot read x: 1e39\n", "Line: 8"}},
+      {"no z", kSquare + "ND 5 0 0\n", {"Problem reading mesh node", "   The line ends before z\n", "Line: 8"}},
+      {"node id overflow", kSquare + "ND 99999999999 0 0 1\n", {"   Cannot read the node id: 99999999999\n", "Line: 8"}},
+      {"element id overflow", "E3T 4294967297 1 2 3\nE3T 2 1 3 4\n" + kSquareNodes,
+       {"Problem reading mesh element", "   Cannot read the element id: 4294967297\n", "Line: 1"}},
+      {"element node text", "E3T 1 1 2 3\nE3T 2 1 3 x4\n" + kSquareNodes,
+       {"Problem reading mesh element", "   Cannot read corner node 3: x4\n", "Line: 2"}},
+      {"short element names the missing node", "E3T 1 1 2\nE3T 2 1 3 4\n" + kSquareNodes,
+       {"   The line ends before corner node 3\n", "Line: 1"}},
+      // A line of a megabyte or more is no line of a mesh.
+      {"line too long", kSquare + over_long,
+       {"Problem reading 2dm file", "   The line 8 is longer than 1048576 characters\n", "Line: 8"}},
+      // Repeat counts: one that reaches past what the line can hold stops at
+      // once; a smaller one repeats a node, which is no element edge.
+      {"repeat count", kSquare + "NS 2000000000*7 -14\n",
+       {"Problem reading node string", "   Cannot read node id: 2000000000*\n", "Line: 8"}},
+      {"repeat count on a later line", kSquare + "NS 1 2 3 4 1 2 3 4 1 2\nNS 99*3 -1\n",
+       {"Problem reading node string", "   Cannot read node id: 99*\n", "Line: 9"}},
+      {"small repeat count", kSquare + "NS 1 2*2 -3\n", {"nodes 2 and 2 are not joined by an element edge", "Line: 8"}},
+      {"string node id overflow", kSquare + "NS 1 4294967298 -3\n", {"   Cannot read node id: 4294967298\n", "Line: 8"}},
+      {"string closed by the lowest int", kSquare + "NS 1 -2147483648\n",
+       {"Problem reading node string", "   Node id out of range: -2147483648\n", "Line: 8"}},
+      {"string ended by a slash", kSquare + "NS 1 2 / 3 -4\n",
+       {"Problem reading node string", "   A slash ends the line before node id\n", "Line: 8"}},
+      {"empty item for y", kSquare + "ND 5 0,,1\n", {"Problem reading mesh node", "   An empty item stands for y\n"}},
+      // More segments than the elements have sides: some segment repeats.
+      {"more segments than sides", kSquare + "NS 1 2 3 1 2 3 1 -2\n",
+       {"Problem calculating backwards cell to cell connectivity",
+        "   The node strings have 7 segments, the elements only 6 sides\n"}},
+      // Elements on the same corner nodes, in any order or rotation, alone or
+      // within the mesh; and edges of more than two elements.
+      {"copy of an element", kSquare + "E3T 3 1 2 3\n",
+       {"ERROR: Mesh elements on the same nodes\n   Elements: 1 and 3\n   Nodes: 1 2 3\n", "Lines: 2 and 8\n"}},
+      {"rotated copy", kSquare + "E3T 3 3 1 2\n", {"Mesh elements on the same nodes", "Elements: 1 and 3", "Lines: 2 and 8"}},
+      {"reversed copy", "E3T 1 1 2 3\nE3T 2 3 2 1\n" + kSquareNodes + "ND 5 0 0 0\n",
+       {"Mesh elements on the same nodes", "Elements: 1 and 2", "Lines: 1 and 2"}},
+      {"crossed quadrilateral copy", "E4Q 2 1 3 2 4\nE4Q 1 1 2 3 4\n" + kSquareNodes,
+       {"Mesh elements on the same nodes", "Elements: 1 and 2", "Nodes: 1 2 3 4", "Lines: 2 and 1"}},
+      {"copy beside an earlier element", "E3T 1 1 2 3\nE3T 2 2 1 4\nE3T 3 4 2 1\n" + kite,
+       {"Mesh elements on the same nodes", "Elements: 2 and 3", "Lines: 2 and 3"}},
+      {"edge of three elements", "E3T 1 1 2 3\nE3T 2 2 1 4\nE3T 3 1 2 5\n" + kite,
+       {"ERROR: Mesh edge shared by more than two elements\n   Elements: 1, 2 and 3\n   Nodes: 1 and 2\n",
+        "Lines: 1, 2 and 3\n"}},
+      {"edge of four elements", "E3T 4 2 1 4\nE4Q 3 1 2 5 3\nE3T 1 1 2 3\nE3T 2 6 1 2\n" + kite,
+       {"Mesh edge shared by more than two elements", "Elements: 1, 2, 3 and 4", "Nodes: 1 and 2",
+        "Lines: 3, 4, 2 and 1"}},
   };
   for (const auto& c : cases) {
     const std::string out = stop_output([&] { read_mesh(c.text, "bad"); });
     ASSERT_FALSE(out.empty()) << c.name << ": the run went on";
     for (const auto& piece : c.expected) EXPECT_NE(out.find(piece), std::string::npos) << c.name << "\n" << out;
+    EXPECT_NE(out.find("   File: "), std::string::npos) << c.name << ": names the file\n" << out;
+    EXPECT_NE(out.find("bad.2dm"), std::string::npos) << c.name << ": names the file\n" << out;
   }
+  // Only a regular file is read: a FIFO would wait for a writer, /dev/zero
+  // would never end.
+  const std::string dir = test::fresh_dir("none");
+  const std::string fifo = dir + "/pipe.2dm";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::pair<std::string, std::string>> unreadable = {
+      {dir + "/none.2dm", ""}, {fifo, "   The file is not a regular file\n"},
+      {"/dev/zero", "   The file is not a regular file\n"}, {dir, "   The file is a directory\n"}};
+  for (const auto& [file, why] : unreadable) {
+    Model m;
+    m.geo.grdfile = file;
+    const std::string out = stop_output([&] { READ_2DM(m); });
+    EXPECT_NE(out.find("ERROR: Could not open 2dm file: " + file + "\n" + why), std::string::npos) << out;
+  }
+}
+
+TEST(Read2dm, TheLongestLineIsRead) {
+  // A line of exactly the longest length, carriage return after it, is a line.
+  auto m = read_mesh(kSquare + "MESHNAME " + std::string(kMaxLineLength - 9, 'a') + "\r\n");
+  EXPECT_EQ(m->geo.ncells, 2);
+}
+
+TEST(Read2dm, MeshBuiltInMemoryWithACopiedElementIsRefused) {
+  // The check lies in the connectivity itself: a mesh built without a file
+  // is refused too, naming the elements.
+  MeshSpec spec = testgrids::mixed_mesh_spec();
+  spec.elements.push_back({7, 11, 6, 10});  // element 7 again, rotated
   Model m;
-  m.geo.grdfile = test::fresh_dir("none") + "/none.2dm";
-  const std::string out = stop_output([&] { READ_2DM(m); });
-  EXPECT_NE(out.find("ERROR: Could not open 2dm file: " + m.geo.grdfile), std::string::npos) << out;
+  const std::string out = stop_output([&] { testgrids::build_mesh(m, spec, false); });
+  EXPECT_NE(out.find("ERROR: Mesh elements on the same nodes\n   Elements: 7 and 10\n   Nodes: 6 7 11 10\n"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace
