@@ -210,6 +210,9 @@ void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, in
     DIAG_PRINT_ERROR(m, "Could not read date: ", line);
   }
   std::size_t colon = line.find(':');
+  const bool long_hour = colon != std::string::npos && colon > 2 &&
+                         std::isdigit(static_cast<unsigned char>(line[colon - 3])) && colon - 3 > dash;
+  if (long_hour) DIAG_PRINT_ERROR(m, "Could not read date: ", line);
   std::string time = colon == std::string::npos || colon < 2 ? std::string() : pad_to(line.substr(colon - 2), 37);
   int h = 0, mi = 0, s = 0;
   if (time.empty() || !fixed_int(std::string_view(time).substr(0, 2), h) ||

@@ -170,7 +170,10 @@ TEST(CardDatetime, FieldsAndRefusals) {
   }
   for (const char* bad : {"STARTING_DATE_TIME 2010/06/15 12:30:00", "STARTING_DATE_TIME 2010-13-15 12:30:00",
                           "STARTING_DATE_TIME 2010-02-30 12:30:00", "STARTING_DATE_TIME 2010-06-15 25:00:00",
-                          "STARTING_DATE_TIME 2010-06-15", "STARTING_DATE_TIME 10-06-15 12:00:00"}) {
+                          "STARTING_DATE_TIME 2010-06-15", "STARTING_DATE_TIME 10-06-15 12:00:00",
+                          // fields longer than their columns are not cut to fit
+                          "STARTING_DATE_TIME 99999999-01-01 00:00:00",
+                          "STARTING_DATE_TIME 2010-06-15 100000000:00:00"}) {
     Quiet q("datebad");
     CardStream cs = after_card({bad});
     int y, mo, d, h, mi, s;
