@@ -177,9 +177,9 @@ bool ListReader::next_item_counted(std::string& text, bool& quoted, ReadStatus& 
   if (k > pos_ && k < line_.size() && line_[k] == '*') {
     long r = 0;
     const std::string count = line_.substr(pos_, k - pos_);
-    if (!parse_fortran_int(count, r) || r > item_limit_ - items_taken_) {
-      // A repeat count larger than the items this read may still take is not
-      // a count the data can mean.
+    if (!parse_fortran_int(count, r) || r < 1 || r > item_limit_ - items_taken_) {
+      // A repeat count of zero, or one larger than the items this read may
+      // still take, is not a count the data can mean.
       last_item_ = count + "*";
       st = ReadStatus::error;
       return false;
@@ -197,7 +197,6 @@ bool ListReader::next_item_counted(std::string& text, bool& quoted, ReadStatus& 
       read_plain(rep);
     }
     end_separator();
-    if (r < 1) r = 1;
     repeat_text_ = rep;
     repeat_quoted_ = rep_quoted;
     repeat_null_ = rep_null;

@@ -198,9 +198,14 @@ void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, in
                    int& second) {
   std::string line = current_line(cs, kLineLength);
   std::size_t dash = line.find('-');
-  // The year has four digits: a digit before them means a longer year
-  // (99999999-01-01 is not 9999-01-01).
-  if (dash == std::string::npos || dash < 4 || (dash > 4 && std::isdigit(static_cast<unsigned char>(line[dash - 5]))))
+  // The year has four digits and the hour two: a number character just before
+  // them means a longer field (99999999-01-01 is not 9999-01-01), which is
+  // refused rather than cut to its last digits.
+  auto longer_field = [&](std::size_t before) {
+    const char c = line[before];
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '*' || c == '.' || c == '+' || c == '-';
+  };
+  if (dash == std::string::npos || dash < 4 || (dash > 4 && longer_field(dash - 5)))
     DIAG_PRINT_ERROR(m, "Could not read date: ", line);
   std::string date = pad_to(line.substr(dash - 4), 37);
   int y = 0, mo = 0, d = 0;
@@ -210,9 +215,8 @@ void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, in
     DIAG_PRINT_ERROR(m, "Could not read date: ", line);
   }
   std::size_t colon = line.find(':');
-  const bool long_hour = colon != std::string::npos && colon > 2 &&
-                         std::isdigit(static_cast<unsigned char>(line[colon - 3])) && colon - 3 > dash;
-  if (long_hour) DIAG_PRINT_ERROR(m, "Could not read date: ", line);
+  if (colon != std::string::npos && colon > 2 && colon - 3 > dash && longer_field(colon - 3))
+    DIAG_PRINT_ERROR(m, "Could not read date: ", line);
   std::string time = colon == std::string::npos || colon < 2 ? std::string() : pad_to(line.substr(colon - 2), 37);
   int h = 0, mi = 0, s = 0;
   if (time.empty() || !fixed_int(std::string_view(time).substr(0, 2), h) ||

@@ -133,7 +133,7 @@ TEST(ListReader, RepeatCountsAreBoundedByTheItemsAsked) {
     int good;  // items read before the error
   };
   for (const Case& c : {Case{"2000000000*7 -14", 100, 0}, Case{"1 2 3*4", 4, 2}, Case{"1 2 3 4 5", 4, 4},
-                        Case{"99999999999999999999*1", 2147483647L, 0}}) {
+                        Case{"99999999999999999999*1", 2147483647L, 0}, Case{"0*5 6", 100, 0}}) {
     ListReader r(c.line);
     r.limit_items(c.limit);
     int x = 0, n = 0;

@@ -173,7 +173,9 @@ TEST(CardDatetime, FieldsAndRefusals) {
                           "STARTING_DATE_TIME 2010-06-15", "STARTING_DATE_TIME 10-06-15 12:00:00",
                           // fields longer than their columns are not cut to fit
                           "STARTING_DATE_TIME 99999999-01-01 00:00:00",
-                          "STARTING_DATE_TIME 2010-06-15 100000000:00:00"}) {
+                          "STARTING_DATE_TIME 2010-06-15 100000000:00:00",
+                          "STARTING_DATE_TIME 2147483648*2010-06-15 00:00:00",
+                          "STARTING_DATE_TIME 2010-06-15 2147483648*00:00:00"}) {
     Quiet q("datebad");
     CardStream cs = after_card({bad});
     int y, mo, d, h, mi, s;
