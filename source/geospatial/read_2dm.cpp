@@ -236,6 +236,7 @@ void second_pass(Model& m, const std::string& file) {
     if (card == "E3T" || card == "E4Q") {
       const int nv = card == "E3T" ? 3 : 4;
       int id = 0, nodes[4] = {0, 0, 0, 0};
+      r.limit_items(2 + nv);  // a repeat r*value may not reach past the items read here
       ReadStatus st = r.read(id);
       const char* what = "the element id";
       for (int k = 0; k < nv && st == ReadStatus::ok; ++k) {
@@ -265,6 +266,7 @@ void second_pass(Model& m, const std::string& file) {
     } else if (card == "ND") {
       int id = 0;
       float xyz[3] = {0.0f, 0.0f, 0.0f};
+      r.limit_items(5);  // the card, the id and x, y, z: a repeat may not reach past them
       ReadStatus st = r.read(id);
       const char* what = "the node id";
       static const char* const kAxes[3] = {"x", "y", "z"};

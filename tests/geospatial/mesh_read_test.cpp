@@ -298,6 +298,10 @@ TEST(Read2dm, BadMeshFilesStopTheRunNamingTheLine) {
       // once; a smaller one repeats a node, which is no element edge.
       {"repeat count", kSquare + "NS 2000000000*7 -14\n",
        {"Problem reading node string", "   Cannot read node id: 2000000000*\n", "Line: 8"}},
+      {"repeat count past a node's values", kSquare + "ND 5 2000000000*0.5\n",
+       {"Problem reading mesh node", "   Cannot read x: 2000000000*\n", "Line: 8"}},
+      {"repeat count past an element's nodes", kSquare + "E3T 3 1000000*2\n",
+       {"Problem reading mesh element", "   Cannot read corner node 1: 1000000*\n", "Line: 8"}},
       {"repeat count on a later line", kSquare + "NS 1 2 3 4 1 2 3 4 1 2\nNS 99*3 -1\n",
        {"Problem reading node string", "   Cannot read node id: 99*\n", "Line: 9"}},
       {"small repeat count", kSquare + "NS 1 2*2 -3\n", {"nodes 2 and 2 are not joined by an element edge", "Line: 8"}},
