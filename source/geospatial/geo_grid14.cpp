@@ -25,6 +25,14 @@ void READ_GRID14(Model& m, const std::string& file, int& ne, int& nn, Array<floa
     ListReader r = cs.reader();
     if (r.read(ne) != ReadStatus::ok || r.read(nn) != ReadStatus::ok || ne < 0 || nn < 0) fail();
   }
+  // Every node and every element is a line of its own: counts beyond the
+  // lines the file has cannot be true, and nothing is sized by them.
+  const long follow = cs.line_count() - cs.line_number();
+  if (static_cast<long>(ne) + nn > follow) {
+    DIAG_PRINT_ERROR(m, "Problem reading ADCIRC grid file", "  File: " + file,
+                     "  Line " + std::to_string(cs.line_number()) + " gives " + std::to_string(ne) + " elements and " +
+                         std::to_string(nn) + " nodes, but only " + std::to_string(follow) + " lines follow it");
+  }
   x.allocate(nn);
   y.allocate(nn);
   depth.allocate(nn);

@@ -137,6 +137,12 @@ TEST(GeoLib, Grid14ElementOutOfSequenceAndMissingFileStop) {
   test::write_file(file, "t\n3 3\n1 0 0 1\n2 1 0\n");
   out = stop_output([&] { READ_GRID14(*m, file, ne, nn, x, y, d, ele); });
   EXPECT_NE(out.find("Problem reading ADCIRC grid file"), std::string::npos) << out;
+  // Counts the file cannot hold are refused before anything is sized by them.
+  test::write_file(file, "t\n200000000 2147483647\n1 0 0 1\n2 1 0 1\n3 0 1 1\n1 3 1 2 3\n");
+  out = stop_output([&] { READ_GRID14(*m, file, ne, nn, x, y, d, ele); });
+  EXPECT_NE(out.find("   Line 2 gives 200000000 elements and 2147483647 nodes, but only 4 lines follow it"),
+            std::string::npos)
+      << out;
   // An element corner that is not a node of the mesh is refused as it is read.
   for (const char* corners : {"1 2 4", "0 1 2"}) {
     test::write_file(file, std::string("t\n1 3\n1 0 0 1\n2 1 0 1\n3 0 1 1\n1 3 ") + corners + "\n");
