@@ -2,6 +2,8 @@
 
 #include "core/text_file.h"
 
+#include <algorithm>
+
 namespace zeb {
 
 bool CardStream::open(const std::string& path) {
@@ -21,6 +23,7 @@ void CardStream::open_lines(std::vector<std::string> lines, std::string name) {
 
 void CardStream::close() {
   lines_.clear();
+  chars_from_.clear();
   pos_ = 0;
   path_.clear();
   problem_.clear();
@@ -49,6 +52,15 @@ bool CardStream::next_card(std::string& name) {
   if (st == ReadStatus::end || st == ReadStatus::error) return false;
   name = (st == ReadStatus::ok) ? token : std::string();
   return true;
+}
+
+long CardStream::chars_after() const {
+  if (chars_from_.size() != lines_.size() + 1) {
+    chars_from_.assign(lines_.size() + 1, 0);
+    for (std::size_t k = lines_.size(); k-- > 0;)
+      chars_from_[k] = chars_from_[k + 1] + static_cast<long>(lines_[k].size()) + 1;
+  }
+  return chars_from_[std::min(pos_, lines_.size())];
 }
 
 void CardStream::backspace() {

@@ -50,6 +50,10 @@ struct CardStream {
   // The number of lines the file holds (a bound on the records it can hold).
   long line_count() const { return static_cast<long>(lines_.size()); }
   void rewind() { pos_ = 0; }
+  // The characters (line ends counted) of the lines not read yet: a bound on
+  // the values the rest of the file can hold, each of which takes at least a
+  // character and a separator.
+  long chars_after() const;
 
  private:
   std::vector<std::string> lines_;
@@ -57,6 +61,7 @@ struct CardStream {
   std::string path_;
   std::string problem_;
   bool open_ = false;
+  mutable std::vector<long> chars_from_;  // characters from line k to the end, built on first use
 };
 
 

@@ -81,6 +81,9 @@ DekBlock read_block(Model& m, CardStream& cs, int ncomp, const char* what) {
       if (r.read(word) != ReadStatus::ok || r.read(b.istat) != ReadStatus::ok || r.read(time) != ReadStatus::ok)
         block_error(m, cs, what, b);
       if (b.nd < 1) block_error(m, cs, what, b);  // a step before its value count
+      // Each value takes a character and a separator at least: a count the
+      // rest of the file cannot hold is refused before anything is sized by it.
+      if (2 * static_cast<long>(b.nd) * ncomp - 1 > cs.chars_after()) block_error(m, cs, what, b);
       nd_steps = b.nd;
       ++b.ntimes;
       b.times.push_back(time);

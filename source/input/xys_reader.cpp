@@ -27,6 +27,9 @@ void READ_XYS(Model& m, const std::string& file, int& n, Array<float>& x, Array<
       DIAG_PRINT_ERROR(m, "Problem reading header of XYS file: ", file);
   }
   series_check_count(m, n, "Problem reading header of XYS file: ", file);
+  // Two values a point, each a character and a separator at least: the data
+  // cannot hold a larger count, and nothing is sized by it.
+  if (4 * static_cast<long>(n) - 1 > cs.chars_after()) DIAG_PRINT_ERROR(m, "Problem reading data in XYS file: ", file);
 
   x.allocate(n);
   y.allocate(n);

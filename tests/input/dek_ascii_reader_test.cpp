@@ -215,6 +215,9 @@ TEST(DekAscii, MalformedFilesStopWithTheDatasetName) {
        " ERROR: Problem reading scalar dataset:", " n"},
       {"a step before the count", "BEGSCL\nNAME n\nTS 0 1.0\n1\nENDDS\n", " ERROR: Problem reading scalar dataset:",
        " n"},
+      // A count the rest of the file cannot hold: refused before anything is sized by it.
+      {"a count of two thousand million", "BEGSCL\nND 2000000000\nNAME n\nTS 1 1.0\n1\n2\nENDDS\n",
+       " ERROR: Problem reading scalar dataset:", " n"},
   };
   for (const auto& c : cases) {
     QuietModel q("dek_bad");

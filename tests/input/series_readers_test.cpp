@@ -176,6 +176,8 @@ TEST(XysFile, MalformedFilesStopNamingTheFile) {
   const Case cases[] = {
       {"five points announced, four given", "XYS 2 5 \"\"\n0 1\n1 2\n2 3\n3 4\n",
        {" ERROR: Problem reading data in XYS file:", "{file}"}},
+      {"a count far beyond the file", "XYS 2 2000000000 \"\"\n0 1\n1 2\n",
+       {" ERROR: Problem reading data in XYS file:", "{file}"}},
       {"a point that is no number", "XYS 2 2 \"\"\n0 1\n1 y\n", {" ERROR: Problem reading data in XYS file:", "{file}"}},
       {"count that is no number", "XYS 2 many\n", {" ERROR: Problem reading header of XYS file:", "{file}"}},
       {"empty file", "", {" ERROR: Problem reading header of XYS file:", "{file}"}},
