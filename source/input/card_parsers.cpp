@@ -59,6 +59,12 @@ bool fixed_int(std::string_view field, int& v) {
   return true;
 }
 
+// A digit where a separator belongs: the field before it is longer than its
+// columns (2020-01-0100, 12:30:0045), and is refused rather than cut.
+bool digit_at(const std::string& s, std::size_t k) {
+  return k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]));
+}
+
 int days_in_month(int year, int month) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -211,7 +217,7 @@ void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, in
   int y = 0, mo = 0, d = 0;
   if (!fixed_int(std::string_view(date).substr(0, 4), y) || !fixed_int(std::string_view(date).substr(5, 2), mo) ||
       !fixed_int(std::string_view(date).substr(8, 2), d) || mo < 1 || mo > 12 || d < 1 ||
-      d > days_in_month(y, mo)) {
+      d > days_in_month(y, mo) || digit_at(date, 7) || digit_at(date, 10)) {
     DIAG_PRINT_ERROR(m, "Could not read date: ", line);
   }
   std::size_t colon = line.find(':');
@@ -221,7 +227,7 @@ void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, in
   int h = 0, mi = 0, s = 0;
   if (time.empty() || !fixed_int(std::string_view(time).substr(0, 2), h) ||
       !fixed_int(std::string_view(time).substr(3, 2), mi) || !fixed_int(std::string_view(time).substr(6, 2), s) ||
-      h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) {
+      h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || digit_at(time, 5) || digit_at(time, 8)) {
     DIAG_PRINT_ERROR(m, "Could not read date: ", time.empty() ? line : time);
   }
   year = y;

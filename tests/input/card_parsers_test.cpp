@@ -175,7 +175,9 @@ TEST(CardDatetime, FieldsAndRefusals) {
                           "STARTING_DATE_TIME 99999999-01-01 00:00:00",
                           "STARTING_DATE_TIME 2010-06-15 100000000:00:00",
                           "STARTING_DATE_TIME 2147483648*2010-06-15 00:00:00",
-                          "STARTING_DATE_TIME 2010-06-15 2147483648*00:00:00"}) {
+                          "STARTING_DATE_TIME 2010-06-15 2147483648*00:00:00",
+                          "STARTING_DATE_TIME 2010-06-1500 00:00:00", "STARTING_DATE_TIME 2010-06-15 00:0030:00",
+                          "STARTING_DATE_TIME 2010-06-15 00:00:2000000000 UTC"}) {
     Quiet q("datebad");
     CardStream cs = after_card({bad});
     int y, mo, d, h, mi, s;
