@@ -53,6 +53,11 @@ struct DER_DEF {
   int nrebuild = 0;      // valid entries of idrebuild
   Array<float> dxratio;  // (ncellsD) (x(P)-x(W)) / (x(E)-x(P)), 1 where not computed; read by the limiters
   Array<float> dyratio;  // (ncellsD) (y(P)-y(S)) / (y(N)-y(P)), 1 where not computed
+
+  // ---- Work storage of the gradient services, sized once (no allocation per step)
+  Array<float> oldgx, oldgy;    // (ncellsD) incoming gradients of a reconstruction set (scalar, or u)
+  Array<float> oldgvx, oldgvy;  // (ncellsD) the same for the second vector component
+  Array<int> iselect;           // (ncellsD) cells selected for a rebuild of gcoef_wet
 };
 
 }  // namespace zeb

@@ -4,6 +4,7 @@
 // set-up, summary and per-step routine does nothing.  A subsystem's own
 // folder replaces its routines here when it is built.
 #include "core/model.h"
+#include "derivatives/der_lib.h"
 #include "main/subsystems.h"
 #include "utilities/diag_lib.h"
 
@@ -39,7 +40,6 @@ void HEAT_DEFAULT(Model& m) { m.heat.heattrans = false; }
 void MET_DEFAULT(Model&) {}
 void ROL_DEFAULT(Model&) {}
 void STAT_DEFAULT(Model&) {}
-void DER_DEFAULT(Model&) {}
 void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
 
 // Card readers that claim nothing yet.
@@ -53,7 +53,6 @@ bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool MET_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool ROL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool DER_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
@@ -62,7 +61,6 @@ void STRUCT_INIT(Model&) {}
 void SOLV_INIT(Model&) {}
 void FLOW_INIT(Model&) {}
 void INTERP_INIT(Model&) {}
-void DER_INIT(Model&) {}
 void FRIC_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
 void MET_INIT(Model&) {}
@@ -76,7 +74,15 @@ void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
 // Summaries.
-void FLOW_PRINT(Model&) {}
+// The hydrodynamic summary: so far only its derivative lines (the method and
+// slope limiter in force after DER_INIT).
+void FLOW_PRINT(Model& m) {
+  ReportBlock block(m);
+  block.line(" ");
+  block.line(" Hydrodynamics");
+  block.line("   Numerical Methods");
+  for (const auto& l : der_summary_lines(m)) block.line(l);
+}
 void BND_PRINT(Model&) {}
 void STRUCT_PRINT(Model&) {}
 void FRIC_PRINT(Model&) {}
