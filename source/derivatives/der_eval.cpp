@@ -15,6 +15,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
+#include "derivatives/der_stencil.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -33,20 +34,35 @@ struct StencilView {
   explicit StencilView(const GRADCOEF_TYPE& s)
       : nx(s.nx.data()), ny(s.ny.data()), idx(s.idx.data()), idy(s.idy.data()), cx(s.cx.data()),
         cy(s.cy.data()), nsten(s.nsten) {}
-  // Cell i (1-based) applied to the field f (f[c-1] is cell c).
+  // Cell i (1-based) applied to the field f.
   float dx(long i, const float* f) const {
     const long o = (i - 1) * nsten;
-    float s = 0.0f;
-    for (int j = 0; j < nx[i - 1]; ++j) s += cx[o + j] * f[idx[o + j] - 1];
-    return s;
+    return stencil_sum(nx[i - 1], cx + o, idx + o, f);
   }
   float dy(long i, const float* f) const {
     const long o = (i - 1) * nsten;
-    float s = 0.0f;
-    for (int j = 0; j < ny[i - 1]; ++j) s += cy[o + j] * f[idy[o + j] - 1];
-    return s;
+    return stencil_sum(ny[i - 1], cy + o, idy + o, f);
   }
 };
+
+// The plain stencil sums of the active cells 1..nc, y then x, each from 0 in
+// stencil order; a work-shared loop inside the caller's parallel region.
+void plain_sums(const StencilView& st, const float* __restrict f, float* __restrict gx, float* __restrict gy,
+                long nc) {
+  const int* __restrict nx = st.nx;
+  const int* __restrict ny = st.ny;
+  const int* __restrict idx = st.idx;
+  const int* __restrict idy = st.idy;
+  const float* __restrict cx = st.cx;
+  const float* __restrict cy = st.cy;
+  const long ns = st.nsten;
+#pragma omp for schedule(static)
+  for (long i = 0; i < nc; ++i) {
+    const long o = i * ns;
+    gy[i] = stencil_sum(ny[i], cy + o, idy + o, f);
+    gx[i] = stencil_sum(nx[i], cx + o, idx + o, f);
+  }
+}
 
 void size_work(Array<float>& a, int n) {
   if (static_cast<int>(a.size()) != n) a.allocate(n);
@@ -106,11 +122,7 @@ void grad_eval_all(Model& m, const GRADCOEF_TYPE& set, const Array<float>& phi, 
         oldy(i) = dphiy(i);
       }
     }
-#pragma omp for schedule(static)
-    for (long i = 1; i <= nc; ++i) {
-      gy[i - 1] = st.dy(i, f);
-      gx[i - 1] = st.dx(i, f);
-    }
+    plain_sums(st, f, gx, gy, nc);
     if (recon && geo.ncelljoint > 0) {
 #pragma omp for schedule(static)
       for (int j = 1; j <= geo.ncelljoint; ++j) recon_joint(set, geo.idcelljoint(j), oldx, oldy, dphix, dphiy);

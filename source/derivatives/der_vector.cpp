@@ -8,6 +8,7 @@
 
 #include "core/model.h"
 #include "derivatives/der_lib.h"
+#include "derivatives/der_stencil.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -15,14 +16,10 @@ namespace zeb {
 namespace {
 
 inline float xsum(const GRADCOEF_TYPE& set, int i, const Array<float>& f) {
-  float s = 0.0f;
-  for (int j = 1; j <= set.nx(i); ++j) s += set.cx(j, i) * f(set.idx(j, i));
-  return s;
+  return set.nx(i) == 0 ? 0.0f : stencil_sum(set.nx(i), &set.cx(1, i), &set.idx(1, i), f.data());
 }
 inline float ysum(const GRADCOEF_TYPE& set, int i, const Array<float>& f) {
-  float s = 0.0f;
-  for (int j = 1; j <= set.ny(i); ++j) s += set.cy(j, i) * f(set.idy(j, i));
-  return s;
+  return set.ny(i) == 0 ? 0.0f : stencil_sum(set.ny(i), &set.cy(1, i), &set.idy(1, i), f.data());
 }
 
 void size_work(Array<float>& a, int n) {
