@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/array.h"
+
 namespace zeb {
 
 struct FLOW_DEF {
@@ -13,6 +15,11 @@ struct FLOW_DEF {
   float hdry = 0.0f;        // drying depth [m]
   bool ponding = false;
   float dekversion = 0.0f;  // card DEK_VERSION; -1 when not given
+
+  // ---- Cell state (extent ncellsD) -----------------------------------------
+  Array<float> h;           // total water depth [m]
+  Array<float> u, v;        // depth-averaged velocity [m/s]
+  Array<float> p;           // water-surface pressure head, gravity x water level [m^2/s^2]
 };
 
 }  // namespace zeb

@@ -19,6 +19,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "geospatial/geo_bathy.h"
 #include "geospatial/geo_mesh.h"
 #include "geospatial/geo_setup.h"
 #include "utilities/diag_lib.h"
@@ -225,9 +226,7 @@ void GEO_INIT(Model& m) {
   } else {
     GEO_INIT_POLY(m);
   }
-  if (geo.bathyupdate)
-    DIAG_PRINT_ERROR(m, "Time-varying bathymetry is not available in this version",
-                     "  Card: BATHYMETRY_UPDATE_DATASET");
+  if (geo.bathyupdate) GEO_INIT_BATHYDATA(m);
 }
 
 }  // namespace zeb

@@ -116,6 +116,11 @@ void WRITE_OUTPUT(Model&) {}
 void STAT_UPDATE(Model&) {}
 void FLOW_UPDATE(Model& m) { m.com.dtlast = m.com.dt; }
 
+// Services of the derivative and interpolation libraries.
+void DER_GRAD_EVAL(Model&, const GRADCOEF_TYPE&, int, const Array<float>&, Array<float>&, Array<float>&) {}
+void INTERP_SCAL_CELL2FACE(Model&, const Array<float>&, int, Array<float, 2>&, const Array<float>*,
+                           const Array<float>*) {}
+
 // End of the run.
 void write_max_water_level(Model&) {}
 void SAVE_POINT_CLOSE(Model&) {}
