@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -240,6 +241,63 @@ TEST(GeoBathy, UnreadableDatasetStopsTheRun) {
     // Step 1 is read with its time; step 2, read to bracket the start, is not.
     expect_lines(b.stop_lines([&] { GEO_INIT_BATHYDATA(b.m); }), file, kPath, 2);
   }
+}
+
+// After a bed change the depth follows the water level, keeping the unit
+// discharges; a dummy behind a boundary-list face gets its depth from its own
+// level and bed (no lower than hmin); other dummies are left alone.
+TEST(GeoBathy, FlowDepthFollowsAChangedBed) {
+  Bathy b("bathy_flowdepth", {});
+  auto& geo = b.m.geo;
+  auto& flow = b.m.flow;
+  const int nD = geo.ncellsD;
+  flow.grav = 9.81f;
+  flow.gravinv = 1.0f / flow.grav;
+  flow.hdry = 0.05f;
+  flow.hmin = 0.02f;
+  for (auto* a : {&flow.h, &flow.u, &flow.v, &flow.p}) a->allocate(nD);
+  for (int i = 1; i <= nD; ++i) {
+    flow.p(i) = flow.grav * 0.3f;  // level 0.3 m
+    flow.h(i) = 0.3f - geo.zb(i);
+    flow.u(i) = 0.2f + 0.01f * static_cast<float>(i);
+    flow.v(i) = -0.1f;
+  }
+  const Array<float> h0 = flow.h, u0 = flow.u, v0 = flow.v;
+  // Raise the bed by 0.5 m, and above the water in cell 1.
+  for (int i = 1; i <= nD; ++i) geo.zb(i) += 0.5f;
+  geo.zb(1) = 1.0f;
+  BNDSTR_TYPE s;
+  s.ncells = 1;
+  s.cells.allocate(1);
+  s.faces.allocate(1);
+  for (int c = 1; c <= geo.ncells; ++c)
+    if (geo.cell2cell(3, c) > geo.ncells) {  // a south face on the grid's edge
+      s.cells(1) = c;
+      s.faces(1) = 3;
+      break;
+    }
+  ASSERT_GT(s.cells(1), 0);
+  const int behind = geo.cell2cell(3, s.cells(1));
+  geo.zb(behind) = 0.29f;  // leaves 0.01 m: lifted to hmin
+  b.m.bnd.bnd_list.push_back(s);
+  b.m.bnd.nbnd_list = 1;
+
+  GEO_FLOWDEPTH_UPDATE(b.m);
+  for (int i = 1; i <= geo.ncells; ++i) {
+    const float hn = std::max(0.05f, 0.3f - geo.zb(i));
+    EXPECT_NEAR(flow.h(i), hn, 1e-6f) << i;
+    EXPECT_NEAR(flow.u(i) * flow.h(i), u0(i) * h0(i), 1e-6f) << i;
+    EXPECT_NEAR(flow.v(i) * flow.h(i), v0(i) * h0(i), 1e-6f) << i;
+  }
+  EXPECT_EQ(flow.h(1), 0.05f);
+  EXPECT_NEAR(flow.h(behind), 0.02f, 1e-7f);
+  EXPECT_EQ(flow.u(behind), u0(behind));
+  for (int d = geo.ncells + 1; d <= nD; ++d)
+    if (d != behind) {
+      EXPECT_EQ(flow.h(d), h0(d)) << d;
+    }
+  ASSERT_TRUE(geo.zbk.allocated());
+  EXPECT_EQ(geo.zbk.size(1), geo.nmaxfaces);
 }
 
 // Run a whole case: the basin example with a bathymetry-update dataset of
