@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/array.h"
+
 namespace zeb {
 
 struct FLOW_DEF {
@@ -13,6 +15,10 @@ struct FLOW_DEF {
   float hdry = 0.0f;        // drying depth [m]
   bool ponding = false;
   float dekversion = 0.0f;  // card DEK_VERSION; -1 when not given
+
+  // ---- Wet/dry state (read by the interpolation and derivative libraries)
+  Array<int> iwet;          // (ncellsD) 1 wet, 0 dry, this step
+  Array<int> iwet1;         // (ncellsD) the same at the end of the previous step
 };
 
 }  // namespace zeb
