@@ -20,6 +20,8 @@ struct FLOW_DEF {
   Array<float> h;           // total water depth [m]
   Array<float> u, v;        // depth-averaged velocity [m/s]
   Array<float> p;           // water-surface pressure head, gravity x water level [m^2/s^2]
+  Array<int> iwet;          // 1 wet, 0 dry, this step
+  Array<int> iwet1;         // the same at the end of the previous step
 };
 
 }  // namespace zeb

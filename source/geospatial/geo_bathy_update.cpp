@@ -8,6 +8,7 @@
 #include "core/model.h"
 #include "geospatial/geo_bathy.h"
 #include "input/in_kova_lib.h"
+#include "interpolation/interp_lib.h"
 #include "input/kova_input.h"
 #include "main/subsystems.h"
 #include "utilities/diag_lib.h"

@@ -61,7 +61,6 @@ void BND_INIT(Model&) {}
 void STRUCT_INIT(Model&) {}
 void SOLV_INIT(Model&) {}
 void FLOW_INIT(Model&) {}
-void INTERP_INIT(Model&) {}
 void DER_INIT(Model&) {}
 void FRIC_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
@@ -118,8 +117,6 @@ void FLOW_UPDATE(Model& m) { m.com.dtlast = m.com.dt; }
 
 // Services of the derivative and interpolation libraries.
 void DER_GRAD_EVAL(Model&, const GRADCOEF_TYPE&, int, const Array<float>&, Array<float>&, Array<float>&) {}
-void INTERP_SCAL_CELL2FACE(Model&, const Array<float>&, int, Array<float, 2>&, const Array<float>*,
-                           const Array<float>*) {}
 
 // End of the run.
 void write_max_water_level(Model&) {}

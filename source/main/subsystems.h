@@ -126,15 +126,10 @@ void write_max_water_level(Model& m);  // the maximum water level, KOVA and ASCI
 void SAVE_POINT_CLOSE(Model& m);
 void FLOW_CLEANUP(Model& m);
 
-// Services of the derivative and interpolation libraries that the grid's bed
-// update calls.
+// Services of the derivative library that the grid's bed update calls.
 //   DER_GRAD_EVAL: x and y gradients of phi on the active cells with a
 //   coefficient set, limited by slope limiter `limiter` (0: none).
 void DER_GRAD_EVAL(Model& m, const GRADCOEF_TYPE& set, int limiter, const Array<float>& phi, Array<float>& dphix,
                    Array<float>& dphiy);
-//   INTERP_SCAL_CELL2FACE: phi at every face of every cell (phik(k, i)); the
-//   cell gradients, when given, correct for skewness.
-void INTERP_SCAL_CELL2FACE(Model& m, const Array<float>& phi, int method, Array<float, 2>& phik,
-                           const Array<float>* dphix, const Array<float>* dphiy);
 
 }  // namespace zeb

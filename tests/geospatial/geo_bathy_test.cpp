@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/model.h"
+#include "interpolation/interp_lib.h"
 #include "core/run_stopped.h"
 #include "geospatial/geo_bathy.h"
 #include "input/input_fixtures.h"
@@ -282,6 +283,9 @@ TEST(GeoBathy, FlowDepthFollowsAChangedBed) {
   b.m.bnd.bnd_list.push_back(s);
   b.m.bnd.nbnd_list = 1;
 
+  flow.iwet.allocate(nD);
+  flow.iwet.fill(1);
+  INTERP_INIT(b.m);  // the face weights the bed's face values are formed with
   GEO_FLOWDEPTH_UPDATE(b.m);
   for (int i = 1; i <= geo.ncells; ++i) {
     const float hn = std::max(0.05f, 0.3f - geo.zb(i));
