@@ -210,13 +210,11 @@ TEST(SkewnessCorrection, LinearFieldIsExactAtTheInteriorFaceCentresOfMeshes) {
   }
 }
 
-TEST(SkewnessCorrection, LinearFieldIsExactOnTelescopingJointFacesWithFaceCentreOffsets) {
+TEST(SkewnessCorrection, LinearFieldIsExactOnTelescopingJointFaces) {
   // The correction carries the value from where the line of centres crosses
-  // the face to the face centre, provided both cells' offsets (rx, ry) name
-  // that centre.  The grid geometry gives the small cell of a 2:1 interface
-  // the offset of the large neighbour's centre instead (its tangential
-  // offset is that of the neighbour centre); here the small side is set to
-  // its own side's midpoint, the centre of the shared face.
+  // the face to the face centre, given that both cells' offsets (rx, ry) name
+  // that centre: at a 2:1 interface the shared face is the small cell's whole
+  // side, in line with the small cell's centre.
   auto m = model_on(all_grids()[2]);
   auto& geo = m->geo;
   int unequal = 0;
@@ -228,8 +226,7 @@ TEST(SkewnessCorrection, LinearFieldIsExactOnTelescopingJointFacesWithFaceCentre
       const float own = xface ? geo.dy(i) : geo.dx(i), other = xface ? geo.dy(nb) : geo.dx(nb);
       if (own >= other) continue;
       ++unequal;
-      if (xface) geo.ry(k, i) = geo.rny(k, i), geo.rpy(k, i) = 0.0f;
-      else geo.rx(k, i) = geo.rnx(k, i), geo.rpx(k, i) = 0.0f;
+      EXPECT_EQ(xface ? geo.rpy(k, i) : geo.rpx(k, i), 0.0f) << "cell " << i << " face " << k;
     }
   ASSERT_GT(unequal, 8);
   for (const Linear f : {Linear{1.0, 0.7, -0.4}, Linear{-2.0, -0.3, 0.9}}) {
