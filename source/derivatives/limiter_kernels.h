@@ -79,8 +79,13 @@ inline void threshold_test(F f, float e, float up, float down, float& alpha) {
 }
 
 // The bound test of LCDLIM: the extrapolation e against d = phi(nb) - phi(P).
+// An extrapolation of round-off size sets no limit, as in the threshold test:
+// along a level line of a linear field e and d are both round-off, and a
+// stray sign between them would otherwise give F(0) and wipe out the whole
+// gradient of the cell.
 template <class F>
 inline void bound_test(F f, float e, float d, float& alpha) {
+  if (std::fabs(e) <= kSmallExtrapolation) return;
   const float dmax = std::max(d, 0.0f), dmin = std::min(d, 0.0f);
   if (e > dmax) alpha = std::min(alpha, f(dmax / e));
   else if (e < dmin) alpha = std::min(alpha, f(dmin / e));

@@ -354,11 +354,10 @@ TEST_F(SlopeLimiters, LinearFieldKeepsItsExactGradient) {
        [](Model& m) { testgrids::build_mesh(m, testgrids::lattice_mesh_spec(5, 4, 10.0f, MeshKind::triangles)); }, all,
        true},
   };
-  // A gradient with no level line along a centre-to-face vector of the
-  // lattices: LCD's bound test has no threshold, so a face whose
-  // extrapolation and neighbour difference are both round-off would see
-  // opposite signs and F(0).
-  const float a = 0.5f, b = -0.3f, c = 3.0f;
+  // The gradient (0.5, -0.25) runs a level line along centre-to-face vectors
+  // of the triangle lattice: there the extrapolation and the neighbour
+  // difference are both round-off and must not set a limit.
+  const float a = 0.5f, b = -0.25f, c = 3.0f;
   for (const auto& lc : cases)
     for (int limiter : lc.limiters) {
       auto m = std::make_unique<Model>();
