@@ -16,6 +16,7 @@
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "derivatives/der_stencil.h"
+#include "derivatives/slope_limiters.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -102,6 +103,9 @@ void grad_eval_all(Model& m, const GRADCOEF_TYPE& set, const Array<float>& phi, 
   const auto& geo = m.geo;
   auto& der = m.der;
   const int nc = geo.ncells;
+  if (set.ncell < geo.ncellsD || !set.nx.allocated())
+    DIAG_PRINT_ERROR(m, "Gradient coefficients have not been set up for this grid",
+                     "  DER_INIT must run before a gradient is evaluated.");
   const bool recon = set.imethod == 2;
   if (recon) {
     size_work(der.oldgx, geo.ncellsD);
@@ -136,19 +140,13 @@ void grad_eval_all(Model& m, const GRADCOEF_TYPE& set, const Array<float>& phi, 
 
 }  // namespace
 
-void der_apply_limiter(Model& m, int limiter, const Array<float>& /*phi*/, Array<float>& /*dphix*/,
-                       Array<float>& /*dphiy*/) {
-  if (limiter < 1 || limiter > 8) return;
-  // The slope limiters of the library, by index:
-  //   1 LIMITSLOPE(MINMODSLOPELIM)     2 LIMITSLOPE(VANLEERSLOPELIM)
-  //   3 LIMITSLOPE(VANALBADASLOPELIM)  4 LIMITSLOPE(MUSCLSLOPELIM)
-  //   5 BJLIM(MINMODFUN)               6 BJLIM(VENKATAKRISHNAN)
-  //   7 LCDLIM(MINMODFUN)              8 LCDLIM(VENKATAKRISHNAN)
-  // each called with (phi, dphix, dphiy).  They are not part of this build.
-  DIAG_PRINT_ERROR(m,
-                   "Slope limiter " + std::string(DER_DEF::limnames[static_cast<std::size_t>(limiter)]) +
-                       " is not available in this version of ZEB2D.",
-                   "  Card: SLOPE_LIMITER; use NONE.");
+void der_apply_limiter(Model& m, int limiter, const Array<float>& phi, Array<float>& dphix, Array<float>& dphiy) {
+  // By index: 1 LIMITSLOPE(MINMODSLOPELIM), 2 LIMITSLOPE(VANLEERSLOPELIM),
+  // 3 LIMITSLOPE(VANALBADASLOPELIM), 4 LIMITSLOPE(MUSCLSLOPELIM),
+  // 5 BJLIM(MINMODFUN), 6 BJLIM(VENKATAKRISHNAN), 7 LCDLIM(MINMODFUN),
+  // 8 LCDLIM(VENKATAKRISHNAN); SLOPELIM holds exactly this dispatch (with
+  // the slope functions inlined into the limiter loops).
+  if (limiter >= 1 && limiter <= 8) SLOPELIM(m, phi, limiter, dphix, dphiy);
 }
 
 void DER_GRAD_EVAL(Model& m, const GRADCOEF_TYPE& set, int limiter, const Array<float>& phi, Array<float>& dphix,

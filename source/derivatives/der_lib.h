@@ -87,7 +87,7 @@ void DER_GRADVEC_EVAL(Model& m, const GRADCOEF_TYPE& set, int limiter, const Arr
 void DER_GRADVEC_EVAL_RECON(Model& m, const GRADCOEF_TYPE& set, int limiter, const Array<float>& u,
                             const Array<float>& v, Array<float>& dux, Array<float>& duy, Array<float>& dvx,
                             Array<float>& dvy);
-// The vector limiter of an index 1..6 (7 and 8 have none yet).
+// The vector limiter of an index 1..8 (7 and 8: LCDLIMVEC, as the scalar services).
 void der_apply_vector_limiter(Model& m, int limiter, const Array<float>& u, const Array<float>& v,
                               Array<float>& dux, Array<float>& duy, Array<float>& dvx, Array<float>& dvy);
 

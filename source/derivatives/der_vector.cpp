@@ -9,6 +9,7 @@
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "derivatives/der_stencil.h"
+#include "derivatives/slope_limiters.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -121,21 +122,13 @@ void gradvec(Model& m, const GRADCOEF_TYPE& set, const Array<float>& u, const Ar
 
 }  // namespace
 
-void der_apply_vector_limiter(Model& m, int limiter, const Array<float>& /*u*/, const Array<float>& /*v*/,
-                              Array<float>& /*dux*/, Array<float>& /*duy*/, Array<float>& /*dvx*/,
-                              Array<float>& /*dvy*/) {
-  if (limiter < 1 || limiter > 8) return;
-  // The vector limiters of the library, by index, each called with
-  // (u, v, dux, duy, dvx, dvy):
-  //   1 LIMITSLOPEVEC(MINMODSLOPELIM)     2 LIMITSLOPEVEC(VANLEERSLOPELIM)
-  //   3 LIMITSLOPEVEC(VANALBADASLOPELIM)  4 LIMITSLOPEVEC(MUSCLSLOPELIM)
-  //   5 BJLIMVEC(MINMODFUN)               6 BJLIMVEC(VENKATAKRISHNAN)
-  //   7, 8 (LCD, LCDV): decided with the vector limiters.
-  // They are not part of this build.
-  DIAG_PRINT_ERROR(m,
-                   "Slope limiter " + std::string(DER_DEF::limnames[static_cast<std::size_t>(limiter)]) +
-                       " is not available in this version of ZEB2D.",
-                   "  Card: SLOPE_LIMITER; use NONE.");
+void der_apply_vector_limiter(Model& m, int limiter, const Array<float>& u, const Array<float>& v,
+                              Array<float>& dux, Array<float>& duy, Array<float>& dvx, Array<float>& dvy) {
+  // By index: 1-4 LIMITSLOPEVEC with MINMODSLOPELIM, VANLEERSLOPELIM,
+  // VANALBADASLOPELIM, MUSCLSLOPELIM; 5, 6 BJLIMVEC with MINMODFUN,
+  // VENKATAKRISHNAN; 7, 8 LCDLIMVEC with the same two (as the scalar
+  // services).  SLOPELIMVEC holds exactly this dispatch.
+  if (limiter >= 1 && limiter <= 8) SLOPELIMVEC(m, u, v, limiter, dux, duy, dvx, dvy);
 }
 
 void DER_GRADVEC_EVAL(Model& m, const GRADCOEF_TYPE& set, int limiter, const Array<float>& u,

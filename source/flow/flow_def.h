@@ -16,9 +16,12 @@ struct FLOW_DEF {
   bool ponding = false;
   float dekversion = 0.0f;  // card DEK_VERSION; -1 when not given
 
-  // ---- Wet/dry flags (read by the gradient coefficient sets) ----------------
-  Array<int> iwet;   // (ncellsD) 1 wet, 0 dry, this step (dummy cells carry a flag too)
-  Array<int> iwet1;  // (ncellsD) the flags of the previous step
+  // ---- Cell state (extent ncellsD) -----------------------------------------
+  Array<float> h;           // total water depth [m]
+  Array<float> u, v;        // depth-averaged velocity [m/s]
+  Array<float> p;           // water-surface pressure head, gravity x water level [m^2/s^2]
+  Array<int> iwet;          // 1 wet, 0 dry, this step
+  Array<int> iwet1;         // the same at the end of the previous step
 };
 
 }  // namespace zeb

@@ -19,6 +19,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "geospatial/geo_bathy.h"
 #include "geospatial/geo_mesh.h"
 #include "geospatial/geo_setup.h"
 #include "utilities/diag_lib.h"
@@ -158,25 +159,34 @@ void GEO_INIT_CART(Model& m) {
   for (int i = 1; i <= nc; ++i)
     for (int k = 1; k <= geo.ncface(i); ++k) {
       const int nb = geo.cell2cell(k, i);
+      // (rx, ry) runs from the centre of i to the centre of the shared face.
+      // At a refinement interface the face is the smaller cell's whole side:
+      // its centre lies in line with the smaller cell, so the large cell sees
+      // it offset by the small neighbour's centre and the small cell not at
+      // all.  (Taking the neighbour's offset on both sides would put the two
+      // halves of a face at different points, and the skewness correction of
+      // face values would move them away from the face instead of onto it.)
+      auto along_x = [&](int n) { return geo.dx(n) < geo.dx(i) ? geo.x(n) - geo.x(i) : 0.0f; };
+      auto along_y = [&](int n) { return geo.dy(n) < geo.dy(i) ? geo.y(n) - geo.y(i) : 0.0f; };
       switch (geo.idirface(k, i)) {
         case 1:
           geo.fnx(k, i) = 0.0f, geo.fny(k, i) = 1.0f;
-          geo.rx(k, i) = geo.x(nb) - geo.x(i), geo.ry(k, i) = 0.5f * geo.dy(i);
+          geo.rx(k, i) = along_x(nb), geo.ry(k, i) = 0.5f * geo.dy(i);
           geo.dn(k, i) = std::fabs(geo.y(nb) - geo.y(i));
           break;
         case 2:
           geo.fnx(k, i) = 1.0f, geo.fny(k, i) = 0.0f;
-          geo.rx(k, i) = 0.5f * geo.dx(i), geo.ry(k, i) = geo.y(nb) - geo.y(i);
+          geo.rx(k, i) = 0.5f * geo.dx(i), geo.ry(k, i) = along_y(nb);
           geo.dn(k, i) = std::fabs(geo.x(nb) - geo.x(i));
           break;
         case 3:
           geo.fnx(k, i) = 0.0f, geo.fny(k, i) = -1.0f;
-          geo.rx(k, i) = geo.x(nb) - geo.x(i), geo.ry(k, i) = -0.5f * geo.dy(i);
+          geo.rx(k, i) = along_x(nb), geo.ry(k, i) = -0.5f * geo.dy(i);
           geo.dn(k, i) = std::fabs(geo.y(nb) - geo.y(i));
           break;
         case 4:
           geo.fnx(k, i) = -1.0f, geo.fny(k, i) = 0.0f;
-          geo.rx(k, i) = -0.5f * geo.dx(i), geo.ry(k, i) = geo.y(nb) - geo.y(i);
+          geo.rx(k, i) = -0.5f * geo.dx(i), geo.ry(k, i) = along_y(nb);
           geo.dn(k, i) = std::fabs(geo.x(nb) - geo.x(i));
           break;
         default:
@@ -225,9 +235,7 @@ void GEO_INIT(Model& m) {
   } else {
     GEO_INIT_POLY(m);
   }
-  if (geo.bathyupdate)
-    DIAG_PRINT_ERROR(m, "Time-varying bathymetry is not available in this version",
-                     "  Card: BATHYMETRY_UPDATE_DATASET");
+  if (geo.bathyupdate) GEO_INIT_BATHYDATA(m);
 }
 
 }  // namespace zeb

@@ -60,7 +60,6 @@ void BND_INIT(Model&) {}
 void STRUCT_INIT(Model&) {}
 void SOLV_INIT(Model&) {}
 void FLOW_INIT(Model&) {}
-void INTERP_INIT(Model&) {}
 void FRIC_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
 void MET_INIT(Model&) {}

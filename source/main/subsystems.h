@@ -6,10 +6,13 @@
 
 #include <string_view>
 
+#include "core/array.h"
+
 namespace zeb {
 
 struct Model;
 struct CardStream;
+struct GRADCOEF_TYPE;
 
 // Defaults, in the order the set-up sequence calls them.
 void GEO_DEFAULT(Model& m);
@@ -122,5 +125,11 @@ void FLOW_UPDATE(Model& m);
 void write_max_water_level(Model& m);  // the maximum water level, KOVA and ASCII
 void SAVE_POINT_CLOSE(Model& m);
 void FLOW_CLEANUP(Model& m);
+
+// Services of the derivative library that the grid's bed update calls.
+//   DER_GRAD_EVAL: x and y gradients of phi on the active cells with a
+//   coefficient set, limited by slope limiter `limiter` (0: none).
+void DER_GRAD_EVAL(Model& m, const GRADCOEF_TYPE& set, int limiter, const Array<float>& phi, Array<float>& dphix,
+                   Array<float>& dphiy);
 
 }  // namespace zeb

@@ -129,12 +129,5 @@ TEST(GeoCards, UnreadableOrMissingValueStopsNamingTheFile) {
   }
 }
 
-TEST(GeoCards, BathymetryUpdateIsRefusedUntilItIsAvailable) {
-  auto m = fresh();
-  read_cards(*m, {"BATHYMETRY_UPDATE_DATASET bathy.h5 Bathy/Depths"});
-  const std::string out = stop_output([&] { GEO_INIT(*m); });
-  EXPECT_NE(out.find("Time-varying bathymetry is not available"), std::string::npos) << out;
-}
-
 }  // namespace
 }  // namespace zeb

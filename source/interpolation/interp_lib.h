@@ -1,0 +1,155 @@
+// Interpolation library: cell values to faces, cells to mesh nodes and back,
+// and the weights that read a field of another grid at a list of points.
+//
+// Cell to face.  With w = fintp(k,i) the weight of the neighbour nb across
+// face k of cell i,
+//   L = w phi(nb) + (1 - w) phi(i),   w = a_i / (a_i + a_nb)
+// where a is the distance from each centre to the face along the normal
+// (on Cartesian and telescoping grids half the cell size across the face).
+// L is exact for a linear field at the point where the line joining the two
+// centres crosses the face.  The skewness correction adds the tangential
+// part of the cell gradients,
+//   f = L + w rp_nb . grad phi(nb) + (1 - w) rp_i . grad phi(i)
+// (rp the tangential offset of the face centre from the normal line through
+// each centre), which carries the value to the face centre, clipped to the
+// range of the two cell values.
+//
+// Cell to node (meshes).  The value at a node is a weighted mean of the
+// active cells around it, with weights 1/area (the output writers), 1/d^p or
+// least-squares weights; node to cell is the plain mean of the element's nodes.
+//
+// Point lists.  For each target point a short record of source cells or nodes
+// and weights: an exact hit, a bilinear quad of four centres, a triangle of
+// three (barycentric weights), or the nearest source point with the cosine
+// taper 0.5 cos(pi min(d, dmax)/dmax) + 0.5 for points outside.
+//
+// All fields are single precision and one-based; face fields are
+// (nmaxfaces, ncellsD), node fields (nnodes), node vectors (2, nnodes).
+#pragma once
+
+#include "core/array.h"
+
+namespace zeb {
+
+struct Model;
+
+// ---- Set-up --------------------------------------------------------------
+// fintp, and on meshes the inverse-area cell-to-node weights cell2nodecoef.
+void INTERP_INIT(Model& m);
+// Allocates and fills fintp: simple cells, joint telescoping cells, then the
+// owned faces of the polygonal cells.
+void INTERP_COEF_CELL2FACE(Model& m);
+
+// ---- Cell to face --------------------------------------------------------
+// Face values of the cell field phi, each face computed once by its owning
+// cell and stored for both sides.  method: 0 linear everywhere; 1 linear
+// between wet cells, the wet cell's value beside a dry one, the mean of two
+// dry cells; 2 the cell's value toward a dry dummy cell, linear otherwise;
+// 3 linear between wet cells, 0 elsewhere; -1 both-sided reconstruction from
+// the gradients (clipped between wet cells); any other value leaves phik as
+// it is.  With com.skewcor and the gradients given (dphix, dphiy not null) the
+// skewness correction follows on joint telescoping cells and mesh cells.
+void INTERP_SCAL_CELL2FACE(Model& m, const Array<float>& phi, int method, Array<float, 2>& phik,
+                           const Array<float>* dphix = nullptr, const Array<float>* dphiy = nullptr);
+// Face values (phik cell index first: (ncellsD, nmaxfaces); the value of the
+// cell itself toward a dry neighbour) and the Green-Gauss gradients
+//   dphi/dx(i) = sum_k dsx(k,i) phik(i,k) / areap(i)   (and y alike).
+void INTERP2FACEGRAD(Model& m, const Array<float>& phi, Array<float>& dphix, Array<float>& dphiy,
+                     Array<float, 2>& phik);
+
+// ---- Cell to node and node to cell (mesh grids) --------------------------
+// Node weights coef (nmaxcellnode, nnodes) of the cells around each node;
+// cells above ncells get 0; the weights of a node touching an active cell sum
+// to 1, a node touching only dummy cells gets all weights 0.
+void INTERP_COEF_CELL2NODE_INVAREA(Model& m, int nnodes, const Array<int>& nncell, int nmaxcellnode,
+                                   const Array<int, 2>& node2cell, int ncells, int ncellsD, const Array<float>& areap,
+                                   Array<float, 2>& coef);
+// Weights d^-power, d the node-to-centre distance; cells at the node itself
+// (d = 0) share the node's weight equally.
+void INTERP_COEF_CELL2NODE_INVDIST(Model& m, int nnodes, const Array<int>& nncell, int nmaxcellnode,
+                                   const Array<int, 2>& node2cell, const Array<float>& xnode,
+                                   const Array<float>& ynode, int ncells, int ncellsD, const Array<float>& x,
+                                   const Array<float>& y, float power, Array<float, 2>& coef);
+// Pseudo-Laplacian least-squares weights 1 + lx dx + ly dy, normalised; a set
+// of centres without extent (coincident or collinear, D = 0) gets equal weights.
+void INTERP_COEF_CELL2NODE_LSTSQRS(Model& m, int nnodes, const Array<int>& nncell, int nmaxcellnode,
+                                   const Array<int, 2>& node2cell, const Array<float>& xnode,
+                                   const Array<float>& ynode, int ncells, int ncellsD, const Array<float>& x,
+                                   const Array<float>& y, Array<float, 2>& coef);
+// Cell to node with cell2nodecoef.  option 1: all cells with their weights;
+// any other option: wet active cells only, renormalised, -999 where their
+// weights sum to 1e-5 or less.
+void INTERP_SCAL_CELL2NODE(Model& m, const Array<float>& cellval, Array<float>& nodeval, int option);
+void INTERP_VEC_CELL2NODE(Model& m, const Array<float>& u, const Array<float>& v, Array<float, 2>& nodevec,
+                          int option);
+// Node to cell: the mean of the element's nodes, active cells only.
+void INTERP_SCAL_NODE2CELL(const Model& m, const Array<float>& nodeval, Array<float>& cellval);
+void INTERP_VEC_NODE2CELL(const Model& m, const Array<float, 2>& nodevec, Array<float>& u, Array<float>& v);
+// Node to face: the mean of the two end nodes of each face of the active cells.
+void INTERP_SCAL_NODE2FACE(const Model& m, const Array<float>& nodeval, Array<float, 2>& facevals);
+
+// ---- Triangle weights and point lists ------------------------------------
+// Barycentric weights w(1..3) of the point (xi, yi) in the triangle xt, yt
+// (three entries each); stops the run when they do not sum to 1.
+void INTERP_COEF_TRI(Model& m, float xi, float yi, const float* xt, const float* yt, float* w);
+
+// The cosine taper of an outside point at distance d: 1 at d = 0, 0 from dmax on.
+float interp_taper(float d, float dmax);
+
+// Triangle mesh to points: ids (4, n) = (3, nodes) inside the first
+// containing triangle, (0, nearest node, 0, 0) outside; w (3, n).
+void INTERP_COEF_TRI2PTS(Model& m, int ntri, int nnodes, const Array<float>& xnode, const Array<float>& ynode,
+                         const Array<int, 2>& tri, int n, const Array<float>& xpts, const Array<float>& ypts,
+                         float dmax, Array<int, 2>& ids, Array<float, 2>& w);
+
+// A Cartesian or telescoping source grid as the point-list builders read it.
+struct InterpTelSource {
+  int ncells = 0;                  // active cells
+  float xorigin = 0.0f, yorigin = 0.0f, azimuth = 0.0f;  // projected origin [m], orientation [deg]
+  const Array<float>* x = nullptr;       // centres, local frame [m]
+  const Array<float>* y = nullptr;
+  const Array<float>* dx = nullptr;      // sizes [m]
+  const Array<float>* dy = nullptr;
+  const Array<int, 2>* cell2cell = nullptr;  // (faces, cells)
+  const Array<int, 2>* idirface = nullptr;   // (faces, cells) 1 N, 2 E, 3 S, 4 W
+  const Array<int>* ncface = nullptr;
+};
+// The source grid of a model.
+InterpTelSource interp_tel_source(const Model& src);
+
+// Cartesian or telescoping grid to points (global coordinates): ids (5, n) =
+// (1, cell) exact hit, (4, c, E, NE, N) bilinear, (3, c, nb k, nb k+1)
+// triangle of centres, (0, nearest cell) outside; w (4, n).
+void INTERP_COEF_TEL2PTS(Model& m, const InterpTelSource& s, int n, const Array<float>& xpts,
+                         const Array<float>& ypts, float dmax, Array<int, 2>& ids, Array<float, 2>& w);
+// The listed cells of a target grid (origin, angle, local centres) from a
+// Cartesian or telescoping source; results under the target cell ids.
+void INTERP_COEF_TEL2TEL(Model& m, const InterpTelSource& s, float xorigin, float yorigin, float azimuth,
+                         const Array<float>& xt, const Array<float>& yt, int nlist, const Array<int>& list,
+                         float dmax, Array<int, 2>& ids, Array<float, 2>& w);
+// The listed cells of a target grid from a triangle mesh: ids (5, cells) =
+// (3, nodes, 0) or (0, nearest node, 0, 0, 0).
+void INTERP_COEF_TRI2TEL(Model& m, int ntri, int nnodes, const Array<float>& xnode, const Array<float>& ynode,
+                         const Array<int, 2>& tri, float xorigin, float yorigin, float azimuth,
+                         const Array<float>& xt, const Array<float>& yt, float dmax, int nlist,
+                         const Array<int>& list, Array<int, 2>& ids, Array<float, 2>& w);
+// A rectilinear (wave) grid of ni x nj cells to points: ids (2, n) = (i, j) of
+// the cell or of the south-west corner of the bilinear box, (-i, -j) outside;
+// w (4, n) for the corners (i,j), (i+1,j), (i+1,j+1), (i,j+1).
+void INTERP_COEF_CART2PTS(Model& m, int ni, int nj, float xorigin, float yorigin, float azimuth,
+                          const Array<float>& xc, const Array<float>& yc, const Array<float>& dx,
+                          const Array<float>& dy, int n, const Array<float>& xpts, const Array<float>& ypts,
+                          float dmax, Array<int, 2>& ids, Array<float, 2>& w);
+
+// Appliers: the value at each point is the weighted sum over its record
+// (an outside point gives taper * the nearest source value; the caller
+// blends it with its own value).
+void interp_apply_tri2pts(const Array<int, 2>& ids, const Array<float, 2>& w, const Array<float>& src,
+                          Array<float>& out);
+void interp_apply_tel2pts(const Array<int, 2>& ids, const Array<float, 2>& w, const Array<float>& src,
+                          Array<float>& out);
+// src (ni, nj).
+void interp_apply_cart2pts(const Array<int, 2>& ids, const Array<float, 2>& w, const Array<float, 2>& src,
+                           Array<float>& out);
+
+}  // namespace zeb
