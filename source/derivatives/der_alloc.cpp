@@ -39,7 +39,9 @@ void DER_GRAD_ALLOC(Model& m, GRADCOEF_TYPE& set) {
 void DER_LIM_ALLOC(Model& m) {
   const auto& geo = m.geo;
   auto& der = m.der;
-  if (der.ilimiter > 0 && geo.ncellsimple > 0) {
+  // The spacing ratios are read by the limiters on simple and joint cells
+  // alike, so a grid of joint cells only needs them too.
+  if (der.ilimiter > 0 && geo.ncellsimple + geo.ncelljoint > 0) {
     der.dxratio.allocate(geo.ncellsD);
     der.dyratio.allocate(geo.ncellsD);
     der.dxratio.fill(1.0f);

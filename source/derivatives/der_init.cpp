@@ -74,10 +74,10 @@ void DER_INIT(Model& m) {
   const auto& geo = m.geo;
   auto& der = m.der;
 
-  // Face weights and wet/dry flags belong to the interpolation and flow
-  // set-up, which run before; until they provide them, fill them here.
-  if (!m.interp.fintp.allocated()) der_fintp_fallback(m);
-  if (!m.flow.iwet.allocated() || !m.flow.iwet1.allocated()) der_wetdry_fallback(m);
+  // The face weights and the wet/dry flags come from the interpolation and
+  // flow set-up, which run before.
+  if (!m.interp.fintp.allocated() || !m.flow.iwet.allocated() || !m.flow.iwet1.allocated())
+    DIAG_PRINT_ERROR(m, "Gradient set-up before the face weights and the wet/dry flags");
 
   der.gcoef_all.iwetonly = 0;
   der.gcoef_wet.iwetonly = 1;

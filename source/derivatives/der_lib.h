@@ -105,8 +105,5 @@ void CURVXY(Model& m, const GRADCOEF_TYPE& set, const Array<float>& fx, const Ar
 // face line by their gradients (fx, fy) except across a boundary face.
 float DK2D(const Model& m, int i, int k, const Array<float>& f, const Array<float>& fx, const Array<float>& fy);
 
-// ---- Set-up fall-backs (see der_fintp_fallback.cpp) --------------------------------
-void der_fintp_fallback(Model& m);
-void der_wetdry_fallback(Model& m);
 
 }  // namespace zeb

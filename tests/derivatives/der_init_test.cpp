@@ -111,7 +111,7 @@ TEST_F(DerInit, SpacingRatiosOfTheLimiters) {
     DER_DEFAULT(m);
     m.der.ilimiter = 2;
     m.com.skewcor = true;
-    testgrids::fill_face_weights(m);
+    INTERP_COEF_CELL2FACE(m);
     all_wet(m);
     DER_INIT(m);
     const auto& g = m.geo;
@@ -130,7 +130,7 @@ TEST_F(DerInit, SpacingRatiosOfTheLimiters) {
     Model m;
     make_grid(m, Grid::uniform);
     DER_DEFAULT(m);
-    testgrids::fill_face_weights(m);
+    INTERP_COEF_CELL2FACE(m);
     all_wet(m);
     m.der.ilimiter = 5;
     DER_INIT(m);
@@ -150,22 +150,14 @@ TEST_F(DerInit, SpacingRatiosOfTheLimiters) {
 
 // Without face weights or wet/dry flags from their owners the set-up fills
 // them itself: the documented weights, every cell wet.
-TEST_F(DerInit, FillsMissingFaceWeightsAndFlags) {
-  for (Grid grid : {Grid::stretched, Grid::telescoping, Grid::jittered_mesh}) {
-    SCOPED_TRACE(grid_name(grid));
-    Model m;
-    make_grid(m, grid);
-    DER_DEFAULT(m);
-    DER_INIT(m);
-    Model ref;
-    make_grid(ref, grid);
-    testgrids::fill_face_weights(ref);
-    ASSERT_TRUE(m.interp.fintp.allocated());
-    for (int i = 1; i <= m.geo.ncells; ++i)
-      for (int k = 1; k <= m.geo.ncface(i); ++k) EXPECT_NEAR(m.interp.fintp(k, i), ref.interp.fintp(k, i), 1e-7);
-    ASSERT_TRUE(m.flow.iwet.allocated());
-    EXPECT_EQ(*std::min_element(m.flow.iwet.begin(), m.flow.iwet.end()), 1);
-  }
+TEST_F(DerInit, StopsWithoutTheFaceWeightsOrTheWetDryFlags) {
+  Model m;
+  make_grid(m, Grid::stretched);
+  DER_DEFAULT(m);
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(DER_INIT(m), RunStopped);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Gradient set-up before the face weights and the wet/dry flags"), std::string::npos) << out;
 }
 
 // One interior cell of a Cartesian grid dries: exactly it and its four

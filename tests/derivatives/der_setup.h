@@ -10,7 +10,7 @@
 
 #include "core/model.h"
 #include "derivatives/der_lib.h"
-#include "support/face_weights.h"
+#include "interpolation/interp_lib.h"
 #include "support/grids.h"
 
 namespace zeb::dertest {
@@ -53,7 +53,7 @@ inline void prepare(Model& m, int method, bool skewcor = true) {
   DER_DEFAULT(m);
   m.der.dermethod = method;
   m.com.skewcor = skewcor;
-  testgrids::fill_face_weights(m);
+  INTERP_COEF_CELL2FACE(m);
   if (!m.flow.iwet.allocated()) all_wet(m);
   DER_INIT(m);
 }

@@ -286,6 +286,7 @@ TEST(GeoBathy, FlowDepthFollowsAChangedBed) {
 
   flow.iwet.allocate(nD);
   flow.iwet.fill(1);
+  flow.iwet1 = flow.iwet;
   INTERP_INIT(b.m);  // the face weights the bed's face values are formed with
   DER_DEFAULT(b.m);
   DER_INIT(b.m);     // the gradient sets the bed slopes are formed with
