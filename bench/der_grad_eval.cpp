@@ -13,6 +13,7 @@
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "geospatial/geo_setup.h"
+#include "interpolation/interp_lib.h"
 
 namespace {
 
@@ -43,7 +44,11 @@ Case& the_case() {
     zeb::DER_DEFAULT(m);
     m.der.dermethod = 1;
     m.com.skewcor = true;
-    zeb::DER_INIT(m);  // face weights and flags by the set-up's own fall-back: every cell wet
+    zeb::INTERP_COEF_CELL2FACE(m);  // the face weights the Green-Gauss set is built with
+    m.flow.iwet.allocate(g.ncellsD);
+    m.flow.iwet.fill(1);  // every cell wet
+    m.flow.iwet1 = m.flow.iwet;
+    zeb::DER_INIT(m);
     const int nD = g.ncellsD;
     for (auto* arr : {&p->phi, &p->gx, &p->gy, &p->a, &p->b, &p->c}) arr->allocate(nD);
     // First touch by the same static schedule as the loops that use them.
