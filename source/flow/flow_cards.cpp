@@ -13,6 +13,7 @@
 #include "core/model.h"
 #include "input/card_parsers.h"
 #include "main/subsystems.h"
+#include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 #include "utilities/time_lib.h"
@@ -53,8 +54,9 @@ void FLOW_DEFAULT(Model& m) {
   com.resmaxv = 0.01f;
   com.resminv = 1.0e-7f;
   com.restargetv = 0.001f;
-  com.relaxvel = 0.8f;
-  com.relaxpres = 1.0f;
+  com.relax = {1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 1.0f, 0.6f, 0.6f};
+  com.relaxvel = com.relax[1];
+  com.relaxpres = com.relax[7];
   com.sorconst = 1.8f;
   com.prescorfac = 0.2f;
   com.wsemax = 20.0f * flow.grav;
@@ -157,8 +159,18 @@ bool FLOW_CARDS(Model& m, CardStream& cs, std::string_view card, bool msgflag) {
     card_read_required(m, cs, com.prescorfac);
   } else if (card_is(card, {"PRESSURE_RELAXATION", "PRESSURE_RELAX", "PRES_RELAX"})) {
     card_read_required(m, cs, com.relaxpres);
+    com.relax[7] = com.relaxpres;
   } else if (card_is(card, {"VELOCITY_RELAXATION", "VELOCITY_RELAX", "VEL_RELAX"})) {
     card_read_required(m, cs, com.relaxvel);
+    com.relax[1] = com.relaxvel;
+    com.relax[2] = com.relaxvel;
+  } else if (card_is(card, {"MATRIX_SOLVER", "SOLVER_TYPE"})) {
+    // The first solver name equal to the word, exactly as written; a word
+    // that names no solver leaves the choice as it was.
+    std::string word;
+    card_read_required(m, cs, word);
+    const int index = solv_index_of_name(word);
+    if (index >= 0) com.isolver = index;
   } else if (card_is(card, {"SUCCESSIVE_OVER_RELAXATION_CONSTANT", "SOR_CONSTANT"})) {
     card_read_required(m, cs, com.sorconst);
   } else if (card_is(card, {"PRESSURE_ITERATIONS", "PRESSURE_ITER", "PRES_ITER", "PRESS_ITER"})) {

@@ -3,15 +3,19 @@
 // switches its neighbours read, each card reader claims no card, and each
 // set-up, summary and per-step routine does nothing.  A subsystem's own
 // folder replaces its routines here when it is built.
+#include <array>
+#include <string>
+
+#include "core/fortran_format.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "main/subsystems.h"
+#include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
 
 // Defaults: the switches that the run control reads.
-void SOLV_DEFAULT(Model&) {}
 void FRIC_DEFAULT(Model&) {}
 void BND_DEFAULT(Model& m) {
   m.bnd.nnodestr_2dm = 0;
@@ -58,15 +62,16 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 // Set-up.
 void BND_INIT(Model&) {}
 void STRUCT_INIT(Model&) {}
-void SOLV_INIT(Model&) {}
 // The flow state is not computed yet: every cell starts wet, as the
-// gradient and interpolation set-up expect the wet/dry flags.
+// gradient and interpolation set-up expect the wet/dry flags.  The inner
+// iteration counts of the solvers are settled as the hydrodynamic set-up does.
 void FLOW_INIT(Model& m) {
   const int n = m.geo.ncellsD;
   m.flow.iwet.allocate(n);
   m.flow.iwet1.allocate(n);
   m.flow.iwet.fill(1);
   m.flow.iwet1.fill(1);
+  solv_default_iterations(m);
 }
 void FRIC_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
@@ -81,13 +86,15 @@ void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
 // Summaries.
-// The hydrodynamic summary: so far only its derivative lines (the method and
-// slope limiter in force after DER_INIT).
+// The hydrodynamic summary: so far only its solver lines (the solver and
+// iteration counts in force after FLOW_INIT) and its derivative lines (the
+// method and slope limiter in force after DER_INIT).
 void FLOW_PRINT(Model& m) {
   ReportBlock block(m);
   block.line(" ");
   block.line(" Hydrodynamics");
   block.line("   Numerical Methods");
+  for (const auto& l : solv_summary_lines(m)) block.line(l);
   for (const auto& l : der_summary_lines(m)) block.line(l);
 }
 void BND_PRINT(Model&) {}
@@ -133,6 +140,32 @@ void FLOW_UPDATE(Model& m) { m.com.dtlast = m.com.dt; }
 void write_max_water_level(Model&) {}
 void SAVE_POINT_CLOSE(Model&) {}
 void FLOW_CLEANUP(Model&) {}
+
+// The solver-failure dump: so far its heading (the equation, the outer
+// iteration, the cell and where it lies); the cell's variables come with the
+// diagnostics that print them.
+void DIAG_PRINT_VAR(Model& m, int i, int icode) {
+  static constexpr const char* heads[] = {
+      "ERROR in solving the pressure equation",           "ERROR in solving the U-momentum equation",
+      "ERROR in solving the V-momentum equation",         "ERROR in solving the sediment transport equation",
+      "ERROR in solving the salinity transport equation", "ERROR in solving the temperature transfer equation"};
+  const auto& geo = m.geo;
+  std::array<std::string, 5> text;
+  std::size_t n = 0;
+  text[n++] = "";
+  if (icode >= 1 && icode <= 6) text[n++] = heads[icode - 1];
+  text[n++] = "Flow Iteration: " + list_directed(m.com.niter);
+  const int id = geo.mapact2full.allocated() ? geo.mapact2full(i) : i;
+  text[n++] = "Cell ID: " + list_directed(id);
+  if (geo.igridtype == 0 && geo.xglob.allocated()) {
+    text[n++] = "Global Coordinates: " + list_directed(geo.xglob(i)) + list_directed(geo.yglob(i));
+  } else if (geo.x.allocated()) {
+    text[n++] = "Global Coordinates: " + list_directed(geo.x(i)) + list_directed(geo.y(i));
+  }
+  DiagLines lines{};
+  for (std::size_t k = 0; k < n; ++k) lines[k] = text[k];
+  diag_message(m, lines, n);
+}
 
 // Drivers not available yet.
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {

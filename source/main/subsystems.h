@@ -126,6 +126,12 @@ void write_max_water_level(Model& m);  // the maximum water level, KOVA and ASCI
 void SAVE_POINT_CLOSE(Model& m);
 void FLOW_CLEANUP(Model& m);
 
+// The solver-failure dump: the equation that failed (icode 1 pressure
+// correction, 2 U, 3 V, 4 sediment, 5 salinity, 6 temperature), the outer
+// iteration and the state of cell i, to the screen and the diagnostic log.
+// The run goes on.
+void DIAG_PRINT_VAR(Model& m, int i, int icode);
+
 // Services of the derivative library that the grid's bed update calls.
 //   DER_GRAD_EVAL: x and y gradients of phi on the active cells with a
 //   coefficient set, limited by slope limiter `limiter` (0: none).

@@ -111,6 +111,12 @@ struct COMVARBL {
   std::array<float, 5> rsnorm{};   // normalised residuals: p, u, v, sediment, other
   float resmaxp = 0, resminp = 0, restargetp = 0;
   float resmaxv = 0, resminv = 0, restargetv = 0;
+  // Under-relaxation factors by variable slot, relax[slot - 1]: 1 pressure
+  // correction, 2 U, 3 V, 4 sediment, 5 salinity and temperature (the factors
+  // SOLVE applies), 6 and 7 spare, 8 the pressure relaxation of the correction
+  // step, 9 and 10 spare.  relaxvel and relaxpres are kept as the card values
+  // of slots 2-3 and 8 for the readers that take them by those names.
+  std::array<float, 10> relax{};
   float relaxvel = 0, relaxpres = 0, sorconst = 0, prescorfac = 0;
   float wsemax = 0;       // largest water level, stored as metres times gravity
   float velmax = 0;       // largest velocity [m/s]

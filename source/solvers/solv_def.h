@@ -33,6 +33,10 @@ struct SOLV_DEF {
 
   std::array<SOLVREC_TYPE, 5> solvrec{};
 
+  // Diagonal ap of the system being solved (ncells values), formed by SOLVE
+  // and handed to the solver; kept between solves so no solve allocates.
+  Array<float> ap;
+
   // Solver names, indexed by the run-wide solver index isolver.
   static constexpr std::array<const char*, 9> solvnames = {
       "ADI", "GAUSS-SEIDEL", "GAUSS-SEIDEL-SOR", "BICGSTAB", "GMRES", "HYBRID", "SIP", "ICCG", "ICCGSTAB"};

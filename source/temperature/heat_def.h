@@ -3,10 +3,15 @@
 
 #include <string>
 
+#include "core/array.h"
+
 namespace zeb {
 
 struct HEAT_DEF {
   bool heattrans = false;
+  // Normalised residual per cell of the temperature solve (ncellsD).  SOLVE
+  // tells a temperature solve from a salinity solve (both slot 5) by it.
+  Array<float> rsheat;
 };
 
 }  // namespace zeb

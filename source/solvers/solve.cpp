@@ -1,0 +1,167 @@
+// SOLVE: the one entry through which every implicit equation is solved.
+//
+// For each active cell i the caller's assembly gives
+//   ap(i)*phi(i) = sum_k acoef(k,i)*phi(cell2cell(k,i)) + su(i),
+//   ap(i) = sum_k acoef(k,i) - sp(i).
+// With the slot's under-relaxation factor a (implicit relaxation, Patankar):
+//   ap(i) <- ap(i)/a,   su(i) <- su(i) + (1 - a)*ap(i)*phi_old(i),
+// so a converged solution is unchanged and a < 1 damps the step.  The
+// normalised residual of each cell before the solve,
+//   rs(i) = iwet(i)*(sum_k acoef(k,i)*phi(nb) + su(i) - ap(i)*phi(i))/ap(i),
+// and its root-mean-square rsnorm(ivar) = sqrt(sum rs^2 / ncells) measure how
+// far the current iterate is from solving the system; dry cells and cells
+// with no diagonal count 0.  Arithmetic is single precision.
+#include <omp.h>
+
+#include <cmath>
+
+#include "core/console.h"
+#include "core/model.h"
+#include "main/subsystems.h"
+#include "solvers/solv_lib.h"
+#include "solvers/solv_settings.h"
+#include "utilities/smoothing.h"
+
+namespace zeb {
+
+const char* solver_kind_name(SolverKind kind) {
+  switch (kind) {
+    case SolverKind::none: return "none";
+    case SolverKind::gauss_seidel: return "GAUSS_SEIDEL";
+    case SolverKind::sgs: return "SOLV_SGS";
+    case SolverKind::ssor: return "SOLV_SSOR";
+    case SolverKind::gauss_seidel_sor: return "GAUSS_SEIDEL_SOR";
+    case SolverKind::bicgstab: return "PBICGSTAB";
+    case SolverKind::gmres: return "PGMRES";
+    case SolverKind::sip: return "SIP5";
+    case SolverKind::iccg: return "ICCG5";
+    case SolverKind::iccgstab: return "ICCGSTAB5";
+  }
+  return "none";
+}
+
+SolverChoice solv_choose(Model& m, int ivar) {
+  auto& com = m.com;
+  auto& maxitvar = com.maxitvar;  // slot s at [s - 1]
+  const auto& maxitset = com.maxitset;
+  const int s = ivar - 1;
+  const bool pressure = ivar == 1;
+  const float rsnorm1 = com.rsnorm[0];
+  switch (com.isolver) {
+    case 1: return {SolverKind::gauss_seidel, maxitvar[s], 0.0f};
+    case 2:
+      if (pressure && rsnorm1 < 0.001f) return {SolverKind::ssor, maxitvar[0], com.sorconst};
+      return {SolverKind::sgs, maxitvar[s], 0.0f};
+    case 3: return {SolverKind::bicgstab, maxitvar[s], 0.0f};
+    case 4: return {SolverKind::gmres, maxitvar[s], 0.0f};
+    case 5: {
+      if (pressure && rsnorm1 > 1.0e-4f) return {SolverKind::bicgstab, maxitvar[0], 0.0f};
+      // Gauss-Seidel sweeps are cheap: they get several times the base counts.
+      // Slots 4 and 5 take three times the base counts of U and V.
+      maxitvar[0] = 4 * maxitset[0];
+      maxitvar[1] = 4 * maxitset[1];
+      maxitvar[2] = 4 * maxitset[2];
+      maxitvar[3] = 3 * maxitset[1];
+      maxitvar[4] = 3 * maxitset[2];
+      SolverChoice c = pressure && rsnorm1 < 0.001f ? SolverChoice{SolverKind::gauss_seidel_sor, maxitvar[0], com.sorconst}
+                                                     : SolverChoice{SolverKind::gauss_seidel, maxitvar[s], 0.0f};
+      // The solver takes its count by value, so the counts of slots 1-3 can
+      // go back to their base now; slots 4 and 5 keep the raised counts.
+      maxitvar[0] = maxitset[0];
+      maxitvar[1] = maxitset[1];
+      maxitvar[2] = maxitset[2];
+      return c;
+    }
+    case 6: return {SolverKind::sip, maxitvar[s], 0.0f};
+    case 7:
+      if (pressure) return {SolverKind::iccg, maxitvar[0], 0.0f};
+      return {SolverKind::sip, maxitvar[s], 0.0f};
+    case 8:
+      if (pressure) return {SolverKind::iccg, maxitvar[0], 0.0f};
+      return {SolverKind::iccgstab, maxitvar[s], 0.0f};
+    default: return {SolverKind::none, 0, 0.0f};
+  }
+}
+
+namespace {
+
+void call_solver(Model& m, const SolverChoice& c, const FaceCoef& acoef, const CellField& ap, const CellField& su,
+                 CellField& phi) {
+  switch (c.kind) {
+    case SolverKind::none: break;
+    case SolverKind::gauss_seidel: GAUSS_SEIDEL(m, c.maxit, acoef, ap, su, phi); break;
+    case SolverKind::sgs: SOLV_SGS(m, c.maxit, acoef, ap, su, phi); break;
+    case SolverKind::ssor: SOLV_SSOR(m, c.maxit, c.omega, acoef, ap, su, phi); break;
+    case SolverKind::gauss_seidel_sor: GAUSS_SEIDEL_SOR(m, c.maxit, c.omega, acoef, ap, su, phi); break;
+    case SolverKind::bicgstab: PBICGSTAB(m, c.maxit, acoef, ap, su, phi); break;
+    case SolverKind::gmres: PGMRES(m, c.maxit, acoef, ap, su, phi); break;
+    case SolverKind::sip: SIP5(m, c.maxit, acoef, ap, su, phi); break;
+    case SolverKind::iccg: ICCG5(m, c.maxit, acoef, ap, su, phi); break;
+    case SolverKind::iccgstab: ICCGSTAB5(m, c.maxit, acoef, ap, su, phi); break;
+  }
+}
+
+}  // namespace
+
+void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, CellField& rs, CellField& phi,
+           int ivar) {
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  auto& com = m.com;
+  auto& solv = m.solv;
+  const int nc = geo.ncells;
+  if (solv.ap.size() < static_cast<std::size_t>(nc)) solv.ap.allocate(nc);
+  auto& ap = solv.ap;
+
+  // 1. Relaxation constants of the slot.
+  const float a = com.relax[ivar - 1];
+  const float ainv = 1.0f / a;
+  const float a1 = 1.0f - a;
+
+  // 2. Diagonal, relaxed source and residual of each cell, in one pass.
+  float sumsq = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : sumsq)
+  for (int i = 1; i <= nc; ++i) {
+    const int nf = geo.ncface(i);
+    float asum = 0.0f;
+    for (int k = 1; k <= nf; ++k) asum += acoef(k, i);
+    const float api = (asum - sp(i)) * ainv;
+    ap(i) = api;
+    su(i) += phi(i) * a1 * api;
+    float r = 0.0f;
+    if (flow.iwet(i) != 0 && api != 0.0f) {
+      float anb = 0.0f;
+      for (int k = 1; k <= nf; ++k) anb += acoef(k, i) * phi(geo.cell2cell(k, i));
+      r = (anb + su(i) - api * phi(i)) / api;
+    }
+    rs(i) = r;
+    sumsq += r * r;
+  }
+
+  // 3. Root-mean-square residual of the slot.
+  com.rsnorm[ivar - 1] = nc > 0 ? std::sqrt(sumsq / static_cast<float>(nc)) : 0.0f;
+
+  // 4-5. The solver of the run.  The status is set before the solve, so a
+  // divergence that the solver reports (solvstat 0) reaches the caller.
+  solv.solvstat = 1;
+  const SolverChoice choice = solv_choose(m, ivar);
+  call_solver(m, choice, acoef, ap, su, phi);
+
+  // 6. In debug mode: the first cell whose solution is not a number.
+  if (m.diag.debug_mode) {
+    for (int i = 1; i <= nc; ++i) {
+      if (ISNANKIND(phi(i))) {
+        console_line(" isnan(phi(i))");
+        // Slot 5 serves salinity and temperature; a temperature solve is told
+        // apart by its residual array.
+        int icode = ivar;
+        if (ivar == 5 && &rs == &m.heat.rsheat) icode = 6;
+        DIAG_PRINT_VAR(m, i, icode);
+        solv.solvstat = 0;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,64 @@
+// Recording stand-ins of the iterative solvers and of the stored-matrix
+// pattern builder: they go when the solvers are built (see
+// solver_stand_ins.h).  Each records the call and leaves phi as it is.
+#include "solvers/solver_stand_ins.h"
+
+namespace zeb {
+
+SolverStandInLog& solver_stand_in_log() {
+  static SolverStandInLog log;
+  return log;
+}
+
+namespace {
+
+void record(Model& m, const char* name, int maxit, float omega, CellField& phi) {
+  auto& log = solver_stand_in_log();
+  log.calls.push_back({name, maxit, omega});
+  if (log.action) log.action(m, phi);
+}
+
+}  // namespace
+
+void GAUSS_SEIDEL(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
+  record(m, "GAUSS_SEIDEL", maxit, 0.0f, phi);
+}
+void SOLV_SGS(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
+  record(m, "SOLV_SGS", maxit, 0.0f, phi);
+}
+void SOLV_GS(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
+  record(m, "SOLV_GS", maxit, 0.0f, phi);
+}
+void SOLV_SSORAC(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
+  record(m, "SOLV_SSORAC", maxit, 0.0f, phi);
+}
+void GAUSS_SEIDEL_SOR(Model& m, int maxit, float omega, const FaceCoef&, const CellField&, const CellField&,
+                      CellField& phi) {
+  record(m, "GAUSS_SEIDEL_SOR", maxit, omega, phi);
+}
+void SOLV_SSOR(Model& m, int maxit, float omega, const FaceCoef&, const CellField&, const CellField&,
+               CellField& phi) {
+  record(m, "SOLV_SSOR", maxit, omega, phi);
+}
+void SOLV_SOR(Model& m, int maxit, float omega, const FaceCoef&, const CellField&, const CellField&,
+              CellField& phi) {
+  record(m, "SOLV_SOR", maxit, omega, phi);
+}
+void SIP5(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
+  record(m, "SIP5", maxit, 0.0f, phi);
+}
+void ICCG5(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
+  record(m, "ICCG5", maxit, 0.0f, phi);
+}
+void ICCGSTAB5(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
+  record(m, "ICCGSTAB5", maxit, 0.0f, phi);
+}
+void PGMRES(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
+  record(m, "PGMRES", maxit, 0.0f, phi);
+}
+void PBICGSTAB(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
+  record(m, "PBICGSTAB", maxit, 0.0f, phi);
+}
+void INDEXM(Model&) { ++solver_stand_in_log().indexm_calls; }
+
+}  // namespace zeb
