@@ -14,12 +14,14 @@
 #include <omp.h>
 
 #include <cmath>
+#include <string>
 
 #include "core/console.h"
 #include "core/model.h"
 #include "main/subsystems.h"
 #include "solvers/solv_lib.h"
 #include "solvers/solv_settings.h"
+#include "utilities/diag_lib.h"
 #include "utilities/smoothing.h"
 
 namespace zeb {
@@ -110,6 +112,10 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
   auto& com = m.com;
   auto& solv = m.solv;
   const int nc = geo.ncells;
+  if (ivar < 1 || ivar > 5) {
+    DIAG_PRINT_ERROR(m, "Linear solve asked for variable slot " + std::to_string(ivar) + ".",
+                     "  The slots are 1 (pressure correction) to 5 (salinity and temperature).");
+  }
   if (solv.ap.size() < static_cast<std::size_t>(nc)) solv.ap.allocate(nc);
   auto& ap = solv.ap;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/card_stream.h"
+#include "core/run_stopped.h"
 #include "solvers/solv_settings.h"
 #include "solve_setup.h"
 #include "support/run_program.h"
@@ -389,4 +390,49 @@ TEST(SolverSettings, SolverBlock) {
   SOLV_BLOCK(m, cs2, rec2);
   EXPECT_EQ(rec2.maxit, 0);
   EXPECT_EQ(rec2.isolver, 3);
+}
+
+// The per-cell work does not depend on the thread count; the norm only up to
+// the round-off of its sum.
+TEST(Solve, ResidualsDoNotDependOnTheThreadCount) {
+  std::vector<float> rs1, su1;
+  float norm1 = 0.0f;
+  for (int threads : {1, 4}) {
+    Model m;
+    testgrids::telescoping(m);
+    prepare(m, "threads");
+    omp_set_num_threads(threads);
+    m.com.isolver = 0;
+    auto s = system_for(m);
+    for (int i = 1; i <= m.geo.ncellsD; ++i) s.phi(i) = std::sin(0.37f * static_cast<float>(i));
+    for (int i = 1; i <= m.geo.ncells; ++i) {
+      for (int k = 1; k <= m.geo.ncface(i); ++k) s.acoef(k, i) = 1.0f + 0.1f * static_cast<float>(k);
+      s.sp(i) = -0.5f;
+      s.su(i) = std::cos(0.11f * static_cast<float>(i));
+    }
+    SOLVE(m, s.acoef, s.su, s.sp, s.rs, s.phi, 3);
+    omp_set_num_threads(1);
+    std::vector<float> rs(s.rs.begin() + 0, s.rs.begin() + m.geo.ncells);
+    std::vector<float> su(s.su.begin() + 0, s.su.begin() + m.geo.ncells);
+    if (threads == 1) {
+      rs1 = rs;
+      su1 = su;
+      norm1 = m.com.rsnorm[2];
+      EXPECT_GT(norm1, 0.01f);
+    } else {
+      EXPECT_EQ(rs, rs1);
+      EXPECT_EQ(su, su1);
+      EXPECT_NEAR(m.com.rsnorm[2], norm1, 1e-6f * norm1);
+    }
+  }
+}
+
+TEST(Solve, SlotOutsideOneToFiveStopsTheRun) {
+  for (int ivar : {0, 6}) {
+    Row3 r;
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(SOLVE(r.m, r.s.acoef, r.s.su, r.s.sp, r.s.rs, r.s.phi, ivar), RunStopped);
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find("ERROR: Linear solve asked for variable slot " + std::to_string(ivar)), std::string::npos);
+  }
 }
