@@ -104,7 +104,8 @@ std::vector<std::string> solv_summary_lines(const Model& m) {
   const bool known = com.isolver >= 0 && com.isolver <= 8;
   lines.push_back(summary_line("    Matrix Solver:",
                                known ? SOLV_DEF::solvnames[static_cast<std::size_t>(com.isolver)] : ""));
-  if (com.isolver == 2 || com.isolver == 5) lines.push_back(summary_line("    SOR Constant:", fmt_f(com.sorconst, 0, 3)));
+  if (com.isolver == 2 || com.isolver == 5)
+    lines.push_back(summary_line("    SOR Constant:", fmt_f(com.sorconst, 0, 3)));
   lines.push_back(summary_line("    Pressure Iterations:", std::to_string(com.maxitvar[0])));
   lines.push_back(summary_line("    Velocity Iterations:", std::to_string(com.maxitvar[1])));
   return lines;

@@ -65,8 +65,8 @@ SolverChoice solv_choose(Model& m, int ivar) {
       maxitvar[2] = 4 * maxitset[2];
       maxitvar[3] = 3 * maxitset[1];
       maxitvar[4] = 3 * maxitset[2];
-      SolverChoice c = pressure && rsnorm1 < 0.001f ? SolverChoice{SolverKind::gauss_seidel_sor, maxitvar[0], com.sorconst}
-                                                     : SolverChoice{SolverKind::gauss_seidel, maxitvar[s], 0.0f};
+      SolverChoice c{SolverKind::gauss_seidel, maxitvar[s], 0.0f};
+      if (pressure && rsnorm1 < 0.001f) c = {SolverKind::gauss_seidel_sor, maxitvar[0], com.sorconst};
       // The solver takes its count by value, so the counts of slots 1-3 can
       // go back to their base now; slots 4 and 5 keep the raised counts.
       maxitvar[0] = maxitset[0];
