@@ -43,6 +43,11 @@ struct SOLV_DEF {
 
   // ---- Compressed-sparse-row storage and incomplete LU factors
   // (allocated by SOLV_INIT for the Krylov solvers only).
+
+  // ---- Work vectors of the structured solvers (SIP5, ICCG5, ICCGSTAB5):
+  // seven vectors of ncellsD values, sized at the first solve on a grid and
+  // kept for the run, so that no solve allocates.
+  std::array<Array<float>, 7> swork;
 };
 
 }  // namespace zeb

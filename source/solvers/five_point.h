@@ -1,0 +1,76 @@
+// Shared pieces of the five-point solvers (SIP5, ICCG5, ICCGSTAB5): the
+// check that the grid is made only of simple cells, the work vectors, and a
+// raw view of the four faces of a cell.
+//
+// These solvers read faces 1 north, 2 east, 3 south and 4 west of every
+// active cell, whatever ncface says, and rely on the row-by-row numbering of
+// Cartesian grids, which puts the west and south neighbours of a cell before
+// it and the east and north ones after it.
+#pragma once
+
+#include <cmath>
+#include <string>
+
+#include "core/model.h"
+#include "solvers/solv_lib.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb::fivepoint {
+
+// Stops the run unless every active cell is a simple four-faced cell.
+inline void require_simple_grid(Model& m, const char* solver) {
+  const auto& geo = m.geo;
+  if (geo.ncellsimple != geo.ncells || geo.nmaxfaces < 4) {
+    DIAG_PRINT_ERROR(m, std::string(solver) + " needs a grid made only of simple four-faced cells",
+                     "  active cells: " + std::to_string(geo.ncells) +
+                         ", simple cells: " + std::to_string(geo.ncellsimple),
+                     "  Choose the GMRES or GAUSS-SEIDEL solver for this grid.");
+  }
+}
+
+// The n work vectors of the five-point solvers, each of ncellsD values,
+// 0-based pointers with entry i at p[i].  Sized once per grid.
+inline void work_vectors(Model& m, int n, float** p) {
+  auto& solv = m.solv;
+  const int nD = m.geo.ncellsD;
+  for (int w = 0; w < n; ++w) {
+    auto& a = solv.swork[w];
+    if (static_cast<int>(a.size()) != nD) a.allocate(nD);
+    p[w] = a.data() - 1;
+  }
+}
+
+// The four faces of the active cells.
+struct Faces {
+  const float* a = nullptr;  // acoef
+  const int* nb = nullptr;   // cell2cell
+  long nfa = 0, nfc = 0;     // leading extents
+  float aN(int i) const { return a[(i - 1) * nfa]; }
+  float aE(int i) const { return a[(i - 1) * nfa + 1]; }
+  float aS(int i) const { return a[(i - 1) * nfa + 2]; }
+  float aW(int i) const { return a[(i - 1) * nfa + 3]; }
+  int N(int i) const { return nb[(i - 1) * nfc]; }
+  int E(int i) const { return nb[(i - 1) * nfc + 1]; }
+  int S(int i) const { return nb[(i - 1) * nfc + 2]; }
+  int W(int i) const { return nb[(i - 1) * nfc + 3]; }
+};
+
+inline Faces faces(const Model& m, const FaceCoef& acoef) {
+  Faces f;
+  f.a = acoef.data();
+  f.nb = m.geo.cell2cell.data();
+  f.nfa = acoef.size(1);
+  f.nfc = m.geo.cell2cell.size(1);
+  return f;
+}
+
+// a/b, or 0 when b is 0 or the quotient overflows: the guard of every
+// division by a pivot or by a product of the iteration that can vanish, so
+// that a singular or broken-down system leaves finite values.
+inline float div_or_zero(float a, float b) {
+  if (b == 0.0f) return 0.0f;
+  const float q = a / b;
+  return std::isfinite(q) ? q : 0.0f;
+}
+
+}  // namespace zeb::fivepoint
