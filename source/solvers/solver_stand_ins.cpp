@@ -20,39 +20,6 @@ void record(Model& m, const char* name, int maxit, float omega, CellField& phi) 
 
 }  // namespace
 
-void GAUSS_SEIDEL(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
-  record(m, "GAUSS_SEIDEL", maxit, 0.0f, phi);
-}
-void SOLV_SGS(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
-  record(m, "SOLV_SGS", maxit, 0.0f, phi);
-}
-void SOLV_GS(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
-  record(m, "SOLV_GS", maxit, 0.0f, phi);
-}
-void SOLV_SSORAC(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
-  record(m, "SOLV_SSORAC", maxit, 0.0f, phi);
-}
-void GAUSS_SEIDEL_SOR(Model& m, int maxit, float omega, const FaceCoef&, const CellField&, const CellField&,
-                      CellField& phi) {
-  record(m, "GAUSS_SEIDEL_SOR", maxit, omega, phi);
-}
-void SOLV_SSOR(Model& m, int maxit, float omega, const FaceCoef&, const CellField&, const CellField&,
-               CellField& phi) {
-  record(m, "SOLV_SSOR", maxit, omega, phi);
-}
-void SOLV_SOR(Model& m, int maxit, float omega, const FaceCoef&, const CellField&, const CellField&,
-              CellField& phi) {
-  record(m, "SOLV_SOR", maxit, omega, phi);
-}
-void SIP5(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
-  record(m, "SIP5", maxit, 0.0f, phi);
-}
-void ICCG5(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
-  record(m, "ICCG5", maxit, 0.0f, phi);
-}
-void ICCGSTAB5(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
-  record(m, "ICCGSTAB5", maxit, 0.0f, phi);
-}
 void PGMRES(Model& m, int maxit, const FaceCoef&, const CellField&, const CellField&, CellField& phi) {
   record(m, "PGMRES", maxit, 0.0f, phi);
 }

@@ -1,7 +1,6 @@
-// SOLVE hands each system to the solver of the run, as the recording
-// solver stand-ins see it; what a solver reports (its status, a NaN left in
-// phi) reaches the caller.  These tests go with the stand-ins
-// (source/solvers/solver_stand_ins.h).
+// What a solver reports (its status, a NaN left in phi) reaches the caller of
+// SOLVE.  (Which solver SOLVE chooses for each index and slot is tested
+// through solv_choose.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,73 +42,14 @@ struct Block {
 
 }  // namespace
 
-// HYBRID through one flow iteration: the pressure correction goes to
-// BiCGSTAB while its residual is large and to SOR sweeps once it is small, with
-// the norm of the same solve deciding; the other slots get Gauss-Seidel
-// sweeps with raised counts.
-TEST(SolveDispatch, HybridSwitchesOnThePressureResidualOfTheSameSolve) {
-  Block b(5);
-  ASSERT_EQ(b.m.com.maxitset, (std::array<int, 5>{20, 5, 5, 3, 3}));
-  b.m.com.rsnorm[0] = 1.0e-6f;  // an old small norm does not decide
-  b.solve(1, 0.5f);
-  b.solve(2, 0.5f);
-  b.m.com.rsnorm[0] = 1.0f;  // nor does an old large one
-  b.solve(1, 0.00005f);
-  b.solve(4, 0.5f);
-  b.solve(5, 0.5f);
-  b.solve(1, 0.002f);
-  const auto& calls = solver_stand_in_log().calls;
-  ASSERT_EQ(calls.size(), 6u);
-  const std::vector<std::tuple<std::string, int, float>> want = {
-      {"PBICGSTAB", 20, 0.0f},        {"GAUSS_SEIDEL", 20, 0.0f}, {"GAUSS_SEIDEL_SOR", 80, 1.8f},
-      {"GAUSS_SEIDEL", 15, 0.0f},     {"GAUSS_SEIDEL", 15, 0.0f}, {"PBICGSTAB", 20, 0.0f}};
-  for (std::size_t c = 0; c < want.size(); ++c) {
-    EXPECT_EQ(calls[c].name, std::get<0>(want[c])) << c;
-    EXPECT_EQ(calls[c].maxit, std::get<1>(want[c])) << c;
-    EXPECT_FLOAT_EQ(calls[c].omega, std::get<2>(want[c])) << c;
-  }
-  EXPECT_EQ(b.m.com.maxitvar, (std::array<int, 5>{20, 5, 5, 15, 15}));
-}
-
-// Every index reaches its solver through SOLVE, with the slot's count.
-TEST(SolveDispatch, EachIndexCallsItsSolver) {
-  struct Case {
-    int isolver, ivar;
-    float norm;
-    const char* name;  // nullptr: no solver
-    int maxit;
-  };
-  const Case cases[] = {{0, 1, 1.0f, nullptr, 0},        {1, 2, 1.0f, "GAUSS_SEIDEL", 30},
-                        {2, 1, 0.0005f, "SOLV_SSOR", 80}, {2, 1, 0.5f, "SOLV_SGS", 80},
-                        {2, 4, 0.0005f, "SOLV_SGS", 15}, {3, 3, 1.0f, "PBICGSTAB", 5},
-                        {4, 1, 1.0f, "PGMRES", 20},      {6, 4, 1.0f, "SIP5", 5},
-                        {7, 1, 1.0f, "ICCG5", 30},       {7, 2, 1.0f, "SIP5", 7},
-                        {8, 1, 1.0f, "ICCG5", 30},       {8, 5, 1.0f, "ICCGSTAB5", 5},
-                        {12, 1, 1.0f, nullptr, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "isolver " << c.isolver << " ivar " << c.ivar);
-    Block b(c.isolver);
-    b.solve(c.ivar, c.norm);
-    const auto& calls = solver_stand_in_log().calls;
-    if (!c.name) {
-      EXPECT_TRUE(calls.empty());
-      EXPECT_FLOAT_EQ(b.m.com.rsnorm[c.ivar - 1], c.norm);  // residuals are still formed
-      continue;
-    }
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].name, c.name);
-    EXPECT_EQ(calls[0].maxit, c.maxit);
-  }
-}
-
 // The status after a solve: 1, unless the solver reported a divergence (0),
-// which reaches the caller.
+// which reaches the caller.  SIP on a system whose sources overflow single
+// precision reports the divergence itself.
 TEST(SolveDispatch, SolverStatusReachesTheCaller) {
   for (int diverge = 0; diverge <= 1; ++diverge) {
     Block b(6);
     b.m.solv.solvstat = 2;
-    if (diverge) solver_stand_in_log().action = [](Model& m, CellField&) { m.solv.solvstat = 0; };
-    b.solve(1, 1.0f);
+    b.solve(1, diverge ? 3.0e38f : 1.0f);
     EXPECT_EQ(b.m.solv.solvstat, diverge ? 0 : 1);
   }
 }
