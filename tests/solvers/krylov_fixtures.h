@@ -33,6 +33,8 @@ inline void square_grid(Model& m, int n) {
                              std::vector<float>(static_cast<std::size_t>(n), 10.0f));
 }
 
+inline void PrintTo(Grid g, std::ostream* os) { *os << grid_name(g); }
+
 inline std::unique_ptr<Model> make_model(Grid g) {
   auto m = std::make_unique<Model>();
   switch (g) {
