@@ -6,7 +6,8 @@
 // same number of bytes, measured in the same run at the same thread count.
 //
 // Every solve rebuilds its incomplete LU factors first; that cost is timed on
-// its own (a solve with maxit 0) and taken out of the time per iteration.
+// its own (a solve with maxit 0, best of the rounds) and taken out of the
+// best time of the full solve.
 // Bytes per iteration count each array a loop streams once (4-byte reals and
 // integers; neighbour values reread from cache are not counted):
 //   matrix-vector product   acoef, cell2cell (4 faces), ncface, ap, x, result: 48 n
@@ -159,26 +160,24 @@ void BM_Krylov(benchmark::State& state) {
   const auto solver = Gmres ? &zeb::PGMRES : &zeb::PBICGSTAB;
   const int iters = Gmres ? kGmresCycles : kBicgstabIterations;
 
-  // The factorisation alone: a solve with no iterations.
-  auto t0 = Clock::now();
-  solver(m, 0, cs.acoef, cs.ap, cs.su, cs.phi);
-  const double factor = seconds_since(t0);
-
-  double total = 0.0;
-  long solves = 0;
+  // Each round times a solve with no iterations (the factorisation alone)
+  // and a solve with `iters`; the best of each is kept.
+  double factor = 1e30, whole = 1e30;
   for (auto _ : state) {
     state.PauseTiming();
     cs.phi = cs.phi0;
+    auto t0 = Clock::now();
+    solver(m, 0, cs.acoef, cs.ap, cs.su, cs.phi);
+    factor = std::min(factor, seconds_since(t0));
     state.ResumeTiming();
     t0 = Clock::now();
     solver(m, iters, cs.acoef, cs.ap, cs.su, cs.phi);
-    total += seconds_since(t0);
-    ++solves;
+    whole = std::min(whole, seconds_since(t0));
   }
   const double n = m.geo.ncells, nnz = static_cast<double>(factor_entries(m));
   const double lusol = 24.0 * n + 8.0 * nnz;
   const double bytes = Gmres ? 4.0 * lusol + 392.0 * n : 2.0 * lusol + 176.0 * n;
-  const double per_iter = std::max(1e-9, (total / static_cast<double>(solves) - factor) / iters);
+  const double per_iter = std::max(1e-9, (whole - factor) / iters);
   const double gbps = bytes / per_iter * 1e-9;
   const double triad = triad_gbps(bytes);
   state.counters["iterations"] = iters;

@@ -245,6 +245,8 @@ void LUSOL(Model& m, int n, const float* y, float* x) {
   const int* ju = solv.luupp.data() - 1;
   const float* yv = y - 1;
   float* xv = x - 1;
+  // Both sweeps run row after row (each row needs the rows solved before
+  // it), the terms of a row subtracted one at a time in entry order.
   for (int i = 1; i <= n; ++i) {
     float s = yv[i];
     for (int q = jlu[i]; q < ju[i]; ++q) s -= alu[q] * xv[jlu[q]];
