@@ -69,8 +69,20 @@ void solv_csr_alloc(Model& m) {
   solv.luidx.allocate(factors);
   solv.luupp.allocate(n);
 
-  solv.luperm.allocate(2L * n);
   solv.lupivoted = false;
+  solv_krylov_workspace(m);
+  INDEXM(m);
+}
+
+void solv_krylov_workspace(Model& m) {
+  auto& solv = m.solv;
+  const int n = m.geo.ncells;
+  const long nD = m.geo.ncellsD;
+  if (solv.kbasis.size(1) == n && static_cast<long>(solv.kw.size()) == nD && static_cast<long>(solv.kt.size()) == n &&
+      static_cast<long>(solv.luperm.size()) >= 2L * n && static_cast<long>(solv.iluw.size()) > n &&
+      static_cast<long>(solv.ilujw.size()) >= 2L * n)
+    return;
+  solv.luperm.allocate(2L * n);
   solv.iluw.allocate(n + 1);
   solv.ilujw.allocate(2L * n);
   solv.kbasis.allocate(n, 4);
@@ -87,8 +99,6 @@ void solv_csr_alloc(Model& m) {
     for (int j = 0; j < 4; ++j) basis[static_cast<long>(j) * n + i] = 0.0f;
     w[i] = r[i] = rh[i] = p[i] = v[i] = t[i] = 0.0f;
   }
-
-  INDEXM(m);
 }
 
 void INDEXM(Model& m) {

@@ -30,6 +30,10 @@ struct Model;
 // if a later fill limit needs more still.  Reads ncells, ncellsD, nmaxfaces,
 // ncface, cell2cell.
 void solv_csr_alloc(Model& m);
+// Sizes the work arrays of ILUTP, PGMRES and PBICGSTAB for the grid (an
+// allocation only when their sizes do not match it; the solvers call it at
+// entry, so storage set up without solv_csr_alloc also works).
+void solv_krylov_workspace(Model& m);
 void COEF2CSR(Model& m, const FaceCoef& acoef, const CellField& ap);
 void ILU_CR(Model& m, const FaceCoef& acoef, const CellField& ap);
 void MATRIX_POINTER_CR(Model& m);

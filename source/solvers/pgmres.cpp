@@ -17,6 +17,7 @@
 namespace zeb {
 
 void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, const CellField& su, CellField& phi) {
+  solv_krylov_workspace(m);
   auto& solv = m.solv;
   const int n = m.geo.ncells;
   const int nD = m.geo.ncellsD;

@@ -311,3 +311,41 @@ TEST(Qsplit, PartitionsByMagnitude) {
 
 }  // namespace
 }  // namespace zeb::krylovtest
+
+namespace zeb::krylovtest {
+namespace {
+
+// Storage allocated with the extents SOLV_INIT documents (40*ncellsD factor
+// positions, (nmaxfaces+1)*ncellsD rows for the face lists) and no work
+// arrays: INDEXM builds the pattern, and both solvers size their work arrays
+// themselves and solve.
+TEST(KrylovStorage, DocumentedExtentsWithoutTheWorkspaceSetUp) {
+  Threads one(1);
+  for (bool gmres : {true, false}) {
+    auto mp = make_model(Grid::telescoping);
+    Model& m = *mp;
+    auto& s = m.solv;
+    const long nD = m.geo.ncellsD, n = m.geo.ncells, nmf = m.geo.nmaxfaces;
+    s.ilufill = gmres ? 8 : 35;
+    s.acsr.allocate((nmf + 1) * nD);
+    s.luval.allocate(40 * nD);
+    s.iacsr.allocate(n + 1);
+    s.jacsr.allocate(40 * nD);
+    s.idiagcsr.allocate(n);
+    s.klowcsr.allocate((nmf + 1) * nD, nmf);
+    s.kuppcsr.allocate((nmf + 1) * nD, nmf);
+    s.poscsr.allocate(Bounds(1, (nmf + 1) * nD), Bounds(0, nmf));
+    s.nuppcsr.allocate(n);
+    s.nlowcsr.allocate(n);
+    s.luidx.allocate(40 * nD);
+    s.luupp.allocate(n);
+    INDEXM(m);
+    const auto sys = testsys::poisson_system(m, smooth_field(m));
+    Array<float> phi = testsys::start_field(m, sys);
+    for (int rep = 0; rep < 5; ++rep) (gmres ? PGMRES : PBICGSTAB)(m, 20, sys.acoef, sys.ap, sys.su, phi);
+    EXPECT_LT(testsys::max_relative_error(m, sys, phi), 1e-5) << (gmres ? "GMRES" : "BiCGSTAB");
+  }
+}
+
+}  // namespace
+}  // namespace zeb::krylovtest
