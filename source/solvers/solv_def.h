@@ -42,7 +42,39 @@ struct SOLV_DEF {
       "ADI", "GAUSS-SEIDEL", "GAUSS-SEIDEL-SOR", "BICGSTAB", "GMRES", "HYBRID", "SIP", "ICCG", "ICCGSTAB"};
 
   // ---- Compressed-sparse-row storage and incomplete LU factors
-  // (allocated by SOLV_INIT for the Krylov solvers only).
+  // (allocated by SOLV_INIT for the Krylov solvers only, through
+  // solv_csr_alloc; see solvers/krylov_lib.h).
+  //
+  // Stored matrix A (rows and columns 1..ncells): A(i,i) = ap(i) and
+  // A(i,j) = -acoef(k,i) for each face k toward an active neighbour j; faces
+  // toward dummy cells have no entry.  Row i holds its lower neighbours in
+  // ascending column order, then the diagonal, then its upper neighbours.
+  Array<float> acsr;       // entry values, row after row ((nmaxfaces+1)*ncellsD)
+  Array<float> luval;      // 1..n: 1/u(i,i); from n+2: L then U entries of each row
+  Array<int> iacsr;        // row i is entries iacsr(i)..iacsr(i+1)-1 (ncells+1)
+  Array<int> jacsr;        // column of each entry, never renumbered (40*ncellsD)
+  Array<int> idiagcsr;     // entry of the diagonal of row i (ncells)
+  Array<int, 2> klowcsr;   // (i, n): face of the n-th lower neighbour of cell i (ncells, nmaxfaces)
+  Array<int, 2> kuppcsr;   // (i, n): face of the n-th upper neighbour (ncells, nmaxfaces)
+  Array<int, 2> poscsr;    // (i, k): entry of face k of cell i, k = 0 the diagonal (ncells, 0:nmaxfaces)
+  Array<int> nuppcsr;      // upper (active, higher-numbered) neighbours of cell i (ncells)
+  Array<int> nlowcsr;      // lower (active, lower-numbered) neighbours of cell i (ncells)
+  Array<int> luidx;        // 1..n+1: first off-diagonal position of each row; from n+2: pivoted column
+  Array<int> luupp;        // first U position of each row (ncells)
+
+  // Column permutation of the last ILUTP (1..n: matrix column of pivoted
+  // position; n+1..2n: pivoted position of matrix column) and whether it
+  // moved any column; LUSOL undoes it on its result.
+  Array<int> luperm;       // (2*ncells)
+  bool lupivoted = false;
+
+  // Work arrays of the factorisation and the Krylov solvers, sized once at
+  // set-up (solv_csr_alloc) so that a solve allocates nothing.
+  Array<float> iluw;       // ILUTP row buffer (ncells+1)
+  Array<int> ilujw;        // ILUTP column numbers and buffer positions (2*ncells)
+  Array<float, 2> kbasis;  // GMRES basis, 4 columns of ncells (ncells, 4)
+  Array<float> kw;         // preconditioned vector (ncellsD; dummy entries stay 0)
+  Array<float> kr, krhat, kp, kv, kt;  // BiCGSTAB vectors (ncells)
 
   // ---- Work vectors of the structured solvers (SIP5, ICCG5, ICCGSTAB5):
   // seven vectors of ncellsD values, sized at the first solve on a grid and

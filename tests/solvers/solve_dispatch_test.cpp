@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "solvers/solv_settings.h"
-#include "solvers/solver_stand_ins.h"
 #include "solve_setup.h"
 #include "support/run_program.h"
 
@@ -28,7 +27,6 @@ struct Block {
     m.com.isolver = isolver;
     solv_default_iterations(m);
     s = system_for(m);
-    solver_stand_in_log().clear();
   }
   // One solve of slot ivar whose residual norm is `norm`.
   void solve(int ivar, float norm) {
@@ -73,15 +71,13 @@ TEST(SolveDispatch, NaNCheckInDebugMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "ivar " << c.ivar << " rs " << c.rsarray);
-    Block b(4);
+    Block b(0);  // no solver runs: the NaN values below stay as a solver would leave them
     b.m.diag.debug_mode = c.debug;
     b.m.sal.rssal.allocate(b.m.geo.ncellsD);
     b.m.heat.rsheat.allocate(b.m.geo.ncellsD);
     CellField& rs = c.rsarray == 1 ? b.m.sal.rssal : c.rsarray == 2 ? b.m.heat.rsheat : b.s.rs;
-    solver_stand_in_log().action = [](Model&, CellField& phi) {
-      phi(7) = std::numeric_limits<float>::quiet_NaN();
-      phi(9) = std::numeric_limits<float>::quiet_NaN();
-    };
+    b.s.phi(7) = std::numeric_limits<float>::quiet_NaN();
+    b.s.phi(9) = std::numeric_limits<float>::quiet_NaN();
     b.s.sp.fill(-1.0f);
     ::testing::internal::CaptureStdout();
     SOLVE(b.m, b.s.acoef, b.s.su, b.s.sp, rs, b.s.phi, c.ivar);
@@ -123,10 +119,9 @@ TEST(SolveDispatch, InitBuildsThePatternForTheSolverThatRuns) {
     else testgrids::cartesian_block(m);
     prepare(m, "initpattern");
     m.com.isolver = c.requested;
-    solver_stand_in_log().clear();
     ::testing::internal::CaptureStdout();
     SOLV_INIT(m);
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(solver_stand_in_log().indexm_calls, c.indexm_calls);
+    EXPECT_EQ(m.solv.iacsr.allocated(), c.indexm_calls == 1);
   }
 }

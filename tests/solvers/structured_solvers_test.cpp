@@ -411,11 +411,11 @@ std::vector<Case> manufactured_cases() {
   return out;
 }
 
-class ManufacturedSolve : public ::testing::TestWithParam<Case> {};
+class StructuredManufacturedSolve : public ::testing::TestWithParam<Case> {};
 
 // One call lowers the residual; repeated calls (as the outer iterations of a
 // step make them) reach the manufactured field to single precision.
-TEST_P(ManufacturedSolve, ReducesResidualAndReachesTheExactField) {
+TEST_P(StructuredManufacturedSolve, ReducesResidualAndReachesTheExactField) {
   const Case& c = GetParam();
   omp_set_num_threads(c.threads);
   Model m;
@@ -440,7 +440,7 @@ TEST_P(ManufacturedSolve, ReducesResidualAndReachesTheExactField) {
   omp_set_num_threads(1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Solvers, ManufacturedSolve, ::testing::ValuesIn(manufactured_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Solvers, StructuredManufacturedSolve, ::testing::ValuesIn(manufactured_cases()), case_name);
 
 // ---------------------------------------------------------------------------
 // Failure paths of the five-point solvers

@@ -1,0 +1,202 @@
+// The Krylov solvers on the 5-point Poisson system of a 1000 x 1000 Cartesian
+// grid (10^6 cells, phi* = a smooth field, boundary values in the dummy
+// cells): PGMRES (fill limit 8) for a fixed number of restart cycles and
+// PBICGSTAB (fill limit 35) for a fixed number of iterations, at one thread
+// and at all threads, beside a STREAM triad a(i) = b(i) + s c(i) over the
+// same number of bytes, measured in the same run at the same thread count.
+//
+// Every solve rebuilds its incomplete LU factors first; that cost is timed on
+// its own (a solve with maxit 0, best of the rounds) and taken out of the
+// best time of the full solve.
+// Bytes per iteration count each array a loop streams once (4-byte reals and
+// integers; neighbour values reread from cache are not counted):
+//   matrix-vector product   acoef, cell2cell (4 faces), ncface, ap, x, result: 48 n
+//   LUSOL                   both sweeps over x (read y, write x, reread and rewrite
+//                           x), 1/u, row pointers, L/U start, and 8 bytes per
+//                           stored factor entry: 24 n + 8 nnz
+//   GMRES cycle (3 steps)   4 LUSOL + 3 products + Gram-Schmidt 120 n + norms and
+//                           scalings 36 n + residual 52 n + restart scalings 12 n +
+//                           combination 16 n + update 12 n = 4 LUSOL + 392 n
+//   BiCGSTAB iteration      2 LUSOL + 2 products with their dot products (104 n) +
+//                           rho 8 n + direction 16 n + two updates 48 n = 2 LUSOL + 176 n
+// The counters: iter_ms (time per iteration, factorisation excluded),
+// factor_ms, GBps (bytes per iteration / iter time), triad_GBps and
+// frac_triad = GBps / triad_GBps; lusol_ms and matvec_ms time one of each.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/model.h"
+#include "geospatial/geo_setup.h"
+#include "solvers/krylov_lib.h"
+
+namespace {
+
+constexpr int kN = 1000;
+constexpr int kGmresCycles = 4;
+constexpr int kBicgstabIterations = 8;
+
+using Clock = std::chrono::steady_clock;
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+struct Case {
+  zeb::Model m;
+  zeb::Array<float, 2> acoef;
+  zeb::Array<float> ap, su, phi0, phi;
+};
+
+// The grid and the Poisson system: acoef = ds/dn, ap = sum acoef, su such
+// that phi* solves it, dummy cells holding phi* at their face centres.
+Case& the_case() {
+  static const std::unique_ptr<Case> cs = [] {
+    auto p = std::make_unique<Case>();
+    auto& m = p->m;
+    auto& g = m.geo;
+    zeb::GEO_DEFAULT(m);
+    g.ni = g.nj = kN;
+    g.coordi.allocate(kN);
+    g.coordj.allocate(kN);
+    for (int k = 1; k <= kN; ++k) g.coordi(k) = 10.0f * k, g.coordj(k) = 10.0f * k;
+    g.depthfull.allocate(kN * kN);
+    g.celltype.allocate(kN * kN);
+    g.depthfull.fill(2.0f);
+    g.celltype.fill(1);
+    zeb::GEO_CART(m);
+    zeb::GEO_INIT_CART(m);
+    const int n = g.ncells, nD = g.ncellsD;
+    p->acoef.allocate(g.nmaxfaces, nD);
+    for (auto* a : {&p->ap, &p->su, &p->phi0, &p->phi}) a->allocate(nD);
+    auto exact = [](float x, float y) { return 2.0f + std::sin(x * 2e-4f) * std::cos(y * 3e-4f); };
+    omp_set_num_threads(omp_get_num_procs());
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      p->phi0(i) = exact(g.x(i), g.y(i));
+      float sum = 0.0f;
+      for (int k = 1; k <= g.ncface(i); ++k) sum += p->acoef(k, i) = g.dsxy(k, i);
+      p->ap(i) = sum;
+    }
+    for (int i = 1; i <= n; ++i)
+      for (int k = 1; k <= g.ncface(i); ++k)
+        if (g.cell2cell(k, i) > n) p->phi0(g.cell2cell(k, i)) = exact(g.x(i) + g.rx(k, i), g.y(i) + g.ry(k, i));
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      float nb = 0.0f;
+      for (int k = 1; k <= g.ncface(i); ++k) nb += p->acoef(k, i) * p->phi0(g.cell2cell(k, i));
+      p->su(i) = p->ap(i) * p->phi0(i) - nb;
+    }
+    // Start: 0 in the active cells, phi* in the dummies.
+    for (int i = 1; i <= n; ++i) p->phi0(i) = 0.0f;
+    p->phi = p->phi0;
+    m.solv.ilufill = 35;  // the larger of the two fill limits sizes the factors
+    zeb::solv_csr_alloc(m);
+    return p;
+  }();
+  return *cs;
+}
+
+// Best bandwidth of a STREAM triad over `bytes` bytes, in GB/s.
+double triad_gbps(double bytes) {
+  const long n = static_cast<long>(bytes / 12.0);
+  std::vector<float> a(static_cast<std::size_t>(n)), b(a.size()), c(a.size());
+  float *pa = a.data(), *pb = b.data(), *pc = c.data();
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < n; ++i) pa[i] = 0.0f, pb[i] = 1.0f, pc[i] = 2.0f;
+  double best = 1e30;
+  for (int rep = 0; rep < 5; ++rep) {
+    const auto t0 = Clock::now();
+#pragma omp parallel for schedule(static)
+    for (long i = 0; i < n; ++i) pa[i] = pb[i] + 0.5f * pc[i];
+    best = std::min(best, seconds_since(t0));
+    benchmark::DoNotOptimize(pa);
+  }
+  return 12.0 * static_cast<double>(n) / best * 1e-9;
+}
+
+long factor_entries(const zeb::Model& m) { return m.solv.luidx(m.geo.ncells + 1) - (m.geo.ncells + 2); }
+
+// One LUSOL and one product with the operator, timed alone (best of 3).
+void component_times(benchmark::State& state, Case& cs) {
+  auto& m = cs.m;
+  const int n = m.geo.ncells, nmf = m.geo.nmaxfaces;
+  float* x = m.solv.kw.data();
+  float* y = m.solv.kr.data();
+  double lus = 1e30, mv = 1e30;
+  for (int rep = 0; rep < 3; ++rep) {
+    auto t0 = Clock::now();
+    zeb::LUSOL(m, n, m.solv.krhat.data(), x);
+    lus = std::min(lus, seconds_since(t0));
+    t0 = Clock::now();
+    const int* c2c = m.geo.cell2cell.data();
+    const int* ncf = m.geo.ncface.data();
+    const float* a = cs.acoef.data();
+    const float* ap = cs.ap.data();
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < n; ++i) {
+      float s = 0.0f;
+      for (int k = 0; k < ncf[i]; ++k) s += a[static_cast<long>(i) * nmf + k] * x[c2c[static_cast<long>(i) * nmf + k] - 1];
+      y[i] = ap[i] * x[i] - s;
+    }
+    mv = std::min(mv, seconds_since(t0));
+  }
+  const double nn = n, nnz = static_cast<double>(factor_entries(m));
+  state.counters["lusol_ms"] = lus * 1e3;
+  state.counters["lusol_GBps"] = (24.0 * nn + 8.0 * nnz) / lus * 1e-9;
+  state.counters["matvec_ms"] = mv * 1e3;
+  state.counters["matvec_GBps"] = 48.0 * nn / mv * 1e-9;
+}
+
+template <bool Gmres>
+void BM_Krylov(benchmark::State& state) {
+  Case& cs = the_case();
+  auto& m = cs.m;
+  const int threads = static_cast<int>(state.range(0));
+  omp_set_num_threads(threads);
+  m.solv.ilufill = Gmres ? 8 : 35;
+  const auto solver = Gmres ? &zeb::PGMRES : &zeb::PBICGSTAB;
+  const int iters = Gmres ? kGmresCycles : kBicgstabIterations;
+
+  // Each round times a solve with no iterations (the factorisation alone)
+  // and a solve with `iters`; the best of each is kept.
+  double factor = 1e30, whole = 1e30;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cs.phi = cs.phi0;
+    auto t0 = Clock::now();
+    solver(m, 0, cs.acoef, cs.ap, cs.su, cs.phi);
+    factor = std::min(factor, seconds_since(t0));
+    state.ResumeTiming();
+    t0 = Clock::now();
+    solver(m, iters, cs.acoef, cs.ap, cs.su, cs.phi);
+    whole = std::min(whole, seconds_since(t0));
+  }
+  const double n = m.geo.ncells, nnz = static_cast<double>(factor_entries(m));
+  const double lusol = 24.0 * n + 8.0 * nnz;
+  const double bytes = Gmres ? 4.0 * lusol + 392.0 * n : 2.0 * lusol + 176.0 * n;
+  const double per_iter = std::max(1e-9, (whole - factor) / iters);
+  const double gbps = bytes / per_iter * 1e-9;
+  const double triad = triad_gbps(bytes);
+  state.counters["iterations"] = iters;
+  state.counters["iter_ms"] = per_iter * 1e3;
+  state.counters["factor_ms"] = factor * 1e3;
+  state.counters["factor_nnz_per_row"] = nnz / n;
+  state.counters["MB_per_iter"] = bytes * 1e-6;
+  state.counters["GBps"] = gbps;
+  state.counters["triad_GBps"] = triad;
+  state.counters["frac_triad"] = gbps / triad;
+  component_times(state, cs);
+}
+
+void thread_counts(benchmark::internal::Benchmark* b) {
+  b->Arg(1);
+  if (omp_get_num_procs() > 1) b->Arg(omp_get_num_procs());
+}
+
+BENCHMARK(BM_Krylov<true>)->Name("PGMRES_Poisson1M")->Apply(thread_counts)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Krylov<false>)->Name("PBICGSTAB_Poisson1M")->Apply(thread_counts)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

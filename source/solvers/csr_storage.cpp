@@ -1,0 +1,183 @@
+// The stored matrix of the Krylov solvers in compressed sparse rows.
+//
+// For the active cells i, j = 1..ncells:
+//   A(i,i) = ap(i),   A(i,j) = -acoef(k,i) when j = cell2cell(k,i) is active.
+// Faces toward dummy cells (j > ncells) carry known boundary values and have
+// no entry.  Row i holds its lower neighbours in ascending column order, the
+// diagonal, then its upper neighbours in ascending column order; the pattern
+// is symmetric because the neighbour relation between active cells is.  The
+// pattern and its index maps are built once per grid (INDEXM); a solve only
+// refills the values (COEF2CSR, or ILU_CR on one thread).
+#include <algorithm>
+
+#include "core/model.h"
+#include "solvers/krylov_lib.h"
+
+namespace zeb {
+
+namespace {
+
+// Position map (i, k) -> entry of face k of row i, from the neighbour lists:
+// running entry number q over the rows, lower faces, diagonal, upper faces.
+void position_map(SOLV_DEF& solv, int ncells) {
+  int q = 0;
+  for (int i = 1; i <= ncells; ++i) {
+    for (int n = 1; n <= solv.nlowcsr(i); ++n) solv.poscsr(i, solv.klowcsr(i, n)) = q + n;
+    q += solv.nlowcsr(i);
+    solv.poscsr(i, 0) = q + 1;
+    for (int n = 1; n <= solv.nuppcsr(i); ++n) solv.poscsr(i, solv.kuppcsr(i, n)) = q + 1 + n;
+    q += 1 + solv.nuppcsr(i);
+  }
+}
+
+// Entry of the diagonal of every row, found by its column.
+void diagonal_pointers(SOLV_DEF& solv, int ncells) {
+  for (int i = 1; i <= ncells; ++i) solv.idiagcsr(i) = -1;
+  for (int i = 1; i <= ncells; ++i)
+    for (int p = solv.iacsr(i); p < solv.iacsr(i + 1); ++p)
+      if (solv.jacsr(p) == i) solv.idiagcsr(i) = p;
+}
+
+}  // namespace
+
+long ilu_capacity(int n, int ilufill) {
+  // At most ilufill L entries and ilufill-1 off-diagonal U entries a row,
+  // behind the n inverse pivots and the unused position n+1.
+  const long per_row = std::max(0L, 2L * ilufill - 1);
+  return static_cast<long>(n) + 1 + static_cast<long>(n) * per_row;
+}
+
+void solv_csr_alloc(Model& m) {
+  const auto& geo = m.geo;
+  auto& solv = m.solv;
+  const int n = geo.ncells;
+  const long nD = geo.ncellsD;
+  const int nmf = geo.nmaxfaces;
+  const long factors = std::max(40L * nD, ilu_capacity(n, solv.ilufill));
+
+  solv.acsr.allocate((nmf + 1) * nD);   // zeroed by the allocation
+  solv.luval.allocate(factors);
+  solv.iacsr.allocate(n + 1);
+  solv.jacsr.allocate(std::max(40L * nD, (nmf + 1) * nD));
+  solv.idiagcsr.allocate(n);
+  // Only the rows of the active cells are ever used.
+  solv.klowcsr.allocate(n, nmf);
+  solv.kuppcsr.allocate(n, nmf);
+  solv.poscsr.allocate(Bounds(1, n), Bounds(0, nmf));
+  solv.nuppcsr.allocate(n);
+  solv.nlowcsr.allocate(n);
+  solv.luidx.allocate(factors);
+  solv.luupp.allocate(n);
+
+  solv.lupivoted = false;
+  solv_krylov_workspace(m);
+  INDEXM(m);
+}
+
+void solv_krylov_workspace(Model& m) {
+  auto& solv = m.solv;
+  const int n = m.geo.ncells;
+  const long nD = m.geo.ncellsD;
+  if (solv.kbasis.size(1) == n && static_cast<long>(solv.kw.size()) == nD && static_cast<long>(solv.kt.size()) == n &&
+      static_cast<long>(solv.luperm.size()) >= 2L * n && static_cast<long>(solv.iluw.size()) > n &&
+      static_cast<long>(solv.ilujw.size()) >= 2L * n)
+    return;
+  solv.luperm.allocate(2L * n);
+  solv.iluw.allocate(n + 1);
+  solv.ilujw.allocate(2L * n);
+  solv.kbasis.allocate(n, 4);
+  solv.kw.allocate(nD);
+  for (auto* v : {&solv.kr, &solv.krhat, &solv.kp, &solv.kv, &solv.kt}) v->allocate(n);
+
+  // First touch of the vectors the parallel loops use, by their schedule.
+  float* basis = solv.kbasis.data();
+  float* w = solv.kw.data();
+  float *r = solv.kr.data(), *rh = solv.krhat.data(), *p = solv.kp.data(), *v = solv.kv.data(),
+        *t = solv.kt.data();
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < 4; ++j) basis[static_cast<long>(j) * n + i] = 0.0f;
+    w[i] = r[i] = rh[i] = p[i] = v[i] = t[i] = 0.0f;
+  }
+}
+
+void INDEXM(Model& m) {
+  const auto& geo = m.geo;
+  auto& solv = m.solv;
+  const int ncells = geo.ncells;
+
+  // Row by row: lower neighbours in ascending order, diagonal, upper ones.
+  // Each pick is the face with the smallest neighbour above the last pick.
+  solv.iacsr(1) = 1;
+  int e = 0;
+  for (int i = 1; i <= ncells; ++i) {
+    const int nf = geo.ncface(i);
+    auto pick = [&](int lo, int hi, Array<int, 2>& klist) {
+      // Neighbours j with lo <= j < hi, ascending.
+      int count = 0, last = 0;
+      for (;;) {
+        int best = 0, kbest = 0;
+        for (int k = 1; k <= nf; ++k) {
+          const int j = geo.cell2cell(k, i);
+          if (j >= lo && j < hi && j > last && (best == 0 || j < best)) best = j, kbest = k;
+        }
+        if (best == 0) break;
+        ++count;
+        klist(i, count) = kbest;
+        solv.jacsr(++e) = best;
+        last = best;
+      }
+      return count;
+    };
+    solv.nlowcsr(i) = pick(1, i, solv.klowcsr);
+    solv.jacsr(++e) = i;
+    solv.nuppcsr(i) = pick(i + 1, ncells + 1, solv.kuppcsr);
+    solv.iacsr(i + 1) = e + 1;
+  }
+  diagonal_pointers(solv, ncells);
+  position_map(solv, ncells);
+}
+
+void MATRIX_POINTER_CR(Model& m) { position_map(m.solv, m.geo.ncells); }
+
+void DIAGONAL_POINTER_CR(Model& m) { diagonal_pointers(m.solv, m.geo.ncells); }
+
+void COEF2CSR(Model& m, const FaceCoef& acoef, const CellField& ap) {
+  const int ncells = m.geo.ncells;
+  auto& solv = m.solv;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= ncells; ++i) {
+    for (int n = 1; n <= solv.nlowcsr(i); ++n) {
+      const int k = solv.klowcsr(i, n);
+      solv.acsr(solv.poscsr(i, k)) = -acoef(k, i);
+    }
+    solv.acsr(solv.poscsr(i, 0)) = ap(i);
+    for (int n = 1; n <= solv.nuppcsr(i); ++n) {
+      const int k = solv.kuppcsr(i, n);
+      solv.acsr(solv.poscsr(i, k)) = -acoef(k, i);
+    }
+  }
+}
+
+void ILU_CR(Model& m, const FaceCoef& acoef, const CellField& ap) {
+  const int ncells = m.geo.ncells;
+  auto& solv = m.solv;
+  int e = 0;
+  for (int i = 1; i <= ncells; ++i) {
+    for (int n = 1; n <= solv.nlowcsr(i); ++n) solv.acsr(++e) = -acoef(solv.klowcsr(i, n), i);
+    solv.acsr(++e) = ap(i);
+    for (int n = 1; n <= solv.nuppcsr(i); ++n) solv.acsr(++e) = -acoef(solv.kuppcsr(i, n), i);
+  }
+}
+
+void CEAAMBK(int n, const Array<float>& aa, const Array<int>& ja, const Array<int>& ia, const Array<float>& b,
+             Array<float>& c) {
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    float s = 0.0f;
+    for (int p = ia(i); p < ia(i + 1); ++p) s += aa(p) * b(ja(p));
+    c(i) = s;
+  }
+}
+
+}  // namespace zeb

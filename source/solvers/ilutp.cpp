@@ -1,0 +1,319 @@
+// Incomplete LU factors of the stored matrix, the preconditioner of the
+// Krylov solvers.
+//
+// ILUTP computes L U ~ A Q row by row (Q a column permutation): each row is
+// eliminated with the finished rows above it, multipliers of magnitude up to
+// the drop tolerance iludrop are dropped, U entries up to iludrop times the
+// row's mean absolute entry are dropped, and at most ilufill L entries and
+// ilufill-1 off-diagonal U entries (the largest) are kept.  A U entry more
+// than 1/ilupivot times the diagonal in magnitude is swapped in as pivot.
+// L has a unit diagonal that is not stored.
+//
+// Factor layout (modified sparse rows, n = ncells rows):
+//   luval(1..n)   1/u(i,i)            luidx(1..n+1) first off-diagonal position of row i
+//   luval(p), luidx(p), p >= n+2: the off-diagonal entries and their pivoted
+//   column positions, row i from luidx(i): its L entries, then from luupp(i)
+//   its U entries, up to luidx(i+1)-1.
+//
+// The stored column numbers jacsr stay those of the matrix: each
+// factorisation starts from the identity permutation, and LUSOL maps its
+// result back from pivoted positions to cells.
+#include <cmath>
+
+#include "core/model.h"
+#include "solvers/krylov_lib.h"
+
+namespace zeb {
+
+namespace {
+
+// Makes room in the factor arrays for fill limit ilufill (an allocation only
+// when a larger fill limit than the set-up's is in force).
+void ensure_factor_capacity(SOLV_DEF& solv, int n) {
+  const long need = ilu_capacity(n, solv.ilufill);
+  if (static_cast<long>(solv.luval.size()) < need) solv.luval.allocate(need);
+  if (static_cast<long>(solv.luidx.size()) < need) solv.luidx.allocate(need);
+  if (static_cast<long>(solv.luperm.size()) < 2L * n) solv.luperm.allocate(2L * n);
+  if (static_cast<long>(solv.iluw.size()) < n + 1L) solv.iluw.allocate(n + 1L);
+  if (static_cast<long>(solv.ilujw.size()) < 2L * n) solv.ilujw.allocate(2L * n);
+}
+
+}  // namespace
+
+void QSPLIT(float* a, int* ind, int m, int ncut) {
+  if (ncut < 1 || ncut > m) return;
+  // One-based view.
+  float* av = a - 1;
+  int* iv = ind - 1;
+  int first = 1, last = m;
+  for (;;) {
+    int mid = first;
+    const float key = std::fabs(av[mid]);
+    for (int j = first + 1; j <= last; ++j) {
+      if (std::fabs(av[j]) > key) {
+        ++mid;
+        std::swap(av[mid], av[j]);
+        std::swap(iv[mid], iv[j]);
+      }
+    }
+    std::swap(av[mid], av[first]);
+    std::swap(iv[mid], iv[first]);
+    if (mid == ncut) return;
+    if (mid > ncut)
+      last = mid - 1;
+    else
+      first = mid + 1;
+  }
+}
+
+void ILUTP(Model& m, int n, int& ierr) {
+  auto& solv = m.solv;
+  ierr = 0;
+  ensure_factor_capacity(solv, n);
+  const int lfil = solv.ilufill;
+  const float droptol = solv.iludrop;
+  const float permtol = solv.ilupivot;
+
+  // One-based views of the work arrays.
+  float* w = solv.iluw.data() - 1;    // row buffer: L part 1..lenl, U part ii..
+  int* jw = solv.ilujw.data() - 1;    // 1..n columns of the buffer; n+c: buffer position of column c
+  int* iperm = solv.luperm.data() - 1;  // 1..n column of position; n+c: position of column c
+  float* alu = solv.luval.data() - 1;
+  int* jlu = solv.luidx.data() - 1;
+  const float* a = solv.acsr.data() - 1;
+  const int* ja = solv.jacsr.data() - 1;
+  const int* ia = solv.iacsr.data() - 1;
+  int* ju = solv.luupp.data() - 1;
+
+  long p = n + 2;
+  if (n >= 0) jlu[1] = static_cast<int>(n + 2);
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    jw[n + i] = 0;
+    iperm[i] = i;
+    iperm[n + i] = i;
+  }
+  bool pivoted = false;
+
+  for (int ii = 1; ii <= n; ++ii) {
+    const int j1 = ia[ii], j2 = ia[ii + 1] - 1;
+    float tnorm = 0.0f;
+    for (int k = j1; k <= j2; ++k) tnorm += std::fabs(a[k]);
+    tnorm /= static_cast<float>(j2 - j1 + 1);
+
+    // Unpack the row into the buffer: L part at 1..lenl, diagonal at ii,
+    // U part at ii+1.. .
+    int lenl = 0, lenu = 1;
+    jw[ii] = ii;
+    w[ii] = 0.0f;
+    jw[n + ii] = ii;
+    for (int j = j1; j <= j2; ++j) {
+      const int c = iperm[n + ja[j]];
+      const float t = a[j];
+      if (c < ii) {
+        ++lenl;
+        jw[lenl] = c;
+        w[lenl] = t;
+        jw[n + c] = lenl;
+      } else if (c == ii) {
+        w[ii] = t;
+      } else {
+        ++lenu;
+        const int q = ii + lenu - 1;
+        jw[q] = c;
+        w[q] = t;
+        jw[n + c] = q;
+      }
+    }
+
+    // Eliminate the L part in ascending column order; fill-in below the
+    // diagonal joins the L part and is eliminated in turn.
+    int jj = 0, len = 0;
+    while (jj < lenl) {
+      ++jj;
+      int jrow = jw[jj], k = jj;
+      for (int j = jj + 1; j <= lenl; ++j)
+        if (jw[j] < jrow) jrow = jw[j], k = j;
+      if (k != jj) {
+        const int j = jw[jj];
+        jw[jj] = jw[k];
+        jw[k] = j;
+        jw[n + jrow] = jj;
+        jw[n + j] = k;
+        std::swap(w[jj], w[k]);
+      }
+      jw[n + jrow] = 0;
+      const float fact = w[jj] * alu[jrow];
+      if (std::fabs(fact) <= droptol) continue;
+      for (int q = ju[jrow]; q < jlu[jrow + 1]; ++q) {
+        const float s = fact * alu[q];
+        const int c = iperm[n + jlu[q]];
+        const int pos = jw[n + c];
+        if (c >= ii) {
+          if (pos == 0) {
+            ++lenu;
+            const int r = ii + lenu - 1;
+            jw[r] = c;
+            jw[n + c] = r;
+            w[r] = -s;
+          } else {
+            w[pos] -= s;
+          }
+        } else {
+          if (pos == 0) {
+            ++lenl;
+            jw[lenl] = c;
+            jw[n + c] = lenl;
+            w[lenl] = -s;
+          } else {
+            w[pos] -= s;
+          }
+        }
+      }
+      ++len;
+      w[len] = fact;
+      jw[len] = jrow;
+    }
+
+    for (int k = 0; k < lenu; ++k) jw[n + jw[ii + k]] = 0;
+
+    // L part: the largest lfil multipliers.
+    int keep = std::min(len, lfil);
+    QSPLIT(w + 1, jw + 1, len, keep);
+    for (int k = 1; k <= keep; ++k) {
+      alu[p] = w[k];
+      jlu[p] = iperm[jw[k]];
+      ++p;
+    }
+    ju[ii] = static_cast<int>(p);
+
+    // U part: drop the small entries, keep the largest lfil-1.
+    int mcount = 0;
+    for (int k = 1; k <= lenu - 1; ++k) {
+      if (std::fabs(w[ii + k]) > droptol * tnorm) {
+        ++mcount;
+        w[ii + mcount] = w[ii + k];
+        jw[ii + mcount] = jw[ii + k];
+      }
+    }
+    lenu = mcount + 1;
+    keep = std::min(lenu, lfil);
+    QSPLIT(w + ii + 1, jw + ii + 1, mcount, keep);
+
+    // Pivot: the largest kept U entry when it beats the diagonal by the
+    // pivoting tolerance.
+    int imax = ii;
+    float xmax = std::fabs(w[ii]);
+    const float xmax0 = xmax;
+    for (int k = ii + 1; k <= ii + keep - 1; ++k) {
+      const float t = std::fabs(w[k]);
+      if (t > xmax && t * permtol > xmax0) imax = k, xmax = t;
+    }
+    if (imax != ii) {
+      std::swap(w[ii], w[imax]);
+      const int j = jw[imax];
+      std::swap(iperm[ii], iperm[j]);
+      iperm[n + iperm[ii]] = ii;
+      iperm[n + iperm[j]] = j;
+      pivoted = true;
+    }
+
+    for (int k = ii + 1; k <= ii + keep - 1; ++k) {
+      jlu[p] = iperm[jw[k]];
+      alu[p] = w[k];
+      ++p;
+    }
+
+    // A zero pivot after dropping becomes a small multiple of the row's
+    // size; a row with no nonzero entry at all gets a unit pivot.
+    if (w[ii] == 0.0f) w[ii] = (0.0001f + droptol) * tnorm;
+    if (w[ii] == 0.0f) w[ii] = 1.0f;
+    alu[ii] = static_cast<float>(1.0 / static_cast<double>(w[ii]));
+    jlu[ii + 1] = static_cast<int>(p);
+  }
+
+  // Column numbers of the factors from matrix columns to pivoted positions.
+  if (pivoted)
+    for (long k = n + 2; k < jlu[n + 1]; ++k) jlu[k] = iperm[n + jlu[k]];
+  solv.lupivoted = pivoted;
+}
+
+void LUSOL(Model& m, int n, const float* y, float* x) {
+  auto& solv = m.solv;
+  const float* alu = solv.luval.data() - 1;
+  const int* jlu = solv.luidx.data() - 1;
+  const int* ju = solv.luupp.data() - 1;
+  const float* yv = y - 1;
+  float* xv = x - 1;
+  // Both sweeps run row after row (each row needs the rows solved before
+  // it), the terms of a row subtracted one at a time in entry order.
+  for (int i = 1; i <= n; ++i) {
+    float s = yv[i];
+    for (int q = jlu[i]; q < ju[i]; ++q) s -= alu[q] * xv[jlu[q]];
+    xv[i] = s;
+  }
+  for (int i = n; i >= 1; --i) {
+    float s = xv[i];
+    for (int q = ju[i]; q < jlu[i + 1]; ++q) s -= alu[q] * xv[jlu[q]];
+    xv[i] = alu[i] * s;
+  }
+  // The sweeps solve in pivoted positions: position j is matrix column
+  // luperm(j), the cell whose value it is.
+  if (solv.lupivoted) {
+    float* tmp = solv.iluw.data();
+    const int* iperm = solv.luperm.data() - 1;
+    for (int j = 1; j <= n; ++j) tmp[j - 1] = xv[j];
+    for (int j = 1; j <= n; ++j) xv[iperm[j]] = tmp[j - 1];
+  }
+}
+
+void ILU0(Model& m, int n) {
+  auto& solv = m.solv;
+  if (static_cast<long>(solv.ilujw.size()) < 2L * n) solv.ilujw.allocate(2L * n);
+  float* alu = solv.luval.data() - 1;
+  int* jlu = solv.luidx.data() - 1;
+  int* ju = solv.luupp.data() - 1;
+  const float* a = solv.acsr.data() - 1;
+  const int* ja = solv.jacsr.data() - 1;
+  const int* ia = solv.iacsr.data() - 1;
+  int* iw = solv.ilujw.data() - 1;
+
+  long p = n + 2;
+  jlu[1] = n + 2;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) iw[i] = 0;
+
+  for (int ii = 1; ii <= n; ++ii) {
+    const long js = p;
+    for (int q = ia[ii]; q < ia[ii + 1]; ++q) {
+      const int c = ja[q];
+      if (c == ii) {
+        alu[ii] = a[q];
+        iw[c] = ii;
+        ju[ii] = static_cast<int>(p);
+      } else {
+        alu[p] = a[q];
+        jlu[p] = c;
+        iw[c] = static_cast<int>(p);
+        ++p;
+      }
+    }
+    jlu[ii + 1] = static_cast<int>(p);
+    for (long q = js; q < ju[ii]; ++q) {
+      const int jrow = jlu[q];
+      const float tl = alu[q] * alu[jrow];
+      alu[q] = tl;
+      for (int r = ju[jrow]; r < jlu[jrow + 1]; ++r) {
+        const int pos = iw[jlu[r]];
+        if (pos != 0) alu[pos] -= tl * alu[r];
+      }
+    }
+    // A zero pivot (a row with no nonzero entry) becomes a unit pivot.
+    alu[ii] = alu[ii] == 0.0f ? 1.0f : 1.0f / alu[ii];
+    iw[ii] = 0;
+    for (long q = js; q < p; ++q) iw[jlu[q]] = 0;
+  }
+  solv.lupivoted = false;
+}
+
+}  // namespace zeb

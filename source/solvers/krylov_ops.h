@@ -1,0 +1,46 @@
+// Loops shared by the Krylov solvers: the residual of the cell system and the
+// product with its operator, both read straight from acoef and cell2cell.
+//   r(i)   = su(i) + sum_k acoef(k,i)*phi(cell2cell(k,i)) - ap(i)*phi(i)
+//   (Ax)(i) = ap(i)*x(i) - sum_k acoef(k,i)*x(cell2cell(k,i))
+// Faces are summed in order k = 1..ncface(i).  The product reads x at dummy
+// cells, which the callers hold at 0, so the dummy-cell terms drop out.
+#pragma once
+
+#include "core/model.h"
+
+namespace zeb::krylov {
+
+// Raw views of the grid and the coefficients, so the cell loops index plain
+// arrays.  Cell numbers are one-based: c2c[(i-1)*nmf + k-1] is cell2cell(k,i).
+struct CellSystem {
+  int ncells = 0;
+  int nmf = 0;
+  const int* ncface = nullptr;  // ncface[i-1]
+  const int* c2c = nullptr;
+  const float* acoef = nullptr;  // acoef[(i-1)*nmf + k-1]
+  const float* ap = nullptr;     // ap[i-1]
+
+  CellSystem(const Model& m, const FaceCoef& a, const CellField& apv)
+      : ncells(m.geo.ncells),
+        nmf(m.geo.nmaxfaces),
+        ncface(m.geo.ncface.data()),
+        c2c(m.geo.cell2cell.data()),
+        acoef(a.data()),
+        ap(apv.data()) {}
+
+  // Neighbour sum of cell i (0-based c = i-1) over field x indexed by cell-1.
+  float neighbour_sum(int c, const float* x) const {
+    const long o = static_cast<long>(c) * nmf;
+    float s = 0.0f;
+    for (int k = 0; k < ncface[c]; ++k) s += acoef[o + k] * x[c2c[o + k] - 1];
+    return s;
+  }
+  // (A x)(i) for 0-based c.
+  float product(int c, const float* x) const { return ap[c] * x[c] - neighbour_sum(c, x); }
+  // Residual of cell c, dummy-cell terms included.
+  float residual(int c, const float* su, const float* phi) const {
+    return su[c] + neighbour_sum(c, phi) - ap[c] * phi[c];
+  }
+};
+
+}  // namespace zeb::krylov

@@ -1,0 +1,95 @@
+// Stabilised biconjugate gradients (BiCGSTAB), right-preconditioned by the
+// incomplete LU factors of the stored matrix, for the cell system
+//   ap(i)*phi(i) - sum_k acoef(k,i)*phi(cell2cell(k,i)) = su(i),  i = 1..ncells,
+// with the dummy-cell values of phi fixed.  The solve stops when the sum of
+// absolute residuals falls below 0.001 times its value at entry, after maxit
+// iterations, or at a breakdown of the recurrence (rhat.r = 0, rhat.A y = 0,
+// omega = 0 or a scalar that is not finite), returning the current iterate.
+#include <algorithm>
+#include <cmath>
+
+#include "core/model.h"
+#include "solvers/krylov_lib.h"
+#include "solvers/krylov_ops.h"
+
+namespace zeb {
+
+void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, const CellField& su,
+               CellField& phi) {
+  solv_krylov_workspace(m);
+  auto& solv = m.solv;
+  const int n = m.geo.ncells;
+  const int nD = m.geo.ncellsD;
+  constexpr float kTol = 0.001f;
+  constexpr float kTiny = 1e-15f;
+
+  const krylov::CellSystem sys(m, acoef, ap);
+  float *r = solv.kr.data(), *rhat = solv.krhat.data(), *p = solv.kp.data(), *v = solv.kv.data(),
+        *t = solv.kt.data(), *y = solv.kw.data();
+  const float* suv = su.data();
+  float* phiv = phi.data();
+
+  // Initial residual; the 1e-15 keeps its absolute sum above 0.
+  float res0 = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : res0)
+  for (int i = 0; i < n; ++i) {
+    r[i] = sys.residual(i, suv, phiv) + kTiny;
+    rhat[i] = r[i];
+    p[i] = v[i] = t[i] = 0.0f;
+    res0 += std::fabs(r[i]);
+  }
+
+  ILU_CR(m, acoef, ap);
+  int ierr = 0;
+  ILUTP(m, n, ierr);
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < nD; ++i) y[i] = 0.0f;
+
+  float rho_prev = 1.0f, alpha = 1.0f, omega = 1.0f;
+  for (int it = 1; it <= maxit && n > 0; ++it) {
+    const float rho = ADBK(n, r, rhat);
+    if (rho == 0.0f || !std::isfinite(rho)) return;
+    const float beta = (rho * alpha) / (omega * rho_prev + kTiny);
+    rho_prev = rho;
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < n; ++i) p[i] = r[i] + beta * (p[i] - omega * v[i]);
+
+    LUSOL(m, n, p, y);
+    float rv = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : rv)
+    for (int i = 0; i < n; ++i) {
+      v[i] = sys.product(i, y);
+      rv += rhat[i] * v[i];
+    }
+    alpha = rho / rv;
+    if (rv == 0.0f || !std::isfinite(alpha)) return;
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < n; ++i) {
+      phiv[i] += alpha * y[i];
+      r[i] -= alpha * v[i];
+    }
+
+    LUSOL(m, n, r, y);
+    float tt = 0.0f, ts = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : tt, ts)
+    for (int i = 0; i < n; ++i) {
+      t[i] = sys.product(i, y);
+      tt += t[i] * t[i];
+      ts += t[i] * r[i];
+    }
+    omega = ts / std::max(tt, kTiny);
+    if (!std::isfinite(omega)) return;
+    float res = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : res)
+    for (int i = 0; i < n; ++i) {
+      r[i] -= omega * t[i];
+      phiv[i] += omega * y[i];
+      res += std::fabs(r[i]);
+    }
+    if (res / res0 < kTol) return;
+    // With omega = 0 the next direction would divide by it: stop here.
+    if (omega == 0.0f) return;
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,116 @@
+// Restarted GMRES(3), right-preconditioned by the incomplete LU factors of
+// the stored matrix, for the cell system
+//   ap(i)*phi(i) - sum_k acoef(k,i)*phi(cell2cell(k,i)) = su(i),  i = 1..ncells,
+// with the dummy-cell values of phi fixed.  Each cycle builds a Krylov basis
+// of up to 4 vectors by modified Gram-Schmidt, reduces the small Hessenberg
+// matrix with Givens rotations and updates phi.  The solve stops when the
+// estimated residual norm |g(i+1)| is at or below 0.001 times the residual
+// norm at entry, or after maxit cycles; the last iterate is returned either
+// way, and no status is reported.
+#include <algorithm>
+#include <cmath>
+
+#include "core/model.h"
+#include "solvers/krylov_lib.h"
+#include "solvers/krylov_ops.h"
+
+namespace zeb {
+
+void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, const CellField& su, CellField& phi) {
+  solv_krylov_workspace(m);
+  auto& solv = m.solv;
+  const int n = m.geo.ncells;
+  const int nD = m.geo.ncellsD;
+  constexpr int kRestart = 3;
+  constexpr float kTol = 0.001f;
+  constexpr float kTiny = 1e-15f;
+
+  // The preconditioned vector: dummy entries 0 for the whole call.
+  float* w = solv.kw.data();
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < nD; ++i) w[i] = 0.0f;
+
+  COEF2CSR(m, acoef, ap);
+  int ierr = 0;
+  ILUTP(m, n, ierr);
+  if (maxit < 1 || n < 1) return;
+
+  const krylov::CellSystem sys(m, acoef, ap);
+  float* basis = solv.kbasis.data();
+  auto col = [&](int j) { return basis + static_cast<long>(j - 1) * n; };  // column j = 1..4
+  const float* suv = su.data();
+  float* phiv = phi.data();
+
+  float h[kRestart + 2][kRestart + 1] = {};  // h[j][i], one-based
+  float c[kRestart + 1] = {}, s[kRestart + 1] = {}, g[kRestart + 2] = {};
+  float eps1 = 0.0f;
+
+  for (int its = 1;; ++its) {
+    // Residual of the current iterate, the first basis vector.
+    float* v1 = col(1);
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < n; ++i) v1[i] = sys.residual(i, suv, phiv);
+    float ro = std::sqrt(ADAK(n, v1) + kTiny);
+    if (its == 1) eps1 = kTol * ro;
+    AESMAK(n, 1.0f / (ro + kTiny), v1);
+    g[1] = ro;
+
+    int i = 0;
+    while (true) {
+      ++i;
+      // Next basis vector: A M^{-1} v_i, orthogonalised against v_1..v_i.
+      LUSOL(m, n, col(i), w);
+      float* vn = col(i + 1);
+#pragma omp parallel for schedule(static)
+      for (int cc = 0; cc < n; ++cc) vn[cc] = sys.product(cc, w);
+      for (int j = 1; j <= i; ++j) {
+        h[j][i] = ADBK(n, col(j), vn);
+        AESMBPAK(n, -h[j][i], col(j), vn);
+      }
+      const float t = std::sqrt(ADAK(n, vn) + kTiny);
+      h[i + 1][i] = t;
+      AESMAK(n, 1.0f / std::max(t, kTiny), vn);
+      // Earlier rotations on column i, then a new one zeroing h(i+1,i).
+      for (int k = 2; k <= i; ++k) {
+        const float tk = h[k - 1][i];
+        h[k - 1][i] = c[k - 1] * tk + s[k - 1] * h[k][i];
+        h[k][i] = -s[k - 1] * tk + c[k - 1] * h[k][i];
+      }
+      float gam = std::sqrt(h[i][i] * h[i][i] + h[i + 1][i] * h[i + 1][i]);
+      if (gam == 0.0f) gam = kTiny;
+      c[i] = h[i][i] / gam;
+      s[i] = h[i + 1][i] / gam;
+      g[i + 1] = -s[i] * g[i];
+      g[i] = c[i] * g[i];
+      h[i][i] = c[i] * h[i][i] + s[i] * h[i + 1][i];
+      ro = std::fabs(g[i + 1]);
+      if (!(i < kRestart && ro > eps1)) break;
+    }
+
+    // Back substitution of the i steps done.  A zero pivot (an operator that
+    // maps the new direction to nothing) contributes no step.
+    bool finite = true;
+    for (int k = i; k >= 1; --k) {
+      float sum = g[k];
+      for (int j = k + 1; j <= i; ++j) sum -= h[k][j] * g[j];
+      g[k] = h[k][k] != 0.0f ? sum / h[k][k] : 0.0f;
+      finite = finite && std::isfinite(g[k]);
+    }
+    // An overflow in the small problem leaves phi as it is.
+    if (!finite) return;
+
+    // phi = phi + M^{-1} (sum_j g(j) v_j).
+#pragma omp parallel for schedule(static)
+    for (int cc = 0; cc < n; ++cc) {
+      float sum = 0.0f;
+      for (int j = 1; j <= i; ++j) sum += g[j] * basis[static_cast<long>(j - 1) * n + cc];
+      w[cc] = sum;
+    }
+    LUSOL(m, n, w, w);
+    AEAPBK(n, phiv, w);
+
+    if (ro <= eps1 || its >= maxit) return;
+  }
+}
+
+}  // namespace zeb

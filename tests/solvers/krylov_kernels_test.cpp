@@ -1,0 +1,113 @@
+// The vector kernels of the Krylov solvers against plain loops.
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "krylov_fixtures.h"
+
+namespace zeb::krylovtest {
+namespace {
+
+std::vector<float> random_vector(int n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> u(-2.0f, 2.0f);
+  std::vector<float> v(static_cast<std::size_t>(n));
+  for (auto& x : v) x = u(gen);
+  return v;
+}
+
+class VectorKernels : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+// Reductions agree with a double-precision sum to single-precision round-off;
+// element-wise kernels agree exactly with the plain loop.
+TEST_P(VectorKernels, AgreeWithPlainLoops) {
+  const auto [n, threads] = GetParam();
+  Threads t(threads);
+  const auto a = random_vector(n, 1), b = random_vector(n, 2);
+  double dot = 0.0, sq = 0.0, ab = 0.0, scale = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double x = a[static_cast<std::size_t>(i)], y = b[static_cast<std::size_t>(i)];
+    dot += x * y, sq += x * x, ab += std::fabs(x), scale += std::fabs(x * y);
+  }
+  const double tol = 1e-6 * (1.0 + std::sqrt(static_cast<double>(n)));
+  EXPECT_NEAR(ADBK(n, a.data(), b.data()), dot, tol * (1.0 + scale));
+  EXPECT_NEAR(ADAK(n, a.data()), sq, tol * (1.0 + sq));
+  EXPECT_NEAR(SUMABSK(n, a.data()), ab, tol * (1.0 + ab));
+
+  const float s = 0.75f;
+  auto check = [&](const char* name, auto kernel, auto plain) {
+    std::vector<float> got = a, want = a;
+    kernel(got);
+    for (int i = 0; i < n; ++i) plain(want, i);
+    EXPECT_EQ(got, want) << name;
+  };
+  const auto& B = b;
+  check("AESMBPAK", [&](auto& x) { AESMBPAK(n, s, B.data(), x.data()); },
+        [&](auto& x, int i) { x[static_cast<std::size_t>(i)] += s * B[static_cast<std::size_t>(i)]; });
+  check("AEAPBK", [&](auto& x) { AEAPBK(n, x.data(), B.data()); },
+        [&](auto& x, int i) { x[static_cast<std::size_t>(i)] += B[static_cast<std::size_t>(i)]; });
+  check("AESMAK", [&](auto& x) { AESMAK(n, s, x.data()); },
+        [&](auto& x, int i) { x[static_cast<std::size_t>(i)] *= s; });
+  check("AESMBK", [&](auto& x) { AESMBK(n, s, B.data(), x.data()); },
+        [&](auto& x, int i) { x[static_cast<std::size_t>(i)] = s * B[static_cast<std::size_t>(i)]; });
+  check("AEAMBK", [&](auto& x) { AEAMBK(n, x.data(), B.data()); },
+        [&](auto& x, int i) { x[static_cast<std::size_t>(i)] *= B[static_cast<std::size_t>(i)]; });
+  check("CEAMBK", [&](auto& x) { CEAMBK(n, a.data(), B.data(), x.data()); },
+        [&](auto& x, int i) { x[static_cast<std::size_t>(i)] = a[static_cast<std::size_t>(i)] * B[static_cast<std::size_t>(i)]; });
+
+  // Three columns with coefficients (0, 2, -0.5): the first column is skipped.
+  std::vector<float> cols = a;
+  const auto c2 = random_vector(n, 3);
+  cols.insert(cols.end(), b.begin(), b.end());
+  cols.insert(cols.end(), c2.begin(), c2.end());
+  const float c[3] = {0.0f, 2.0f, -0.5f};
+  std::vector<float> got(static_cast<std::size_t>(n), 9.0f);
+  AESUMBMCK(n, 3, cols.data(), c, got.data());
+  for (int i = 0; i < n; ++i) {
+    float want = 0.0f;
+    want += 2.0f * b[static_cast<std::size_t>(i)];
+    want += -0.5f * c2[static_cast<std::size_t>(i)];
+    EXPECT_EQ(got[static_cast<std::size_t>(i)], want) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesAndThreads, VectorKernels,
+                         ::testing::Combine(::testing::Values(0, 1, 7, 13, 1000, 100003), ::testing::Values(1, 4)),
+                         [](const auto& info) {
+                           return "n" + std::to_string(std::get<0>(info.param)) + "_threads" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// A scale of exactly 0: AESMAK and AESMBK write exact zeros even over NaN
+// and infinity; AESMBPAK leaves a as it is even where b holds NaN.  A NaN
+// scale is not zero and is multiplied in.
+TEST(VectorKernels, ZeroScaleSpecialCases) {
+  Threads t(4);
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const int n = 37;
+  std::vector<float> bad(static_cast<std::size_t>(n), nan);
+  bad[3] = inf;
+  std::vector<float> a = bad;
+  AESMAK(n, 0.0f, a.data());
+  for (float v : a) EXPECT_EQ(v, 0.0f);
+  a.assign(static_cast<std::size_t>(n), 5.0f);
+  AESMBK(n, 0.0f, bad.data(), a.data());
+  for (float v : a) EXPECT_EQ(v, 0.0f);
+  a.assign(static_cast<std::size_t>(n), 5.0f);
+  AESMBPAK(n, 0.0f, bad.data(), a.data());
+  for (float v : a) EXPECT_EQ(v, 5.0f);
+  AESMAK(n, nan, a.data());
+  for (float v : a) EXPECT_TRUE(std::isnan(v));
+  // Coefficient 0 on a NaN column of AESUMBMCK: that column does not count.
+  std::vector<float> cols = bad;
+  cols.insert(cols.end(), static_cast<std::size_t>(n), 1.5f);
+  const float c[2] = {0.0f, 2.0f};
+  AESUMBMCK(n, 2, cols.data(), c, a.data());
+  for (float v : a) EXPECT_EQ(v, 3.0f);
+  // Nothing to do for n = 0.
+  EXPECT_EQ(ADBK(0, a.data(), a.data()), 0.0f);
+  EXPECT_EQ(SUMABSK(-3, a.data()), 0.0f);
+}
+
+}  // namespace
+}  // namespace zeb::krylovtest
