@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench_grids.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "geospatial/geo_setup.h"
@@ -30,17 +31,7 @@ Case& the_case() {
     auto p = std::make_unique<Case>();
     auto& m = p->m;
     auto& g = m.geo;
-    zeb::GEO_DEFAULT(m);
-    g.ni = g.nj = kN;
-    g.coordi.allocate(kN);
-    g.coordj.allocate(kN);
-    for (int k = 1; k <= kN; ++k) g.coordi(k) = 10.0f * k, g.coordj(k) = 10.0f * k;
-    g.depthfull.allocate(kN * kN);
-    g.celltype.allocate(kN * kN);
-    g.depthfull.fill(2.0f);
-    g.celltype.fill(1);
-    zeb::GEO_CART(m);
-    zeb::GEO_INIT_CART(m);
+    zeb::bench::square_grid(m, kN);
     zeb::DER_DEFAULT(m);
     m.der.dermethod = 1;
     m.com.skewcor = true;

@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_grids.h"
 #include "core/model.h"
 #include "geospatial/geo_setup.h"
 #include "solvers/krylov_lib.h"
@@ -57,17 +58,7 @@ Case& the_case() {
     auto p = std::make_unique<Case>();
     auto& m = p->m;
     auto& g = m.geo;
-    zeb::GEO_DEFAULT(m);
-    g.ni = g.nj = kN;
-    g.coordi.allocate(kN);
-    g.coordj.allocate(kN);
-    for (int k = 1; k <= kN; ++k) g.coordi(k) = 10.0f * k, g.coordj(k) = 10.0f * k;
-    g.depthfull.allocate(kN * kN);
-    g.celltype.allocate(kN * kN);
-    g.depthfull.fill(2.0f);
-    g.celltype.fill(1);
-    zeb::GEO_CART(m);
-    zeb::GEO_INIT_CART(m);
+    zeb::bench::square_grid(m, kN);
     const int n = g.ncells, nD = g.ncellsD;
     p->acoef.allocate(g.nmaxfaces, nD);
     for (auto* a : {&p->ap, &p->su, &p->phi0, &p->phi}) a->allocate(nD);
