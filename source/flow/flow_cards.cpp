@@ -13,6 +13,7 @@
 #include "core/model.h"
 #include "input/card_parsers.h"
 #include "main/subsystems.h"
+#include "schemes/comp_lib.h"
 #include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
@@ -212,6 +213,25 @@ bool FLOW_CARDS(Model& m, CardStream& cs, std::string_view card, bool msgflag) {
     card_read_required(m, cs, com.nthreads);
     const int maxthreads = std::max(1, omp_get_max_threads());
     com.nthreads = std::min(com.nthreads, maxthreads);
+  } else if (card == "ADVECTION_SCHEME") {
+    // The scheme named exactly by the word; an unknown word leaves the
+    // scheme as it was.
+    std::string word;
+    card_read_required(m, cs, word);
+    const int index = adv_index_of_name(word);
+    if (index >= 0) {
+      com.advscheme = index;
+    } else if (msgflag) {
+      const int k = com.advscheme;
+      const std::string kept = k >= 0 && k < kAdvSchemeCount ? std::string(advnames[static_cast<std::size_t>(k)]) : "";
+      DIAG_PRINT_WARNING(m, "Invalid advection scheme: " + word, "  Card: ADVECTION_SCHEME",
+                         "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()),
+                         "  The advection scheme stays " + kept);
+    }
+  } else if (card == "USE_ADVECTION_TERMS") {
+    bool on = true;
+    CARD_BOOLEAN(m, cs, on, ierr);
+    if (!on) com.advscheme = 0;
   } else if (card == "SKEWNESS_CORRECTION") {
     CARD_BOOLEAN(m, cs, com.skewcor, ierr);
   } else if (card == "MAKE_FLOW_1D") {

@@ -10,6 +10,7 @@
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "main/subsystems.h"
+#include "schemes/comp_lib.h"
 #include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
 
@@ -86,14 +87,15 @@ void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
 // Summaries.
-// The hydrodynamic summary: so far only its solver lines (the solver and
-// iteration counts in force after FLOW_INIT) and its derivative lines (the
-// method and slope limiter in force after DER_INIT).
+// The hydrodynamic summary: so far only its advection scheme, its solver
+// lines (the solver and iteration counts in force after FLOW_INIT) and its
+// derivative lines (the method and slope limiter in force after DER_INIT).
 void FLOW_PRINT(Model& m) {
   ReportBlock block(m);
   block.line(" ");
   block.line(" Hydrodynamics");
   block.line("   Numerical Methods");
+  block.line(adv_summary_line(m));
   for (const auto& l : solv_summary_lines(m)) block.line(l);
   for (const auto& l : der_summary_lines(m)) block.line(l);
 }
