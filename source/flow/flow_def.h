@@ -22,6 +22,15 @@ struct FLOW_DEF {
   Array<float> p;           // water-surface pressure head, gravity x water level [m^2/s^2]
   Array<int> iwet;          // 1 wet, 0 dry, this step
   Array<int> iwet1;         // the same at the end of the previous step
+
+  // ---- Assembly of the momentum and transport equations ----------------------
+  // Face arrays (nmaxfaces, ncellsD), entry (k, i) for face k of cell i.
+  Array<float, 2> flux;     // volume flux through the face, positive out of cell i [m^3/s]
+  Array<float, 2> acoef;    // neighbour coefficient of the equation being assembled [m^3/s]
+  // Cell arrays (ncellsD).
+  Array<float> su, sv;      // explicit sources (su: pressure correction, U, scalars; sv: V)
+  Array<float> dux, duy;    // gradient of u [1/s]
+  Array<float> dvx, dvy;    // gradient of v [1/s]
 };
 
 }  // namespace zeb
