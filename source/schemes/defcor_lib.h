@@ -37,13 +37,16 @@
 
 #include "core/array.h"
 
+#include "schemes/comp_lib.h"
+
 namespace zeb {
 
 struct Model;
 
 // A face function: the weight psi(x) of the step from the upwind value to the
-// linear (central) face value, x the normalised upwind value; 0 outside (0, 1].
-using FaceFunctionArg = float (*)(float);
+// linear (central) face value, x the normalised upwind value; 0 outside (0, 1]
+// (the GAMMA family of the scheme library).
+using FaceFunctionArg = FaceFunction;
 
 // ---- Scalars, simple grids (every active cell four-faced: 1 N, 2 E, 3 S, 4 W)
 // DEFCORHLPA takes phi(U) of whatever cell U is; DEFCORGAMMA skips a face

@@ -37,16 +37,9 @@ inline const char* grid_name(Grid g) {
 // Face functions written from their formulas, standing in for the scheme
 // library's: upwind (no step toward the central value), GAMMA and CUBISTA.
 inline float upwind_face(float) { return 0.0f; }
-inline float gamma_face(float x) {
-  if (x <= 0.0f || x > 1.0f) return 0.0f;
-  return x <= 0.5f ? 2.0f * x : 1.0f;
-}
-inline float cubista_face(float x) {
-  if (x <= 0.0f || x > 1.0f) return 0.0f;
-  if (x <= 0.375f) return 1.5f * x / (1.0f - x);
-  if (x <= 0.75f) return (3.0f - 2.0f * x) / (4.0f - 4.0f * x);
-  return 1.5f;
-}
+// The face functions of the scheme library.
+inline float gamma_face(float x) { return GAMMADEFCOR(x); }
+inline float cubista_face(float x) { return CUBISTADEFCOR(x); }
 
 using Field = std::function<double(double, double)>;
 
