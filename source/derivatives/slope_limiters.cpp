@@ -34,97 +34,70 @@ namespace {
 
 namespace lk = limiter_kernels;
 
+// Applies a one-cell kernel to the gradient (gx, gy) of every simple, joint
+// and polygonal cell, each kind in its own loop of one parallel region (a
+// kernel writes its own cell only).
+template <class Simple, class Joint, class Poly>
+void limit_cells(const GEO_DEF& geo, Array<float>& dphix, Array<float>& dphiy, Simple simple, Joint joint,
+                 Poly poly) {
+  const int nsimple = geo.ncellsimple, njoint = geo.ncelljoint, npoly = geo.ncellpoly;
+  auto apply = [&](int p, auto&& kernel) {
+    float gx = dphix(p), gy = dphiy(p);
+    kernel(p, gx, gy);
+    dphix(p) = gx;
+    dphiy(p) = gy;
+  };
+#pragma omp parallel
+  {
+#pragma omp for schedule(static) nowait
+    for (int n = 1; n <= nsimple; ++n) apply(geo.idcellsimple(n), simple);
+#pragma omp for schedule(static) nowait
+    for (int n = 1; n <= njoint; ++n) apply(geo.idcelljoint(n), joint);
+#pragma omp for schedule(static)
+    for (int p = 1; p <= npoly; ++p) apply(p, poly);
+  }
+}
+
+// LIMITSLOPE leaves polygonal cells as they are.
+constexpr auto kUnchanged = [](int, float&, float&) {};
+
 template <class F>
 void limitslope_run(Model& m, F psi, const Array<float>& phi, Array<float>& dphix, Array<float>& dphiy) {
   lk::check_spacing_ratios(m);
   const auto& geo = m.geo;
   const auto& der = m.der;
-  const int nsimple = geo.ncellsimple, njoint = geo.ncelljoint;
-#pragma omp parallel
-  {
-#pragma omp for schedule(static) nowait
-    for (int n = 1; n <= nsimple; ++n) {
-      const int p = geo.idcellsimple(n);
-      float gx = dphix(p), gy = dphiy(p);
-      lk::slope_simple(geo, der.dxratio, der.dyratio, psi, phi, p, gx, gy);
-      dphix(p) = gx;
-      dphiy(p) = gy;
-    }
-#pragma omp for schedule(static)
-    for (int n = 1; n <= njoint; ++n) {
-      const int p = geo.idcelljoint(n);
-      float gx = dphix(p), gy = dphiy(p);
-      lk::slope_joint(geo, der.dxratio, der.dyratio, psi, phi, p, gx, gy);
-      dphix(p) = gx;
-      dphiy(p) = gy;
-    }
-  }
+  limit_cells(
+      geo, dphix, dphiy,
+      [&](int p, float& gx, float& gy) { lk::slope_simple(geo, der.dxratio, der.dyratio, psi, phi, p, gx, gy); },
+      [&](int p, float& gx, float& gy) { lk::slope_joint(geo, der.dxratio, der.dyratio, psi, phi, p, gx, gy); },
+      kUnchanged);
 }
 
 template <class F>
 void bjlim_run(Model& m, F f, const Array<float>& phi, Array<float>& dphix, Array<float>& dphiy) {
   const auto& geo = m.geo;
-  const int nsimple = geo.ncellsimple, njoint = geo.ncelljoint, npoly = geo.ncellpoly;
-#pragma omp parallel
-  {
-#pragma omp for schedule(static) nowait
-    for (int n = 1; n <= nsimple; ++n) {
-      const int p = geo.idcellsimple(n);
-      float gx = dphix(p), gy = dphiy(p);
-      lk::bj_axis(geo, f, phi, p, geo.nxface, geo.kxface, geo.rx, gx);
-      lk::bj_axis(geo, f, phi, p, geo.nyface, geo.kyface, geo.ry, gy);
-      dphix(p) = gx;
-      dphiy(p) = gy;
-    }
-#pragma omp for schedule(static) nowait
-    for (int n = 1; n <= njoint; ++n) {
-      const int p = geo.idcelljoint(n);
-      float gx = dphix(p), gy = dphiy(p);
-      lk::bj_all_faces(geo, f, phi, p, gx, gy);
-      dphix(p) = gx;
-      dphiy(p) = gy;
-    }
-#pragma omp for schedule(static)
-    for (int p = 1; p <= npoly; ++p) {
-      float gx = dphix(p), gy = dphiy(p);
-      lk::bj_all_faces(geo, f, phi, p, gx, gy);
-      dphix(p) = gx;
-      dphiy(p) = gy;
-    }
-  }
+  auto all_faces = [&](int p, float& gx, float& gy) { lk::bj_all_faces(geo, f, phi, p, gx, gy); };
+  limit_cells(
+      geo, dphix, dphiy,
+      [&](int p, float& gx, float& gy) {
+        lk::bj_axis(geo, f, phi, p, geo.nxface, geo.kxface, geo.rx, gx);
+        lk::bj_axis(geo, f, phi, p, geo.nyface, geo.kyface, geo.ry, gy);
+      },
+      all_faces, all_faces);
 }
 
 template <class F>
 void lcdlim_run(Model& m, F f, const Array<float>& phi, Array<float>& dphix, Array<float>& dphiy) {
   const auto& geo = m.geo;
-  const int nsimple = geo.ncellsimple, njoint = geo.ncelljoint, npoly = geo.ncellpoly;
-#pragma omp parallel
-  {
-#pragma omp for schedule(static) nowait
-    for (int n = 1; n <= nsimple; ++n) {
-      const int p = geo.idcellsimple(n);
-      float gx = dphix(p), gy = dphiy(p);
-      lk::lcd_axis(geo, f, phi, p, geo.nxface, geo.kxface, geo.rx, gx);
-      lk::lcd_axis(geo, f, phi, p, geo.nyface, geo.kyface, geo.ry, gy);
-      dphix(p) = gx;
-      dphiy(p) = gy;
-    }
-#pragma omp for schedule(static) nowait
-    for (int n = 1; n <= njoint; ++n) {
-      const int p = geo.idcelljoint(n);
-      float gx = dphix(p), gy = dphiy(p);
-      lk::lcd_all_faces<true>(geo, f, phi, p, gx, gy);
-      dphix(p) = gx;
-      dphiy(p) = gy;
-    }
-#pragma omp for schedule(static)
-    for (int p = 1; p <= npoly; ++p) {
-      float gx = dphix(p), gy = dphiy(p);
-      lk::lcd_all_faces<false>(geo, f, phi, p, gx, gy);
-      dphix(p) = gx;
-      dphiy(p) = gy;
-    }
-  }
+  limit_cells(
+      geo, dphix, dphiy,
+      [&](int p, float& gx, float& gy) {
+        lk::lcd_axis(geo, f, phi, p, geo.nxface, geo.kxface, geo.rx, gx);
+        lk::lcd_axis(geo, f, phi, p, geo.nyface, geo.kyface, geo.ry, gy);
+      },
+      // joint cells: the threshold test; polygonal cells: the bound test
+      [&](int p, float& gx, float& gy) { lk::lcd_all_faces<true>(geo, f, phi, p, gx, gy); },
+      [&](int p, float& gx, float& gy) { lk::lcd_all_faces<false>(geo, f, phi, p, gx, gy); });
 }
 
 }  // namespace

@@ -73,4 +73,17 @@ inline float div_or_zero(float a, float b) {
   return std::isfinite(q) ? q : 0.0f;
 }
 
+// The residual su(i) + sum of a*phi over the four faces - ap(i)*phi(i) of
+// active cell i, summed in face order N, E, S, W.
+inline float residual_of(const Faces& f, int i, const float* ap, const float* su, const float* phi) {
+  float ri = 0.0f;
+  ri += f.aN(i) * phi[f.N(i)];
+  ri += f.aE(i) * phi[f.E(i)];
+  ri += f.aS(i) * phi[f.S(i)];
+  ri += f.aW(i) * phi[f.W(i)];
+  ri += su[i];
+  ri -= ap[i] * phi[i];
+  return ri;
+}
+
 }  // namespace zeb::fivepoint

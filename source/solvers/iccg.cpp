@@ -45,13 +45,7 @@ float residual(const Faces& f, int n, const float* ap, const float* su, const fl
   float res = 0.0f;
 #pragma omp parallel for schedule(static) reduction(+ : res)
   for (int i = 1; i <= n; ++i) {
-    float ri = 0.0f;
-    ri += f.aN(i) * phi[f.N(i)];
-    ri += f.aE(i) * phi[f.E(i)];
-    ri += f.aS(i) * phi[f.S(i)];
-    ri += f.aW(i) * phi[f.W(i)];
-    ri += su[i];
-    ri -= ap[i] * phi[i];
+    const float ri = fivepoint::residual_of(f, i, ap, su, phi);
     r[i] = ri;
     res += std::fabs(ri);
   }

@@ -76,13 +76,7 @@ void SIP5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv, cons
     float sum = 0.0f;
 #pragma omp parallel for schedule(static) reduction(+ : sum)
     for (int i = 1; i <= n; ++i) {
-      float ri = 0.0f;
-      ri += f.aN(i) * phi[f.N(i)];
-      ri += f.aE(i) * phi[f.E(i)];
-      ri += f.aS(i) * phi[f.S(i)];
-      ri += f.aW(i) * phi[f.W(i)];
-      ri += su[i];
-      ri -= ap[i] * phi[i];
+      const float ri = fivepoint::residual_of(f, i, ap, su, phi);
       r[i] = ri;
       sum += ri * ri;
     }
