@@ -36,6 +36,12 @@ void DER_GRAD_ALLOC(Model& m, GRADCOEF_TYPE& set) {
   }
 }
 
+std::string der_weights_text(const std::vector<float>& w) {
+  std::string s;
+  for (float v : w) s += list_directed(v);
+  return s;
+}
+
 void DER_LIM_ALLOC(Model& m) {
   const auto& geo = m.geo;
   auto& der = m.der;

@@ -18,16 +18,6 @@
 
 namespace zeb {
 
-namespace {
-
-std::string weights_text(const std::vector<float>& w) {
-  std::string s;
-  for (float v : w) s += list_directed(v);
-  return s;
-}
-
-}  // namespace
-
 void DER_GRAD_CBFD(Model& m, GRADCOEF_TYPE& set, int /*n*/, int count, const Array<int>& list) {
   const auto& geo = m.geo;
   const auto& iwet = m.flow.iwet;
@@ -79,7 +69,7 @@ void DER_GRAD_CBFD(Model& m, GRADCOEF_TYPE& set, int /*n*/, int count, const Arr
       std::vector<float> px(wx.begin(), wx.begin() + last + 1), py(wy.begin(), wy.begin() + last + 1);
       DIAG_PRINT_ERROR(m, "Problem calculating gradient coefficients using Cell-based Finite-Difference method",
                        "Cell: " + list_directed(i), "sumwx,sumwy: " + list_directed(sx) + list_directed(sy),
-                       "wcxt(0:ncface(i)):" + weights_text(px), "wcyt(0:ncface(i)):" + weights_text(py));
+                       "wcxt(0:ncface(i)):" + der_weights_text(px), "wcyt(0:ncface(i)):" + der_weights_text(py));
     }
     der_store_cell(m, set, i, 4, wx, wy, ids);
   }

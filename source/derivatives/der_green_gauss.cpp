@@ -25,16 +25,6 @@
 
 namespace zeb {
 
-namespace {
-
-std::string weights_text(const std::vector<float>& w) {
-  std::string s;
-  for (float v : w) s += list_directed(v);
-  return s;
-}
-
-}  // namespace
-
 void DER_GRAD_CBGG(Model& m, GRADCOEF_TYPE& set, int /*n*/, int count, const Array<int>& list) {
   const auto& geo = m.geo;
   const auto& fintp = m.interp.fintp;
@@ -80,8 +70,8 @@ void DER_GRAD_CBGG(Model& m, GRADCOEF_TYPE& set, int /*n*/, int count, const Arr
     }
     if (std::fabs(sx) > 1.0e-5f || std::fabs(sy) > 1.0e-5f) {
       DIAG_PRINT_ERROR(m, "Problem calculating gradient coefficients using cell-based Green-Gauss method",
-                       list_directed(i) + list_directed(sx) + list_directed(sy), "wcxt: " + weights_text(wx),
-                       "wcyt: " + weights_text(wy));
+                       list_directed(i) + list_directed(sx) + list_directed(sy), "wcxt: " + der_weights_text(wx),
+                       "wcyt: " + der_weights_text(wy));
     }
     der_store_cell(m, set, i, nf, wx, wy, ids);
   }

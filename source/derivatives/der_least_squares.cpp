@@ -20,16 +20,6 @@
 
 namespace zeb {
 
-namespace {
-
-std::string weights_text(const std::vector<float>& w) {
-  std::string s;
-  for (float v : w) s += list_directed(v);
-  return s;
-}
-
-}  // namespace
-
 void DER_GRAD_CBWLSFS(Model& m, GRADCOEF_TYPE& set, int /*n*/, int count, const Array<int>& list) {
   const auto& geo = m.geo;
   const auto& iwet = m.flow.iwet;
@@ -103,7 +93,7 @@ void DER_GRAD_CBWLSFS(Model& m, GRADCOEF_TYPE& set, int /*n*/, int count, const 
       std::vector<float> all(wx.begin(), wx.begin() + last + 1);
       all.insert(all.end(), wy.begin(), wy.begin() + last + 1);
       DIAG_PRINT_ERROR(m, "Problem calculating gradient coefficients with Weighted Cell-based least-squares method",
-                       list_directed(i) + list_directed(sx) + list_directed(sy), weights_text(all));
+                       list_directed(i) + list_directed(sx) + list_directed(sy), der_weights_text(all));
     }
     der_store_cell(m, set, i, last, wx, wy, ids);
   }

@@ -49,6 +49,8 @@ void DER_LIM_ALLOC(Model& m);
 void SCREEN_WEIGHTS(Model& m, int mm, std::span<const float> wx, std::span<const float> wy,
                     std::span<const int> ix, std::span<const int> iy, int nsten, int& nxout, int& nyout,
                     std::span<int> idxout, std::span<int> idyout, std::span<float> cxout, std::span<float> cyout);
+// Stencil weights in free format, for the messages of the builders.
+std::string der_weights_text(const std::vector<float>& w);
 
 // The storage step for cell i of a set from candidates 0..mm that share
 // their ids between x and y, followed by the removal of each stencil's mean.
