@@ -1,6 +1,7 @@
 // Nodal factors and equilibrium arguments of the tidal constituents from the
-// mean orbital elements of the moon and the sun (Schureman's rules, in single
-// precision, angles in degrees).
+// mean orbital elements of the moon and the sun (Schureman's rules; single
+// precision values, each formula evaluated wider and rounded where stored;
+// angles in degrees).
 //
 // Mean elements at hour t of day D of a year, x = year - 1900 and
 // e = trunc((year - 1901)/4) + D - 1 (leap days since 1900 plus days of the year):
