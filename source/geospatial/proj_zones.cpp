@@ -261,7 +261,7 @@ void GET_COORD_INFO(Model& m) {
   }
   KV_CLOSE_FILE(fid, err);
 
-  if (cid >= 0 || !datumtext.empty() || !systemtext.empty())
+  if (cid >= 0)
     geo.projhtext = "\"" + datumtext + ", " + systemtext + ", " + zonetext + ", " + hunittext + "\"";
   geo.projvtext = "\"" + vdatumtext + ", " + vunittext + "\"";
 }

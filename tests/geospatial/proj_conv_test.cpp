@@ -100,6 +100,15 @@ TEST_F(ProjConv, Nad83ReferencePointsBothWays) {
   }
 }
 
+// On a zone's central meridian the easting is the false easting exactly,
+// whatever the units say (NAD83 reads degrees and metres).
+TEST_F(ProjConv, CentralMeridianGivesTheFalseEasting) {
+  const auto en = conv(rec(NAD83, GEOGRAPHIC, 0, METERS), rec(NAD83, UTM, 18, FEET), {-75.0f, 40.0f, -75.0f, 10.0f}, 40);
+  EXPECT_EQ(en[0], 500000.0f);
+  EXPECT_EQ(en[2], 500000.0f);
+  EXPECT_NEAR(en[1], 4427757.2, 0.6);  // PROJ 9.1 cs2cs: 500000.000, 4427757.219
+}
+
 TEST_F(ProjConv, NorthDakotaComesBackExactly) {
   const PROJ_TYPE geo = rec(NAD83, GEOGRAPHIC, 0, DEGREES), nd = rec(NAD83, STATE_PLANE, 3301, METERS);
   const auto en = conv(geo, nd, {-101.0f, 48.0f, -100.5f, 47.0f}, 47.5f);
