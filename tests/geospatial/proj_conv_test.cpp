@@ -73,8 +73,8 @@ const Ref kRefs[] = {
     {"UTM 56", UTM, 56, -33.9f, 151.2, -33.9, 333568.9410, 6247473.3369},
     {"UPS north", UTM, 38, 87, 45, 87, 2235568.7248, 1764431.2752},
     {"UPS south", UTM, 6, -85, -150, -85, 1722271.3043, 1518959.7883},
-    {"F1 zone 32 about 9 E", UTM, 32, 60, 9, 60, 500000.0000, 6651411.1902},
-    {"F2 hemisphere from avglat", UTM, 18, -2, -74, -2, 611213.3013, 9778905.1332},
+    {"zone 32 about 9 E", UTM, 32, 60, 9, 60, 500000.0000, 6651411.1902},
+    {"hemisphere from avglat", UTM, 18, -2, -74, -2, 611213.3013, 9778905.1332},
     {"CA 1", STATE_PLANE, 401, 40.5f, -123, 40.5, 1915241.5661, 630027.2527},
     {"ND N", STATE_PLANE, 3301, 48, -101, 48, 562689.9387, 111301.7369},
     {"ND N origin", STATE_PLANE, 3301, 47, -100.5, 47, 600000, 0},
@@ -82,7 +82,7 @@ const Ref kRefs[] = {
     {"AL E", STATE_PLANE, 101, 32, -86, 32, 184251.7632, 166316.1866},
     {"HI 5", STATE_PLANE, 5105, 21.9f, -160, 21.9, 517222.4159, 25845.7275},
     {"AK 1", STATE_PLANE, 5001, 58.3f, -134.4, 58.3, 775672.4620, 720098.3296},
-    {"F5 AK 10 east of 180", STATE_PLANE, 5010, 51.5f, 179, 51.5, 653036.6285, 67708.8663},
+    {"AK 10 east of 180", STATE_PLANE, 5010, 51.5f, 179, 51.5, 653036.6285, 67708.8663},
 };
 
 TEST_F(ProjConv, Nad83ReferencePointsBothWays) {
@@ -121,7 +121,7 @@ TEST_F(ProjConv, NorthDakotaComesBackExactly) {
   EXPECT_EQ(ll[3], 47.0f);
 }
 
-// F3: same system and units, another zone: converted through geographic,
+// Same system and units, another zone: converted through geographic,
 // the same as doing the two steps by hand.
 TEST_F(ProjConv, AnotherZoneOfTheSameSystemConverts) {
   const PROJ_TYPE geo = rec(NAD83, GEOGRAPHIC, 0, DEGREES);
@@ -200,7 +200,7 @@ TEST_F(ProjConv, RefusalsStopWithTheirTexts) {
   }
 }
 
-// F4: GCTP's error flag stops the run, naming the flag and both records
+// GCTP's error flag stops the run, naming the flag and both records
 // (a UTM zone beyond 60 is one GCTP refuses).
 TEST_F(ProjConv, GctpErrorFlagStops) {
   const std::string out = refusal(rec(NAD27, GEOGRAPHIC, 0, DEGREES), rec(NAD27, UTM, 99, METERS), -73.5f, 40.5f);
@@ -222,7 +222,7 @@ TEST_F(ProjConv, Nad27ThroughGctpGivesSnydersExample) {
   const auto ll = conv(rec(NAD27, UTM, 18, DEGREES), rec(NAD27, GEOGRAPHIC, 0, DEGREES), {627106.467f, 4484124.435f});
   EXPECT_FLOAT_EQ(ll[0], -73.5f);
   EXPECT_FLOAT_EQ(ll[1], 40.5f);
-  // F3 for NAD27: another UTM zone in one GCTP call equals the way through geographic.
+  // NAD27: another UTM zone in one GCTP call equals the way through geographic.
   const auto z17 = conv(rec(NAD27, UTM, 18, METERS), rec(NAD27, UTM, 17, METERS), {627106.467f, 4484124.435f});
   const auto via = conv(rec(NAD27, GEOGRAPHIC, 0, DEGREES), rec(NAD27, UTM, 17, METERS), {-73.5f, 40.5f});
   EXPECT_NEAR(z17[0], via[0], 0.2);
