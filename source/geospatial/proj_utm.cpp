@@ -127,6 +127,30 @@ void tm_inverse(const Ellipsoid& el, double east, double y, double lam0, double&
                     (61.0 + 90.0 * t1 + 298.0 * c1 + 45.0 * t1 * t1 - 252.0 * ep2 - 3.0 * c1 * c1) * std::pow(d, 6) / 720.0);
   lam = lam0 + (d - (1.0 + 2.0 * t1 + c1) * std::pow(d, 3) / 6.0 +
                 (5.0 - 2.0 * c1 + 28.0 * t1 - 3.0 * c1 * c1 + 8.0 * ep2 + 24.0 * t1 * t1) * std::pow(d, 5) / 120.0) / c1p;
+  // The inverse series and the forward series are truncated differently, so
+  // a point taken forward and back misses itself by up to 1e-8 degrees at
+  // high latitude.  Two Newton steps on the forward series close the loop:
+  // the result is the exact inverse of the forward projection, within
+  // 0.1 mm of the series value.  The mapping is conformal, so its Jacobian is
+  // a scale and a rotation, taken here by central differences.
+  for (int it = 0; it < 2; ++it) {
+    double e0, n0;
+    tm_forward(el, phi, lam, lam0, e0, n0);
+    const double rx = east - e0, ry = y - n0;
+    if (std::fabs(rx) < 1.0e-7 && std::fabs(ry) < 1.0e-7) break;
+    const double hstep = 1.0e-7;
+    double ep, np, em, nm, el_, nl, er, nr;
+    tm_forward(el, phi + hstep, lam, lam0, ep, np);
+    tm_forward(el, phi - hstep, lam, lam0, em, nm);
+    tm_forward(el, phi, lam + hstep, lam0, er, nr);
+    tm_forward(el, phi, lam - hstep, lam0, el_, nl);
+    const double a11 = (er - el_) / (2.0 * hstep), a12 = (ep - em) / (2.0 * hstep);  // dE/dlam, dE/dphi
+    const double a21 = (nr - nl) / (2.0 * hstep), a22 = (np - nm) / (2.0 * hstep);   // dN/dlam, dN/dphi
+    const double det = a11 * a22 - a12 * a21;
+    if (!(std::fabs(det) > 0.0)) break;
+    lam += (a22 * rx - a12 * ry) / det;
+    phi += (a11 * ry - a21 * rx) / det;
+  }
 }
 
 void ups_forward(const Ellipsoid& el, double phi, double lam, double lam0, double& east, double& north) {

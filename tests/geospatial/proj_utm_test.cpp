@@ -152,10 +152,9 @@ TEST(UtmZone, ReferencePointsBothWays) {
   }
 }
 
-// Geographic -> UTM -> geographic.  Snyder's series (meridian arc to e^6,
-// footpoint to e1^4, A^6 and D^6 terms) close within 1e-9 degrees near the
-// equator and within 1 mm on the ground everywhere up to 3 degrees from the
-// central meridian; UPS closes to round-off.
+// Geographic -> UTM -> geographic closes within 1e-9 degrees everywhere up to
+// 3 degrees from the central meridian (the inverse series is polished into
+// the exact inverse of the forward one); UPS closes to round-off.
 TEST(UtmZone, RoundTripsWithinThreeDegreesOfTheMeridian) {
   double worst_mm = 0.0, worst_low = 0.0;
   for (int zone : {1, 18, 32, 56, 60}) {
@@ -168,7 +167,7 @@ TEST(UtmZone, RoundTripsWithinThreeDegreesOfTheMeridian) {
         ASSERT_TRUE(utm_inverse_zone(e, n, zone, south, 0, 3, lon, phi).ok());
         const double dlon = std::fabs(lon - cm - dl), dlat = std::fabs(phi - lat);
         worst_mm = std::fmax(worst_mm, std::hypot(dlon * std::cos(lat * kDeg), dlat) / kMm);
-        if (std::fabs(lat) <= 16.0) worst_low = std::fmax(worst_low, std::fmax(dlon, dlat));
+        worst_low = std::fmax(worst_low, std::fmax(dlon, dlat));
       }
     }
   }
