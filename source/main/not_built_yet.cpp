@@ -117,7 +117,6 @@ void HOT_INIT(Model&) {}
 void FLOW_START_STATE(Model&) {}
 void FLOW_GRAD_INTERP(Model&) {}
 void FLOW_CONVFLUX(Model&) {}
-void FRIC_EVAL(Model&) {}
 void FLOW_EDDYVIS(Model&) {}
 
 // Per step.
