@@ -62,9 +62,8 @@ bool read_tidal_list(Model& m, CardStream& cs) {
     }
     const int k = tidal_con_index(con_name(name));
     if (k == 0) continue;
-    std::string w0;
     float a = 0.0f, p = 0.0f;
-    card_read_required(m, cs, w0, a, p);
+    card_read_required(m, cs, a, p);
     add_constituent(m, cs, w, k, std::string(rtrim(names(k))), a, p * kDegToRad, speeds(k) * kDegToRad, f(k),
                     vu(k) * kDegToRad);
   }
@@ -102,13 +101,12 @@ void read_harmonic_list(Model& m, CardStream& cs) {
       cs.backspace();
       break;
     }
-    std::string w0;
     float a = 0.0f, p = 0.0f, s = 0.0f;
     if (word.compare(0, 4, "HARM") == 0) {
-      if (!card_read(cs, w0, a, p, s)) break;
+      if (!card_read(cs, a, p, s)) break;
       s *= 180.0f;
     } else {
-      if (!card_read(cs, w0, s, a, p)) break;
+      if (!card_read(cs, s, a, p)) break;
     }
     amp.push_back(a);
     phase.push_back(p);

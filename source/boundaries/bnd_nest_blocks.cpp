@@ -22,9 +22,7 @@ namespace {
 // A file name of 200 characters at most; a name without a directory that is
 // not found as written is taken beside the card file when it is there.
 std::string read_parent_file(Model& m, CardStream& cs) {
-  std::string f;
-  card_read_required(m, cs, f);
-  if (f.size() > 200) f.resize(200);
+  std::string f = read_word(m, cs, 200);
   std::replace(f.begin(), f.end(), '\\', '/');
   if (!file_exists(f) && FILEPATH(f).empty() && file_exists(m.run.flowpath + f)) f = m.run.flowpath + f;
   return f;
@@ -54,8 +52,7 @@ void PARENT_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
     } else if (card_is(card, {"GRID_FILE", "PARENT_GRID_FILE"})) {
       w.pargridfile = read_parent_file(m, cs);
     } else if (card_is(card, {"PARAMS_FILE", "PARAMETERS_FILE", "PARENT_PARAMETERS_FILE"})) {
-      std::string unused;
-      card_read_required(m, cs, unused);
+      read_word(m, cs, 200);  // read, not kept
     } else if (card_is(card, {"SOL_FILE", "SOLUTION_FILE"})) {
       w.parwsefile = read_parent_file(m, cs);
       w.parvelfile = w.parwsefile;
@@ -116,10 +113,7 @@ void TDB_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
       w.tdbname = read_word(m, cs, 10);
     } else if (card_is(card, {"TIDAL_DATABASE_PATH", "DATABASE_PATH", "PATH"})) {
       // A directory gets its separator; a blank path stays blank.
-      ListReader r = card_line_reader(cs);
-      std::string cname, path;
-      r.read(cname);
-      r.read(path, 200);
+      std::string path = raw_word(cs, 1, 200);
       std::replace(path.begin(), path.end(), '\\', '/');
       path = std::string(rtrim(path));
       if (!path.empty() && path.back() != '/') path += '/';

@@ -57,10 +57,29 @@ float read_real(Model& m, CardStream& cs) {
 }
 
 std::string read_word(Model& m, CardStream& cs, std::size_t maxlen) {
-  ListReader r = card_line_reader(cs);
-  std::string name, word;
-  if (!ListReader::succeeded(r.read(name)) || r.read(word, maxlen) != ReadStatus::ok) card_read_error(m, cs);
+  std::string word = raw_word(cs, 1, maxlen);
+  if (word.empty()) card_read_error(m, cs);
   return word;
+}
+
+std::string raw_word(CardStream& cs, int index, std::size_t maxlen) {
+  cs.backspace();
+  std::string line;
+  cs.read_line(line);
+  std::size_t i = 0;
+  for (int n = 0;; ++n) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ',')) ++i;
+    if (i >= line.size()) return "";
+    std::string word;
+    if (line[i] == '"' || line[i] == '\'') {
+      const char q = line[i++];
+      while (i < line.size() && line[i] != q) word += line[i++];
+      ++i;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != ',') word += line[i++];
+    }
+    if (n == index) return word.substr(0, std::min(word.size(), maxlen));
+  }
 }
 
 std::string con_name(std::string_view name) {
@@ -117,12 +136,7 @@ void read_dataset(Model& m, CardStream& cs, std::string& file, std::string& path
 }
 
 // An output file name of 200 characters at most.
-std::string read_file_name(Model& m, CardStream& cs) {
-  std::string f;
-  card_read_required(m, cs, f);
-  if (f.size() > 200) f.resize(200);
-  return f;
-}
+std::string read_file_name(Model& m, CardStream& cs) { return read_word(m, cs, 200); }
 
 int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
@@ -139,13 +153,15 @@ void FLUX_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
   while (next_subcard(cs, card)) {
     if (card_is(card, {"FLUX_BOUNDARY_END", "FLUX_END", "END"})) break;
     if (card_is(card, {"FLUX_CONSTANT", "FLUX_VALUE", "VALUE"})) {
+      // The unit word is taken as written: it holds slashes (m^3/s/cell).
       ListReader r = card_line_reader(cs);
-      std::string name, word;
+      std::string name;
       float v = w.fluxconst;
       if (ListReader::succeeded(r.read(name))) {
         const ReadStatus st = r.read(v);
         if (st == ReadStatus::error) card_read_error(m, cs, r.last_item());
-        if (ListReader::succeeded(st) && r.read(word, 40) == ReadStatus::ok) unit = word;
+        const std::string word = raw_word(cs, 2, 40);
+        if (st == ReadStatus::ok && !word.empty()) unit = word;
       }
       w.fluxconst = v;
       w.fluxmode = 1;
@@ -159,7 +175,8 @@ void FLUX_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
       w.fluxmode = 3;
       found = true;
     } else if (card_is(card, {"FLUX_UNITS", "UNITS"})) {
-      unit = read_word(m, cs, 40);
+      unit = raw_word(cs, 1, 40);
+      if (unit.empty()) card_read_error(m, cs);
     } else if (card_is(card, {"INFLOW_DIRECTION", "INFLOW_ANGLE", "ANGLE", "DIRECTION", "POSITIVE_FLOW_DIRECTION"})) {
       w.inflowdir = grid_direction(read_real(m, cs), m.geo.azimuth);
     } else if (card_is(card, {"CONVEYANCE_COEFFICIENT", "CONVEYANCE_COEF", "CONVEYANCE"})) {
