@@ -2,7 +2,11 @@
 // value 1 enters through the west boundary, 0 through the south, the current
 // runs north-east.  The upwind matrix is solved with SOLVE and the scheme
 // enters through its deferred correction, repeated until the iterate stops
-// changing.  A bounded scheme keeps the converged field within [0, 1], and
+// changing.  The correction source is blended half and half with the one of
+// the previous iteration: the steep face functions (ALVSMART and HOAB rise
+// 2.25 and 3.5 times as fast as x near x = 0) make the plain iteration cycle
+// between neighbouring states instead of settling, while the blended one
+// reaches the same fixed point, where the source no longer changes.  A bounded scheme keeps the converged field within [0, 1], and
 // it must be sharper than the upwind solution (fewer cells inside the smeared
 // front), which shows the correction really acts.
 #include <gtest/gtest.h>
@@ -57,9 +61,12 @@ using Correction = std::function<void(Model&, const Array<float>& phi, Array<flo
 int solve_to_convergence(Step& s, const Correction& correct) {
   Model& m = *s.m;
   Array<float> prev = s.sys.phi;
+  Array<float> fresh(s.sys.su.size()), blended(s.sys.su.size());
   for (int it = 1; it <= 3000; ++it) {
-    s.sys.su.fill(0.0f);
-    if (correct) correct(m, s.sys.phi, s.sys.su);
+    fresh.fill(0.0f);
+    if (correct) correct(m, s.sys.phi, fresh);
+    for (int i = 1; i <= m.geo.ncells; ++i) blended(i) = it == 1 ? fresh(i) : 0.5f * (fresh(i) + blended(i));
+    s.sys.su = blended;
     SOLVE(m, s.sys.acoef, s.sys.su, s.sys.sp, s.sys.rs, s.sys.phi, 4);
     float change = 0.0f;
     for (int i = 1; i <= m.geo.ncells; ++i) change = std::max(change, std::abs(s.sys.phi(i) - prev(i)));
@@ -122,7 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"gamma_gradient",
              [](Model& m, const Array<float>& p, Array<float>& su) {
                with_gradient(m, p, su, defcortest::gamma_face);
-             }}),
+             }},
+        Case{"alvsmart",
+             [](Model& m, const Array<float>& p, Array<float>& su) { DEFCORGAMMA(m, ALVSMARTDEFCOR, p, su); }},
+        Case{"hoab", [](Model& m, const Array<float>& p, Array<float>& su) { DEFCORGAMMA(m, HOABDEFCOR, p, su); }},
+        Case{"hoab_gradient",
+             [](Model& m, const Array<float>& p, Array<float>& su) { with_gradient(m, p, su, HOABDEFCOR); }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
