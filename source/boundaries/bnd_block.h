@@ -111,7 +111,9 @@ void TDB_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w);
 
 // The legacy constituent lists (after TIDAL_CONSTITUENTS_BEGIN and the
 // harmonic begin cards), stored in the tidal record their pairing names.
-void READ_TIDAL_CONST(Model& m, CardStream& cs);
+// READ_TIDAL_CONST stores nothing (and returns false) when the card file ends
+// before the list's end line.
+bool READ_TIDAL_CONST(Model& m, CardStream& cs);
 void READ_HARMONICS(Model& m, CardStream& cs);
 
 // Nodal factors, equilibrium arguments and parent start times for the run's

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "boundaries/bnd_block.h"
-#include "boundaries/bnd_tide_table.h"
+#include "boundaries/tide_lib.h"
 #include "core/console.h"
 #include "core/model.h"
 #include "input/card_parsers.h"
@@ -171,8 +171,10 @@ void cellstring_card(Model& m, CardStream& cs, bool harmonic) {
 
 }  // namespace
 
-void READ_TIDAL_CONST(Model& m, CardStream& cs) {
-  if (read_tidal_list(m, cs)) console_line(" Tidal Constituents read");
+bool READ_TIDAL_CONST(Model& m, CardStream& cs) {
+  const bool stored = read_tidal_list(m, cs);
+  if (stored) console_line(" Tidal Constituents read");
+  return stored;
 }
 
 void READ_HARMONICS(Model& m, CardStream& cs) {
@@ -227,11 +229,7 @@ bool BND_CARDS(Model& m, CardStream& cs, std::string_view card) {
   } else if (card_is(card, {"HARMONIC_CELLSTRING"})) {
     cellstring_card(m, cs, true);
   } else if (card_is(card, {"TIDAL_CONSTITUENTS_BEGIN"})) {
-    list_card(m, cs, [](Model& mm, CardStream& c) {
-      const bool ok = read_tidal_list(mm, c);
-      if (ok) console_line(" Tidal Constituents read");
-      return ok;
-    });
+    list_card(m, cs, [](Model& mm, CardStream& c) { return READ_TIDAL_CONST(mm, c); });
   } else if (card_is(card, {"HARMONIC_BEGIN", "HARMONICS_BEGIN", "HARMONIC_COMPONENTS_BEGIN"})) {
     list_card(m, cs, [](Model& mm, CardStream& c) {
       READ_HARMONICS(mm, c);

@@ -4,7 +4,7 @@
 // start date card may stand anywhere in the card file, so they are taken once,
 // after the whole card pass.
 #include "boundaries/bnd_block.h"
-#include "boundaries/bnd_tide_table.h"
+#include "boundaries/tide_lib.h"
 #include "core/model.h"
 
 namespace zeb {

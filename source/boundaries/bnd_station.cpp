@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "boundaries/bnd_block.h"
-#include "boundaries/bnd_tide_table.h"
+#include "boundaries/tide_lib.h"
 #include "core/model.h"
 #include "input/card_parsers.h"
 #include "utilities/diag_lib.h"

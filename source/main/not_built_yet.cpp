@@ -6,7 +6,6 @@
 #include <array>
 #include <string>
 
-#include "boundaries/bnd_tide_table.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
@@ -163,51 +162,6 @@ void DIAG_PRINT_VAR(Model& m, int i, int icode) {
   DiagLines lines{};
   for (std::size_t k = 0; k < n; ++k) lines[k] = text[k];
   diag_message(m, lines, n);
-}
-
-// The tidal constituent table: names, speeds and species of the 37
-// constituents; nodal factors 1 and equilibrium arguments 0 in every year
-// until the yearly tables are built.
-namespace {
-struct TideStandIn {
-  const char* name;
-  float speed;
-  int species;
-};
-constexpr TideStandIn tide_standin[37] = {
-    {"M2", 28.984104f, 2},   {"S2", 30.0f, 2},        {"N2", 28.43973f, 2},    {"K1", 15.041069f, 1},
-    {"M4", 57.96821f, 4},    {"O1", 13.943035f, 1},   {"M6", 86.95232f, 6},    {"MK3", 44.025173f, 3},
-    {"S4", 60.0f, 4},        {"MN4", 57.423832f, 4},  {"NU2", 28.512583f, 2},  {"S6", 90.0f, 6},
-    {"MU2", 27.968208f, 2},  {"2N2", 27.895355f, 2},  {"OO1", 16.139101f, 1},  {"LDA2", 29.455626f, 2},
-    {"S1", 15.0f, 1},        {"M1", 14.496694f, 1},   {"J1", 15.5854435f, 1},  {"MM", 0.5443747f, 0},
-    {"SSA", 0.0821373f, 0},  {"SA", 0.0410686f, 0},   {"MSF", 1.0158958f, 0},  {"MF", 1.0980331f, 0},
-    {"RHO1", 13.471515f, 1}, {"Q1", 13.398661f, 1},   {"T2", 29.958933f, 2},   {"R2", 30.041067f, 2},
-    {"2Q1", 12.854286f, 1},  {"P1", 14.958931f, 1},   {"2SM2", 31.015896f, 2}, {"M3", 43.47616f, 3},
-    {"L2", 29.528479f, 2},   {"2MK3", 42.92714f, 3},  {"K2", 30.082138f, 2},   {"M8", 115.93642f, 8},
-    {"MS4", 58.984104f, 4}};
-}  // namespace
-void TIDAL_DATA(int, Array<std::string>& names, Array<real4>& speeds, Array<int>& species, Array<real4>& f,
-                Array<real4>& vu) {
-  names.allocate(37);
-  speeds.allocate(37);
-  species.allocate(37);
-  f.allocate(37);
-  vu.allocate(37);
-  for (int k = 1; k <= 37; ++k) {
-    std::string n = tide_standin[k - 1].name;
-    n.resize(6, ' ');
-    names(k) = n;
-    speeds(k) = tide_standin[k - 1].speed;
-    species(k) = tide_standin[k - 1].species;
-    f(k) = 1.0f;
-    vu(k) = 0.0f;
-  }
-}
-int tidal_con_index(std::string_view name) {
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  for (int k = 1; k <= 37; ++k)
-    if (name == tide_standin[k - 1].name) return k;
-  return 0;
 }
 
 // Drivers not available yet.

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "boundaries/bnd_tide_table.h"
+#include "boundaries/tide_lib.h"
 #include "bnd_fixture.h"
+#include "main/subsystems.h"
 #include "utilities/time_lib.h"
 
 namespace zeb::bnd_test {
@@ -218,6 +219,9 @@ TEST_F(MixedCards, LegacyCardsAndEverySubBlockGiveTheirRecords) {
   EXPECT_FLOAT_EQ(t1.nodalf(2), f(K1));
   EXPECT_NEAR(t1.eqarg(1), vu(M2) * M_PI / 180, 1e-5);
   EXPECT_NEAR(t1.eqarg(2), vu(K1) * M_PI / 180, 1e-5);
+  EXPECT_NEAR(t1.nodalf(1), 1.022, 0.0005);  // M2 in 2000
+  EXPECT_NEAR(t1.eqarg(1), 134.705 * M_PI / 180, 0.02 * M_PI / 180);
+  EXPECT_NEAR(t1.nodalf(2), 0.944, 0.0005);  // K1 in 2000
   EXPECT_EQ(t1.offsetmode, 0);
 
   // List, then its string card; TIDAL_CORRECTIONS OFF on the last record.
@@ -348,6 +352,64 @@ TEST_F(MixedCards, LegacyCardsAndEverySubBlockGiveTheirRecords) {
   EXPECT_EQ(d1.ssmooth_iter, -999);
   EXPECT_EQ(d1.tdbproj.hdatum, 1);
   EXPECT_TRUE(d1.windwave);
+}
+
+}  // namespace
+}  // namespace zeb::bnd_test
+
+namespace zeb::bnd_test {
+namespace {
+
+// A grower appends a default record and keeps the earlier ones whole, their
+// arrays included.
+TEST(BndGrowers, AppendDefaultsAndKeepEarlierRecords) {
+  Model m;
+  BND_DEFAULT(m);
+  TIDAL_ALLOC(m);
+  auto& first = m.bnd.bnd_th[0];
+  first.ncon = 2;
+  first.amp.allocate(2);
+  first.amp(2) = 0.75f;
+  first.names = {"M2", "S2"};
+  first.tidal = false;
+  for (int i = 0; i < 20; ++i) TIDAL_ALLOC(m);
+  ASSERT_EQ(m.bnd.nbnd_th, 21);
+  ASSERT_EQ(m.bnd.bnd_th.size(), 21u);
+  const auto& a = m.bnd.bnd_th[0];
+  EXPECT_FLOAT_EQ(a.amp(2), 0.75f);
+  EXPECT_EQ(a.names[1], "S2");
+  EXPECT_FALSE(a.tidal);
+  const auto& z = m.bnd.bnd_th[20];
+  EXPECT_TRUE(z.tidal);
+  EXPECT_EQ(z.ncon, 0);
+  EXPECT_EQ(z.order, 2);
+  EXPECT_EQ(z.itime, 1);
+  EXPECT_FLOAT_EQ(z.angle, -999.0f);
+  EXPECT_TRUE(z.windwave);
+  EXPECT_EQ(z.offsetmode, 0);
+
+  FLUX_ALLOC(m);
+  PARSIM_INIT(m);
+  TIDALWSEVEL_INIT(m);
+  const auto& q = m.bnd.bnd_q[0];
+  EXPECT_EQ(q.fluxmode, 2);
+  EXPECT_FLOAT_EQ(q.conveyance, 0.667f);
+  EXPECT_EQ(q.order, 1);
+  const auto& p = m.bnd.bnd_parsim[0];
+  EXPECT_FALSE(p.parvel);
+  EXPECT_EQ(p.torder, 1);
+  EXPECT_FLOAT_EQ(p.pstartjul, -999.0f);
+  EXPECT_EQ(p.parproj.hdatum, 2);  // local
+  EXPECT_EQ(m.bnd.bnd_nthv[0].tdbproj.hsystem, 22);
+
+  // The defaults routine empties the module again.
+  m.bnd.bnd_veldamp = 5.0f;
+  m.bnd.tread = true;
+  BND_DEFAULT(m);
+  EXPECT_EQ(m.bnd.nbnd_th + m.bnd.nbnd_q + m.bnd.nbnd_parsim + m.bnd.nbnd_nthv, 0);
+  EXPECT_TRUE(m.bnd.bnd_th.empty());
+  EXPECT_FLOAT_EQ(m.bnd.bnd_veldamp, 0.0f);
+  EXPECT_FALSE(m.bnd.tread);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bnd_fixture.h"
-#include "boundaries/bnd_tide_table.h"
+#include "boundaries/tide_lib.h"
 #include "utilities/time_lib.h"
 
 namespace zeb::bnd_test {
@@ -218,6 +218,10 @@ TEST_F(Legacy, StartDateValuesDoNotDependOnWhereTheDateCardStands) {
   EXPECT_EQ(after.bnd_th[0].nodalf(2), f(tidal_con_index("K2")));
   EXPECT_FLOAT_EQ(after.bnd_th[1].eqarg(1), vu(tidal_con_index("O1")) * 0.017453292f);
   EXPECT_EQ(after.bnd_th[1].nodalf(2), f(tidal_con_index("MF")));
+  // The telling values of 2021: K2 f 1.073; O1 f 1.058, V0+u 305.044 degrees.
+  EXPECT_NEAR(after.bnd_th[0].nodalf(2), 1.073, 0.0005);
+  EXPECT_NEAR(after.bnd_th[1].nodalf(1), 1.058, 0.0005);
+  EXPECT_NEAR(after.bnd_th[1].eqarg(1), 305.044 * M_PI / 180, 0.02 * M_PI / 180);
   // Parent starts: 36 h before the run, and 6 h before it.
   ASSERT_EQ(after.nbnd_parsim, 2);
   const double start = JULDAY(2021, 6, 15) + 0.5;
