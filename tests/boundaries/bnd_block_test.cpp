@@ -73,6 +73,7 @@ TEST_F(Blocks, SubBlocksDecideTheType) {
       {"nest, velocity and parent", wsenest + velnest + parent, 8, 1, ""},
       {"nest, empty velocity and parent", wsenest + "  VEL_BEGIN\n  VEL_END\n" + parent, 8, 1, ""},
       {"velocity nest, then level nest", velnest + wsenest + parent, 8, 1, ""},
+      {"velocity nest and parent, no level", velnest + parent, 8, 1, "WARNING: WSE block not specified for nested BC"},
       {"tidal then offset only", tidal + offset, 0, 0, ""},
       {"offset then tidal", offset + tidal, 2, 0, ""},
       {"flux then tidal", flux + tidal, 2, 0, ""},
@@ -97,7 +98,7 @@ TEST_F(Blocks, SubBlocksDecideTheType) {
     }
   }
   // The velocity-constituent record has a blank database name.
-  EXPECT_EQ(pass(block(cases[19].body)).bnd.bnd_nth[0].tdbname, "");
+  EXPECT_EQ(pass(block("  VEL_BEGIN\n    VEL_CONSTITUENTS TIDAL_DATABASE\n  VEL_END\n")).bnd.bnd_nth[0].tdbname, "");
 }
 
 TEST_F(Blocks, FluxValuesDroppedByALaterTidalSubBlockAndTheOffsetKept) {
