@@ -17,10 +17,6 @@
 namespace zeb {
 
 // Defaults: the switches that the run control reads.
-void BND_DEFAULT(Model& m) {
-  m.bnd.nnodestr_2dm = 0;
-  m.bnd.nodestr_2dm.clear();
-}
 void STRUCT_DEFAULT(Model&) {}
 void HOT_DEFAULT(Model& m) {
   auto& hot = m.hot;
@@ -47,7 +43,6 @@ void STAT_DEFAULT(Model&) {}
 void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
 
 // Card readers that claim nothing yet.
-bool BND_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HOT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SED_CARDS(Model&, CardStream&, std::string_view) { return false; }

@@ -36,6 +36,11 @@ Spoil set_line(const std::string& file, const std::string& start, const std::str
   };
 }
 
+const std::string& basin_file() {
+  static const std::string name = "basin.zbcards";
+  return name;
+}
+
 // Adds a line to the card file just before END_PARAMETERS.
 Spoil add_card(const std::string& file, const std::string& card) {
   return set_line(file, "END_PARAMETERS", card + "\nEND_PARAMETERS");
@@ -210,6 +215,18 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        "basin",
        [](const std::string& dir) { ASSERT_EQ(::mkfifo((dir + "/advanced.zbcards").c_str(), 0600), 0); },
        {"Could not open the advanced card file:", "The file is not a regular file"}},
+      {"boundary block without a string",
+       "basin",
+       add_card(basin, "BOUNDARY_BEGIN\n  FLUX_BEGIN\n    FLUX_CONSTANT 5\n  FLUX_END\nBOUNDARY_END"),
+       {"ERROR: Missing Boundary ID file", "Boundary block starting at line"}},
+      {"boundary parent block before any water level",
+       "basin",
+       [](const std::string& dir) {
+         write_file(dir + "/open.bid", "1\n");
+         add_card(basin_file(), "BOUNDARY_BEGIN\n  CELLSTRING open.bid 1\n  PARENT_BEGIN\n  PARENT_END\nBOUNDARY_END")(dir);
+       },
+       {"ERROR: Found conflicing boundary specifications",
+        "Parent block specification conflicts with the boundary type"}},
       {"card line of two megabytes",
        "basin",
        add_card(basin, "! " + std::string(2 << 20, 'x')),
