@@ -403,7 +403,8 @@ void read_time_series(Model& m, CardStream& cs, int k) {
   std::string card;
   int n = 0;
   r.read(card);
-  if (!ListReader::succeeded(r.read(n))) card_read_error(m, cs, r.last_item_failed() ? r.last_item() : "");
+  const ReadStatus st = r.read(n);
+  if (!ListReader::succeeded(st)) card_read_error(m, cs, st == ReadStatus::error ? r.last_item() : "");
   if (n < 0) {
     DIAG_PRINT_ERROR(m, "Invalid number of output times on card " + card + ": " + std::to_string(n),
                      "  File " + cs.path() + ", line " + std::to_string(line_no));

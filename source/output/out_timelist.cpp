@@ -58,7 +58,8 @@ void READ_TIME_LIST(Model& m, CardStream& cs, int k) {
   std::string card, unit = "hrs";
   int n = 0;
   r.read(card);
-  if (!ListReader::succeeded(r.read(n))) card_read_error(m, cs, r.last_item_failed() ? r.last_item() : "");
+  const ReadStatus st = r.read(n);
+  if (!ListReader::succeeded(st)) card_read_error(m, cs, st == ReadStatus::error ? r.last_item() : "");
   std::vector<TimeGroup> groups;
   if (card == "TIME_LIST_1" && n == 0) {
     DIAG_PRINT_WARNING(m, "TIME_LIST_1 is turned off", "Enabling for minimal hourly output for 720 hrs");
