@@ -397,8 +397,12 @@ void SAVEPT_BLOCK(Model& m, CardStream& cs) {
 // TIME_SERIES_k: a count and that many times in hours, kept as written; the
 // times may continue on the following lines.
 void read_time_series(Model& m, CardStream& cs, int k) {
+  std::string text;
   cs.backspace();
   const int line_no = cs.line_number() + 1;
+  cs.read_line(text);
+  cs.backspace();
+  const std::string where = "  " + cs.path() + ", line " + std::to_string(line_no) + ": " + std::string(rtrim(text));
   ListReader r = cs.reader();
   std::string card;
   int n = 0;
@@ -407,14 +411,14 @@ void read_time_series(Model& m, CardStream& cs, int k) {
   if (!ListReader::succeeded(st)) card_read_error(m, cs, st == ReadStatus::error ? r.last_item() : "");
   if (n < 0) {
     DIAG_PRINT_ERROR(m, "Invalid number of output times on card " + card + ": " + std::to_string(n),
-                     "  File " + cs.path() + ", line " + std::to_string(line_no));
+                     where);
   }
   TLIST_TYPE& t = m.out.tlist[k];
   t.times.assign(static_cast<std::size_t>(n), 0.0);
   for (int i = 0; i < n; ++i) {
     if (r.read(t.times[i]) != ReadStatus::ok) {
       DIAG_PRINT_ERROR(m, "Card " + card + " gives fewer output times than its count " + std::to_string(n),
-                       "  File " + cs.path() + ", line " + std::to_string(line_no));
+                       where);
     }
   }
   t.ntimes = n;

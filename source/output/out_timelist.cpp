@@ -53,8 +53,12 @@ std::vector<double> expand_time_groups(const std::vector<TimeGroup>& groups) {
 }
 
 void READ_TIME_LIST(Model& m, CardStream& cs, int k) {
+  std::string text;
+  cs.backspace();
+  const int line_no = cs.line_number() + 1;
+  cs.read_line(text);
+  const std::string where = "  " + cs.path() + ", line " + std::to_string(line_no) + ": " + std::string(rtrim(text));
   ListReader r = card_line_reader(cs);
-  const int line_no = cs.line_number();
   std::string card, unit = "hrs";
   int n = 0;
   r.read(card);
@@ -67,7 +71,7 @@ void READ_TIME_LIST(Model& m, CardStream& cs, int k) {
   } else {
     if (n < 0) {
       DIAG_PRINT_ERROR(m, "Invalid number of time groups on card " + card + ": " + std::to_string(n),
-                       "  File " + cs.path() + ", line " + std::to_string(line_no));
+                       where);
     }
     groups.resize(static_cast<std::size_t>(n));
     for (auto& g : groups) {
@@ -75,7 +79,7 @@ void READ_TIME_LIST(Model& m, CardStream& cs, int k) {
           r.read(g.increment) != ReadStatus::ok) {
         DIAG_PRINT_ERROR(m, "Card " + card + " gives fewer than the " + std::to_string(3 * n) +
                                 " values of its " + std::to_string(n) + " time groups (start, end, increment)",
-                         "  File " + cs.path() + ", line " + std::to_string(line_no));
+                         where);
       }
     }
     std::string word;

@@ -85,6 +85,11 @@ TEST(TimeList, MissingOrBadValuesStopWithTheCardLine) {
     std::string screen = stopped_cards(m, lines);
     EXPECT_NE(screen.find(message), std::string::npos) << screen;
     EXPECT_NE(screen.find("cards.zbcards"), std::string::npos) << screen;
+    if (lines.size() == 1) {  // the card line itself is shown
+      const bool shown = screen.find("line 1: " + lines[0]) != std::string::npos ||
+                         screen.find("Line 1: " + lines[0]) != std::string::npos;
+      EXPECT_TRUE(shown) << screen;
+    }
   }
 }
 
