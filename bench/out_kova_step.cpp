@@ -6,8 +6,7 @@
 //                    at every step: "Water_Elevation" into <case>_wse.h5,
 //                    "Current_Magnitude" and "Current_Velocity" into
 //                    <case>_vel.h5; each dataset write opens and closes its
-//                    file, maps the cells to the full grid and forms the
-//                    derived fields (level from pressure, speed);
+//                    file and maps the cells to the full grid;
 //   BM_KovaLibrary   the same three datasets with the same values, already in
 //                    full-grid order, appended through KV_WRITE_*_TIMESTEP with
 //                    both files held open for all steps (the reference).
@@ -76,14 +75,15 @@ zeb::Model& model() {
     out.tlist[1].ntimes = kSteps;
     out.outgrp[zeb::kGrpWse].tlistno = 1;
     out.outgrp[zeb::kGrpVel].tlistno = 1;
-    const int n = m.geo.ncellsD;
-    m.flow.iwet.allocate(n);
-    for (auto* a : {&m.flow.u, &m.flow.v, &m.flow.p, &m.flow.h}) a->allocate(n);
-    for (int i = 1; i <= n; ++i) {
-      m.flow.iwet(i) = (i % 97 == 0) ? 0 : 1;
-      m.flow.p(i) = 9.81f * static_cast<float>(0.5 * std::sin(0.0007 * i));
-      m.flow.u(i) = static_cast<float>(0.3 * std::cos(0.0011 * i));
-      m.flow.v(i) = static_cast<float>(0.2 * std::sin(0.0013 * i));
+    zeb::FLOW_ALLOC(m);
+    auto& flow = m.flow;
+    for (int i = 1; i <= m.geo.ncellsD; ++i) {
+      flow.iwet(i) = (i % 97 == 0) ? 0 : 1;
+      flow.eta(i) = flow.iwet(i) == 1 ? static_cast<float>(0.5 * std::sin(0.0007 * i)) : -999.0f;
+      flow.p(i) = 9.81f * flow.eta(i);
+      flow.u(i) = static_cast<float>(0.3 * std::cos(0.0011 * i));
+      flow.v(i) = static_cast<float>(0.2 * std::sin(0.0013 * i));
+      flow.uv(i) = std::sqrt(flow.u(i) * flow.u(i) + flow.v(i) * flow.v(i));
     }
     return p;
   }();
@@ -119,8 +119,8 @@ void BM_KovaLibrary(benchmark::State& state) {
   for (int f = 1; f <= nf; ++f) {
     const int i = m.geo.mapfull2act(f);
     if (i == 0 || m.flow.iwet(i) != 1) continue;
-    eta[f - 1] = m.flow.p(i) * m.flow.gravinv;
-    mag[f - 1] = std::sqrt(m.flow.u(i) * m.flow.u(i) + m.flow.v(i) * m.flow.v(i));
+    eta[f - 1] = m.flow.eta(i);
+    mag[f - 1] = m.flow.uv(i);
     vel[2 * (f - 1)] = m.flow.u(i);
     vel[2 * (f - 1) + 1] = m.flow.v(i);
   }

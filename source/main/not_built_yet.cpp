@@ -64,22 +64,14 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 // Set-up.
 void BND_INIT(Model&) {}
 void STRUCT_INIT(Model&) {}
-// The flow state is not computed yet: every cell starts wet, as the
-// gradient and interpolation set-up expect the wet/dry flags, and the water
-// is at rest at level 0 (p = 0, u = v = 0, depth -zb, at least the drying
-// depth), the state the output writes.  The inner iteration counts of the
-// solvers are settled as the hydrodynamic set-up does.
+// The flow state is not computed yet: the flow arrays are allocated (every
+// cell wet, as the gradient and interpolation set-up expect the wet/dry
+// flags) and the water is at rest at level 0 (p = eta = 0, u = v = 0, depth
+// -zb, at least the drying depth), the state the output writes.  The inner
+// iteration counts of the solvers are settled as the hydrodynamic set-up does.
 void FLOW_INIT(Model& m) {
-  const int n = m.geo.ncellsD;
-  m.flow.iwet.allocate(n);
-  m.flow.iwet1.allocate(n);
-  m.flow.iwet.fill(1);
-  m.flow.iwet1.fill(1);
-  m.flow.u.allocate(n);
-  m.flow.v.allocate(n);
-  m.flow.p.allocate(n);
-  m.flow.h.allocate(n);
-  for (int i = 1; i <= n; ++i)
+  FLOW_ALLOC(m);
+  for (int i = 1; i <= m.geo.ncellsD; ++i)
     m.flow.h(i) = m.geo.zb.allocated() ? std::max(m.flow.hdry, -m.geo.zb(i)) : m.flow.hdry;
   solv_default_iterations(m);
 }
@@ -142,7 +134,14 @@ void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
 void HOT_WRITE(Model&) {}
 void STAT_UPDATE(Model&) {}
-void FLOW_UPDATE(Model& m) { m.com.dtlast = m.com.dt; }
+// The end of a step: the highest water level of each cell (dry cells hold
+// -999 and do not raise it) and the step length just taken.
+void FLOW_UPDATE(Model& m) {
+  auto& flow = m.flow;
+  if (flow.maxeta.allocated() && flow.eta.allocated())
+    for (int i = 1; i <= m.geo.ncellsD; ++i) flow.maxeta(i) = std::max(flow.maxeta(i), flow.eta(i));
+  m.com.dtlast = m.com.dt;
+}
 
 // End of the run.
 void SAVE_POINT_CLOSE(Model&) {}

@@ -131,11 +131,6 @@ struct OUT_DEF {
   std::array<OUTPUT_TIME_LIST, kNumOutGroups + 1> outgrp{};
   std::array<SAVE_PT_GROUP, 6> savept{};
   std::array<OBS_CELL_TYPE, 5> obscell{};
-
-  // ---- Highest water level reached in each cell [m] (cells 1..ncellsD) ------------
-  // Kept by the output step from the water level of every step until the flow
-  // state carries its own running maximum; written at the end of the run.
-  Array<float> maxeta;
 };
 
 }  // namespace zeb

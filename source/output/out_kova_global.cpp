@@ -3,8 +3,10 @@
 // simlabel + "/" + its name, with times in hours, the run's reference time and
 // the null value -999.
 //
-//   water level   eta = p / g                 [m]    (-999 on dry cells)
-//   current speed |U| = sqrt(u^2 + v^2)       [m/s]
+//   water level   eta = p / g                 [m]    (flow.eta, -999 on dry cells)
+//   current speed |U| = sqrt(u^2 + v^2)       [m/s]  (flow.uv)
+//   water-level gradient (implicit scheme) d(eta)/dx = dpx / g
+//   volume error  100 r / (A h)  [%], r the cell's volume residual
 //   streamwise curvature (u^2 dv/dx - v^2 du/dy + u v (dv/dy - du/dx)) / |U|^3   [1/m]
 //
 // Datasets of the wet cells only hold -999 on dry cells; "Pressure" and the
@@ -22,32 +24,16 @@
 
 namespace zeb {
 
-void out_water_level(const Model& m, Array<float>& eta) {
-  const auto& flow = m.flow;
-  const int n = m.geo.ncellsD;
-  if (eta.size() != static_cast<std::size_t>(n)) eta.allocate(n);
-  for (int i = 1; i <= n; ++i) eta(i) = flow.iwet(i) == 1 ? flow.p(i) * flow.gravinv : kOutNull;
-}
-
-void out_track_maxeta(Model& m) {
-  auto& out = m.out;
-  const auto& flow = m.flow;
-  const int n = m.geo.ncellsD;
-  if (!out.maxeta.allocated()) out.maxeta.allocate(n);  // starts at 0
-  for (int i = 1; i <= n; ++i)
-    if (flow.iwet(i) == 1) out.maxeta(i) = std::max(out.maxeta(i), flow.p(i) * flow.gravinv);
-}
-
 namespace {
 
 // The bed datasets: depth below the datum and the change since the start.
-void write_bed(Model& m, const std::string& file, const std::string& path, float time) {
+void write_bed(Model& m, const std::string& file, const std::string& path, float time, bool change) {
   const auto& geo = m.geo;
   const int n = geo.ncellsD;
   Array<float> w(n);
   for (int i = 1; i <= n; ++i) w(i) = -geo.zb(i);
   WRITESCALH5(m, file, path, "Depth", w, "m", time, 1);
-  if (m.out.out_morph && geo.zb0.allocated()) {
+  if (change && geo.zb0.allocated()) {
     for (int i = 1; i <= n; ++i) w(i) = geo.zb(i) - geo.zb0(i);
     WRITESCALH5(m, file, path, "Morphology_Change", w, "m", time, 1);
   }
@@ -56,21 +42,38 @@ void write_bed(Model& m, const std::string& file, const std::string& path, float
 void write_water_level_group(Model& m, const std::string& path, float time) {
   const auto& out = m.out;
   const auto& flow = m.flow;
+  const int n = m.geo.ncellsD;
   const std::string& file = out.outgrp[kGrpWse].file;
-  Array<float> eta;
-  out_water_level(m, eta);
-  WRITESCALH5(m, file, path, "Water_Elevation", eta, "m", time, 0);
+  WRITESCALH5(m, file, path, "Water_Elevation", flow.eta, "m", time, 0);
+  if (out.out_presres && flow.rsp.allocated()) WRITESCALH5(m, file, path, "Pres_Norm_Res", flow.rsp, "none", time, 0);
   if (out.out_pres) WRITESCALH5(m, file, path, "Pressure", flow.p, "m^2/s^2", time, 1);
   if (out.out_depth) WRITESCALH5(m, file, path, "Total_Water_Depth", flow.h, "m", time, 0);
+  if (out.out_wsegrad) {
+    if (m.com.nfsch == 0) {
+      Array<float> gx(n), gy(n);
+      for (int i = 1; i <= n; ++i) {
+        gx(i) = flow.dpx(i) * flow.gravinv;
+        gy(i) = flow.dpy(i) * flow.gravinv;
+      }
+      WRITESCALH5(m, file, path, "detax", gx, "none", time, 0);
+      WRITESCALH5(m, file, path, "detay", gy, "none", time, 0);
+    } else if (flow.detax.allocated()) {
+      WRITESCALH5(m, file, path, "detax", flow.detax, "none", time, 0);
+      WRITESCALH5(m, file, path, "detay", flow.detay, "none", time, 0);
+    }
+  }
+  if (out.out_presgrad) {
+    WRITESCALH5(m, file, path, "dpx", flow.dpx, "none", time, 1);
+    WRITESCALH5(m, file, path, "dpy", flow.dpy, "none", time, 1);
+  }
+  if (out.out_prescor && flow.pp.allocated()) WRITESCALH5(m, file, path, "Pressure_Correction", flow.pp, "m^2/s^2", time, 1);
+  if (out.out_prescorgrad && flow.dppx.allocated()) {
+    WRITESCALH5(m, file, path, "dppx", flow.dppx, "m/s^2", time, 1);
+    WRITESCALH5(m, file, path, "dppy", flow.dppy, "m/s^2", time, 1);
+  }
   if (!out.outgrp[kGrpMorph].active && m.dredge.dredging) {
     // The bed changes by dredging alone: its datasets go to the morphology file.
-    Array<float> depth(m.geo.ncellsD);
-    for (int i = 1; i <= m.geo.ncellsD; ++i) depth(i) = -m.geo.zb(i);
-    WRITESCALH5(m, out.outgrp[kGrpMorph].file, path, "Depth", depth, "m", time, 1);
-    if (m.geo.zb0.allocated()) {
-      for (int i = 1; i <= m.geo.ncellsD; ++i) depth(i) = m.geo.zb(i) - m.geo.zb0(i);
-      WRITESCALH5(m, out.outgrp[kGrpMorph].file, path, "Morphology_Change", depth, "m", time, 1);
-    }
+    write_bed(m, out.outgrp[kGrpMorph].file, path, time, true);
   }
 }
 
@@ -79,10 +82,30 @@ void write_current_group(Model& m, const std::string& path, float time) {
   const auto& flow = m.flow;
   const int n = m.geo.ncellsD;
   const std::string& file = out.outgrp[kGrpVel].file;
-  Array<float> uv(n);
-  for (int i = 1; i <= n; ++i) uv(i) = std::sqrt(flow.u(i) * flow.u(i) + flow.v(i) * flow.v(i));
+  const Array<float>& uv = flow.uv;
   if (out.out_velmag) WRITESCALH5(m, file, path, "Current_Magnitude", uv, "m/s", time, 0);
-  WRITEVECH5(m, file, path, "Current_Velocity", flow.u, flow.v, "m/s", time, 0);
+  // With the wave mass flux in u and v, the current is what is left without it.
+  Array<float> cu, cv;
+  const bool massflux = flow.waveflux && flow.us.allocated();
+  if (massflux) {
+    cu.allocate(n);
+    cv.allocate(n);
+    for (int i = 1; i <= n; ++i) {
+      cu(i) = flow.u(i) - flow.us(i);
+      cv(i) = flow.v(i) - flow.vs(i);
+    }
+    WRITEVECH5(m, file, path, "Current_Velocity", cu, cv, "m/s", time, 0);
+    if (out.out_totvel) {
+      WRITEVECH5(m, file, path, "Total_Flux_Velocity", flow.u, flow.v, "m/s", time, 0);
+      if (out.out_totvelmag) {
+        Array<float> w(n);
+        for (int i = 1; i <= m.geo.ncells; ++i) w(i) = std::sqrt(flow.u(i) * flow.u(i) + flow.v(i) * flow.v(i));
+        WRITESCALH5(m, file, path, "Total_Flux_Velocity_Magnitude", w, "m/s", time, 0);
+      }
+    }
+  } else {
+    WRITEVECH5(m, file, path, "Current_Velocity", flow.u, flow.v, "m/s", time, 0);
+  }
   const bool grads = flow.dux.allocated() && flow.duy.allocated() && flow.dvx.allocated() && flow.dvy.allocated();
   if (out.out_velgrad && grads) {
     WRITESCALH5(m, file, path, "dux", flow.dux, "none", time, 0);
@@ -102,11 +125,15 @@ void write_current_group(Model& m, const std::string& path, float time) {
   if (out.out_streamcurv && grads) {
     Array<float> w(n);
     for (int i = 1; i <= m.geo.ncells; ++i) {
-      const float u = flow.u(i), v = flow.v(i);
+      const float u = massflux ? cu(i) : flow.u(i), v = massflux ? cv(i) : flow.v(i);
       const float s = std::max(uv(i), 1.0e-6f);
       w(i) = (u * u * flow.dvx(i) - v * v * flow.duy(i) + u * v * (flow.dvy(i) - flow.dux(i))) / (s * s * s);
     }
     WRITESCALH5(m, file, path, "Streamwise_Curvature", w, "1/m", time, 0);
+  }
+  if (out.out_velres && flow.rsu.allocated()) {
+    WRITESCALH5(m, file, path, "Vx_Norm_Res", flow.rsu, "none", time, 0);
+    WRITESCALH5(m, file, path, "Vy_Norm_Res", flow.rsv, "none", time, 0);
   }
 }
 
@@ -123,31 +150,32 @@ void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
     PRINT_OUTPUT_HEADER(m, header);
     write_current_group(m, path, m.com.timehrs);
   }
+  if (CHECK_TIME_LIST(m, kGrpEddy)) {
+    PRINT_OUTPUT_HEADER(m, header);
+    WRITESCALH5(m, out.outgrp[kGrpEddy].file, path, "Eddy_Viscosity", m.flow.vis, "m^2/s", m.com.timehrs, 0);
+  }
+  // The sediment group's fields belong to the sediment model, not built yet:
+  // its time list is still followed.
+  CHECK_TIME_LIST(m, kGrpSed);
   if (CHECK_TIME_LIST(m, kGrpMorph)) {
     PRINT_OUTPUT_HEADER(m, header);
-    write_bed(m, out.outgrp[kGrpMorph].file, path, m.com.timehrs);
+    write_bed(m, out.outgrp[kGrpMorph].file, path, m.com.timehrs, out.out_morph);
   }
-  // The eddy viscosity, sediment, salinity, temperature, wave, wind,
-  // bed-composition and friction groups write the fields of their
-  // subsystems, which do not exist yet: their time lists are still followed,
-  // so that the announcement and the snapped clock are those of the full model.
-  for (int k : {kGrpEddy, kGrpSed, kGrpSalt, kGrpTemperature, kGrpWave, kGrpMet, kGrpBedcomp, kGrpFric})
-    CHECK_TIME_LIST(m, k);
+  // The salinity, temperature, wave, wind, bed-composition and friction
+  // groups write the fields of subsystems not built yet.
+  for (int k : {kGrpSalt, kGrpTemperature, kGrpWave, kGrpMet, kGrpBedcomp, kGrpFric}) CHECK_TIME_LIST(m, k);
 }
 
 void WRITE_OUTPUT(Model& m) {
-  auto& out = m.out;
   bool header = false;
-  if (out.out_maxwse) out_track_maxeta(m);
-  if (out.write_kova) WRITE_OUTPUT_KOVA(m, header);
+  if (m.out.write_kova) WRITE_OUTPUT_KOVA(m, header);
 }
 
 void write_max_water_level(Model& m) {
   auto& out = m.out;
   if (!out.write_kova) return;
-  if (!out.maxeta.allocated()) out_track_maxeta(m);
   const std::string path = std::string(rtrim(out.simlabel)) + "/";
-  WRITESCALH5(m, out.outgrp[kGrpWse].file, path, "Maximum Water_Elevation", out.maxeta, "m", m.com.timehrs, 1);
+  WRITESCALH5(m, out.outgrp[kGrpWse].file, path, "Maximum Water_Elevation", m.flow.maxeta, "m", m.com.timehrs, 1);
 }
 
 }  // namespace zeb

@@ -57,10 +57,6 @@ void OPEN_CREATE_DATASET(Model& m, hid_t fid, std::string_view path, hid_t& gid,
 // ---- Global KOVA output (out_kova_global.cpp) ---------------------------------------------
 // Writes every output group that is due this step.
 void WRITE_OUTPUT_KOVA(Model& m, bool& header);
-// The water level of every cell: p / g where wet, -999 where dry.
-void out_water_level(const Model& m, Array<float>& eta);
-// Raises the running maximum of the water level with this step's levels.
-void out_track_maxeta(Model& m);
 
 // ---- Initialisation (out_init.cpp) -----------------------------------------------------------
 // The run's reference time from the start date (see out_init.cpp for the day count).

@@ -25,15 +25,18 @@ namespace {
 constexpr float kG = 9.81f;
 
 // A known state at time t [h]: water level 0.1 i + t in cell i, velocity
-// (0.01 i, -0.02 i + t); cells 2 and 5 dry.
+// (0.01 i, -0.02 i + t); cells 2 and 5 dry, their level -999.
 void set_state(Model& m, double t) {
   auto& flow = m.flow;
   for (int i = 1; i <= m.geo.ncellsD; ++i) {
+    flow.iwet(i) = (i == 2 || i == 5) ? 0 : 1;
     flow.p(i) = kG * static_cast<float>(0.1 * i + t);
+    flow.eta(i) = flow.iwet(i) == 1 ? flow.p(i) * flow.gravinv : -999.0f;
     flow.u(i) = 0.01f * i;
     flow.v(i) = -0.02f * i + static_cast<float>(t);
+    flow.uv(i) = std::sqrt(flow.u(i) * flow.u(i) + flow.v(i) * flow.v(i));
     flow.h(i) = 2.0f + 0.5f * i;
-    flow.iwet(i) = (i == 2 || i == 5) ? 0 : 1;
+    flow.vis(i) = 0.001f * i;
   }
 }
 
@@ -43,11 +46,13 @@ void set_clock(Model& m, double hours) {
   m.com.timehrs = m.com.ctime / 3600.0f;
 }
 
-// One step of the time loop as far as output goes.
+// One step of the time loop from the new state on: output, then the new
+// level becomes the old one (and raises the highest water level).
 void output_step(Model& m, double hours) {
   set_clock(m, hours);
   set_state(m, hours);
   WRITE_OUTPUT(m);
+  FLOW_UPDATE(m);
 }
 
 struct Dataset {
@@ -135,7 +140,8 @@ class KovaOutput : public ::testing::Test {
 };
 
 const std::vector<std::string> kWseVelCards = {"TIME_LIST_1 1 0 2 1", "WSE_OUT_TIMES_LIST 1", "VEL_OUT_TIMES_LIST 1",
-                                               "PRESSURE_OUTPUT ON", "MAXIMUM_WATER_LEVEL_OUTPUT ON"};
+                                               "EDDY_OUT_TIMES_LIST 1", "PRESSURE_OUTPUT ON",
+                                               "MAXIMUM_WATER_LEVEL_OUTPUT ON"};
 
 }  // namespace
 
@@ -147,17 +153,18 @@ TEST_F(KovaOutput, WritesTheStateAtTheListedTimes) {
   omp_set_num_threads(1);
   ::testing::internal::CaptureStdout();
   // Steps of 600 s (a third of a step is 1/18 h): 0.97 h lies within it of 1 h.
-  std::vector<std::vector<float>> eta_at, p_at, u_at, v_at;
+  std::vector<std::vector<float>> eta_at, p_at, u_at, v_at, vis_at;
   for (double t : {0.0, 0.5, 0.97, 1.5, 2.0}) {
     output_step(m, t);
     if (t == 0.97) {
       EXPECT_FLOAT_EQ(m.com.timehrs, 1.0f);  // snapped to the listed time
     }
     if (t == 0.5 || t == 1.5) continue;
-    eta_at.push_back(expected_full(m, [&](int i) { return m.flow.p(i) * m.flow.gravinv; }, true));
+    eta_at.push_back(expected_full(m, [&](int i) { return m.flow.eta(i); }, true));
     p_at.push_back(expected_full(m, [&](int i) { return m.flow.p(i); }, false));
     u_at.push_back(expected_full(m, [&](int i) { return m.flow.u(i); }, true));
     v_at.push_back(expected_full(m, [&](int i) { return m.flow.v(i); }, true));
+    vis_at.push_back(expected_full(m, [&](int i) { return m.flow.vis(i); }, true));
   }
   set_clock(m, 2.0);
   write_max_water_level(m);
@@ -167,6 +174,7 @@ TEST_F(KovaOutput, WritesTheStateAtTheListedTimes) {
   EXPECT_EQ(eta.times, (std::vector<double>{0.0, 1.0, 2.0}));
   ASSERT_EQ(eta.steps.size(), 3u);
   for (int s = 0; s < 3; ++s) EXPECT_EQ(eta.steps[s], eta_at[s]) << "step " << s;
+  EXPECT_NEAR(eta.steps[2][0], 0.1 + 2.0, 1e-5);  // cell 1 at 2 h
   EXPECT_EQ(eta.steps[0][7], -999.0f);   // land, full-grid cell 8
   EXPECT_EQ(eta.steps[0][19], -999.0f);  // land, full-grid cell 20
   EXPECT_EQ(eta.steps[0][m.geo.mapact2full(2) - 1], -999.0f);  // dry
@@ -193,13 +201,17 @@ TEST_F(KovaOutput, WritesTheStateAtTheListedTimes) {
     }
   }
 
+  const Dataset vis = read_dataset(file("case_visc.h5"), "Simulation/Eddy_Viscosity", 1);
+  EXPECT_EQ(vis.times, eta.times);
+  EXPECT_EQ(vis.steps, vis_at);
+
   // The highest level of each wet cell over the steps (the last one here, as
   // the level rises); never-wet cells keep the start value 0.
   const Dataset mx = read_dataset(file("case_wse.h5"), "Simulation/Maximum Water_Elevation", 1);
   EXPECT_EQ(mx.times, std::vector<double>{2.0});
   ASSERT_EQ(mx.steps.size(), 1u);
-  const auto want = expected_full(m, [&](int i) { return m.flow.iwet(i) == 1 ? m.flow.p(i) * m.flow.gravinv : 0.0f; },
-                                  false);
+  const auto want = expected_full(
+      m, [&](int i) { return m.flow.iwet(i) == 1 ? m.flow.eta(i) : 0.0f; }, false);
   EXPECT_EQ(mx.steps[0], want);
 
   // One announcement per output step, in the log as on the screen.

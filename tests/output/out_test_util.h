@@ -78,10 +78,7 @@ inline void start_model(zeb::Model& m, const std::string& dir) {
 inline void block_model(zeb::Model& m, const std::string& dir) {
   start_model(m, dir);
   zeb::testgrids::cartesian_block(m);
-  const int n = m.geo.ncellsD;
-  m.flow.iwet.allocate(n);
-  m.flow.iwet.fill(1);
-  for (auto* a : {&m.flow.u, &m.flow.v, &m.flow.p, &m.flow.h}) a->allocate(n);
+  zeb::FLOW_ALLOC(m);
 }
 
 }  // namespace out_test
