@@ -3,6 +3,7 @@
 // switches its neighbours read, each card reader claims no card, and each
 // set-up, summary and per-step routine does nothing.  A subsystem's own
 // folder replaces its routines here when it is built.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -56,15 +57,15 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 // Set-up.
 void BND_INIT(Model&) {}
 void STRUCT_INIT(Model&) {}
-// The flow state is not computed yet: every cell starts wet, as the
-// gradient and interpolation set-up expect the wet/dry flags.  The inner
+// The flow state is not computed yet: the flow arrays are allocated (every
+// cell wet, as the gradient and interpolation set-up expect the wet/dry
+// flags) and the water is at rest at level 0 (p = eta = 0, u = v = 0, depth
+// -zb, at least the drying depth), the state the output writes.  The inner
 // iteration counts of the solvers are settled as the hydrodynamic set-up does.
 void FLOW_INIT(Model& m) {
-  const int n = m.geo.ncellsD;
-  m.flow.iwet.allocate(n);
-  m.flow.iwet1.allocate(n);
-  m.flow.iwet.fill(1);
-  m.flow.iwet1.fill(1);
+  FLOW_ALLOC(m);
+  for (int i = 1; i <= m.geo.ncellsD; ++i)
+    m.flow.h(i) = m.geo.zb.allocated() ? std::max(m.flow.hdry, -m.geo.zb(i)) : m.flow.hdry;
   solv_default_iterations(m);
 }
 void HOTSTART_FILE_INIT(Model&) {}
@@ -72,7 +73,6 @@ void MET_INIT(Model&) {}
 void SED_INIT(Model&) {}
 void SAL_INIT(Model&) {}
 void HEAT_INIT(Model&) {}
-void OUT_INIT(Model&) {}
 void OBS_CELL_INIT(Model&) {}
 void SAVE_POINT_INIT(Model&) {}
 void STAT_INIT(Model&) {}
@@ -97,7 +97,6 @@ void MET_PRINT(Model&) {}
 void SED_PRINT(Model&) {}
 void SAL_PRINT(Model&) {}
 void HEAT_PRINT(Model&) {}
-void OUT_PRINT(Model&) {}
 void STAT_PRINT(Model&) {}
 void DREDGE_PRINT(Model&) {}
 void ROL_PRINT(Model&) {}
@@ -124,12 +123,17 @@ void HEAT_IMP(Model&) {}
 void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
 void HOT_WRITE(Model&) {}
-void WRITE_OUTPUT(Model&) {}
 void STAT_UPDATE(Model&) {}
-void FLOW_UPDATE(Model& m) { m.com.dtlast = m.com.dt; }
+// The end of a step: the highest water level of each cell (dry cells hold
+// -999 and do not raise it) and the step length just taken.
+void FLOW_UPDATE(Model& m) {
+  auto& flow = m.flow;
+  if (flow.maxeta.allocated() && flow.eta.allocated())
+    for (int i = 1; i <= m.geo.ncellsD; ++i) flow.maxeta(i) = std::max(flow.maxeta(i), flow.eta(i));
+  m.com.dtlast = m.com.dt;
+}
 
 // End of the run.
-void write_max_water_level(Model&) {}
 void SAVE_POINT_CLOSE(Model&) {}
 
 // The solver-failure dump: so far its heading (the equation, the outer
