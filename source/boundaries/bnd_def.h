@@ -35,6 +35,12 @@ struct BND_DEF {
   // bathymetry update (the dummy cells behind boundary faces).
   int nbnd_list = 0;
   std::vector<BNDSTR_TYPE> bnd_list;     // nbnd_list strings, in list order
+
+  // ---- Wall faces (read by the wet/dry update: the dummy cell behind each
+  // is dry).  Empty until the boundary set-up fills them.
+  int nbnd_wall = 0;
+  Array<int> bnd_wall_cell;              // (nbnd_wall) active cell of each wall face
+  Array<int> bnd_wall_face;              // (nbnd_wall) its face index
 };
 
 }  // namespace zeb

@@ -63,17 +63,6 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 // Set-up.
 void BND_INIT(Model&) {}
 void STRUCT_INIT(Model&) {}
-// The flow state is not computed yet: every cell starts wet, as the
-// gradient and interpolation set-up expect the wet/dry flags.  The inner
-// iteration counts of the solvers are settled as the hydrodynamic set-up does.
-void FLOW_INIT(Model& m) {
-  const int n = m.geo.ncellsD;
-  m.flow.iwet.allocate(n);
-  m.flow.iwet1.allocate(n);
-  m.flow.iwet.fill(1);
-  m.flow.iwet1.fill(1);
-  solv_default_iterations(m);
-}
 void FRIC_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
 void MET_INIT(Model&) {}
