@@ -76,18 +76,6 @@ void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
 // Summaries.
-// The hydrodynamic summary: so far only its advection scheme, its solver
-// lines (the solver and iteration counts in force after FLOW_INIT) and its
-// derivative lines (the method and slope limiter in force after DER_INIT).
-void FLOW_PRINT(Model& m) {
-  ReportBlock block(m);
-  block.line(" ");
-  block.line(" Hydrodynamics");
-  block.line("   Numerical Methods");
-  block.line(adv_summary_line(m));
-  for (const auto& l : solv_summary_lines(m)) block.line(l);
-  for (const auto& l : der_summary_lines(m)) block.line(l);
-}
 void BND_PRINT(Model&) {}
 void STRUCT_PRINT(Model&) {}
 void FRIC_PRINT(Model&) {}
