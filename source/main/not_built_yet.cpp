@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "boundaries/bnd_flow.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
@@ -59,17 +60,17 @@ bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
-void BND_INIT(Model&) {}
+// The boundary records are not read yet: the set-up lists the wall faces
+// (every face toward a dummy cell, as no boundary string claims one).
+void BND_INIT(Model& m) { bnd_wall_faces(m); }
 void STRUCT_INIT(Model&) {}
-// The flow state is not computed yet: every cell starts wet, as the
-// gradient and interpolation set-up expect the wet/dry flags.  The inner
+// The flow state is not initialised yet: the flow arrays are allocated
+// (every cell starts wet, as the gradient and interpolation set-up expect the
+// wet/dry flags), a dry cell's depth is the drying depth, and the inner
 // iteration counts of the solvers are settled as the hydrodynamic set-up does.
 void FLOW_INIT(Model& m) {
-  const int n = m.geo.ncellsD;
-  m.flow.iwet.allocate(n);
-  m.flow.iwet1.allocate(n);
-  m.flow.iwet.fill(1);
-  m.flow.iwet1.fill(1);
+  FLOW_ALLOC(m);
+  m.flow.hmin = m.flow.hdry;
   solv_default_iterations(m);
 }
 void HOTSTART_FILE_INIT(Model&) {}
@@ -115,10 +116,7 @@ void HOT_READ(Model& m) {
 void WAVE_INIT(Model&) {}
 void HOT_INIT(Model&) {}
 void FLOW_START_STATE(Model&) {}
-void FLOW_GRAD_INTERP(Model&) {}
-void FLOW_CONVFLUX(Model&) {}
 void FRIC_EVAL(Model&) {}
-void FLOW_EDDYVIS(Model&) {}
 
 // Per step.
 void WAVE_EVAL(Model&) {}
@@ -132,7 +130,6 @@ void SED_CONCDEPTHCHANGE(Model&) {}
 void HOT_WRITE(Model&) {}
 void WRITE_OUTPUT(Model&) {}
 void STAT_UPDATE(Model&) {}
-void FLOW_UPDATE(Model& m) { m.com.dtlast = m.com.dt; }
 
 // End of the run.
 void write_max_water_level(Model&) {}

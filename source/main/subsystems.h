@@ -120,7 +120,8 @@ void SED_CONCDEPTHCHANGE(Model& m);
 void HOT_WRITE(Model& m);
 void WRITE_OUTPUT(Model& m);
 void STAT_UPDATE(Model& m);
-void FLOW_UPDATE(Model& m);
+void FLOW_UPDATE(Model& m);         // new time level -> previous levels
+void VELFACE_ETA(Model& m);         // end of the flow step: eta, dry cells cleared, visktr
 
 // The end of the run.
 void write_max_water_level(Model& m);  // the maximum water level, KOVA and ASCII
