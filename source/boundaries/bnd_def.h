@@ -36,14 +36,11 @@ struct BND_DEF {
   int nbnd_list = 0;
   std::vector<BNDSTR_TYPE> bnd_list;     // nbnd_list strings, in list order
 
-  // ---- Wall faces ------------------------------------------------------------
-  // Every face of an active cell toward a dummy cell that no boundary string
-  // claims, in cell order and within a cell in face order: wall j is face
-  // bnd_wall_face(j) of active cell bnd_wall_cell(j).  Built at the end of
-  // the boundary set-up (bnd_wall_faces), also when there is no boundary.
+  // ---- Wall faces (read by the wet/dry update: the dummy cell behind each
+  // is dry).  Empty until the boundary set-up fills them.
   int nbnd_wall = 0;
   Array<int> bnd_wall_cell;              // (nbnd_wall) active cell of each wall face
-  Array<int> bnd_wall_face;              // (nbnd_wall) face index 1..ncface of that cell
+  Array<int> bnd_wall_face;              // (nbnd_wall) its face index
 };
 
 }  // namespace zeb

@@ -64,15 +64,6 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 // (every face toward a dummy cell, as no boundary string claims one).
 void BND_INIT(Model& m) { bnd_wall_faces(m); }
 void STRUCT_INIT(Model&) {}
-// The flow state is not initialised yet: the flow arrays are allocated
-// (every cell starts wet, as the gradient and interpolation set-up expect the
-// wet/dry flags), a dry cell's depth is the drying depth, and the inner
-// iteration counts of the solvers are settled as the hydrodynamic set-up does.
-void FLOW_INIT(Model& m) {
-  FLOW_ALLOC(m);
-  m.flow.hmin = m.flow.hdry;
-  solv_default_iterations(m);
-}
 void HOTSTART_FILE_INIT(Model&) {}
 void MET_INIT(Model&) {}
 void SED_INIT(Model&) {}
@@ -85,18 +76,6 @@ void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
 // Summaries.
-// The hydrodynamic summary: so far only its advection scheme, its solver
-// lines (the solver and iteration counts in force after FLOW_INIT) and its
-// derivative lines (the method and slope limiter in force after DER_INIT).
-void FLOW_PRINT(Model& m) {
-  ReportBlock block(m);
-  block.line(" ");
-  block.line(" Hydrodynamics");
-  block.line("   Numerical Methods");
-  block.line(adv_summary_line(m));
-  for (const auto& l : solv_summary_lines(m)) block.line(l);
-  for (const auto& l : der_summary_lines(m)) block.line(l);
-}
 void BND_PRINT(Model&) {}
 void STRUCT_PRINT(Model&) {}
 void MET_PRINT(Model&) {}
