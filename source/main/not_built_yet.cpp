@@ -94,7 +94,6 @@ void HOT_READ(Model& m) {
 }
 void WAVE_INIT(Model&) {}
 void HOT_INIT(Model&) {}
-void FLOW_START_STATE(Model&) {}
 void FRIC_EVAL(Model&) {}
 
 // Per step.

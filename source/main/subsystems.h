@@ -102,7 +102,6 @@ void HOT_PRINT(Model& m);
 void HOT_READ(Model& m);
 void WAVE_INIT(Model& m);
 void HOT_INIT(Model& m);
-void FLOW_START_STATE(Model& m);   // first wet/dry state, ponding, water level, bed slopes
 void FLOW_GRAD_INTERP(Model& m);
 void FLOW_CONVFLUX(Model& m);
 void FRIC_EVAL(Model& m);
