@@ -3,6 +3,7 @@
 // switches its neighbours read, each card reader claims no card, and each
 // set-up, summary and per-step routine does nothing.  A subsystem's own
 // folder replaces its routines here when it is built.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -18,10 +19,6 @@
 namespace zeb {
 
 // Defaults: the switches that the run control reads.
-void BND_DEFAULT(Model& m) {
-  m.bnd.nnodestr_2dm = 0;
-  m.bnd.nodestr_2dm.clear();
-}
 void STRUCT_DEFAULT(Model&) {}
 void HOT_DEFAULT(Model& m) {
   auto& hot = m.hot;
@@ -48,7 +45,6 @@ void STAT_DEFAULT(Model&) {}
 void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
 
 // Card readers that claim nothing yet.
-bool BND_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HOT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SED_CARDS(Model&, CardStream&, std::string_view) { return false; }
@@ -69,7 +65,6 @@ void MET_INIT(Model&) {}
 void SED_INIT(Model&) {}
 void SAL_INIT(Model&) {}
 void HEAT_INIT(Model&) {}
-void OUT_INIT(Model&) {}
 void OBS_CELL_INIT(Model&) {}
 void SAVE_POINT_INIT(Model&) {}
 void STAT_INIT(Model&) {}
@@ -82,7 +77,6 @@ void MET_PRINT(Model&) {}
 void SED_PRINT(Model&) {}
 void SAL_PRINT(Model&) {}
 void HEAT_PRINT(Model&) {}
-void OUT_PRINT(Model&) {}
 void STAT_PRINT(Model&) {}
 void DREDGE_PRINT(Model&) {}
 void ROL_PRINT(Model&) {}
@@ -94,7 +88,6 @@ void HOT_READ(Model& m) {
 }
 void WAVE_INIT(Model&) {}
 void HOT_INIT(Model&) {}
-void FRIC_EVAL(Model&) {}
 
 // Per step.
 void WAVE_EVAL(Model&) {}
@@ -106,11 +99,9 @@ void HEAT_IMP(Model&) {}
 void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
 void HOT_WRITE(Model&) {}
-void WRITE_OUTPUT(Model&) {}
 void STAT_UPDATE(Model&) {}
 
 // End of the run.
-void write_max_water_level(Model&) {}
 void SAVE_POINT_CLOSE(Model&) {}
 
 // The solver-failure dump: so far its heading (the equation, the outer

@@ -243,3 +243,20 @@ TEST(FlowInit, ThreadCountIsHandedToTheRuntime) {
   init_with_cards(m, {"NUM_THREADS 1"});
   EXPECT_EQ(omp_get_max_threads(), 1);
 }
+
+TEST(FlowLib, CoriolisAndCurvature) {
+  // 2 Omega sin 30 deg = Omega = 2 pi / 86400.
+  EXPECT_NEAR(CORIOLIS_FPLANE(30.0f), 7.2722052e-5f, 1e-10f);
+  EXPECT_NEAR(CORIOLIS_FPLANE(-90.0f), -2.0f * 7.2722052e-5f, 1e-10f);
+  Array<float> y(3), f(3);
+  y(1) = -1000.0f;
+  y(2) = 0.0f;
+  y(3) = 1000.0f;
+  CORIOLIS_BETAPLANE(y, 0.0f, 45.0f, f);
+  EXPECT_NEAR(f(2), CORIOLIS_FPLANE(45.0f), 1e-10f);
+  // Antisymmetric about the reference line, beta = 2 Omega cos(lat) / R.
+  EXPECT_NEAR(f(3) - f(2), f(2) - f(1), 1e-12f);
+  EXPECT_NEAR((f(3) - f(1)) / 2000.0f, 2.0f * 7.2722052e-5f * std::cos(0.785398163f) / 6371000.0f, 2e-14f);  // single-precision differences
+  // A still cell: the speed floor keeps the quotient finite and zero.
+  EXPECT_EQ(STREAMWISE_CURVATURE(0, 0, 0, 1, 2, 3, 4), 0.0f);
+}
