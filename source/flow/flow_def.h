@@ -124,6 +124,9 @@ struct FLOW_DEF {
   Array<float> uhatx, uhaty;    // gradient of uhat [1/s]
   Array<float> vhatx, vhaty;    // gradient of vhat [1/s]
   Array<float> rsp, rsu, rsv;   // normalised residuals of the p', U and V solves per cell
+
+  // ---- Work array of the wet/dry update ---------------------------------------
+  Array<int> ireach;            // (ncellsD) ponding fill: 1 reached from a boundary or structure
 };
 
 }  // namespace zeb

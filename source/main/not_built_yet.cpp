@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "boundaries/bnd_flow.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
@@ -55,7 +56,9 @@ bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
-void BND_INIT(Model&) {}
+// The boundary records are not read yet: the set-up lists the wall faces
+// (every face toward a dummy cell, as no boundary string claims one).
+void BND_INIT(Model& m) { bnd_wall_faces(m); }
 void STRUCT_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
 void MET_INIT(Model&) {}
@@ -85,10 +88,6 @@ void HOT_READ(Model& m) {
 }
 void WAVE_INIT(Model&) {}
 void HOT_INIT(Model&) {}
-void FLOW_START_STATE(Model&) {}
-void FLOW_GRAD_INTERP(Model&) {}
-void FLOW_CONVFLUX(Model&) {}
-void FLOW_EDDYVIS(Model&) {}
 
 // Per step.
 void WAVE_EVAL(Model&) {}
@@ -101,14 +100,6 @@ void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
 void HOT_WRITE(Model&) {}
 void STAT_UPDATE(Model&) {}
-// The end of a step: the highest water level of each cell (dry cells hold
-// -999 and do not raise it) and the step length just taken.
-void FLOW_UPDATE(Model& m) {
-  auto& flow = m.flow;
-  if (flow.maxeta.allocated() && flow.eta.allocated())
-    for (int i = 1; i <= m.geo.ncellsD; ++i) flow.maxeta(i) = std::max(flow.maxeta(i), flow.eta(i));
-  m.com.dtlast = m.com.dt;
-}
 
 // End of the run.
 void SAVE_POINT_CLOSE(Model&) {}

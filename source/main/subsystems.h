@@ -102,7 +102,6 @@ void HOT_PRINT(Model& m);
 void HOT_READ(Model& m);
 void WAVE_INIT(Model& m);
 void HOT_INIT(Model& m);
-void FLOW_START_STATE(Model& m);   // first wet/dry state, ponding, water level, bed slopes
 void FLOW_GRAD_INTERP(Model& m);
 void FLOW_CONVFLUX(Model& m);
 void FRIC_EVAL(Model& m);
@@ -120,7 +119,8 @@ void SED_CONCDEPTHCHANGE(Model& m);
 void HOT_WRITE(Model& m);
 void WRITE_OUTPUT(Model& m);
 void STAT_UPDATE(Model& m);
-void FLOW_UPDATE(Model& m);
+void FLOW_UPDATE(Model& m);         // new time level -> previous levels
+void VELFACE_ETA(Model& m);         // end of the flow step: eta, dry cells cleared, visktr
 
 // The end of the run.
 void write_max_water_level(Model& m);  // the maximum water level, KOVA and ASCII
