@@ -1,7 +1,7 @@
-// Hydrodynamic defaults and the run-control cards read through the
-// hydrodynamic card reader: time step, start date, run and ramp durations,
-// solution scheme, iteration and residual controls, thread count, and the
-// advanced and model-parameter files.
+// The hydrodynamic card reader: water properties, wetting and drying,
+// turbulence and Coriolis settings, and the run-control cards read through it
+// (time step, start date, run and ramp durations, solution scheme, iteration
+// and residual controls, thread count, the advanced and model-parameter files).
 #include <omp.h>
 
 #include <algorithm>
@@ -20,55 +20,6 @@
 #include "utilities/time_lib.h"
 
 namespace zeb {
-
-void FLOW_DEFAULT(Model& m) {
-  auto& flow = m.flow;
-  auto& com = m.com;
-  flow.grav = 9.81f;
-  flow.gravinv = 1.0f / flow.grav;
-  flow.rhow = 1025.0f;
-  flow.hmin = 0.05f;
-  flow.hdry = 0.05f;
-  flow.ponding = false;
-  flow.dekversion = -1.0f;
-
-  com.elapsedint = 21600.0f;
-  com.nprt = 20;
-  com.tstart = 0.0f;
-  com.ramp = 0.0f;
-  com.rampdur = 0.0f;
-  com.nfsch = 0;
-  com.advscheme = 4;
-  com.skewcor = true;
-  com.vartimestep = true;
-  com.predcor = false;
-  com.wtsch = -1.0f;
-  com.ntsch = 1;
-  com.nthreads = 1;
-  com.isolver = 4;
-  com.maxiter = 0;
-  com.maxitvar = {0, 0, 0, 0, 0};
-  com.maxitset = {0, 0, 0, 0, 0};
-  com.resmaxp = 0.001f;
-  com.resminp = 1.0e-8f;
-  com.restargetp = 1.0e-4f;
-  com.resmaxv = 0.01f;
-  com.resminv = 1.0e-7f;
-  com.restargetv = 0.001f;
-  com.relax = {1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 1.0f, 0.6f, 0.6f};
-  com.relaxvel = com.relax[1];
-  com.relaxpres = com.relax[7];
-  com.sorconst = 1.8f;
-  com.prescorfac = 0.2f;
-  com.wsemax = 20.0f * flow.grav;
-  com.velmax = 10.0f;
-  com.explicit_order = 1;
-  com.flow1d = false;
-
-  // The advanced card file is looked for beside the card file, like every
-  // other file that the card file names.
-  m.run.advfile = m.run.flowpath + "advanced.zbcards";
-}
 
 namespace {
 
@@ -156,6 +107,7 @@ bool FLOW_CARDS(Model& m, CardStream& cs, std::string_view card, bool msgflag) {
     com.explicit_order = std::clamp(com.explicit_order, 1, 2);
   } else if (card_is(card, {"HYDRO_MAX_ITERATIONS", "HYDRO_MAX_ITER", "SOLVER_MAX_ITER"})) {
     card_read_required(m, cs, com.maxiter);
+    com.maxiterset = com.maxiter;
   } else if (card_is(card, {"PRESSURE_CORRECTION_FACTOR", "PRES_CORR_FAC", "PRES_COR_FAC"})) {
     card_read_required(m, cs, com.prescorfac);
   } else if (card_is(card, {"PRESSURE_RELAXATION", "PRESSURE_RELAX", "PRES_RELAX"})) {

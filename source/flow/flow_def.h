@@ -1,6 +1,18 @@
-// Hydrodynamic state and its constants.
+// Hydrodynamic state: the settings of the flow model and the cell and face
+// arrays of the implicit flow solution.
+//
+// The water level is carried in pressure form, p = g*eta [m^2/s^2]; the total
+// depth is h = p/g - zb [m].  A cell is wet (iwet = 1) when h >= hdry.
+// Cell arrays have the extent ncellsD (active cells, then the dummy cells
+// behind boundary faces); face arrays are (nmaxfaces, ncellsD), entry (k, i)
+// for face k of cell i.  A digit 1 marks the previous time level, 2 the level
+// before it (three-level time scheme only).
+//
+// Defaults: FLOW_DEFAULT; cards: FLOW_CARDS; derived values and the first
+// state: FLOW_INIT; arrays: FLOW_ALLOC / FLOW_CLEANUP.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "core/array.h"
@@ -8,29 +20,110 @@
 namespace zeb {
 
 struct FLOW_DEF {
-  float grav = 0.0f;        // gravity [m/s^2]
-  float gravinv = 0.0f;     // 1 / gravity [s^2/m]
+  // ---- Gravity and water properties ----------------------------------------
+  float grav = 0.0f;        // gravitational acceleration [m/s^2]
+  float gravinv = 0.0f;     // 1 / grav [s^2/m]
+  float sqrtgrav = 0.0f;    // sqrt(grav) [m^0.5/s]
+  int idensity = 0;         // density: 0 card value, 1 EKART, 2 UNESCO, 3 FOFONOFF
+  int iviscosity = 0;       // viscosity: 0 card value, 1 of temperature, 2 dynamic(T,S)/rhow
   float rhow = 0.0f;        // water density [kg/m^3]
-  float hmin = 0.0f;        // minimum water depth [m]
-  float hdry = 0.0f;        // drying depth [m]
-  bool ponding = false;
+  float watertemp = 0.0f;   // water temperature [deg C]
+  float viscos = 0.0f;      // kinematic viscosity [m^2/s]
+  float watersalt = 0.0f;   // water salinity [ppt]
   float dekversion = 0.0f;  // card DEK_VERSION; -1 when not given
 
+  // ---- Wetting and drying ----------------------------------------------------
+  bool ponding = false;     // water ponding in isolated wet areas
+  bool narrowchan = false;  // narrow-channel wet/dry rules
+  float hmin = 0.0f;        // minimum water depth [m]; made equal to hdry at set-up
+  float hdry = 0.0f;        // drying depth, the wet/dry threshold [m]
+  float hdry1cell = 0.0f;   // drying depth of one-cell-wide channels [m]
+  float hdry2cell = 0.0f;   // drying depth of two-cell-wide channels [m]
+
+  // ---- Switches ----------------------------------------------------------------
+  bool waveflux = false;    // wave mass-flux velocities us, vs in the fluxes
+  bool volcorr = false;     // volume-correction switch (read, not acted on)
+  bool waterbal = false;    // water volume balance after each step
+  bool crossdiff = false;   // eddy-viscosity cross-diffusion switch (read, not acted on)
+
+  // ---- Horizontal eddy viscosity -------------------------------------------------
+  // iturb: 0 CONSTANT, 1 FALCONER, 2 PARABOLIC, 3 SUBGRID-WU, 4 MIXING-LENGTH, 5 SUBGRID
+  int iturb = 0;
+  float visconst = 0.0f;    // constant (base) eddy viscosity [m^2/s]
+  float visbotcoef = 0.0f;  // current bottom-shear coefficient [-]
+  float vishorcoef = 0.0f;  // current horizontal-shear (Smagorinsky-type) coefficient [-]
+  float viswavcoef = 0.0f;  // wave bottom-shear coefficient [-]
+  float visbrkcoef = 0.0f;  // wave-breaking coefficient [-]
+  float vismax = 0.0f;      // upper limit of the eddy viscosity [m^2/s]
+  float cs2area = 0.0f;     // vishorcoef^2 * mean cell area [m^2]
+  float cs2area2 = 0.0f;    // cs2area^2 [m^4]
+
+  // ---- Coriolis -------------------------------------------------------------------
+  int icorplane = 0;        // 1 f-plane, 2 beta-plane
+  float fc0 = 0.0f;         // Coriolis parameter at the average latitude [1/s]
+  float betacor = 0.0f;     // beta-plane gradient df/dy [1/(m s)]
+
+  // ---- Cumulative water balance [m^3] ---------------------------------------------------
+  float volstore = 0.0f;     // change of stored volume since the start
+  float voleffbnd = 0.0f;    // outflow through the boundary strings
+  float volefffaces = 0.0f;  // outflow through all faces
+  float volprecip = 0.0f;    // precipitation
+  float volevap = 0.0f;      // evaporation (negative)
+  float volstoremax = 0.0f;  // largest |volstore| so far
+
+  // Turbulence model names, indexed by iturb.
+  static constexpr std::array<const char*, 6> turbnames = {"CONSTANT",   "FALCONER",      "PARABOLIC",
+                                                           "SUBGRID-WU", "MIXING-LENGTH", "SUBGRID"};
+
   // ---- Cell state (extent ncellsD) -----------------------------------------
-  Array<float> h;           // total water depth [m]
-  Array<float> u, v;        // depth-averaged velocity [m/s]
-  Array<float> p;           // water-surface pressure head, gravity x water level [m^2/s^2]
   Array<int> iwet;          // 1 wet, 0 dry, this step
   Array<int> iwet1;         // the same at the end of the previous step
-
-  // ---- Assembly of the momentum and transport equations ----------------------
-  // Face arrays (nmaxfaces, ncellsD), entry (k, i) for face k of cell i.
-  Array<float, 2> flux;     // volume flux through the face, positive out of cell i [m^3/s]
-  Array<float, 2> acoef;    // neighbour coefficient of the equation being assembled [m^3/s]
-  // Cell arrays (ncellsD).
-  Array<float> su, sv;      // explicit sources (su: pressure correction, U, scalars; sv: V)
+  Array<int> idry2nbr;      // 1: wet cell with two or more dry neighbours
+  Array<float> p, p1;       // gravity x water level [m^2/s^2]
+  Array<float> dpx, dpy;    // gradient of p [m/s^2]
+  Array<float> eta;         // water-surface elevation p/g [m]; -999 on dry cells after a step
+  Array<float> uv;          // current speed [m/s]
+  Array<float> maxeta;      // highest water level reached in the run [m]
+  Array<float> h, h1;       // total water depth [m]
+  Array<float> u, u1;       // depth-averaged velocity, x [m/s]
   Array<float> dux, duy;    // gradient of u [1/s]
+  Array<float> v, v1;       // depth-averaged velocity, y [m/s]
   Array<float> dvx, dvy;    // gradient of v [1/s]
+  Array<float> hstart;      // depth at the start of the run [m] (water balance only)
+  Array<float> detax, detay;  // water-level gradient datasets of the explicit schemes
+  Array<float> u2, v2, p2, h2;  // two time levels back (three-level scheme only)
+  Array<float> vis;         // horizontal eddy viscosity [m^2/s]
+  Array<float> dwall;       // distance to the nearest dry cell or wall [m] (mixing length only)
+  Array<float> us, vs;      // wave (and roller) mass-flux velocity [m/s]
+  Array<float> fcor;        // Coriolis parameter [1/s]
+
+  // ---- Face arrays (nmaxfaces, ncellsD) --------------------------------------
+  Array<float, 2> flux, flux1;  // volume flux out of cell i through face k [m^3/s]
+  Array<float, 2> pk;           // p at the face [m^2/s^2]
+  Array<float, 2> hk;           // water depth at the face [m]
+  Array<float, 2> visk;         // eddy viscosity at the face [m^2/s]
+  Array<float, 2> visktr;       // visk at the end of the step: diffusivity basis of the transported scalars
+
+  // ---- Assembly of the momentum, pressure-correction and transport equations
+  // Every implicit equation is assembled as
+  //   ap(i)*phi(i) = sum_k acoef(k,i)*phi(nbr) + su(i),  ap = sum_k acoef - sp.
+  Array<float, 2> acoef;    // neighbour coefficient of the equation being assembled [m^3/s]
+  Array<float> su, sv;      // explicit sources (su: pressure correction, U, scalars; sv: V)
+  Array<float> sp;          // implicit (diagonal) source of the equation being assembled
+  Array<float> spu, spv;    // U- and V-momentum diagonals
+  Array<float> su0, sv0;    // iteration-independent parts of the momentum sources of the step
+  Array<float> sup0;        // iteration-independent source of the pressure correction
+  Array<float> sp0;         // iteration-independent part of the momentum diagonal
+  Array<float> spp0;        // iteration-independent diagonal of the pressure correction
+  Array<float> pp;          // pressure correction [m^2/s^2]
+  Array<float> dppx, dppy;  // gradient of pp [m/s^2]
+  Array<float> anbratio;    // summed neighbour coefficients / diagonal x velocity relaxation
+  Array<float> dcoef;       // velocity-correction coefficient: area x relaxation / diagonal
+  Array<float> dcoefx, dcoefy;  // gradient of dcoef
+  Array<float> uhat, vhat;      // velocity with the cell's pressure-gradient term added back [m/s]
+  Array<float> uhatx, uhaty;    // gradient of uhat [1/s]
+  Array<float> vhatx, vhaty;    // gradient of vhat [1/s]
+  Array<float> rsp, rsu, rsv;   // normalised residuals of the p', U and V solves per cell
 };
 
 }  // namespace zeb

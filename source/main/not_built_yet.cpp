@@ -141,7 +141,6 @@ void FLOW_UPDATE(Model& m) { m.com.dtlast = m.com.dt; }
 // End of the run.
 void write_max_water_level(Model&) {}
 void SAVE_POINT_CLOSE(Model&) {}
-void FLOW_CLEANUP(Model&) {}
 
 // The solver-failure dump: so far its heading (the equation, the outer
 // iteration, the cell and where it lies); the cell's variables come with the

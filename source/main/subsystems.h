@@ -66,6 +66,7 @@ void BND_INIT(Model& m);
 void STRUCT_INIT(Model& m);
 void SOLV_INIT(Model& m);
 void FLOW_INIT(Model& m);
+void FLOW_ALLOC(Model& m);          // the flow arrays, by scheme, time scheme and turbulence model
 void INTERP_INIT(Model& m);
 void DER_INIT(Model& m);
 void FRIC_INIT(Model& m);

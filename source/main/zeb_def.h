@@ -122,6 +122,19 @@ struct COMVARBL {
   float velmax = 0;       // largest velocity [m/s]
   int explicit_order = 0;
 
+  // ---- Run-wide settings read by the hydrodynamic cards ---------------------
+  int nmorframp = 0;        // step count of the morphology ramp (set, not read)
+  int nspinup = 0;          // spin-up iterations (read, not acted on)
+  int nprtiter = 0;         // outer-iteration print interval of the flow step
+  int maxiterset = 0;       // HYDRO_MAX_ITERATIONS as given; 0 when no card
+  float rsratiop = 0.0f;    // pressure residual-ratio limit
+  float rsratiov = 0.0f;    // velocity residual-ratio limit
+  std::array<float, 5> rsnorm0{};  // reference residuals of the step, per slot
+  int iriemann = 0;         // Riemann solver of the explicit schemes: 1 ROE, 2 HLL, 3 HLLC
+  int maxthreads = 0;       // threads the runtime offers; 0 until a thread-count card
+  int jday = 0;             // day of the year of the start
+  float exp_print_interval = 0.0f;  // progress interval of the explicit solver [s]
+  static constexpr std::array<const char*, 4> riemannnames = {"", "ROE", "HLL", "HLLC"};
 };
 
 }  // namespace zeb
