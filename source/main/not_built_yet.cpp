@@ -17,7 +17,6 @@
 namespace zeb {
 
 // Defaults: the switches that the run control reads.
-void FRIC_DEFAULT(Model&) {}
 void BND_DEFAULT(Model& m) {
   m.bnd.nnodestr_2dm = 0;
   m.bnd.nodestr_2dm.clear();
@@ -50,7 +49,6 @@ void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
 // Card readers that claim nothing yet.
 bool BND_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool FRIC_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HOT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SED_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SAL_CARDS(Model&, CardStream&, std::string_view) { return false; }
@@ -74,7 +72,6 @@ void FLOW_INIT(Model& m) {
   m.flow.iwet1.fill(1);
   solv_default_iterations(m);
 }
-void FRIC_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
 void MET_INIT(Model&) {}
 void SED_INIT(Model&) {}
@@ -101,7 +98,6 @@ void FLOW_PRINT(Model& m) {
 }
 void BND_PRINT(Model&) {}
 void STRUCT_PRINT(Model&) {}
-void FRIC_PRINT(Model&) {}
 void MET_PRINT(Model&) {}
 void SED_PRINT(Model&) {}
 void SAL_PRINT(Model&) {}

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/array.h"
+
 namespace zeb {
 
 struct SED_DEF {
@@ -13,6 +15,12 @@ struct SED_DEF {
   float morfacrampdur = 0.0f;   // ramp duration of the acceleration [h]
   bool writemorfacramp = false;
   std::string morfacrampfile;
+
+  // ---- Read by friction ------------------------------------------------------
+  bool singlesize = false;      // one constant grain size given
+  float d50const = 0.0f;        // that grain size [mm]
+  Array<float> d50, d90;        // median and 90th-percentile grain sizes per cell [m] (ncellsD)
+  bool morphramp = false;       // morphology is computed at this step
 };
 
 }  // namespace zeb

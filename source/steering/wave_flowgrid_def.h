@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/array.h"
+
 namespace zeb {
 
 struct WAVE_FLOWGRID_DEF {
@@ -11,6 +13,13 @@ struct WAVE_FLOWGRID_DEF {
   float wperconst = 0.0f;       // peak wave period [s]
   float wdirconst = 0.0f;       // mean wave direction [deg]
   bool ignore_brkrestr = false;
+
+  // ---- Wave quantities on the flow cells (ncellsD), read by friction ---------
+  Array<float> Worb;            // bottom orbital velocity by linear theory [m/s]
+  Array<float> Worbrep;         // representative bottom orbital velocity [m/s]
+  Array<float> Wper;            // wave period [s]
+  Array<float> Wang;            // wave direction [rad from the grid x axis]
+  Array<float> Wlen;            // wave length [m]
 };
 
 }  // namespace zeb
