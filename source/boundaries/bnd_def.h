@@ -35,6 +35,11 @@ struct BND_DEF {
   // bathymetry update (the dummy cells behind boundary faces).
   int nbnd_list = 0;
   std::vector<BNDSTR_TYPE> bnd_list;     // nbnd_list strings, in list order
+
+  // ---- Wall (closed) boundary faces, read by the implicit flow step ---------
+  int nbnd_wall = 0;                     // wall faces
+  Array<int> bnd_wall_cell;              // (nbnd_wall) active cell of each wall face
+  Array<int> bnd_wall_face;              // (nbnd_wall) its face index
 };
 
 }  // namespace zeb

@@ -3,6 +3,7 @@
 // switches its neighbours read, each card reader claims no card, and each
 // set-up, summary and per-step routine does nothing.  A subsystem's own
 // folder replaces its routines here when it is built.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -61,16 +62,30 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 // Set-up.
 void BND_INIT(Model&) {}
 void STRUCT_INIT(Model&) {}
-// The flow state is not computed yet: every cell starts wet, as the
-// gradient and interpolation set-up expect the wet/dry flags.  The inner
-// iteration counts of the solvers are settled as the hydrodynamic set-up does.
+// The flow state of a closed basin at rest: the flow arrays, every active
+// cell wet and every dummy cell (a wall ghost) dry, a level water surface at
+// 0 m over the bed, no Coriolis.  The inner and outer iteration counts are
+// settled as the hydrodynamic set-up does.
 void FLOW_INIT(Model& m) {
-  const int n = m.geo.ncellsD;
-  m.flow.iwet.allocate(n);
-  m.flow.iwet1.allocate(n);
-  m.flow.iwet.fill(1);
-  m.flow.iwet1.fill(1);
+  auto& flow = m.flow;
+  auto& com = m.com;
+  const auto& geo = m.geo;
+  const int n = geo.ncellsD;
+  flow.gravinv = 1.0f / flow.grav;
+  flow.hmin = flow.hdry;
+  com.ntsch = 1;
+  FLOW_ALLOC(m);
+  flow.fcor.allocate(n);
+  for (int i = 1; i <= n; ++i) {
+    flow.iwet(i) = i <= geo.ncells ? 1 : 0;
+    flow.h(i) = std::max(flow.hmin, -geo.zb(i));
+  }
+  flow.iwet1 = flow.iwet;
+  flow.h1 = flow.h;
   solv_default_iterations(m);
+  if (com.maxiterset == 0) com.maxiter = (com.isolver == 1 || com.isolver == 2) ? geo.ncells / 5000 + 30
+                                                                                : geo.ncells / 10000 + 20;
+  com.rsnorm0.fill(1.0e10f);
 }
 void HOTSTART_FILE_INIT(Model&) {}
 void MET_INIT(Model&) {}
@@ -123,7 +138,6 @@ void FLOW_EDDYVIS(Model&) {}
 // Per step.
 void WAVE_EVAL(Model&) {}
 void WAVE_CONST_UPDATE(Model&) {}
-void FLOW_IMP(Model&) {}
 void SED_IMP(Model&) {}
 void SAL_IMP(Model&) {}
 void HEAT_IMP(Model&) {}
@@ -132,11 +146,69 @@ void SED_CONCDEPTHCHANGE(Model&) {}
 void HOT_WRITE(Model&) {}
 void WRITE_OUTPUT(Model&) {}
 void STAT_UPDATE(Model&) {}
-void FLOW_UPDATE(Model& m) { m.com.dtlast = m.com.dt; }
+// The new time level becomes the old one.
+void FLOW_UPDATE(Model& m) {
+  auto& flow = m.flow;
+  m.com.dtlast = m.com.dt;
+  if (!flow.u.allocated()) return;
+  flow.u1 = flow.u;
+  flow.v1 = flow.v;
+  flow.p1 = flow.p;
+  flow.h1 = flow.h;
+  flow.flux1 = flow.flux;
+  flow.iwet1 = flow.iwet;
+  flow.pp.fill(0.0f);
+  flow.dppx.fill(0.0f);
+  flow.dppy.fill(0.0f);
+}
 
 // End of the run.
 void write_max_water_level(Model&) {}
 void SAVE_POINT_CLOSE(Model&) {}
+
+// Called by the implicit flow step.
+void BND_EVAL(Model&) {}
+void FLOW_WETDRY(Model&, int) {}
+void WAVE_WETDRY(Model&) {}
+void WINDCURVE_EVAL(Model&) {}
+void PRESCURVE_EVAL(Model&) {}
+void WINDPRESFIELD_EVAL(Model&) {}
+void METSTA_EVAL(Model&) {}
+void WIND_LAGRANGIAN_UPDATE(Model&) {}
+void BNDRIVER_VEL(Model&) {}
+void BNDFLUX(Model&) {}
+// No open boundaries yet: dry cells are reset and the U and V diagonals
+// take the common one (the form without wall friction).
+void BOUND_UV(Model& m) {
+  auto& flow = m.flow;
+  const int nc = m.geo.ncells;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    const float w = static_cast<float>(flow.iwet(i));
+    flow.u(i) *= w;
+    flow.v(i) *= w;
+    flow.su(i) *= w;
+    flow.sv(i) *= w;
+    flow.sp(i) = w * flow.sp(i) + static_cast<float>(flow.iwet(i) - 1);
+    flow.spu(i) = flow.sp(i);
+    flow.spv(i) = flow.sp(i);
+  }
+}
+void BOUND_PP(Model&) {}
+void CHECK_MOMENTUM(Model& m) { m.solv.solvstat = 1; }
+void FLOW_RECALCULATE(Model& m) {
+  DIAG_PRINT_ERROR(m, "The flow step failed to converge, and recomputing it with a halved time step",
+                   "  is not available in this version of ZEB2D.",
+                   "  Use VARIABLE_TIMESTEP OFF, or a smaller HYDRO_TIMESTEP.");
+}
+// The water level of every cell from p.
+void VELFACE_ETA(Model& m) {
+  auto& flow = m.flow;
+  for (int i = 1; i <= m.geo.ncellsD; ++i) flow.eta(i) = flow.p(i) * flow.gravinv;
+}
+void FLUXTHRUSTRUCTURE(Model&) {}
+void FLOW_BALANCE(Model&) {}
+void WRITE_DEBUG(Model&) {}
 
 // The solver-failure dump: so far its heading (the equation, the outer
 // iteration, the cell and where it lies); the cell's variables come with the

@@ -122,6 +122,26 @@ void WRITE_OUTPUT(Model& m);
 void STAT_UPDATE(Model& m);
 void FLOW_UPDATE(Model& m);
 
+// Called by the implicit flow step (FLOW_IMP).
+void BND_EVAL(Model& m);                 // boundary forcing at the current time
+void FLOW_WETDRY(Model& m, int mode);    // wet/dry flags of cells and faces
+void WAVE_WETDRY(Model& m);              // wave quantities after depth changes
+void WINDCURVE_EVAL(Model& m);           // uniform wind from its curve
+void PRESCURVE_EVAL(Model& m);           // uniform air pressure from its curve
+void WINDPRESFIELD_EVAL(Model& m);       // wind and pressure fields
+void METSTA_EVAL(Model& m);              // wind and pressure from stations
+void WIND_LAGRANGIAN_UPDATE(Model& m);   // wind coefficient relative to the current
+void BNDRIVER_VEL(Model& m);             // inflow velocities of the flux boundaries
+void BNDFLUX(Model& m);                  // face fluxes of flux, cross-shore and structure faces
+void BOUND_UV(Model& m);                 // boundary and dry-cell terms of the momentum equations
+void BOUND_PP(Model& m);                 // boundary and dry-cell rows of the pressure correction
+void CHECK_MOMENTUM(Model& m);           // debug test of the momentum system
+void FLOW_RECALCULATE(Model& m);         // old time level back, step halved, for a recomputation
+void VELFACE_ETA(Model& m);              // water level and face quantities of the finished step
+void FLUXTHRUSTRUCTURE(Model& m);        // discharges through the structures
+void FLOW_BALANCE(Model& m);             // water volume balance of the step
+void WRITE_DEBUG(Model& m);              // the debug datasets
+
 // The end of the run.
 void write_max_water_level(Model& m);  // the maximum water level, KOVA and ASCII
 void SAVE_POINT_CLOSE(Model& m);

@@ -20,6 +20,9 @@ struct WAVE_FLOWGRID_DEF {
   Array<float> Wper;            // wave period [s]
   Array<float> Wang;            // wave direction [rad from the grid x axis]
   Array<float> Wlen;            // wave length [m]
+
+  // ---- Wave forcing read by the implicit flow step (ncellsD) ---------------------
+  Array<float> wavestrx, wavestry;  // wave forcing per cell, ramped, over water density [m^2/s^2]
 };
 
 }  // namespace zeb

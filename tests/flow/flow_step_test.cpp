@@ -1,0 +1,123 @@
+// Whole implicit steps in a closed basin: a lake at rest stays at rest, a
+// disturbed surface keeps its volume, threads agree, and a failed step
+// without the variable time step stops the run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/run_stopped.h"
+#include "flow/flow_step_fixture.h"
+
+using namespace zeb;
+using namespace zeb::flowtest;
+
+namespace {
+
+void disturb(Model& m) {
+  set_level(m, [](double x, double y) { return 0.1 * std::cos(0.04 * x + 0.01 * y); });
+}
+
+}  // namespace
+
+class FlowStepGrids : public ::testing::TestWithParam<Grid> {};
+
+TEST_P(FlowStepGrids, LakeAtRestStaysAtRestWithEveryScheme) {
+  for (int scheme : {0, 1, 4, 5, 6, 9, 12}) {
+    auto mp = basin(GetParam(), 30.0f);
+    Model& m = *mp;
+    m.com.advscheme = scheme;
+    m.flow.visk.fill(0.1f);
+    run_steps(m, 25);
+    EXPECT_LT(max_abs(m, [&](int i) { return m.flow.u(i); }), 1e-6) << grid_name(GetParam()) << " scheme " << scheme;
+    EXPECT_LT(max_abs(m, [&](int i) { return m.flow.v(i); }), 1e-6) << grid_name(GetParam()) << " scheme " << scheme;
+    EXPECT_LT(max_abs(m, [&](int i) { return m.flow.p(i) * m.flow.gravinv; }), 1e-6)
+        << grid_name(GetParam()) << " scheme " << scheme;
+  }
+}
+
+TEST_P(FlowStepGrids, DisturbedSurfaceSloshesAndKeepsItsVolume) {
+  auto mp = basin(GetParam(), 5.0f);
+  Model& m = *mp;
+  disturb(m);
+  m.com.maxitvar[0] = 60;
+  const double v0 = volume(m);
+  run_steps(m, 20);
+  // The water moved, and the level changed by far more than the volume did.
+  EXPECT_GT(max_abs(m, [&](int i) { return m.flow.u(i); }) + max_abs(m, [&](int i) { return m.flow.v(i); }), 1e-3);
+  double area = 0.0;
+  for (int i = 1; i <= m.geo.ncells; ++i) area += m.geo.areap(i);
+  EXPECT_NEAR((volume(m) - v0) / area, 0.0, 1e-5) << grid_name(GetParam());
+  // A closed basin: no flux through any wall.
+  for (int w = 1; w <= m.bnd.nbnd_wall; ++w)
+    EXPECT_EQ(m.flow.flux(m.bnd.bnd_wall_face(w), m.bnd.bnd_wall_cell(w)), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, FlowStepGrids,
+                         ::testing::Values(Grid::square, Grid::telescoping, Grid::mixed_mesh, Grid::jittered_mesh),
+                         [](const auto& info) { return std::string(grid_name(info.param)); });
+
+TEST(FlowStep, OneAndFourThreadsAgree) {
+  auto one = basin(Grid::telescoping, 5.0f, 1);
+  disturb(*one);
+  run_steps(*one, 5);
+  auto four = basin(Grid::telescoping, 5.0f, 4);
+  disturb(*four);
+  run_steps(*four, 5);
+  omp_set_num_threads(1);
+  for (int i = 1; i <= one->geo.ncells; ++i) {
+    EXPECT_NEAR(one->flow.u(i), four->flow.u(i), 1e-5f) << i;
+    EXPECT_NEAR(one->flow.v(i), four->flow.v(i), 1e-5f) << i;
+    EXPECT_NEAR(one->flow.p(i), four->flow.p(i), 1e-5f * one->flow.grav) << i;
+  }
+}
+
+TEST(FlowStep, WritesTheProgressAndIterationLines) {
+  auto mp = basin(Grid::square, 5.0f);
+  Model& m = *mp;
+  disturb(m);
+  m.com.ntime = 1;
+  m.com.timesec = m.com.dtime;
+  m.com.ctime = static_cast<float>(m.com.timesec);
+  testing::internal::CaptureStdout();
+  FLOW_IMP(m);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(" ntime=       1,  dt=   5.000, time= 5.00000E+00, Active Cells=48\n"
+                     " Flow: iter    p_res          U_res          V_res\n"
+                     "        1  "),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  WSE("), std::string::npos) << out;
+  EXPECT_NE(m.solv.solvstat, 0);
+}
+
+TEST(FlowStep, FailureWithoutVariableStepStopsAsDivergent) {
+  // Residual limits no iteration can meet: the last iteration fails.
+  auto mp = basin(Grid::square, 5.0f);
+  Model& m = *mp;
+  disturb(m);
+  m.com.vartimestep = false;
+  m.com.maxiter = 6;
+  m.com.resmaxp = -1.0f;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(FLOW_IMP(m), RunStopped);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR: Model is divergent"), std::string::npos) << out;
+  EXPECT_NE(out.find("  Please check model setup and restart run"), std::string::npos) << out;
+  // The iteration line and the statistics precede the error.
+  EXPECT_LT(out.find("        6  "), out.find("  WSE("));
+  EXPECT_LT(out.find("  WSE("), out.find("Model is divergent"));
+}
+
+TEST(FlowStep, FailureWithVariableStepAsksForARecomputation) {
+  auto mp = basin(Grid::square, 5.0f);
+  Model& m = *mp;
+  disturb(m);
+  m.com.vartimestep = true;
+  m.com.maxiter = 6;
+  m.com.resmaxp = -1.0f;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(FLOW_IMP(m), RunStopped);  // the recomputation is not built yet and says so
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("Model is divergent"), std::string::npos) << out;
+  EXPECT_NE(out.find("halved time step"), std::string::npos) << out;
+}
