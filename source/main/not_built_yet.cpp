@@ -10,6 +10,9 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
+#include "flow/flow_lib.h"
+#include "geospatial/geo_bathy.h"
+#include "interpolation/interp_lib.h"
 #include "main/subsystems.h"
 #include "schemes/comp_lib.h"
 #include "solvers/solv_settings.h"
@@ -129,7 +132,13 @@ void HOT_READ(Model& m) {
 }
 void WAVE_INIT(Model&) {}
 void HOT_INIT(Model&) {}
-void FLOW_START_STATE(Model&) {}
+// A basin at rest: the bed at the faces, the face values of p and the face
+// depths (the level set by FLOW_INIT).
+void FLOW_START_STATE(Model& m) {
+  geo_bed_slopes_and_faces(m);
+  INTERP_SCAL_CELL2FACE(m, m.flow.p, 1, m.flow.pk, &m.flow.dpx, &m.flow.dpy);
+  flow_face_depth_gradient(m);
+}
 void FLOW_GRAD_INTERP(Model&) {}
 void FLOW_CONVFLUX(Model&) {}
 void FRIC_EVAL(Model&) {}

@@ -16,6 +16,7 @@
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "flow/flow_lib.h"
+#include "geospatial/geo_bathy.h"
 #include "interpolation/interp_lib.h"
 #include "main/subsystems.h"
 #include "solvers/solv_lib.h"
@@ -24,7 +25,7 @@
 
 namespace zeb::flowtest {
 
-enum class Grid { square, telescoping, mixed_mesh, jittered_mesh };
+enum class Grid { square, telescoping, mixed_mesh, jittered_mesh, channel };
 
 inline const char* grid_name(Grid g) {
   switch (g) {
@@ -32,12 +33,14 @@ inline const char* grid_name(Grid g) {
     case Grid::telescoping: return "telescoping";
     case Grid::mixed_mesh: return "mixed_mesh";
     case Grid::jittered_mesh: return "jittered_mesh";
+    case Grid::channel: return "channel";
   }
   return "";
 }
 
-// 8 x 6 cells of 10 m over an uneven bed (depths 2 to 4 m); the shared
-// telescoping grid and meshes keep their own sloping beds.
+// square: 8 x 6 cells of 10 m over an uneven bed (depths 2 to 4 m); channel:
+// 20 x 3 cells of 10 m, 2 m deep; the shared telescoping grid and meshes keep
+// their own sloping beds.
 inline void make_grid(Model& m, Grid g) {
   switch (g) {
     case Grid::square: {
@@ -47,6 +50,10 @@ inline void make_grid(Model& m, Grid g) {
       testgrids::build_cartesian(m, std::vector<float>(8, 10.0f), std::vector<float>(6, 10.0f), depths);
       break;
     }
+    case Grid::channel:
+      testgrids::build_cartesian(m, std::vector<float>(20, 10.0f), std::vector<float>(3, 10.0f),
+                                 std::vector<float>(60, 2.0f));
+      break;
     case Grid::telescoping: testgrids::telescoping(m); break;
     case Grid::mixed_mesh: testgrids::mixed_mesh(m); break;
     case Grid::jittered_mesh: {
@@ -77,7 +84,7 @@ inline void wall_faces(Model& m) {
 
 using Field = std::function<double(double x, double y)>;
 
-// Water level eta(x, y) [m] as the new and the old level; depths and the
+// Water level eta(x, y) [m] as the new and the old levels; depths and the
 // face values of p follow.
 inline void set_level(Model& m, const Field& eta) {
   auto& geo = m.geo;
@@ -88,12 +95,17 @@ inline void set_level(Model& m, const Field& eta) {
   }
   flow.p1 = flow.p;
   flow.h1 = flow.h;
+  if (flow.p2.allocated()) {
+    flow.p2 = flow.p;
+    flow.h2 = flow.h;
+  }
   DER_GRAD_EVAL(m, m.der.gcoef_wet, 0, flow.p, flow.dpx, flow.dpy);
   INTERP_SCAL_CELL2FACE(m, flow.p, 1, flow.pk, &flow.dpx, &flow.dpy);
   flow_face_depth_gradient(m);
 }
 
-inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1) {
+// With three_level the step uses the three-level time scheme of weight 1.
+inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1, bool three_level = false) {
   auto mp = std::make_unique<Model>();
   Model& m = *mp;
   make_grid(m, g);
@@ -107,7 +119,11 @@ inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1) 
   DER_DEFAULT(m);
   m.run.runmode = 2;
   com.nfsch = 0;
-  com.ntsch = 1;
+  com.ntsch = three_level ? 2 : 1;
+  com.wtsch = three_level ? 1.0f : -1.0f;
+  com.ctsch = 1.0f + 0.5f * com.wtsch;
+  com.ctsch1 = 1.0f + com.wtsch;
+  com.ctsch2 = 0.5f * com.wtsch;
   com.dtime = dt;
   com.dt = dt;
   com.ramp = 1.0f;
@@ -126,6 +142,7 @@ inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1) 
   wall_faces(m);
   INTERP_COEF_CELL2FACE(m);
   DER_INIT(m);
+  geo_bed_slopes_and_faces(m);  // bed elevation at the faces
   SOLV_INIT(m);
   solv_default_iterations(m);
   com.maxiter = 20;
@@ -134,9 +151,16 @@ inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1) 
   return mp;
 }
 
-// The end of a step: the new level becomes the old one.
+// The end of a step: the new level becomes the old one (and the old one
+// the level before it, in the three-level scheme).
 inline void end_step(Model& m) {
   auto& flow = m.flow;
+  if (m.com.ntsch == 2) {
+    flow.u2 = flow.u1;
+    flow.v2 = flow.v1;
+    flow.p2 = flow.p1;
+    flow.h2 = flow.h1;
+  }
   flow.u1 = flow.u;
   flow.v1 = flow.v;
   flow.p1 = flow.p;
