@@ -21,9 +21,37 @@ namespace {
 
 constexpr float kOffsetMin = 1.0e-6f;
 
-// Boundary type codes of the global string list.
-constexpr int kFluxString = 1;
-constexpr int kCrossShoreString = 6;
+// The ghost cells of the flux and cross-shore strings take the correction of
+// their active cells.
+template <class Records>
+void ghost_correction(Model& m, const Records& recs, int nrec) {
+  const auto& geo = m.geo;
+  auto& pp = m.flow.pp;
+  for (int r = 0; r < nrec; ++r) {
+    const auto& s = recs[static_cast<std::size_t>(r)];
+    for (int j = 1; j <= s.ncells; ++j) pp(geo.cell2cell(s.faces(j), s.cells(j))) = pp(s.cells(j));
+  }
+}
+
+// The ghost cells of the flux strings, and of the cross-shore strings where
+// the face carries no outflow, take the level of their active cells.
+template <class Records>
+void ghost_level(Model& m, const Records& recs, int nrec, bool outflow_keeps) {
+  const auto& geo = m.geo;
+  auto& flow = m.flow;
+  for (int r = 0; r < nrec; ++r) {
+    const auto& s = recs[static_cast<std::size_t>(r)];
+    for (int j = 1; j <= s.ncells; ++j) {
+      const int i = s.cells(j);
+      const int k = s.faces(j);
+      if (outflow_keeps && flow.flux(k, i) > 0.0f) continue;
+      const int g = geo.cell2cell(k, i);
+      flow.p(g) = flow.p(i);
+      const float d = flow.p(i) * flow.gravinv - geo.zb(g);
+      flow.h(g) = d > flow.hmin ? d : flow.hmin;
+    }
+  }
+}
 
 }  // namespace
 
@@ -41,13 +69,8 @@ void PVFC(Model& m) {
     const int i = bnd.bnd_wall_cell(w);
     flow.pp(geo.cell2cell(bnd.bnd_wall_face(w), i)) = flow.pp(i);
   }
-  for (const auto& s : bnd.bnd_list) {
-    if (s.bndtype != kFluxString && s.bndtype != kCrossShoreString) continue;
-    for (int j = 1; j <= s.ncells; ++j) {
-      const int i = s.cells(j);
-      flow.pp(geo.cell2cell(s.faces(j), i)) = flow.pp(i);
-    }
-  }
+  ghost_correction(m, bnd.bnd_q, bnd.nbnd_q);
+  ghost_correction(m, bnd.bnd_cs, bnd.nbnd_cs);
 
   // 2. Gradient of the correction.
   DER_GRAD_EVAL(m, der.gcoef_wet, der.ilimiter, flow.pp, flow.dppx, flow.dppy);
@@ -124,18 +147,8 @@ void PVFC(Model& m) {
     const int i = bnd.bnd_wall_cell(w);
     flow.p(geo.cell2cell(bnd.bnd_wall_face(w), i)) = flow.p(i);
   }
-  for (const auto& s : bnd.bnd_list) {
-    if (s.bndtype != kFluxString && s.bndtype != kCrossShoreString) continue;
-    for (int j = 1; j <= s.ncells; ++j) {
-      const int i = s.cells(j);
-      const int k = s.faces(j);
-      if (s.bndtype == kCrossShoreString && flow.flux(k, i) > 0.0f) continue;
-      const int g = geo.cell2cell(k, i);
-      flow.p(g) = flow.p(i);
-      const float d = flow.p(i) * flow.gravinv - geo.zb(g);
-      flow.h(g) = d > flow.hmin ? d : flow.hmin;
-    }
-  }
+  ghost_level(m, bnd.bnd_q, bnd.nbnd_q, false);
+  ghost_level(m, bnd.bnd_cs, bnd.nbnd_cs, true);
 }
 
 }  // namespace zeb

@@ -66,6 +66,13 @@ float read_real(Model& m, CardStream& cs) {
 }
 
 // A value that cannot describe a bottom: stops the run naming the card.
+// A word these cards do not know leaves the setting as it was; the card
+// still counts as read, and the user is told which word was passed over.
+void ignored_word(Model& m, CardStream& cs, const std::string& what, const std::string& rule) {
+  const std::string file_line = where(cs);
+  DIAG_PRINT_WARNING(m, what, card_text(cs), file_line, "  The setting keeps its value.", rule);
+}
+
 [[noreturn]] void bad_value(Model& m, CardStream& cs, const std::string& what, const std::string& rule) {
   const std::string file_line = where(cs);
   DIAG_PRINT_ERROR(m, what, card_text(cs), file_line, rule);
@@ -170,7 +177,7 @@ bool FRIC_CARDS(Model& m, CardStream& cs, std::string_view card) {
     if (w == kFricRoughNames[1]) fric.ifric = 1;
     else if (w == kFricRoughNames[2]) fric.ifric = 2;
     else if (w == kFricRoughNames[3]) fric.ifric = 3;
-    else bad_value(m, cs, "Invalid bottom friction input: " + w, "  Use DRAG_COEF, MANNING_COEF or ROUGHNESS_HEIGHT.");
+    else ignored_word(m, cs, "Unknown bottom friction input: " + w, "  Use DRAG_COEF, MANNING_COEF or ROUGHNESS_HEIGHT.");
   } else if (card_is(card, {"FLOW_BBL_STREAMING"})) {
     CARD_BOOLEAN(m, cs, fric.bblstream, ierr);
   } else if (card_is(card, {"WAVE_BOTTOM_FRICTION_COEFFICIENT", "WAVE_BOTTOM_FRICTION_COEF"})) {
@@ -181,9 +188,10 @@ bool FRIC_CARDS(Model& m, CardStream& cs, std::string_view card) {
     for (int k = 1; k <= 7; ++k)
       if (w == kFricWcNames[k]) found = k;
     if (found == 0)
-      bad_value(m, cs, "Invalid wave-current mean stress model: " + w,
-                "  Use QUAD, DATA2, DATA13, HT91, F84, DSK88 or GM79 (upper case).");
-    fric.iwavcur = found;
+      ignored_word(m, cs, "Unknown wave-current mean stress model: " + w,
+                   "  Use QUAD, DATA2, DATA13, HT91, F84, DSK88 or GM79 (upper case).");
+    else
+      fric.iwavcur = found;
   } else if (card_is(card, {"BED_SLOPE_FRICTION_FACTOR", "BEDSLOPE_FRICTION_FACTOR"})) {
     CARD_BOOLEAN(m, cs, fric.bedslopefric, ierr);
   } else {

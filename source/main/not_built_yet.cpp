@@ -21,10 +21,6 @@
 namespace zeb {
 
 // Defaults: the switches that the run control reads.
-void BND_DEFAULT(Model& m) {
-  m.bnd.nnodestr_2dm = 0;
-  m.bnd.nodestr_2dm.clear();
-}
 void STRUCT_DEFAULT(Model&) {}
 void HOT_DEFAULT(Model& m) {
   auto& hot = m.hot;
@@ -51,7 +47,6 @@ void STAT_DEFAULT(Model&) {}
 void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
 
 // Card readers that claim nothing yet.
-bool BND_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HOT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SED_CARDS(Model&, CardStream&, std::string_view) { return false; }
@@ -65,62 +60,23 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 // Set-up.
 void BND_INIT(Model&) {}
 void STRUCT_INIT(Model&) {}
-// The flow state of a closed basin at rest: the flow arrays, every active
-// cell wet and every dummy cell (a wall ghost) dry, a level water surface at
-// 0 m over the bed, no Coriolis.  The inner and outer iteration counts are
-// settled as the hydrodynamic set-up does.
-void FLOW_INIT(Model& m) {
-  auto& flow = m.flow;
-  auto& com = m.com;
-  const auto& geo = m.geo;
-  const int n = geo.ncellsD;
-  flow.gravinv = 1.0f / flow.grav;
-  flow.hmin = flow.hdry;
-  com.ntsch = 1;
-  FLOW_ALLOC(m);
-  flow.fcor.allocate(n);
-  for (int i = 1; i <= n; ++i) {
-    flow.iwet(i) = i <= geo.ncells ? 1 : 0;
-    flow.h(i) = std::max(flow.hmin, -geo.zb(i));
-  }
-  flow.iwet1 = flow.iwet;
-  flow.h1 = flow.h;
-  solv_default_iterations(m);
-  if (com.maxiterset == 0) com.maxiter = (com.isolver == 1 || com.isolver == 2) ? geo.ncells / 5000 + 30
-                                                                                : geo.ncells / 10000 + 20;
-  com.rsnorm0.fill(1.0e10f);
-}
 void HOTSTART_FILE_INIT(Model&) {}
 void MET_INIT(Model&) {}
 void SED_INIT(Model&) {}
 void SAL_INIT(Model&) {}
 void HEAT_INIT(Model&) {}
-void OUT_INIT(Model&) {}
 void OBS_CELL_INIT(Model&) {}
 void SAVE_POINT_INIT(Model&) {}
 void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
 // Summaries.
-// The hydrodynamic summary: so far only its advection scheme, its solver
-// lines (the solver and iteration counts in force after FLOW_INIT) and its
-// derivative lines (the method and slope limiter in force after DER_INIT).
-void FLOW_PRINT(Model& m) {
-  ReportBlock block(m);
-  block.line(" ");
-  block.line(" Hydrodynamics");
-  block.line("   Numerical Methods");
-  block.line(adv_summary_line(m));
-  for (const auto& l : solv_summary_lines(m)) block.line(l);
-  for (const auto& l : der_summary_lines(m)) block.line(l);
-}
 void BND_PRINT(Model&) {}
 void STRUCT_PRINT(Model&) {}
 void MET_PRINT(Model&) {}
 void SED_PRINT(Model&) {}
 void SAL_PRINT(Model&) {}
 void HEAT_PRINT(Model&) {}
-void OUT_PRINT(Model&) {}
 void STAT_PRINT(Model&) {}
 void DREDGE_PRINT(Model&) {}
 void ROL_PRINT(Model&) {}
@@ -141,7 +97,6 @@ void FLOW_START_STATE(Model& m) {
 }
 void FLOW_GRAD_INTERP(Model&) {}
 void FLOW_CONVFLUX(Model&) {}
-void FRIC_EVAL(Model&) {}
 void FLOW_EDDYVIS(Model&) {}
 
 // Per step.
@@ -153,11 +108,14 @@ void HEAT_IMP(Model&) {}
 void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
 void HOT_WRITE(Model&) {}
-void WRITE_OUTPUT(Model&) {}
 void STAT_UPDATE(Model&) {}
-// The new time level becomes the old one.
+// The end of a step: the new time level becomes the old one, the
+// correction starts again from 0, the highest water level of each cell (dry
+// cells hold -999 and do not raise it) and the step length just taken.
 void FLOW_UPDATE(Model& m) {
   auto& flow = m.flow;
+  if (flow.maxeta.allocated() && flow.eta.allocated())
+    for (int i = 1; i <= m.geo.ncellsD; ++i) flow.maxeta(i) = std::max(flow.maxeta(i), flow.eta(i));
   m.com.dtlast = m.com.dt;
   if (!flow.u.allocated()) return;
   flow.u1 = flow.u;
@@ -166,18 +124,18 @@ void FLOW_UPDATE(Model& m) {
   flow.h1 = flow.h;
   flow.flux1 = flow.flux;
   flow.iwet1 = flow.iwet;
-  flow.pp.fill(0.0f);
-  flow.dppx.fill(0.0f);
-  flow.dppy.fill(0.0f);
+  if (flow.pp.allocated()) {
+    flow.pp.fill(0.0f);
+    flow.dppx.fill(0.0f);
+    flow.dppy.fill(0.0f);
+  }
 }
 
 // End of the run.
-void write_max_water_level(Model&) {}
 void SAVE_POINT_CLOSE(Model&) {}
 
 // Called by the implicit flow step.
 void BND_EVAL(Model&) {}
-void FLOW_WETDRY(Model&, int) {}
 void WAVE_WETDRY(Model&) {}
 void WINDCURVE_EVAL(Model&) {}
 void PRESCURVE_EVAL(Model&) {}

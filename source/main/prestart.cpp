@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "boundaries/bnd_block.h"
 #include "core/card_stream.h"
 #include "core/console.h"
 #include "core/fortran_format.h"
@@ -187,6 +188,9 @@ void read_card_files(Model& m) {
     run.advfileread = true;
     card_loop(m, cs);
   }
+
+  // Boundary values that depend on the start date, wherever its card stood.
+  bnd_resolve_start_date(m);
 
   // 5. Cards that no reader knows.
   if (!run.unknowncards.empty()) {

@@ -36,6 +36,11 @@ Spoil set_line(const std::string& file, const std::string& start, const std::str
   };
 }
 
+const std::string& basin_file() {
+  static const std::string name = "basin.zbcards";
+  return name;
+}
+
 // Adds a line to the card file just before END_PARAMETERS.
 Spoil add_card(const std::string& file, const std::string& card) {
   return set_line(file, "END_PARAMETERS", card + "\nEND_PARAMETERS");
@@ -102,6 +107,23 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        "basin",
        set_line(basin, "SOLUTION_SCHEME", "SOLUTION_SCHEME SEMI"),
        {"Invalid value for card: SOLUTION_SCHEME", "Value: SEMI"}},
+      // Hydrodynamic values without physical meaning.
+      {"time step zero",
+       "basin",
+       set_line(basin, "HYDRO_TIMESTEP", "HYDRO_TIMESTEP 0 sec"),
+       {"ERROR: Invalid time step:"}},
+      {"drying depth zero",
+       "basin",
+       add_card(basin, "DRYING_DEPTH 0"),
+       {"Invalid value for card: DRYING_DEPTH", "DRYING_DEPTH 0", "The value must be positive."}},
+      {"ADI with no outer iterations",
+       "basin",
+       add_card(basin, "MATRIX_SOLVER ADI\nHYDRO_MAX_ITERATIONS 0"),
+       {"Invalid value for card: HYDRO_MAX_ITERATIONS", "An iteration count must be at least 1."}},
+      {"velocity relaxation above one",
+       "basin",
+       add_card(basin, "VELOCITY_RELAXATION 1.2"),
+       {"Invalid value for card: VELOCITY_RELAXATION", "at most 1"}},
       {"start date with a long year",
        "basin",
        set_line(basin, "STARTING_DATE_TIME", "STARTING_DATE_TIME 99999999-01-01 00:00:00"),
@@ -210,6 +232,18 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        "basin",
        [](const std::string& dir) { ASSERT_EQ(::mkfifo((dir + "/advanced.zbcards").c_str(), 0600), 0); },
        {"Could not open the advanced card file:", "The file is not a regular file"}},
+      {"boundary block without a string",
+       "basin",
+       add_card(basin, "BOUNDARY_BEGIN\n  FLUX_BEGIN\n    FLUX_CONSTANT 5\n  FLUX_END\nBOUNDARY_END"),
+       {"ERROR: Missing Boundary ID file", "Boundary block starting at line"}},
+      {"boundary parent block before any water level",
+       "basin",
+       [](const std::string& dir) {
+         write_file(dir + "/open.bid", "1\n");
+         add_card(basin_file(), "BOUNDARY_BEGIN\n  CELLSTRING open.bid 1\n  PARENT_BEGIN\n  PARENT_END\nBOUNDARY_END")(dir);
+       },
+       {"ERROR: Found conflicing boundary specifications",
+        "Parent block specification conflicts with the boundary type"}},
       {"card line of two megabytes",
        "basin",
        add_card(basin, "! " + std::string(2 << 20, 'x')),

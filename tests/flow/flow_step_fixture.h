@@ -134,9 +134,13 @@ inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1, 
   FLOW_ALLOC(m);
   const int n = geo.ncellsD;
   flow.fcor.allocate(n);
-  for (auto* a : {&m.fric.cfrict, &m.fric.uelwc, &m.fric.fdrag, &m.fric.rough}) a->allocate(n);
-  m.fric.fbslope.allocate(n);
-  m.fric.fbslope.fill(1.0f);
+  // No bed friction: a constant Manning coefficient of 0.
+  FRIC_DEFAULT(m);
+  SED_DEFAULT(m);
+  m.fric.ifric = 2;
+  m.fric.fricconst = true;
+  m.fric.fricval = 0.0f;
+  FRIC_INIT(m);
   for (int i = 1; i <= n; ++i) flow.iwet(i) = i <= geo.ncells ? 1 : 0;
   flow.iwet1 = flow.iwet;
   wall_faces(m);

@@ -120,6 +120,30 @@ TEST(FricCards, OptionCards) {
   EXPECT_TRUE(f.bedslopefric);
 }
 
+// An unknown word on the input and mean-stress cards passes over the card
+// with a warning that names it; the setting keeps its value.
+TEST(FricCards, UnknownWordsKeepTheSettingWithAWarning) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string warning;
+    int ifric, iwavcur;
+  };
+  const Case cases[] = {
+      {{"MANNINGS_N_CONSTANT 0.02", "BOTTOM_FRICTION_INPUT LINEAR"}, "Unknown bottom friction input: LINEAR", 2, 1},
+      {{"WAVE-CURRENT_MEAN_STRESS DATA2", "WAVE-CURRENT_MEAN_STRESS gm79"},
+       "Unknown wave-current mean stress model: gm79", 0, 2},
+  };
+  for (const auto& c : cases) {
+    QuietModel q("unknown_word");
+    const auto lines = q.new_log_lines([&] { read_cards(q.m, c.lines); });
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    EXPECT_NE(text.find("WARNING: " + c.warning), std::string::npos) << text;
+    EXPECT_EQ(q.m.fric.ifric, c.ifric) << c.lines.back();
+    EXPECT_EQ(q.m.fric.iwavcur, c.iwavcur) << c.lines.back();
+  }
+}
+
 TEST(FricCards, TransportRoughnessMethodGoesToTheRippleSelector) {
   QuietModel q2("transport");
   read_cards(q2.m, {"TRANSPORT_ROUGHNESS_METHOD RAUDKIVI"});
@@ -137,8 +161,6 @@ TEST(FricCards, ValuesOutsideTheirRangeAreCardErrors) {
       {"BED_FRICTION_COEF 7", "Invalid bottom roughness method: 7"},
       {"BED_FRICTION_COEF -1", "Invalid bottom roughness method: -1"},
       {"BED_FRICTION_COEF two", "Could not read the value of a card"},
-      {"BOTTOM_FRICTION_INPUT LINEAR", "Invalid bottom friction input: LINEAR"},
-      {"WAVE-CURRENT_MEAN_STRESS gm79", "Invalid wave-current mean stress model: gm79"},
       {"MANNINGS_N_CONSTANT -0.02", "Invalid Manning coefficient: "},
       {"ROUGHNESS_HEIGHT_CONSTANT -3 cm", "Invalid roughness height: "},
       {"WALL_FRICTION_FACTOR -1", "Invalid wall friction factor: "},

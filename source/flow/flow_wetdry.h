@@ -1,0 +1,12 @@
+// The wet/dry update of the flow state.
+#pragma once
+
+namespace zeb {
+
+struct Model;
+
+// Sets the total depth h and wet/dry flag iwet of every cell from the water
+// level p (mode 0: every caller's mode; a cell at least hdry deep is wet).
+void FLOW_WETDRY(Model& m, int mode);
+
+}  // namespace zeb

@@ -1,0 +1,247 @@
+// Output initialisation: the run's reference time, the output file names, the
+// fourteen output groups made to agree with the processes switched on, each
+// group's own copy of its output times, the old output files of a cold
+// start removed, and the cell areas.
+#include <filesystem>
+#include <system_error>
+
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "kova/kova.h"
+#include "main/subsystems.h"
+#include "output/out_lib.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+
+namespace zeb {
+
+namespace {
+
+struct GroupName {
+  const char* name;
+  const char* suffix;
+};
+constexpr GroupName kGroups[kNumOutGroups + 1] = {
+    {"", ""},
+    {"WSE", "_wse.h5"},         {"VEL", "_vel.h5"},           {"EDDY", "_visc.h5"},   {"SED", "_sed.h5"},
+    {"MORPH", "_morph.h5"},     {"SALT", "_salt.h5"},         {"WAVE", "_wave.h5"},   {"MET", "_met.h5"},
+    {"TRANS", "_trans.h5"},     {"BEDCOMP", "_bedcomp.h5"},   {"SEDFRAC", "_sedfrac.h5"},
+    {"WAVEADV", "_wave.h5"},    {"FRIC", "_fric.h5"},         {"TEMPERATURE", "_temp.h5"},
+};
+
+std::string cut200(std::string s) {
+  if (s.size() > 200) s.resize(200);
+  return s;
+}
+
+// The same file, whichever way its name is written.
+bool same_file(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec1, ec2;
+  const auto pa = std::filesystem::weakly_canonical(std::filesystem::path(a), ec1);
+  const auto pb = std::filesystem::weakly_canonical(std::filesystem::path(b), ec2);
+  if (ec1 || ec2) return a == b;
+  return pa == pb;
+}
+
+// Every file the cards name as an input.
+std::vector<std::string> input_files(const Model& m) {
+  std::vector<std::string> in = {m.run.ctlfile, m.run.advfile, m.run.mpfile, m.geo.grdfile, m.geo.telfile,
+                                 m.geo.latfile, m.geo.lonfile, m.geo.bathyfile, m.hot.hotsinglefile,
+                                 m.hot.hotrecurfile, m.run.wavdatafile};
+  for (const auto& k : m.run.kovainput) in.push_back(k.file);
+  return in;
+}
+
+// The files this run will write into: the common file and every active
+// group's file, and the morphology file when the water-level group writes
+// its bed datasets there.
+std::vector<std::string> files_written(const Model& m) {
+  const auto& out = m.out;
+  std::vector<std::string> files;
+  if (out.out_cellarea) files.push_back(out.solfile);
+  for (int k = 1; k <= kNumOutGroups; ++k)
+    if (out.outgrp[k].active) files.push_back(out.outgrp[k].file);
+  if (out.outgrp[kGrpWse].active && !out.outgrp[kGrpMorph].active && m.dredge.dredging)
+    files.push_back(out.outgrp[kGrpMorph].file);
+  if (out.out_maxwse && out.write_kova) files.push_back(out.outgrp[kGrpWse].file);
+  return files;
+}
+
+void refuse_input_names(Model& m, const std::vector<std::string>& written) {
+  const auto inputs = input_files(m);
+  for (const auto& w : written) {
+    for (const auto& in : inputs) {
+      if (same_file(w, in)) {
+        DIAG_PRINT_ERROR(m, "An output file has the name of an input file: " + w,
+                         "  Give the output another name (output path, simulation or file cards).");
+      }
+    }
+  }
+}
+
+void delete_output_file(Model& m, const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  if (!std::filesystem::remove(file, ec) || ec) DIAG_PRINT_ERROR(m, "Could not delete output file- " + file);
+}
+
+void copy_group(OUT_DEF& out, int to, int from) {
+  out.outgrp[to] = out.outgrp[from];
+}
+
+}  // namespace
+
+std::string_view out_group_suffix(int k) { return kGroups[k].suffix; }
+
+double out_reference_time(Model& m) {
+  auto& com = m.com;
+  // The reference time keeps the day count the solution files have always
+  // carried and the post-processor reads back: the start date converted with
+  // era flag 0, which counts the start year before the common era, so that
+  // 1 January 2000 00:00 gives 990923.5 (not the astronomical 2451544.5).
+  // The calendar conversion turns that value back into the same date.
+  double jul = 0.0;
+  int err = 0;
+  const bool default_start = com.startyear == 0 && com.startmonth == 0 && com.startday == 0;
+  if (default_start) {
+    // No start-date card: the start fields keep their initial zeros.  With
+    // era flag 0 the year 0 counts as the year 1 of the common era (y = 1 - 0),
+    // the one value the conversion refuses to take as a year number; the
+    // same count is obtained with era flag 1 and year 1.
+    KV_CALENDAR_TO_JULIAN(1, 1, com.startmonth, com.startday, com.starthour, com.startmin, com.startsec, jul, err);
+  } else {
+    KV_CALENDAR_TO_JULIAN(0, com.startyear, com.startmonth, com.startday, com.starthour, com.startmin, com.startsec,
+                          jul, err);
+  }
+  if (err < 0) {
+    DIAG_PRINT_ERROR(m, "The start date is not a calendar date: " + std::to_string(com.startyear) + "-" +
+                            std::to_string(com.startmonth) + "-" + std::to_string(com.startday),
+                     "  Check the card STARTING_DATE_TIME.");
+  }
+  return jul;
+}
+
+void OUT_INIT(Model& m) {
+  auto& out = m.out;
+  auto& com = m.com;
+  auto& grp = out.outgrp;
+
+  com.reftime = out_reference_time(m);
+
+  const std::string prefix = cut200(std::string(rtrim(out.outpath)) + std::string(rtrim(m.run.casename)));
+  out.outprefix = prefix;
+  out.tecfile_his = cut200(prefix + "_tecplot.his");
+  out.tecfile_dat = cut200(prefix + "_tecplot.dat");
+  out.solfile = cut200(prefix + "_sol.h5");
+  out.diagfile = cut200(prefix + "_diag.h5");
+
+  for (int k = 1; k <= kNumOutGroups; ++k)
+    if (grp[k].defname) grp[k].file = cut200(prefix + kGroups[k].suffix);
+  if (m.run.cardversion < 3.8f || out.use_common_solfile)
+    for (int k = 1; k <= kNumOutGroups; ++k) grp[k].file = out.solfile;
+  for (int k = 1; k <= kNumOutGroups; ++k) {
+    grp[k].name = kGroups[k].name;
+    grp[k].nextidx = 1;
+  }
+
+  // Groups and switches of processes that are off.
+  const bool sed = m.sed.sedtrans, sal = m.sal.saltrans, heat = m.heat.heattrans;
+  if (!com.predcor) out.out_preddepth = out.out_predwse = out.out_predvel = false;
+  if (!sed) {
+    grp[kGrpSed].tlistno = grp[kGrpBedcomp].tlistno = grp[kGrpSedfrac].tlistno = 0;
+    if (!m.geo.bathyupdate) grp[kGrpMorph].tlistno = 0;
+  }
+  if (!sal) grp[kGrpSalt].tlistno = 0;
+  grp[kGrpTemperature].tlistno = heat ? 1 : 0;
+  if (!sed) {
+    if (!sal && !heat) grp[kGrpTrans].tlistno = 0;
+    out.out_morph = false;
+  }
+  // The adaptation-length switches follow the adaptation method of the
+  // sediment model, which is off here.
+  out.out_adaptlentot = out.out_adaptlensusp = out.out_adaptlenbed = false;
+  const bool waves = m.run.runmode >= 3 || m.wave.waveconst;
+  if (!waves) {
+    grp[kGrpWave].tlistno = grp[kGrpWaveadv].tlistno = 0;
+    out.out_wavedetails = out.out_wavediss = out.out_waverad = out.out_wavefracbrk = false;
+    out.out_wavedisscoef = out.out_waveorbvel = out.out_wavelength = out.out_wavevel = false;
+    out.out_wavevelmag = out.out_rolenergy = out.out_rolstress = false;
+  } else {
+    if (out.out_wavedetails) {
+      out.out_wavediss = out.out_wavebrkindex = out.out_waverad = out.out_wavefracbrk = true;
+      out.out_waveorbvel = out.out_wavelength = out.out_rolenergy = out.out_rolstress = true;
+    }
+    // Neither the roller nor the wave mass flux is part of the model yet.
+    out.out_rolenergy = out.out_rolstress = out.out_roldiss = false;
+    out.out_wavevel = out.out_wavevelmag = false;
+  }
+  // No wind or pressure input is read yet.
+  grp[kGrpMet].tlistno = 0;
+  out.out_windmag = out.out_windstress = out.out_windstressmag = false;
+  out.out_atmpres = out.out_atmpresgrad = false;
+  if (com.nfsch == 0) {
+    if (m.diag.debug_mode) out.out_presres = out.out_velres = true;
+  } else {
+    out.out_presres = out.out_velres = false;
+  }
+
+  if ((out.out_meanbedshear || out.out_normrough || out.out_normapprough) && grp[kGrpFric].tlistno == 0)
+    copy_group(out, kGrpFric, kGrpVel);
+  if (grp[kGrpFric].tlistno != 0) {
+    out.out_roughtot = out.out_roughripple = out.out_roughmegaripple = out.out_roughdune = true;
+    out.out_roughgrain = out.out_roughtrans = out.out_manning = true;
+  }
+
+  const std::string carddir(rtrim(m.run.flowpath));
+  for (int k = 1; k <= kNumOutGroups; ++k) {
+    OUTPUT_TIME_LIST& g = grp[k];
+    g.active = false;
+    g.ntimes = 0;
+    g.hitidx = 0;
+    if (g.tlistno < 1 || g.tlistno > 4) continue;
+    const TLIST_TYPE& t = out.tlist[g.tlistno];
+    g.ntimes = t.ntimes;
+    if (g.ntimes <= 0) continue;
+    g.times = t.times;
+    g.nextidx = 1;
+    g.active = true;
+    constexpr double kPast = static_cast<double>(0.0001f);
+    while (g.nextidx <= g.ntimes && g.times[g.nextidx - 1] + kPast < static_cast<double>(com.timehrs)) g.nextidx += 1;
+    std::string dir, name, ext;
+    FILEPARTS(g.file, dir, name, ext);
+    if (dir.empty()) g.file = cut200(carddir + g.file);
+  }
+
+  if (grp[kGrpTrans].tlistno != 0) {
+    if (grp[kGrpSed].tlistno == 0 && sed) copy_group(out, kGrpSed, kGrpTrans);
+    if (grp[kGrpSalt].tlistno == 0 && sal) copy_group(out, kGrpSalt, kGrpTrans);
+  }
+  if (grp[kGrpWave].tlistno != 0 && grp[kGrpWaveadv].tlistno == 0 && out.out_wavedetails && m.run.waveon)
+    copy_group(out, kGrpWaveadv, kGrpWave);
+  out.out_totvel = out.out_totvelmag = false;  // no wave mass flux
+
+  const auto written = files_written(m);
+  refuse_input_names(m, written);
+  const auto inputs = input_files(m);
+  auto is_input = [&](const std::string& f) {
+    for (const auto& in : inputs)
+      if (same_file(f, in)) return true;
+    return false;
+  };
+  if (m.hot.coldstart) {
+    // A cold start begins every file it will write afresh: appending to the
+    // file of an earlier run would mix two runs in one dataset.  A file the
+    // cards read is never removed.
+    if (!is_input(out.solfile)) delete_output_file(m, out.solfile);
+    for (const auto& f : written) delete_output_file(m, f);
+  }
+  if (!is_input(out.diagfile)) delete_output_file(m, out.diagfile);
+
+  if (out.out_cellarea) {
+    const std::string label = std::string(rtrim(out.simlabel)) + "/";
+    WRITESCALH5(m, out.solfile, label, "Cell_Area", m.geo.areap, "m^2", com.timehrs, 1);
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,181 @@
+// Global KOVA solution output: at the output times of each group, the
+// group's solution fields into the group's KOVA file, each dataset under
+// simlabel + "/" + its name, with times in hours, the run's reference time and
+// the null value -999.
+//
+//   water level   eta = p / g                 [m]    (flow.eta, -999 on dry cells)
+//   current speed |U| = sqrt(u^2 + v^2)       [m/s]  (flow.uv)
+//   water-level gradient (implicit scheme) d(eta)/dx = dpx / g
+//   volume error  100 r / (A h)  [%], r the cell's volume residual
+//   streamwise curvature (u^2 dv/dx - v^2 du/dy + u v (dv/dy - du/dx)) / |U|^3   [1/m]
+//
+// Datasets of the wet cells only hold -999 on dry cells; "Pressure" and the
+// bed datasets hold every active cell.  Full-grid places without an active
+// cell are -999 in every dataset.
+#include <algorithm>
+#include <cmath>
+
+#include "core/model.h"
+#include "derivatives/der_lib.h"
+#include "main/subsystems.h"
+#include "output/out_lib.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+
+namespace zeb {
+
+namespace {
+
+// The bed datasets: depth below the datum and the change since the start.
+void write_bed(Model& m, const std::string& file, const std::string& path, float time, bool change) {
+  const auto& geo = m.geo;
+  const int n = geo.ncellsD;
+  Array<float> w(n);
+  for (int i = 1; i <= n; ++i) w(i) = -geo.zb(i);
+  WRITESCALH5(m, file, path, "Depth", w, "m", time, 1);
+  if (change && geo.zb0.allocated()) {
+    for (int i = 1; i <= n; ++i) w(i) = geo.zb(i) - geo.zb0(i);
+    WRITESCALH5(m, file, path, "Morphology_Change", w, "m", time, 1);
+  }
+}
+
+void write_water_level_group(Model& m, const std::string& path, float time) {
+  const auto& out = m.out;
+  const auto& flow = m.flow;
+  const int n = m.geo.ncellsD;
+  const std::string& file = out.outgrp[kGrpWse].file;
+  WRITESCALH5(m, file, path, "Water_Elevation", flow.eta, "m", time, 0);
+  if (out.out_presres && flow.rsp.allocated()) WRITESCALH5(m, file, path, "Pres_Norm_Res", flow.rsp, "none", time, 0);
+  if (out.out_pres) WRITESCALH5(m, file, path, "Pressure", flow.p, "m^2/s^2", time, 1);
+  if (out.out_depth) WRITESCALH5(m, file, path, "Total_Water_Depth", flow.h, "m", time, 0);
+  if (out.out_wsegrad) {
+    if (m.com.nfsch == 0) {
+      Array<float> gx(n), gy(n);
+      for (int i = 1; i <= n; ++i) {
+        gx(i) = flow.dpx(i) * flow.gravinv;
+        gy(i) = flow.dpy(i) * flow.gravinv;
+      }
+      WRITESCALH5(m, file, path, "detax", gx, "none", time, 0);
+      WRITESCALH5(m, file, path, "detay", gy, "none", time, 0);
+    } else if (flow.detax.allocated()) {
+      WRITESCALH5(m, file, path, "detax", flow.detax, "none", time, 0);
+      WRITESCALH5(m, file, path, "detay", flow.detay, "none", time, 0);
+    }
+  }
+  if (out.out_presgrad) {
+    WRITESCALH5(m, file, path, "dpx", flow.dpx, "none", time, 1);
+    WRITESCALH5(m, file, path, "dpy", flow.dpy, "none", time, 1);
+  }
+  if (out.out_prescor && flow.pp.allocated()) WRITESCALH5(m, file, path, "Pressure_Correction", flow.pp, "m^2/s^2", time, 1);
+  if (out.out_prescorgrad && flow.dppx.allocated()) {
+    WRITESCALH5(m, file, path, "dppx", flow.dppx, "m/s^2", time, 1);
+    WRITESCALH5(m, file, path, "dppy", flow.dppy, "m/s^2", time, 1);
+  }
+  if (!out.outgrp[kGrpMorph].active && m.dredge.dredging) {
+    // The bed changes by dredging alone: its datasets go to the morphology file.
+    write_bed(m, out.outgrp[kGrpMorph].file, path, time, true);
+  }
+}
+
+void write_current_group(Model& m, const std::string& path, float time) {
+  const auto& out = m.out;
+  const auto& flow = m.flow;
+  const int n = m.geo.ncellsD;
+  const std::string& file = out.outgrp[kGrpVel].file;
+  const Array<float>& uv = flow.uv;
+  if (out.out_velmag) WRITESCALH5(m, file, path, "Current_Magnitude", uv, "m/s", time, 0);
+  // With the wave mass flux in u and v, the current is what is left without it.
+  Array<float> cu, cv;
+  const bool massflux = flow.waveflux && flow.us.allocated();
+  if (massflux) {
+    cu.allocate(n);
+    cv.allocate(n);
+    for (int i = 1; i <= n; ++i) {
+      cu(i) = flow.u(i) - flow.us(i);
+      cv(i) = flow.v(i) - flow.vs(i);
+    }
+    WRITEVECH5(m, file, path, "Current_Velocity", cu, cv, "m/s", time, 0);
+    if (out.out_totvel) {
+      WRITEVECH5(m, file, path, "Total_Flux_Velocity", flow.u, flow.v, "m/s", time, 0);
+      if (out.out_totvelmag) {
+        Array<float> w(n);
+        for (int i = 1; i <= m.geo.ncells; ++i) w(i) = std::sqrt(flow.u(i) * flow.u(i) + flow.v(i) * flow.v(i));
+        WRITESCALH5(m, file, path, "Total_Flux_Velocity_Magnitude", w, "m/s", time, 0);
+      }
+    }
+  } else {
+    WRITEVECH5(m, file, path, "Current_Velocity", flow.u, flow.v, "m/s", time, 0);
+  }
+  const bool grads = flow.dux.allocated() && flow.duy.allocated() && flow.dvx.allocated() && flow.dvy.allocated();
+  if (out.out_velgrad && grads) {
+    WRITESCALH5(m, file, path, "dux", flow.dux, "none", time, 0);
+    WRITESCALH5(m, file, path, "duy", flow.duy, "none", time, 0);
+    WRITESCALH5(m, file, path, "dvx", flow.dvx, "none", time, 0);
+    WRITESCALH5(m, file, path, "dvy", flow.dvy, "none", time, 0);
+  }
+  if (out.out_velcurv && grads && m.der.gcoef_wet.nx.allocated()) {
+    Array<float> cx(n), cy(n);
+    CURVXY(m, m.der.gcoef_wet, flow.dux, flow.duy, cx, cy);
+    WRITESCALH5(m, file, path, "d2udx2", cx, "1/m/s", time, 0);
+    WRITESCALH5(m, file, path, "d2udy2", cy, "1/m/s", time, 0);
+    CURVXY(m, m.der.gcoef_wet, flow.dvx, flow.dvy, cx, cy);
+    WRITESCALH5(m, file, path, "d2vdx2", cx, "1/m/s", time, 0);
+    WRITESCALH5(m, file, path, "d2vdy2", cy, "1/m/s", time, 0);
+  }
+  if (out.out_streamcurv && grads) {
+    Array<float> w(n);
+    for (int i = 1; i <= m.geo.ncells; ++i) {
+      const float u = massflux ? cu(i) : flow.u(i), v = massflux ? cv(i) : flow.v(i);
+      const float s = std::max(uv(i), 1.0e-6f);
+      w(i) = (u * u * flow.dvx(i) - v * v * flow.duy(i) + u * v * (flow.dvy(i) - flow.dux(i))) / (s * s * s);
+    }
+    WRITESCALH5(m, file, path, "Streamwise_Curvature", w, "1/m", time, 0);
+  }
+  if (out.out_velres && flow.rsu.allocated()) {
+    WRITESCALH5(m, file, path, "Vx_Norm_Res", flow.rsu, "none", time, 0);
+    WRITESCALH5(m, file, path, "Vy_Norm_Res", flow.rsv, "none", time, 0);
+  }
+}
+
+}  // namespace
+
+void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
+  auto& out = m.out;
+  const std::string path = std::string(rtrim(out.simlabel)) + "/";
+  if (CHECK_TIME_LIST(m, kGrpWse)) {
+    PRINT_OUTPUT_HEADER(m, header);
+    write_water_level_group(m, path, m.com.timehrs);
+  }
+  if (CHECK_TIME_LIST(m, kGrpVel)) {
+    PRINT_OUTPUT_HEADER(m, header);
+    write_current_group(m, path, m.com.timehrs);
+  }
+  if (CHECK_TIME_LIST(m, kGrpEddy)) {
+    PRINT_OUTPUT_HEADER(m, header);
+    WRITESCALH5(m, out.outgrp[kGrpEddy].file, path, "Eddy_Viscosity", m.flow.vis, "m^2/s", m.com.timehrs, 0);
+  }
+  // The sediment group's fields belong to the sediment model, not built yet:
+  // its time list is still followed.
+  CHECK_TIME_LIST(m, kGrpSed);
+  if (CHECK_TIME_LIST(m, kGrpMorph)) {
+    PRINT_OUTPUT_HEADER(m, header);
+    write_bed(m, out.outgrp[kGrpMorph].file, path, m.com.timehrs, out.out_morph);
+  }
+  // The salinity, temperature, wave, wind, bed-composition and friction
+  // groups write the fields of subsystems not built yet.
+  for (int k : {kGrpSalt, kGrpTemperature, kGrpWave, kGrpMet, kGrpBedcomp, kGrpFric}) CHECK_TIME_LIST(m, k);
+}
+
+void WRITE_OUTPUT(Model& m) {
+  bool header = false;
+  if (m.out.write_kova) WRITE_OUTPUT_KOVA(m, header);
+}
+
+void write_max_water_level(Model& m) {
+  auto& out = m.out;
+  if (!out.write_kova) return;
+  const std::string path = std::string(rtrim(out.simlabel)) + "/";
+  WRITESCALH5(m, out.outgrp[kGrpWse].file, path, "Maximum Water_Elevation", m.flow.maxeta, "m", m.com.timehrs, 1);
+}
+
+}  // namespace zeb

@@ -1,0 +1,67 @@
+// The output library: time lists, the output-time test, the KOVA dataset
+// writers and the global KOVA solution output.
+#pragma once
+
+#include <hdf5.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/array.h"
+
+namespace zeb {
+
+struct Model;
+struct CardStream;
+
+// ---- Time lists (out_timelist.cpp) --------------------------------------------------
+// One group of evenly spaced times: start, end and increment, in the card's unit.
+struct TimeGroup {
+  double start = 0.0, end = 0.0, increment = 0.0;
+};
+// The groups expanded and merged into one ascending list: group m gives
+// start + increment (i - 1), i = 1 .. int((end - start) / increment) + 1
+// (its start alone when the increment is not positive); a value within 0.01
+// increments of the last value kept is dropped.
+std::vector<double> expand_time_groups(const std::vector<TimeGroup>& groups);
+// TIME_LIST_k: reads the card line the stream has just passed and fills time list k in hours.
+void READ_TIME_LIST(Model& m, CardStream& cs, int k);
+
+// ---- Output-time test (out_time.cpp) --------------------------------------------------
+// True when the current time is an output time of group k, within a third of
+// a step (implicit scheme) or half a step; then timehrs and ctime are snapped
+// to the listed time.  Passed times are skipped; a listed time that no step
+// came near enough to is reported with a warning.
+bool CHECK_TIME_LIST(Model& m, int k);
+// The output announcement, once per step: prints and sets done when done is false.
+void PRINT_OUTPUT_HEADER(Model& m, bool& done);
+
+// ---- KOVA dataset writers (out_kova_writers.cpp) ----------------------------------------
+// Appends one step of a cell field (values over cells 1..ncellsD, active
+// numbering) at `time` hours to the dataset grouppath + name of `file`,
+// creating the file and the dataset when needed.  The values go to the full
+// grid (or the mesh nodes), -999 where no active cell is or, with select other
+// than 1, where the cell is dry.
+void WRITESCALH5(Model& m, const std::string& file, std::string_view grouppath, std::string_view name,
+                 const Array<float>& values, std::string_view units, float time, int select);
+void WRITEVECH5(Model& m, const std::string& file, std::string_view grouppath, std::string_view name,
+                const Array<float>& x, const Array<float>& y, std::string_view units, float time, int select);
+// The dataset group at path in an open file, created with its attributes
+// (reference time, null value, location) when it does not exist: kind 1
+// scalar, 2 vector.  error: the last KOVA status.
+void OPEN_CREATE_DATASET(Model& m, hid_t fid, std::string_view path, hid_t& gid, int kind, std::string_view units,
+                         int& error);
+
+// ---- Global KOVA output (out_kova_global.cpp) ---------------------------------------------
+// Writes every output group that is due this step.
+void WRITE_OUTPUT_KOVA(Model& m, bool& header);
+
+// ---- Initialisation (out_init.cpp) -----------------------------------------------------------
+// The run's reference time from the start date (see out_init.cpp for the day count).
+double out_reference_time(Model& m);
+// The default file suffix of each group (index 1..14).
+std::string_view out_group_suffix(int k);
+
+}  // namespace zeb

@@ -1,0 +1,96 @@
+// Time lists: TIME_LIST_k n  start end increment ... [unit]
+//
+// Each group of a card gives evenly spaced times; the groups are merged into
+// one ascending list in which times closer than 0.01 increments to the
+// previous one are dropped, then converted to hours.
+#include <cmath>
+#include <cstdlib>
+
+#include "core/card_stream.h"
+#include "core/model.h"
+#include "input/card_parsers.h"
+#include "output/out_lib.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+#include "utilities/unitconv_lib.h"
+
+namespace zeb {
+
+std::vector<double> expand_time_groups(const std::vector<TimeGroup>& groups) {
+  const std::size_t ng = groups.size();
+  std::vector<long> count(ng, 0);
+  long total = 0;
+  for (std::size_t g = 0; g < ng; ++g) {
+    const TimeGroup& t = groups[g];
+    count[g] = t.increment <= 0.0 ? 1 : static_cast<long>(std::trunc((t.end - t.start) / t.increment)) + 1;
+    if (count[g] > 0) total += count[g];
+  }
+  // The merge: N times take the smallest next value among the groups with
+  // values left (the highest group number on a tie) and keep it when it is
+  // more than 0.01 of that group's increment from the last value kept.
+  constexpr double kNear = static_cast<double>(0.01f);
+  std::vector<long> next(ng, 0);
+  std::vector<double> out;
+  double last = -1.0;
+  for (long n = 0; n < total; ++n) {
+    int take = -1;
+    double best = 0.0;
+    for (std::size_t g = 0; g < ng; ++g) {
+      if (next[g] >= count[g]) continue;
+      const double v = groups[g].start + groups[g].increment * static_cast<double>(next[g]);
+      if (take < 0 || v <= best) {
+        take = static_cast<int>(g);
+        best = v;
+      }
+    }
+    if (std::fabs(best - last) > kNear * groups[take].increment) {
+      out.push_back(best);
+      last = best;
+    }
+    next[take] += 1;
+  }
+  return out;
+}
+
+void READ_TIME_LIST(Model& m, CardStream& cs, int k) {
+  std::string text;
+  cs.backspace();
+  const int line_no = cs.line_number() + 1;
+  cs.read_line(text);
+  const std::string where = "  " + cs.path() + ", line " + std::to_string(line_no) + ": " + std::string(rtrim(text));
+  ListReader r = card_line_reader(cs);
+  std::string card, unit = "hrs";
+  int n = 0;
+  r.read(card);
+  const ReadStatus st = r.read(n);
+  if (!ListReader::succeeded(st)) card_read_error(m, cs, st == ReadStatus::error ? r.last_item() : "");
+  std::vector<TimeGroup> groups;
+  if (card == "TIME_LIST_1" && n == 0) {
+    DIAG_PRINT_WARNING(m, "TIME_LIST_1 is turned off", "Enabling for minimal hourly output for 720 hrs");
+    groups.push_back({0.0, 720.0, 1.0});
+  } else {
+    if (n < 0) {
+      DIAG_PRINT_ERROR(m, "Invalid number of time groups on card " + card + ": " + std::to_string(n),
+                       where);
+    }
+    groups.resize(static_cast<std::size_t>(n));
+    for (auto& g : groups) {
+      if (r.read(g.start) != ReadStatus::ok || r.read(g.end) != ReadStatus::ok ||
+          r.read(g.increment) != ReadStatus::ok) {
+        DIAG_PRINT_ERROR(m, "Card " + card + " gives fewer than the " + std::to_string(3 * n) +
+                                " values of its " + std::to_string(n) + " time groups (start, end, increment)",
+                         where);
+      }
+    }
+    std::string word;
+    if (r.read(word, 10) == ReadStatus::ok) unit = word;
+  }
+  float a = 1.0f, b = 0.0f;
+  UNITCONV_VAR(m, unit, "hrs", a, b);
+  TLIST_TYPE& t = m.out.tlist[k];
+  t.times = expand_time_groups(groups);
+  for (double& v : t.times) v = static_cast<double>(a) * v + static_cast<double>(b);
+  t.ntimes = static_cast<int>(t.times.size());
+}
+
+}  // namespace zeb

@@ -1,0 +1,120 @@
+// The bundled basin example writes its KOVA solution files: the datasets at
+// the times of its time list, read back with the KOVA readers and h5dump,
+// against the state the run holds (water at rest at level 0; the flow step
+// that would move it is not built yet).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "kova/kova.h"
+#include "kova/kova_test_util.h"
+#include "support/run_program.h"
+
+using zeb::test::find_line;
+using zeb::test::fresh_dir;
+using zeb::test::read_lines;
+using zeb::test::run_zeb2d;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Read {
+  std::vector<double> times;
+  std::vector<std::vector<float>> steps;
+  double reftime = 0.0;
+};
+
+Read read_back(const std::string& file, const std::string& path, int components) {
+  Read r;
+  int err = 0;
+  hid_t fid = -1, gid = -1;
+  zeb::KV_OPEN_FILE(file, true, fid, err);
+  EXPECT_GE(err, 0) << file;
+  if (err < 0) return r;
+  zeb::KV_OPEN_GROUP(fid, path, gid, err);
+  EXPECT_GE(err, 0) << path;
+  if (err >= 0) {
+    int nt = 0, nv = 0;
+    zeb::KV_GET_DATASET_NUM_TIMES(gid, nt, err);
+    zeb::KV_GET_DATASET_NUMVALS(gid, nv, err);
+    r.times.resize(nt);
+    zeb::KV_GET_DATASET_TIMES(gid, nt, r.times.data(), err);
+    for (int s = 1; s <= nt; ++s) {
+      std::vector<float> v(static_cast<std::size_t>(nv) * components);
+      if (components == 1) zeb::KV_READ_SCALAR_VALUES_TIMESTEP(gid, s, nv, v.data(), err);
+      else zeb::KV_READ_VECTOR_VALUES_TIMESTEP(gid, s, nv, components, v.data(), err);
+      r.steps.push_back(v);
+    }
+    zeb::KV_GET_DATASET_REFTIME(gid, r.reftime, err);
+    zeb::KV_CLOSE_GROUP(gid, err);
+  }
+  zeb::KV_CLOSE_FILE(fid, err);
+  return r;
+}
+
+// The 10 x 6 grid with land at (5,3) and (5,4): full-grid cells 25 and 35.
+std::vector<float> at_rest(int components) {
+  std::vector<float> v(60 * components, 0.0f);
+  for (int land : {25, 35})
+    for (int c = 0; c < components; ++c) v[(land - 1) * components + c] = -999.0f;
+  return v;
+}
+
+}  // namespace
+
+TEST(BasinOutputCase, WritesWaterLevelAndCurrentFilesAtTheListedTimes) {
+  std::string dir = fresh_dir("basin");
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/basin"))
+    if (f.path().extension() == ".zbcards" || f.path().extension() == ".cart") fs::copy(f.path(), dir);
+  // A stale file of an earlier run is replaced, not appended to.
+  zeb::test::write_file(dir + "/basin_wse.h5", "an old file");
+  auto r = run_zeb2d(dir, {"basin.zbcards"}, "", /*closed_stdin=*/true);
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  const std::vector<double> times = {0, 6, 12, 18, 24};
+  const Read eta = read_back(dir + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
+  EXPECT_EQ(eta.times, times);
+  ASSERT_EQ(eta.steps.size(), times.size());
+  for (const auto& s : eta.steps) EXPECT_EQ(s, at_rest(1));
+  EXPECT_DOUBLE_EQ(eta.reftime, 983618.5);  // 2020-01-01 00:00 in the files' day count
+  const Read mag = read_back(dir + "/basin_vel.h5", "Simulation/Current_Magnitude", 1);
+  const Read vel = read_back(dir + "/basin_vel.h5", "Simulation/Current_Velocity", 2);
+  EXPECT_EQ(mag.times, times);
+  EXPECT_EQ(vel.times, times);
+  for (const auto& s : vel.steps) EXPECT_EQ(s, at_rest(2));
+  const Read mx = read_back(dir + "/basin_wse.h5", "Simulation/Maximum Water_Elevation", 1);
+  EXPECT_EQ(mx.times, std::vector<double>{24.0});
+  ASSERT_EQ(mx.steps.size(), 1u);
+  EXPECT_EQ(mx.steps[0], at_rest(1));
+
+  auto log = read_lines(dir + "/ZEB_DIAG.txt");
+  int at = find_line(log, " Global Output");
+  ASSERT_NE(at, -1);
+  const std::vector<std::string> block = {
+      " Global Output",
+      "   Simulation Label:                   Simulation",
+      "   Water Level File:                   basin_wse.h5",
+      "   Current Velocity File:              basin_vel.h5",
+      "   Maximum Water Level Output:         ON",
+  };
+  for (std::size_t k = 0; k < block.size(); ++k) EXPECT_EQ(log[at + k], block[k]);
+  EXPECT_EQ(log[at - 1], "");
+  std::vector<std::string> announced;
+  for (const auto& l : log)
+    if (l.rfind("  WRITING GLOBAL OUTPUT - ", 0) == 0) announced.push_back(l);
+  EXPECT_EQ(announced, (std::vector<std::string>{"  WRITING GLOBAL OUTPUT - 0.0 sec",
+                                                 "  WRITING GLOBAL OUTPUT - 6 hrs, 0 min",
+                                                 "  WRITING GLOBAL OUTPUT - 12 hrs, 0 min",
+                                                 "  WRITING GLOBAL OUTPUT - 18 hrs, 0 min",
+                                                 "  WRITING GLOBAL OUTPUT - 1 days, 0 hrs, 0 min"}));
+
+  // h5dump, a reader apart from the library, sees the same layout.
+  int status = 0;
+  const std::string tree = kova_test::run("h5dump -n '" + dir + "/basin_vel.h5' 2>&1", &status);
+  if (status == 0) {
+    for (const char* p : {"/Simulation/Current_Velocity/Values", "/Simulation/Current_Velocity/Times",
+                          "/Simulation/Current_Magnitude/PROPERTIES/nullvalue"})
+      EXPECT_NE(tree.find(p), std::string::npos) << p << "\n" << tree;
+  }
+}

@@ -1,0 +1,216 @@
+// The output-time test, the announcement, the output initialisation's names
+// and groups, and the output summary.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "output/out_test_util.h"
+
+using namespace zeb;
+using out_test::read_cards;
+
+namespace {
+
+void group_with_times(Model& m, int k, std::vector<double> times) {
+  auto& g = m.out.outgrp[k];
+  g.name = "WSE";
+  g.active = true;
+  g.times = std::move(times);
+  g.ntimes = static_cast<int>(g.times.size());
+  g.nextidx = 1;
+}
+
+void at(Model& m, float hours) {
+  m.com.timesec = static_cast<double>(hours) * 3600.0;
+  m.com.ctime = hours * 3600.0f;
+  m.com.timehrs = hours;
+}
+
+}  // namespace
+
+TEST(OutputTime, DueTimesOverATableOfSteps) {
+  struct Case {
+    const char* what;
+    int nfsch;
+    float dt;                   // [s]
+    std::vector<double> list;   // [h]
+    std::vector<float> steps;   // step times [h]
+    std::vector<int> fired;     // 1 where the group is due
+    int warnings;               // listed times no step came near
+  };
+  const std::vector<Case> cases = {
+      {"on the listed times", 0, 600, {0, 1}, {0.0f, 1.0f / 6, 1.0f, 7.0f / 6}, {1, 0, 1, 0}, 0},
+      {"within a third of a step", 0, 600, {1}, {0.95f, 0.95f + 1.0f / 6}, {1, 0}, 0},
+      {"beyond a third of a step", 0, 600, {1}, {0.94f, 0.94f + 1.0f / 6}, {0, 0}, 1},
+      {"half a step for other schemes", 1, 600, {1}, {0.94f, 0.94f + 1.0f / 6}, {1, 0}, 0},
+      {"a time between steps", 0, 3600, {0.5, 2}, {0, 1, 2}, {0, 0, 1}, 1},
+      {"two times passed in one step", 0, 7200, {1, 2, 4}, {0, 4}, {0, 1}, 2},
+      {"after the last time", 0, 600, {1}, {1, 2, 3}, {1, 0, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m;
+    out_test::start_model(m, zeb::test::fresh_dir("due"));
+    m.com.nfsch = c.nfsch;
+    m.com.dt = c.dt;
+    group_with_times(m, 1, c.list);
+    // The results are checked after the screen is taken back (a failure
+    // message would otherwise be captured with it).
+    std::vector<int> fired;
+    std::vector<float> snapped;
+    std::vector<double> clock;
+    std::vector<bool> again;
+    ::testing::internal::CaptureStdout();
+    for (float step : c.steps) {
+      at(m, step);
+      const bool due = CHECK_TIME_LIST(m, 1);
+      fired.push_back(due ? 1 : 0);
+      if (due) {
+        snapped.push_back(m.com.timehrs);
+        EXPECT_EQ(m.com.ctime, m.com.timehrs * 3600.0f);
+        clock.push_back(m.com.timesec - static_cast<double>(step) * 3600.0);  // the clock itself stays
+        again.push_back(CHECK_TIME_LIST(m, 1));  // a second writer in the same step fires too
+      }
+    }
+    std::string screen = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fired, c.fired);
+    std::vector<float> listed;
+    for (std::size_t s = 0; s < c.steps.size(); ++s) {
+      if (!c.fired[s]) continue;
+      double best = c.list[0];
+      for (double t : c.list)
+        if (std::fabs(t - c.steps[s]) < std::fabs(best - c.steps[s])) best = t;
+      listed.push_back(static_cast<float>(best));
+    }
+    EXPECT_EQ(snapped, listed);
+    for (double d : clock) EXPECT_EQ(d, 0.0);
+    for (bool a : again) EXPECT_TRUE(a);
+    int warned = 0;
+    for (std::size_t p = screen.find("was not reached by any time step"); p != std::string::npos;
+         p = screen.find("was not reached by any time step", p + 1))
+      ++warned;
+    EXPECT_EQ(warned, c.warnings) << screen;
+  }
+}
+
+TEST(OutputTime, InactiveGroupNeverFires) {
+  Model m;
+  out_test::start_model(m, zeb::test::fresh_dir("inactive"));
+  group_with_times(m, 3, {0.0});
+  m.out.outgrp[3].active = false;
+  at(m, 0.0f);
+  EXPECT_FALSE(CHECK_TIME_LIST(m, 3));
+  EXPECT_EQ(m.out.outgrp[3].nextidx, 1);
+}
+
+TEST(OutputTime, AnnouncementOncePerStepWithTheMorphologicTime) {
+  Model m;
+  out_test::start_model(m, zeb::test::fresh_dir("header"));
+  at(m, 1.5f);
+  ::testing::internal::CaptureStdout();
+  bool done = false;
+  PRINT_OUTPUT_HEADER(m, done);
+  PRINT_OUTPUT_HEADER(m, done);
+  EXPECT_TRUE(done);
+  m.sed.morfac = 10.0f;
+  done = false;
+  PRINT_OUTPUT_HEADER(m, done);
+  std::string screen = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(screen,
+            " \n  WRITING GLOBAL OUTPUT - 1 hrs, 30 min\n"
+            " \n  WRITING GLOBAL OUTPUT -        1 hrs, 30 min\n  - EFFECTIVE MORPHOLOGIC TIME - 15 hrs, 0 min\n");
+}
+
+TEST(OutputInit, FileNamesAndGroups) {
+  struct Case {
+    std::vector<std::string> cards;
+    float version;
+    int group;
+    std::string file;  // relative to the card directory, or absolute when it starts with '/'
+  };
+  const std::vector<Case> cases = {
+      {{"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1"}, 5.2f, kGrpWse, "case_wse.h5"},
+      {{"TIME_LIST_1 1 0 1 1", "WAVE_DETAILS_OUT_TIMES_LIST 1"}, 5.2f, kGrpWaveadv, "case_wave.h5"},
+      {{"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1", "WSE_OUT_FILE 'run1_wse.h5'"}, 5.2f, kGrpWse, "run1_wse.h5"},
+      {{"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1", "WSE_OUT_FILE '/elsewhere/w.h5'"}, 5.2f, kGrpWse,
+       "/elsewhere/w.h5"},
+      {{"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1", "WSE_OUT_FILE 'run1_wse.h5'"}, 3.7f, kGrpWse, "case_sol.h5"},
+      {{"TIME_LIST_1 1 0 1 1", "VEL_OUT_TIMES_LIST 1", "USE_COMMON_SOLUTION_FILE ON"}, 5.2f, kGrpVel, "case_sol.h5"},
+      {{"OUTPUT_PATH 'results/'"}, 5.2f, kGrpVel, "results/case_vel.h5"},
+      {{"OUTPUT_PATH 'results'"}, 5.2f, kGrpVel, "resultscase_vel.h5"},
+      // Friction outputs without their own list follow the velocity group.
+      {{"TIME_LIST_2 1 0 1 1", "VEL_OUT_TIMES_LIST 2", "MEAN_BED_SHEAR_STRESS_OUTPUT ON"}, 5.2f, kGrpFric,
+       "case_vel.h5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cards.back());
+    Model m;
+    const std::string dir = zeb::test::fresh_dir("names");
+    out_test::block_model(m, dir);
+    m.run.cardversion = c.version;
+    m.out.outpath = dir + "/";
+    read_cards(m, c.cards);
+    if (m.out.outpath.rfind("results", 0) == 0) m.out.outpath = dir + "/" + m.out.outpath;
+    ::testing::internal::CaptureStdout();
+    OUT_INIT(m);
+    ::testing::internal::GetCapturedStdout();
+    const std::string want = c.file[0] == '/' ? c.file : dir + "/" + c.file;
+    EXPECT_EQ(m.out.outgrp[c.group].file, want);
+  }
+  Model m;
+  out_test::block_model(m, zeb::test::fresh_dir("fric"));
+  read_cards(m, {"TIME_LIST_2 1 0 1 1", "VEL_OUT_TIMES_LIST 2", "NORM_BED_ROUGH_OUTPUT ON"});
+  ::testing::internal::CaptureStdout();
+  OUT_INIT(m);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(m.out.outgrp[kGrpFric].name, "VEL");
+  EXPECT_TRUE(m.out.outgrp[kGrpFric].active);
+  for (bool s : {m.out.out_roughtot, m.out.out_roughripple, m.out.out_roughmegaripple, m.out.out_roughdune,
+                 m.out.out_roughgrain, m.out.out_roughtrans, m.out.out_manning})
+    EXPECT_TRUE(s);
+  EXPECT_FALSE(m.out.outgrp[kGrpSed].active);  // no sediment transport
+}
+
+TEST(OutputSummary, GlobalOutputBlockIsExact) {
+  Model m;
+  const std::string dir = zeb::test::fresh_dir("summary");
+  out_test::block_model(m, dir);
+  m.out.outpath = "";
+  read_cards(m, {"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1", "EDDY_OUT_TIMES_LIST 1",
+                 "MAXIMUM_WATER_LEVEL_OUTPUT ON", "SAVE_POINT 'Inlet gauge number one' 12 105.5 220.25 HYDRO",
+                 "HYDRO_OUTPUT_INTERVAL 0.25"});
+  ::testing::internal::CaptureStdout();
+  OUT_INIT(m);
+  OUT_PRINT(m);
+  std::string screen = ::testing::internal::GetCapturedStdout();
+  const std::vector<std::string> want = {
+      "",
+      " Global Output",
+      "   Simulation Label:                   Simulation",
+      "   Water Level File:                   case_wse.h5",
+      "   Current Velocity File:              case_vel.h5",
+      "   Eddy Viscosity File:                case_visc.h5",
+      "   Maximum Water Level Output:         ON",
+      "",
+      " Save Points:                          ON",
+      "   Group:                              HYDRO",
+      "    Output Interval:                   900.00 sec",
+      "    Number of variables:               4",
+      "     Variable,   File,                                   Units",
+      "       eta                                               'm'",
+      "       uv                                                'm/sec'",
+      "       flux                                              'm^2/sec'",
+      "       totdep                                            'm'",
+      "    Number of Points:                  1",
+      "   Point ID, Point Name,         Cell ID,   X-Coordinate (m),  Y-Coordinate (m)",
+      "       1     \"Inlet gauge number     12           105.500             220.250",
+  };
+  std::string expected;
+  for (const auto& l : want) expected += l + "\n";
+  EXPECT_EQ(screen, expected);
+  // The log holds the same block.
+  const auto log = zeb::test::read_lines(m.run.dgfile);
+  int at_line = zeb::test::find_line(log, " Global Output");
+  ASSERT_GE(at_line, 1);
+  for (std::size_t k = 1; k < want.size(); ++k) EXPECT_EQ(log[at_line + k - 1], want[k]);
+}
