@@ -137,6 +137,23 @@ TEST(FlowStep, WritesTheProgressAndIterationLines) {
   EXPECT_NE(m.solv.solvstat, 0);
 }
 
+TEST(FlowStep, WithoutOuterIterationsOnlyTheEndOfTheStepRuns) {
+  auto mp = basin(Grid::square, 5.0f);
+  Model& m = *mp;
+  disturb(m);
+  m.com.maxiter = 0;
+  const Array<float> p0 = m.flow.p;
+  testing::internal::CaptureStdout();
+  FLOW_IMP(m);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("        1  "), std::string::npos) << out;
+  EXPECT_NE(out.find("  WSE("), std::string::npos) << out;
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    EXPECT_EQ(m.flow.p(i), p0(i));
+    EXPECT_EQ(m.flow.u(i), 0.0f);
+  }
+}
+
 TEST(FlowStep, FailureWithoutVariableStepStopsAsDivergent) {
   // Residual limits no iteration can meet: the last iteration fails.
   auto mp = basin(Grid::square, 5.0f);
