@@ -123,6 +123,12 @@ void bnd_resolve_start_date(Model& m);
 
 // Helpers shared by the readers.
 namespace bnd_detail {
+// The longest constituent list a CONSTITUENTS card may give: far more than
+// any tidal table or database holds; a larger count cannot be meant.
+inline constexpr int kMaxConstituentList = 1000;
+// Stops the run when the count of a CONSTITUENTS card is below 0 or above
+// kMaxConstituentList, naming the file, the line and the count.
+void check_constituent_count(Model& m, CardStream& cs, int n);
 // 90 - d - azimuth, brought into 0..360 by one addition or subtraction [deg].
 float grid_direction(float d, float azimuth);
 // Reads the next card name of a sub-block: false at the end of the file.

@@ -95,7 +95,8 @@ void TDB_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
       ListReader r = card_line_reader(cs);
       std::string cname;
       int n = 0;
-      if (!r(cname, n) || n < 0) card_read_error(m, cs, r.last_item());
+      if (!r(cname, n)) card_read_error(m, cs, r.last_item());
+      check_constituent_count(m, cs, n);
       w.tdbnames.clear();
       for (int i = 0; i < n; ++i) {
         std::string s;

@@ -32,17 +32,23 @@ struct StationRecord {
   std::array<float, kTableSize> phase{}, amp{};  // [deg], [m]
 };
 
-// Reads the next record; false at the end of the file or on a damaged record.
-bool read_station(CardStream& db, StationRecord& s) {
-  if (db.at_end()) return false;
+enum class StationRead { ok, end, damaged };
+
+// Reads the next record.  A record must give every one of its values: one
+// that stops early (a slash, a word where a number belongs, the end of the
+// file) is damaged, and the values it left unread would otherwise be those
+// of the record before it.
+StationRead read_station(CardStream& db, StationRecord& s) {
+  if (db.at_end()) return StationRead::end;
   ListReader r = db.reader();
   int unused = 0;
-  if (!r(unused)) return false;
-  if (r.read(s.name, 100) != ReadStatus::ok) return false;
-  if (!r(s.id, s.lat, s.lon)) return false;
+  auto whole = [&r](auto&... v) { return r(v...) && !r.ended(); };
+  if (!whole(unused)) return StationRead::damaged;
+  if (r.read(s.name, 100) != ReadStatus::ok) return StationRead::damaged;
+  if (!whole(s.id, s.lat, s.lon)) return StationRead::damaged;
   for (int k = 0; k < kTableSize; ++k)
-    if (!r(s.phase[k], s.amp[k])) return false;
-  return true;
+    if (!whole(s.phase[k], s.amp[k])) return StationRead::damaged;
+  return StationRead::ok;
 }
 
 bool is_set(float v) { return std::fabs(v + 999.0f) > 0.001f; }
@@ -85,7 +91,8 @@ void TSTA_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
       ListReader r = card_line_reader(cs);
       std::string cname;
       int n = 0;
-      if (!r(cname, n) || n < 0) card_read_error(m, cs, r.last_item());
+      if (!r(cname, n)) card_read_error(m, cs, r.last_item());
+      check_constituent_count(m, cs, n);
       wanted.assign(static_cast<std::size_t>(n), std::string());
       for (auto& s : wanted)
         if (r.read(s) != ReadStatus::ok) card_read_error(m, cs, r.last_item());
@@ -112,8 +119,22 @@ void TSTA_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
 
   StationRecord s, best;
   bool chosen = false;
+  // The next whole record; a damaged one stops the run naming its line.
+  auto next_station = [&](CardStream& d, StationRecord& rec) {
+    const int first = d.line_number() + 1;
+    const StationRead st = read_station(d, rec);
+    if (st == StationRead::damaged) {
+      DIAG_PRINT_ERROR(m, "Damaged record in the tidal station database file: " + file,
+                       "  The record starting at line " + std::to_string(first) + " does not give its number, name,"
+                       " ID, latitude, longitude and 37 pairs of phase and amplitude (read up to line " +
+                           std::to_string(d.line_number()) + ").",
+                       "  Named in the tidal station block ending at line " + std::to_string(cs.line_number()) +
+                           " of " + cs.path());
+    }
+    return st == StationRead::ok;
+  };
   if (stationid >= 1) {
-    while (read_station(db, s)) {
+    while (next_station(db, s)) {
       if (s.id == stationid) {
         best = s;
         chosen = true;
@@ -123,7 +144,7 @@ void TSTA_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
     }
   } else if (!rtrim(w.station).empty()) {
     const std::string want = TOLOWER(trim(w.station));
-    while (read_station(db, s)) {
+    while (next_station(db, s)) {
       if (TOLOWER(trim(s.name)) == want) {
         best = s;
         chosen = true;
@@ -132,7 +153,7 @@ void TSTA_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
     }
   } else if (is_set(lon) && is_set(lat)) {
     double dmin = 1000000.0;
-    while (read_station(db, s)) {
+    while (next_station(db, s)) {
       const double d = std::sqrt(double(lon - s.lon) * (lon - s.lon) + double(lat - s.lat) * (lat - s.lat));
       if (d < dmin) {
         dmin = d;

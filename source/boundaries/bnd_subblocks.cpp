@@ -36,6 +36,17 @@ float grid_direction(float d, float azimuth) {
   return a;
 }
 
+void check_constituent_count(Model& m, CardStream& cs, int n) {
+  if (n >= 0 && n <= kMaxConstituentList) return;
+  cs.backspace();
+  const int line_no = cs.line_number() + 1;
+  std::string line;
+  cs.read_line(line);
+  DIAG_PRINT_ERROR(m, "Invalid number of tidal constituents: " + std::to_string(n),
+                   "  File: " + cs.path() + ", line " + std::to_string(line_no) + ": " + std::string(trim(line)),
+                   "  A constituent list gives 0 to " + std::to_string(kMaxConstituentList) + " names.");
+}
+
 bool next_subcard(CardStream& cs, std::string& card) {
   while (cs.next_card(card)) {
     if (card.empty() || card[0] == '!' || card[0] == '#' || card[0] == '*') continue;

@@ -224,6 +224,7 @@ bool run_control_cards(Model& m, CardStream& cs, std::string_view card, bool msg
     com.stimet = com.durationhrs * 3600.0f;
   } else if (card_is(card, {"DURATION_RAMP", "RAMP_DURATION"})) {
     CARD_SCALAR(m, cs, "days", "hrs", com.rampdur, ierr);
+    require_not_negative(m, cs, card, com.rampdur, msgflag);
   } else if (card_is(card, {"SPIN_UP_ITERATIONS", "SPINUP_ITERATIONS"})) {
     card_read_required(m, cs, com.nspinup);
     com.nspinup = std::max(com.nspinup, 0);

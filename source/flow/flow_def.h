@@ -125,6 +125,9 @@ struct FLOW_DEF {
   Array<float> vhatx, vhaty;    // gradient of vhat [1/s]
   Array<float> rsp, rsu, rsv;   // normalised residuals of the p', U and V solves per cell
 
+  // ---- Work array of the wet/dry update ---------------------------------------
+  Array<int> ireach;            // (ncellsD) ponding fill: 1 reached from a boundary or structure
+
   // ---- Implicit flow step: convergence bookkeeping, step extremes, work ------
   // (the run-wide scalars of the convergence and divergence checks)
   std::array<float, 5> rsnormlast{};  // residuals at the last stagnation check, per slot

@@ -13,6 +13,7 @@
 // old time level with a halved step (variable time step on) or stops the run.
 // The recomputation is a loop around one attempt of the step, never a call
 // of the step from inside itself, so any number of halvings uses no stack.
+#include "boundaries/bnd_flow.h"
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"

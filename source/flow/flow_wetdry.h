@@ -9,4 +9,7 @@ struct Model;
 // level p (mode 0: every caller's mode; a cell at least hdry deep is wet).
 void FLOW_WETDRY(Model& m, int mode);
 
+// Dries every wet area that no boundary string (and no structure) reaches.
+void FLOW_POND(Model& m);
+
 }  // namespace zeb

@@ -1,7 +1,9 @@
 // Friction set-up: the per-cell arrays and the roughness input (a constant,
 // or one value per cell from a KOVA or a text dataset).
+#include <cmath>
 #include <string>
 
+#include "core/fortran_format.h"
 #include "core/model.h"
 #include "friction/fric_lib.h"
 #include "input/in_kova_lib.h"
@@ -50,6 +52,17 @@ void load_dataset(Model& m) {
     DIAG_PRINT_ERROR(m, "Unsupported roughness dataset file: " + file,
                      "  Extension: \"" + FILEEXT(file) + "\"  (method " + name + ")",
                      "  A roughness dataset is a KOVA file (.h5) or a text file (.txt).");
+  }
+  // A drag coefficient, a Manning n or a roughness height is a finite value
+  // that is not negative, cell by cell.
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    const float v = target(i);
+    if (!(std::isfinite(v) && v >= 0.0f)) {
+      DIAG_PRINT_ERROR(m, "Invalid value in the roughness dataset (" + name + "): " + list_directed(v),
+                       "  File: " + file + (ext == "h5" ? "  Path: " + std::string(trim(fric.fricpath)) : ""),
+                       "  Cell " + std::to_string(i) + " of " + std::to_string(m.geo.ncells),
+                       "  The value must be a finite number that is not negative.");
+    }
   }
   if (fric.ifric == 3) {
     // The dataset holds roughness heights; rough holds roughness lengths.

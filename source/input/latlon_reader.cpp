@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/card_stream.h"
+#include "core/fortran_format.h"
 #include "core/model.h"
 #include "input/grid_inputs.h"
 #include "input/in_full_grid.h"
@@ -55,7 +56,21 @@ bool fixed_field(std::string_view field, float& value) {
 struct Words {
   const char* plural;   // "Latitudes"
   const char* single;   // "latitude"
+  float limit;          // the largest magnitude of a value [deg]
 };
+
+// True when v can be a latitude (or longitude): a finite number of at most
+// 90 (360) degrees either way.
+bool plausible(const Words& w, float v) {
+  return std::isfinite(v) && std::fabs(v) <= w.limit;
+}
+
+[[noreturn]] void implausible(Model& m, const std::string& file, const Words& w, float v, const std::string& where) {
+  DIAG_PRINT_ERROR(m, std::string("Invalid ") + w.single + " in file: " + file, where,
+                   "  Value: " + list_directed(v),
+                   std::string("  A ") + w.single + " must lie within -" + std::to_string(static_cast<int>(w.limit)) +
+                       " and " + std::to_string(static_cast<int>(w.limit)) + " degrees.");
+}
 
 void read_text_values(Model& m, const std::string& file, const Words& w, Array<float>& work) {
   std::vector<std::string> lines;
@@ -88,6 +103,12 @@ void read_text_values(Model& m, const std::string& file, const Words& w, Array<f
       DIAG_PRINT_ERROR(m, std::string("Problem reading ") + w.single + " file: ", file,
                        "  at line " + std::to_string(line + 1) + ", value " + std::to_string(k));
   }
+  // The file read whole, its values are checked in order.
+  for (int k = 1; k <= n; ++k) {
+    const int line = first_line + (k - 1) / kPerLine;
+    if (!plausible(w, work(k)))
+      implausible(m, file, w, work(k), "  at line " + std::to_string(line + 1) + ", value " + std::to_string(k));
+  }
 }
 
 // False when the property cannot be read.
@@ -104,7 +125,7 @@ bool read_kova_values(const std::string& file, const std::string& group, const s
 void READ_LATLON_DATASET(Model& m, Array<float>& values, std::string_view name) {
   auto& geo = m.geo;
   const bool lat = name == "Lats";
-  const Words w = lat ? Words{"Latitudes", "latitude"} : Words{"Longitudes", "longitude"};
+  const Words w = lat ? Words{"Latitudes", "latitude", 90.0f} : Words{"Longitudes", "longitude", 360.0f};
   const std::string file = lat ? geo.latfile : geo.lonfile;
   std::string& path = lat ? geo.latpath : geo.lonpath;
   std::string dir, base, ext;
@@ -123,6 +144,8 @@ void READ_LATLON_DATASET(Model& m, Array<float>& values, std::string_view name) 
       values.fill(0.0f);
       return;
     }
+    for (int k = 1; k <= geo.ncellsfull; ++k)
+      if (!plausible(w, work(k))) implausible(m, file, w, work(k), "  Path: " + path + ", value " + std::to_string(k));
   } else if (ext == "txt") {
     read_text_values(m, file, w, work);
   } else {

@@ -7,12 +7,10 @@
 #include <array>
 #include <string>
 
+#include "boundaries/bnd_flow.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
-#include "flow/flow_lib.h"
-#include "geospatial/geo_bathy.h"
-#include "interpolation/interp_lib.h"
 #include "main/subsystems.h"
 #include "schemes/comp_lib.h"
 #include "solvers/solv_settings.h"
@@ -58,7 +56,9 @@ bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
-void BND_INIT(Model&) {}
+// The boundary records are not read yet: the set-up lists the wall faces
+// (every face toward a dummy cell, as no boundary string claims one).
+void BND_INIT(Model& m) { bnd_wall_faces(m); }
 void STRUCT_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
 void MET_INIT(Model&) {}
@@ -88,16 +88,6 @@ void HOT_READ(Model& m) {
 }
 void WAVE_INIT(Model&) {}
 void HOT_INIT(Model&) {}
-// A basin at rest: the bed at the faces, the face values of p and the face
-// depths (the level set by FLOW_INIT).
-void FLOW_START_STATE(Model& m) {
-  geo_bed_slopes_and_faces(m);
-  INTERP_SCAL_CELL2FACE(m, m.flow.p, 1, m.flow.pk, &m.flow.dpx, &m.flow.dpy);
-  flow_face_depth_gradient(m);
-}
-void FLOW_GRAD_INTERP(Model&) {}
-void FLOW_CONVFLUX(Model&) {}
-void FLOW_EDDYVIS(Model&) {}
 
 // Per step.
 void WAVE_EVAL(Model&) {}
@@ -109,27 +99,6 @@ void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
 void HOT_WRITE(Model&) {}
 void STAT_UPDATE(Model&) {}
-// The end of a step: the new time level becomes the old one, the
-// correction starts again from 0, the highest water level of each cell (dry
-// cells hold -999 and do not raise it) and the step length just taken.
-void FLOW_UPDATE(Model& m) {
-  auto& flow = m.flow;
-  if (flow.maxeta.allocated() && flow.eta.allocated())
-    for (int i = 1; i <= m.geo.ncellsD; ++i) flow.maxeta(i) = std::max(flow.maxeta(i), flow.eta(i));
-  m.com.dtlast = m.com.dt;
-  if (!flow.u.allocated()) return;
-  flow.u1 = flow.u;
-  flow.v1 = flow.v;
-  flow.p1 = flow.p;
-  flow.h1 = flow.h;
-  flow.flux1 = flow.flux;
-  flow.iwet1 = flow.iwet;
-  if (flow.pp.allocated()) {
-    flow.pp.fill(0.0f);
-    flow.dppx.fill(0.0f);
-    flow.dppy.fill(0.0f);
-  }
-}
 
 // End of the run.
 void SAVE_POINT_CLOSE(Model&) {}
@@ -144,34 +113,11 @@ void METSTA_EVAL(Model&) {}
 void WIND_LAGRANGIAN_UPDATE(Model&) {}
 void BNDRIVER_VEL(Model&) {}
 void BNDFLUX(Model&) {}
-// No open boundaries yet: dry cells are reset and the U and V diagonals
-// take the common one (the form without wall friction).
-void BOUND_UV(Model& m) {
-  auto& flow = m.flow;
-  const int nc = m.geo.ncells;
-#pragma omp parallel for schedule(static)
-  for (int i = 1; i <= nc; ++i) {
-    const float w = static_cast<float>(flow.iwet(i));
-    flow.u(i) *= w;
-    flow.v(i) *= w;
-    flow.su(i) *= w;
-    flow.sv(i) *= w;
-    flow.sp(i) = w * flow.sp(i) + static_cast<float>(flow.iwet(i) - 1);
-    flow.spu(i) = flow.sp(i);
-    flow.spv(i) = flow.sp(i);
-  }
-}
-void BOUND_PP(Model&) {}
 void CHECK_MOMENTUM(Model& m) { m.solv.solvstat = 1; }
 void FLOW_RECALCULATE(Model& m) {
   DIAG_PRINT_ERROR(m, "The flow step failed to converge, and recomputing it with a halved time step",
                    "  is not available in this version of ZEB2D.",
                    "  Use VARIABLE_TIMESTEP OFF, or a smaller HYDRO_TIMESTEP.");
-}
-// The water level of every cell from p.
-void VELFACE_ETA(Model& m) {
-  auto& flow = m.flow;
-  for (int i = 1; i <= m.geo.ncellsD; ++i) flow.eta(i) = flow.p(i) * flow.gravinv;
 }
 void FLUXTHRUSTRUCTURE(Model&) {}
 void FLOW_BALANCE(Model&) {}

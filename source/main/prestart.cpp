@@ -11,6 +11,9 @@
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "derivatives/der_lib.h"
+#include "flow/flow_wetdry.h"
+#include "geospatial/geo_bathy.h"
 #include "input/card_parsers.h"
 #include "main/drivers.h"
 #include "main/reports.h"
@@ -199,6 +202,32 @@ void read_card_files(Model& m) {
   }
 }
 
+// The first wet/dry state, with ponding switched on when it leaves every
+// active cell dry (a basin that no boundary reaches), the water level, and
+// the bed slopes and face bed levels.  The wet-cell gradient stencils were
+// built with the flags of the hydrodynamic set-up: they are rebuilt where the
+// first state differs from those, before the state becomes the previous level.
+void flow_start_state(Model& m) {
+  auto& flow = m.flow;
+  const int ncells = m.geo.ncells;
+  const int n = m.geo.ncellsD;
+
+  flow.iwet1 = flow.iwet;
+  FLOW_WETDRY(m, 0);
+  int ndry = 0;
+  for (int i = 1; i <= ncells; ++i) ndry += flow.iwet(i) == 0 ? 1 : 0;
+  if (ndry == ncells) {
+    flow.ponding = true;
+    FLOW_WETDRY(m, 0);
+  }
+  DER_UPDATE(m);
+  flow.iwet1 = flow.iwet;
+
+  for (int i = 1; i <= n; ++i) flow.eta(i) = flow.iwet(i) == 1 ? flow.p(i) * flow.gravinv : -999.0f;
+
+  geo_bed_slopes_and_faces(m);
+}
+
 void PRESTART(Model& m) {
   // 1-5. Version, defaults, the card files and the unknown-card report.
   read_card_files(m);
@@ -281,8 +310,9 @@ void PRESTART(Model& m) {
   WAVE_INIT(m);
   if (!hot.coldstart) HOT_INIT(m);
 
-  // 14-18. The first evaluations of the flow state.
-  FLOW_START_STATE(m);
+  // 14-17. The first wet/dry state, water level, bed slopes and face bed
+  // levels; 18. the first evaluations of the flow state.
+  flow_start_state(m);
   FLOW_GRAD_INTERP(m);
   if (hot.coldstart || !hot.hotfluxread) FLOW_CONVFLUX(m);
   FRIC_EVAL(m);

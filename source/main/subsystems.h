@@ -102,7 +102,6 @@ void HOT_PRINT(Model& m);
 void HOT_READ(Model& m);
 void WAVE_INIT(Model& m);
 void HOT_INIT(Model& m);
-void FLOW_START_STATE(Model& m);   // first wet/dry state, ponding, water level, bed slopes
 void FLOW_GRAD_INTERP(Model& m);
 void FLOW_CONVFLUX(Model& m);
 void FRIC_EVAL(Model& m);
@@ -120,7 +119,8 @@ void SED_CONCDEPTHCHANGE(Model& m);
 void HOT_WRITE(Model& m);
 void WRITE_OUTPUT(Model& m);
 void STAT_UPDATE(Model& m);
-void FLOW_UPDATE(Model& m);
+void FLOW_UPDATE(Model& m);         // new time level -> previous levels
+void VELFACE_ETA(Model& m);         // end of the flow step: eta, dry cells cleared, visktr
 
 // Called by the implicit flow step (FLOW_IMP).
 void BND_EVAL(Model& m);                 // boundary forcing at the current time
@@ -133,11 +133,8 @@ void METSTA_EVAL(Model& m);              // wind and pressure from stations
 void WIND_LAGRANGIAN_UPDATE(Model& m);   // wind coefficient relative to the current
 void BNDRIVER_VEL(Model& m);             // inflow velocities of the flux boundaries
 void BNDFLUX(Model& m);                  // face fluxes of flux, cross-shore and structure faces
-void BOUND_UV(Model& m);                 // boundary and dry-cell terms of the momentum equations
-void BOUND_PP(Model& m);                 // boundary and dry-cell rows of the pressure correction
 void CHECK_MOMENTUM(Model& m);           // debug test of the momentum system
 void FLOW_RECALCULATE(Model& m);         // old time level back, step halved, for a recomputation
-void VELFACE_ETA(Model& m);              // water level and face quantities of the finished step
 void FLUXTHRUSTRUCTURE(Model& m);        // discharges through the structures
 void FLOW_BALANCE(Model& m);             // water volume balance of the step
 void WRITE_DEBUG(Model& m);              // the debug datasets

@@ -409,9 +409,9 @@ void read_time_series(Model& m, CardStream& cs, int k) {
   r.read(card);
   const ReadStatus st = r.read(n);
   if (!ListReader::succeeded(st)) card_read_error(m, cs, st == ReadStatus::error ? r.last_item() : "");
-  if (n < 0) {
+  if (n < 0 || n > kMaxOutputTimes) {
     DIAG_PRINT_ERROR(m, "Invalid number of output times on card " + card + ": " + std::to_string(n),
-                     where);
+                     where, "  A time series holds 0 to " + std::to_string(kMaxOutputTimes) + " times.");
   }
   TLIST_TYPE& t = m.out.tlist[k];
   t.times.assign(static_cast<std::size_t>(n), 0.0);
@@ -466,7 +466,14 @@ bool OUT_CARDS(Model& m, CardStream& cs, std::string_view card) {
   }
   for (const auto& c : list_cards()) {
     if (name_in(card, c.names)) {
-      out.outgrp[c.group].tlistno = card_int(m, cs);
+      // 0 writes nothing; 1 to 4 name TIME_LIST_1 .. TIME_LIST_4.
+      const int k = card_int(m, cs);
+      if (k < 0 || k > 4) {
+        DIAG_PRINT_ERROR(m, "Invalid time list number on card " + std::string(card) + ": " + std::to_string(k),
+                         "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()),
+                         "  Use 1 to 4 (TIME_LIST_1 to TIME_LIST_4), or 0 for no output.");
+      }
+      out.outgrp[c.group].tlistno = k;
       return true;
     }
   }

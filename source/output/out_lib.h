@@ -26,6 +26,12 @@ struct TimeGroup {
 // (its start alone when the increment is not positive); a value within 0.01
 // increments of the last value kept is dropped.
 std::vector<double> expand_time_groups(const std::vector<TimeGroup>& groups);
+// The number of times a group gives before the merge (as a real: it may be
+// far beyond any integer, or NaN for values without meaning).
+double time_group_count(const TimeGroup& g);
+// The most times one time list or time series may hold: ten million output
+// times is far beyond any run, and the list is held in memory.
+inline constexpr long kMaxOutputTimes = 10000000;
 // TIME_LIST_k: reads the card line the stream has just passed and fills time list k in hours.
 void READ_TIME_LIST(Model& m, CardStream& cs, int k);
 

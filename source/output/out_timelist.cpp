@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/card_stream.h"
+#include "core/fortran_format.h"
 #include "core/model.h"
 #include "input/card_parsers.h"
 #include "output/out_lib.h"
@@ -16,14 +17,20 @@
 
 namespace zeb {
 
+double time_group_count(const TimeGroup& g) {
+  return g.increment <= 0.0 ? 1.0 : std::trunc((g.end - g.start) / g.increment) + 1.0;
+}
+
 std::vector<double> expand_time_groups(const std::vector<TimeGroup>& groups) {
   const std::size_t ng = groups.size();
   std::vector<long> count(ng, 0);
   long total = 0;
   for (std::size_t g = 0; g < ng; ++g) {
-    const TimeGroup& t = groups[g];
-    count[g] = t.increment <= 0.0 ? 1 : static_cast<long>(std::trunc((t.end - t.start) / t.increment)) + 1;
-    if (count[g] > 0) total += count[g];
+    // Callers keep the counts within kMaxOutputTimes; a group beyond it
+    // (or without a count) gives nothing here rather than an undefined cast.
+    const double c = time_group_count(groups[g]);
+    count[g] = c >= 1.0 && c <= static_cast<double>(kMaxOutputTimes) ? static_cast<long>(c) : 0;
+    total += count[g];
   }
   // The merge: N times take the smallest next value among the groups with
   // values left (the highest group number on a tie) and keep it when it is
@@ -69,18 +76,31 @@ void READ_TIME_LIST(Model& m, CardStream& cs, int k) {
     DIAG_PRINT_WARNING(m, "TIME_LIST_1 is turned off", "Enabling for minimal hourly output for 720 hrs");
     groups.push_back({0.0, 720.0, 1.0});
   } else {
-    if (n < 0) {
+    if (n < 0 || n > kMaxOutputTimes) {
       DIAG_PRINT_ERROR(m, "Invalid number of time groups on card " + card + ": " + std::to_string(n),
                        where);
     }
-    groups.resize(static_cast<std::size_t>(n));
-    for (auto& g : groups) {
+    // Each group gives at least one time; the list as a whole is held in
+    // memory and merged, so its length is bounded.
+    double total = 0.0;
+    for (int i = 0; i < n; ++i) {
+      TimeGroup g;
       if (r.read(g.start) != ReadStatus::ok || r.read(g.end) != ReadStatus::ok ||
           r.read(g.increment) != ReadStatus::ok) {
         DIAG_PRINT_ERROR(m, "Card " + card + " gives fewer than the " + std::to_string(3 * n) +
                                 " values of its " + std::to_string(n) + " time groups (start, end, increment)",
                          where);
       }
+      const double c = time_group_count(g);
+      if (c > 0.0) total += c;
+      if (!(total <= static_cast<double>(kMaxOutputTimes))) {
+        DIAG_PRINT_ERROR(m, "Card " + card + " asks for more than " + std::to_string(kMaxOutputTimes) +
+                                " output times (time group " + std::to_string(i + 1) + ": from " +
+                                list_directed(g.start) + " to " + list_directed(g.end) + " every " +
+                                list_directed(g.increment) + ")",
+                         where);
+      }
+      groups.push_back(g);
     }
     std::string word;
     if (r.read(word, 10) == ReadStatus::ok) unit = word;

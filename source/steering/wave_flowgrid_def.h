@@ -21,6 +21,10 @@ struct WAVE_FLOWGRID_DEF {
   Array<float> Wang;            // wave direction [rad from the grid x axis]
   Array<float> Wlen;            // wave length [m]
 
+  // ---- Wave quantities on the flow cells (ncellsD), read by the eddy viscosity
+  Array<float> Whgt;            // significant wave height [m]
+  Array<float> wavediss;        // wave-breaking dissipation [W/m^2]; surf zone above 0.001
+
   // ---- Wave forcing read by the implicit flow step (ncellsD) ---------------------
   Array<float> wavestrx, wavestry;  // wave forcing per cell, ramped, over water density [m^2/s^2]
 };

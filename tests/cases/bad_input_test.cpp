@@ -1,15 +1,19 @@
 // Bad input stops the run at set-up: a clear message naming the file, the line
 // or card and the offending value, a non-zero exit status, and no wait for a
 // keyboard (standard input is closed).  Each case is one of the bundled
-// examples with one input spoiled.
+// examples, or one of the mutation cases under tests/mutation_cases, with one
+// input spoiled.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "input/kova_fixtures.h"
 #include "support/run_program.h"
 
 using zeb::test::fresh_dir;
@@ -46,9 +50,36 @@ Spoil add_card(const std::string& file, const std::string& card) {
   return set_line(file, "END_PARAMETERS", card + "\nEND_PARAMETERS");
 }
 
+// Replaces the first occurrence of `from` in the file by `to`.
+Spoil replace_text(const std::string& file, const std::string& from, const std::string& to) {
+  return [=](const std::string& dir) {
+    std::string text = read_file(dir + "/" + file);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << file;
+    write_file(dir + "/" + file, text.replace(at, from.size(), to));
+  };
+}
+
+// Keeps the first n lines of the file.
+Spoil keep_lines(const std::string& file, int n) {
+  return [=](const std::string& dir) {
+    const std::string text = read_file(dir + "/" + file);
+    std::size_t at = 0;
+    for (int k = 0; k < n && at != std::string::npos; ++k) at = text.find('\n', at) + 1;
+    ASSERT_NE(at, std::string::npos) << file << " has fewer than " << n << " lines";
+    write_file(dir + "/" + file, text.substr(0, at));
+  };
+}
+
+constexpr const char* kOutputCase = "tests/mutation_cases/output";
+constexpr const char* kBoundaryCase = "tests/mutation_cases/boundaries";
+constexpr const char* kFlowCase = "tests/mutation_cases/flow_cards";
+constexpr const char* kManningCase = "tests/mutation_cases/friction_text";
+constexpr const char* kKovaRoughCase = "tests/mutation_cases/friction_kova";
+
 struct Case {
   const char* label;
-  const char* example;  // folder under examples/
+  const char* example;  // folder under examples/, or a path under the source tree (with a '/')
   Spoil spoil;
   std::vector<std::string> messages;  // texts on the screen and in the log
   bool screen_only = false;           // stopped before the log was begun
@@ -244,6 +275,81 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        },
        {"ERROR: Found conflicing boundary specifications",
         "Parent block specification conflicts with the boundary type"}},
+      // Time lists and time series: counts that cannot be true.
+      {"time list of 1e38 hours every 1e-38 hours",
+       kOutputCase,
+       set_line("output.zbcards", "TIME_LIST_1", "TIME_LIST_1 1 0.0 1e38 1e-38"),
+       {"Card TIME_LIST_1 asks for more than 10000000 output times", "line 12: TIME_LIST_1 1 0.0 1e38 1e-38"}},
+      {"time list of a thousand million hours every nanosecond",
+       kOutputCase,
+       set_line("output.zbcards", "TIME_LIST_4", "TIME_LIST_4 2 0 1 1 0.0 1e9 1e-9"),
+       {"Card TIME_LIST_4 asks for more than 10000000 output times (time group 2"}},
+      {"time list of two thousand million groups",
+       kOutputCase,
+       set_line("output.zbcards", "TIME_LIST_3", "TIME_LIST_3 2000000000 0.0 1.0 0.25"),
+       {"Invalid number of time groups on card TIME_LIST_3: 2000000000"}},
+      {"time series of two thousand million times",
+       kOutputCase,
+       set_line("output.zbcards", "TIME_SERIES_1", "TIME_SERIES_1 2000000000 0.5 1.0 1.5"),
+       {"Invalid number of output times on card TIME_SERIES_1: 2000000000", "line 28: TIME_SERIES_1 2000000000"}},
+      {"output group on time list 5",
+       kOutputCase,
+       set_line("output.zbcards", "VEL_OUT_TIMES_LIST", "VEL_OUT_TIMES_LIST 5"),
+       {"Invalid time list number on card VEL_OUT_TIMES_LIST: 5", "output.zbcards, line 17"}},
+      {"output group on time list -1",
+       kOutputCase,
+       set_line("output.zbcards", "WSE_OUT_TIMES_LIST", "WSE_OUT_TIMES_LIST -1"),
+       {"Invalid time list number on card WSE_OUT_TIMES_LIST: -1"}},
+      // Tidal constituent lists and the station database.
+      {"station constituent count of two thousand million",
+       kBoundaryCase,
+       set_line("boundaries.zbcards", "    CONSTITUENTS 3", "    CONSTITUENTS 2000000000 M2 K1 S2"),
+       {"Invalid number of tidal constituents: 2000000000", "line 58: CONSTITUENTS 2000000000 M2 K1 S2"}},
+      {"tidal database constituent repeated two thousand million times",
+       kBoundaryCase,
+       set_line("boundaries.zbcards", "  CELLSTRING open.bid 16",
+                "  CELLSTRING open.bid 16\n  TIDAL_DATABASE_BEGIN\n    NAME EC2001\n"
+                "    CONSTITUENTS 2000000000 2000000000*M2\n  TIDAL_DATABASE_END"),
+       {"Invalid number of tidal constituents: 2000000000", "CONSTITUENTS 2000000000 2000000000*M2"}},
+      {"station record cut short by a slash",
+       kBoundaryCase,
+       set_line("stations.txt", "31.000000,0.220000",
+                "31.000000 / 32.000000,0.000000 33.000000,0.260000 34.000000,0.280000"),
+       {"Damaged record in the tidal station database file: stations.txt", "The record starting at line 9",
+        "tidal station block ending at line 59 of"}},
+      {"station database ending inside a record",
+       kBoundaryCase,
+       keep_lines("stations.txt", 16),
+       {"Damaged record in the tidal station database file: stations.txt", "The record starting at line 14",
+        "tidal station block ending at line 67 of"}},
+      // Roughness datasets: values that are no roughness.
+      {"Manning n of -1 in a text dataset",
+       kManningCase,
+       set_line("manning.txt", "0.0228", "-1"),
+       {"Invalid value in the roughness dataset (MANNING_COEF):", "File: manning.txt", "Cell 15 of 58",
+        "must be a finite number that is not negative"}},
+      {"roughness height NaN in a KOVA dataset",
+       kKovaRoughCase,
+       [](const std::string& dir) {
+         std::vector<float> v(60, 0.02f);
+         v[20] = std::nanf("");
+         fs::remove(dir + "/rough.h5");
+         zeb::test::write_kova_dataset(dir + "/rough.h5", true, "Datasets/Roughness", 1, {{0.0, v}});
+       },
+       {"Invalid value in the roughness dataset (ROUGHNESS_HEIGHT):", "File: rough.h5  Path: Datasets/Roughness"}},
+      // Cell latitudes.
+      {"latitude of 100 degrees",
+       kFlowCase,
+       replace_text("lat.txt", "    29.001", "   100.000"),
+       {"Invalid latitude in file: lat.txt", "at line 2, value 2", "must lie within -90 and 90 degrees"}},
+      {"latitude beyond the range of a real",
+       kFlowCase,
+       replace_text("lat.txt", "    29.051", "      1e99"),
+       {"Invalid latitude in file: lat.txt", "at line 4, value 52"}},
+      {"ramp of minus one day",
+       kFlowCase,
+       set_line("flow.zbcards", "DURATION_RAMP", "DURATION_RAMP -1 days"),
+       {"Invalid value for card: DURATION_RAMP", "DURATION_RAMP -1 days", "The value must not be negative."}},
       {"card line of two megabytes",
        "basin",
        add_card(basin, "! " + std::string(2 << 20, 'x')),
@@ -252,7 +358,8 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string dir = fresh_dir("bad");
-    for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + c.example))
+    const std::string src = std::string(ZEB_SOURCE_DIR) + (std::strchr(c.example, '/') ? "/" : "/examples/") + c.example;
+    for (const auto& f : fs::directory_iterator(src))
       if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
     c.spoil(dir);
     std::string card;

@@ -9,7 +9,7 @@
 #include "schemes/comp_lib.h"
 
 using namespace zeb;
-using namespace zeb::flowtest;
+using namespace zeb::steptest;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "flow/flow_step_fixture.h"
 
 using namespace zeb;
-using namespace zeb::flowtest;
+using namespace zeb::steptest;
 
 namespace {
 

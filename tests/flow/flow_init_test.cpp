@@ -190,6 +190,7 @@ TEST(FlowInit, DryingDepthsAndFirstWetDryState) {
   m.flow.hdry = 0.1f;
   m.flow.hmin = 0.01f;
   m.flow.hdry1cell = 3.0f;
+  m.flow.ponding = true;  // the closed block has no boundary for the water to reach
   FLOW_INIT(m);
   const auto& f = m.flow;
   EXPECT_FLOAT_EQ(f.hmin, 0.1f);
@@ -210,6 +211,7 @@ TEST(FlowInit, DryingDepthsAndFirstWetDryState) {
   t.geo.zb(2) = -0.049f;
   FLOW_DEFAULT(t);
   t.com.dt = 60.0f;
+  t.flow.ponding = true;
   FLOW_INIT(t);
   EXPECT_EQ(t.flow.iwet(1), 1);
   EXPECT_EQ(t.flow.iwet(2), 0);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "boundaries/bnd_flow.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "flow/flow_lib.h"
@@ -23,7 +24,7 @@
 #include "solvers/solv_settings.h"
 #include "support/grids.h"
 
-namespace zeb::flowtest {
+namespace zeb::steptest {
 
 enum class Grid { square, telescoping, mixed_mesh, jittered_mesh, channel };
 
@@ -62,23 +63,6 @@ inline void make_grid(Model& m, Grid g) {
       testgrids::build_mesh(m, spec);
       break;
     }
-  }
-}
-
-// The wall list: every face of an active cell toward a dummy cell.
-inline void wall_faces(Model& m) {
-  auto& geo = m.geo;
-  auto& bnd = m.bnd;
-  std::vector<std::pair<int, int>> walls;
-  for (int i = 1; i <= geo.ncells; ++i)
-    for (int k = 1; k <= geo.ncface(i); ++k)
-      if (geo.cell2cell(k, i) > geo.ncells) walls.emplace_back(i, k);
-  bnd.nbnd_wall = static_cast<int>(walls.size());
-  bnd.bnd_wall_cell.allocate(bnd.nbnd_wall);
-  bnd.bnd_wall_face.allocate(bnd.nbnd_wall);
-  for (int w = 1; w <= bnd.nbnd_wall; ++w) {
-    bnd.bnd_wall_cell(w) = walls[static_cast<std::size_t>(w - 1)].first;
-    bnd.bnd_wall_face(w) = walls[static_cast<std::size_t>(w - 1)].second;
   }
 }
 
@@ -131,6 +115,7 @@ inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1, 
   flow.gravinv = 1.0f / flow.grav;
   flow.hmin = flow.hdry;
   flow.iturb = 0;
+  flow.ponding = true;  // a closed basin: its water is reached by no boundary string
   FLOW_ALLOC(m);
   const int n = geo.ncellsD;
   flow.fcor.allocate(n);
@@ -143,7 +128,7 @@ inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1, 
   FRIC_INIT(m);
   for (int i = 1; i <= n; ++i) flow.iwet(i) = i <= geo.ncells ? 1 : 0;
   flow.iwet1 = flow.iwet;
-  wall_faces(m);
+  bnd_wall_faces(m);  // every face toward a dummy cell is a wall
   INTERP_COEF_CELL2FACE(m);
   DER_INIT(m);
   geo_bed_slopes_and_faces(m);  // bed elevation at the faces
@@ -202,4 +187,4 @@ double max_abs(const Model& m, F f) {
   return r;
 }
 
-}  // namespace zeb::flowtest
+}  // namespace zeb::steptest

@@ -12,7 +12,7 @@
 #include "schemes/comp_lib.h"
 
 using namespace zeb;
-using namespace zeb::flowtest;
+using namespace zeb::steptest;
 
 namespace {
 

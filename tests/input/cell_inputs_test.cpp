@@ -214,6 +214,12 @@ TEST(CellLatitudes, KovaPropertyOfTheCardsFileAndPath) {
   for (float v : a) EXPECT_EQ(v, 0.0f);
 }
 
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int k = 0; k < n; ++k) out += s;
+  return out;
+}
+
 TEST(CellLatitudes, BadFilesStopTheRun) {
   struct Case {
     const char* what;
@@ -227,6 +233,9 @@ TEST(CellLatitudes, BadFilesStopTheRun) {
        {" ERROR: Problem reading latitude file:", "{file}", "   at line 2, value 20"}},
       {"a field that is no number", "lat.txt", "20 0\n       1.0  ab      3.0\n",
        {" ERROR: Problem reading latitude file:", "{file}", "   at line 2, value 2"}},
+      {"a latitude beyond the pole", "lat.txt", "20 0\n" + repeat("      10.000", 19) + "      95.000\n",
+       {" ERROR: Invalid latitude in file: {file}", "   at line 2, value 20", "   Value:  95.0000000",
+        "   A latitude must lie within -90 and 90 degrees."}},
       {"an unknown extension", "lat.dat", "20 0\n", {" ERROR: Cell latitudes must come from a KOVA (.h5) or text (.txt) file:", "{file}"}},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,66 @@
+// The wall faces of the grid, and the copy of cell values into the dummy
+// cells of the boundary strings.
+#include <vector>
+
+#include "boundaries/bnd_flow.h"
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+void bnd_wall_faces(Model& m) {
+  auto& bnd = m.bnd;
+  const auto& geo = m.geo;
+  const int ncells = geo.ncells;
+
+  // Claim: the dummy cells behind the faces of the boundary strings.
+  std::vector<char> unclaimed(static_cast<std::size_t>(geo.ncellsD) + 1, 1);
+  for (const auto& s : bnd.bnd_list) {
+    for (int i = 1; i <= s.ncells; ++i) {
+      const int c = s.cells(i);
+      const int f = s.faces(i);
+      const bool valid = c >= 1 && c <= ncells && f >= 1 && f <= geo.ncface(c);
+      const int g = valid ? geo.cell2cell(f, c) : 0;
+      if (g == 0) {
+        const int id = (valid && geo.mapact2full.allocated()) ? geo.mapact2full(c) : c;
+        DIAG_PRINT_ERROR(m, " Problem at boundary cell: " + list_directed(id));
+      }
+      unclaimed[static_cast<std::size_t>(g)] = 0;
+    }
+  }
+
+  // Count, then list, in cell order and face order within a cell.
+  auto is_wall = [&](int k, int c) {
+    const int g = geo.cell2cell(k, c);
+    return g > ncells && unclaimed[static_cast<std::size_t>(g)] != 0;
+  };
+  int n = 0;
+  for (int c = 1; c <= ncells; ++c)
+    for (int k = 1; k <= geo.ncface(c); ++k)
+      if (is_wall(k, c)) ++n;
+  bnd.nbnd_wall = n;
+  bnd.bnd_wall_cell.allocate(n);
+  bnd.bnd_wall_face.allocate(n);
+  int j = 0;
+  for (int c = 1; c <= ncells; ++c) {
+    for (int k = 1; k <= geo.ncface(c); ++k) {
+      if (!is_wall(k, c)) continue;
+      ++j;
+      bnd.bnd_wall_cell(j) = c;
+      bnd.bnd_wall_face(j) = k;
+    }
+  }
+}
+
+void BNDCOPY2GHOST(Model& m, Array<float>& phi) {
+  const auto& geo = m.geo;
+  for (const auto& s : m.bnd.bnd_list) {
+    for (int i = 1; i <= s.ncells; ++i) {
+      const int c = s.cells(i);
+      phi(geo.cell2cell(s.faces(i), c)) = phi(c);
+    }
+  }
+}
+
+}  // namespace zeb

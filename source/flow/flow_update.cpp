@@ -1,0 +1,165 @@
+// Derived flow quantities at start-up and at the end of a step, and the move
+// of the new time level to the old ones.
+//
+//   FLOW_GRAD_INTERP  velocity gradients; p at the faces (pk); the
+//                     Green-Gauss gradient of p from them,
+//                     grad p(i) = (1/A_i) sum_k pk(k,i) ds(k,i) n(k,i);
+//                     face depths hk = max(hmin, pk/g - zbk)
+//   FLOW_CONVFLUX     face fluxes from the cell velocities,
+//                     Q(k,i) = ds hk [w U(nb) + (1 - w) U(i)] . n  [m^3/s],
+//                     zero beside a dry cell, opposite on the other side
+//   VELFACE_ETA       eta = p/g on wet cells, -999 and zero velocity on dry
+//                     ones; mesh velocities bounded by their face velocities
+//   FLOW_UPDATE       level 1 -> 2 (three-level scheme), new -> level 1
+#include <algorithm>
+#include <cmath>
+
+#include "core/model.h"
+#include "derivatives/der_lib.h"
+#include "interpolation/interp_lib.h"
+#include "main/subsystems.h"
+
+namespace zeb {
+
+void FLOW_GRAD_INTERP(Model& m) {
+  auto& flow = m.flow;
+  auto& der = m.der;
+  const auto& geo = m.geo;
+
+  DER_GRADVEC_EVAL(m, der.gcoef_wet, der.ilimiter, flow.u, flow.v, flow.dux, flow.duy, flow.dvx, flow.dvy);
+  if (der.ilimiter > 0) der_apply_limiter(m, der.ilimiter, flow.p, flow.dpx, flow.dpy);
+  INTERP_SCAL_CELL2FACE(m, flow.p, 1, flow.pk, &flow.dpx, &flow.dpy);
+
+  const int ncells = geo.ncells;
+  const float hmin = flow.hmin;
+  const float gravinv = flow.gravinv;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= ncells; ++i) {
+    float gx = 0.0f;
+    float gy = 0.0f;
+    for (int k = 1; k <= geo.ncface(i); ++k) {
+      const float pk = flow.pk(k, i);
+      gx += geo.dsx(k, i) * pk;
+      gy += geo.dsy(k, i) * pk;
+      flow.hk(k, i) = std::max(hmin, pk * gravinv - geo.zbk(k, i));
+    }
+    flow.dpx(i) = gx / geo.areap(i);
+    flow.dpy(i) = gy / geo.areap(i);
+  }
+}
+
+void FLOW_CONVFLUX(Model& m) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const auto& fintp = m.interp.fintp;
+  const int ncells = geo.ncells;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= ncells; ++i) {
+    for (int kk = 1; kk <= geo.nxyface(i); ++kk) {
+      const int k = geo.kxyface(kk, i);
+      const int n = geo.cell2cell(k, i);
+      const float w = fintp(k, i);
+      const float fnx = geo.fnx(k, i);
+      const float fny = geo.fny(k, i);
+      const float un = w * (fnx * flow.u(n) + fny * flow.v(n)) + (1.0f - w) * (fnx * flow.u(i) + fny * flow.v(i));
+      const float q = static_cast<float>(flow.iwet(i) * flow.iwet(n)) * geo.ds(k, i) * flow.hk(k, i) * un;
+      flow.flux(k, i) = q;
+      flow.flux(geo.kkface(k, i), n) = -q;
+    }
+  }
+  // The fluxes of the open-boundary faces (BNDFLUX) come with the boundary
+  // evaluation; walls keep zero.
+}
+
+void VELFACE_ETA(Model& m) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const int ncells = geo.ncells;
+  const float hmin = flow.hmin;
+  const float gravinv = flow.gravinv;
+  const bool mesh = geo.ncellpoly >= 1;
+
+  auto clear = [&flow, hmin](int i) {
+    flow.eta(i) = -999.0f;
+    flow.u(i) = flow.v(i) = 0.0f;
+    flow.us(i) = flow.vs(i) = 0.0f;
+    flow.uv(i) = 0.0f;
+    flow.h(i) = std::max(hmin, flow.h(i));
+  };
+
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= ncells; ++i) {
+    const bool wet = flow.h(i) > hmin && flow.iwet(i) == 1;
+    if (!wet) {
+      clear(i);
+    } else if (!mesh) {
+      flow.eta(i) = flow.p(i) * gravinv;
+    } else {
+      // A mesh cell's velocity stays within the range of the normal face
+      // velocities projected on x and y.
+      float xlo = 1.0e6f, xhi = -1.0e6f, ylo = 1.0e6f, yhi = -1.0e6f;
+      for (int k = 1; k <= geo.ncface(i); ++k) {
+        const float un = flow.flux(k, i) / (flow.hk(k, i) * geo.ds(k, i));
+        const float ux = geo.fnx(k, i) * un;
+        const float uy = geo.fny(k, i) * un;
+        xlo = std::min(xlo, ux);
+        xhi = std::max(xhi, ux);
+        ylo = std::min(ylo, uy);
+        yhi = std::max(yhi, uy);
+      }
+      flow.u(i) = std::min(std::max(flow.u(i), xlo), xhi);
+      flow.v(i) = std::min(std::max(flow.v(i), ylo), yhi);
+      flow.eta(i) = flow.p(i) * gravinv;
+      const float du = flow.u(i) - flow.us(i);
+      const float dv = flow.v(i) - flow.vs(i);
+      flow.uv(i) = std::sqrt(du * du + dv * dv);
+    }
+    for (int k = 1; k <= geo.ncface(i); ++k) flow.visktr(k, i) = flow.visk(k, i);
+  }
+
+  // The check of the discharge distributed over each flux boundary (a
+  // warning beyond 0.1 %) comes with the flux boundaries, and the face
+  // velocities of tide gates and weirs (STRUCT_VELBND) with the structures.
+}
+
+void FLOW_UPDATE(Model& m) {
+  auto& flow = m.flow;
+  auto& com = m.com;
+  const int n = m.geo.ncellsD;
+  const int nf = m.geo.nmaxfaces;
+
+  com.dtlast = com.dt;
+
+  if (com.wtsch > 1.0e-4f && flow.u2.allocated()) {
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      flow.u2(i) = flow.u1(i);
+      flow.v2(i) = flow.v1(i);
+      flow.p2(i) = flow.p1(i);
+      flow.h2(i) = flow.h1(i);
+    }
+  }
+
+  const bool implicit = com.nfsch == 0 && flow.pp.allocated();
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    flow.iwet1(i) = flow.iwet(i);
+    for (int k = 1; k <= nf; ++k) flow.flux1(k, i) = flow.flux(k, i);
+    flow.u1(i) = flow.u(i);
+    flow.v1(i) = flow.v(i);
+    flow.p1(i) = flow.p(i);
+    flow.h1(i) = flow.h(i);
+    if (implicit) {
+      flow.pp(i) = 0.0f;
+      flow.dppx(i) = 0.0f;
+      flow.dppy(i) = 0.0f;
+    }
+    flow.maxeta(i) = std::max(flow.maxeta(i), flow.eta(i));
+  }
+
+  // The time levels of the sediment (zb1, Ctk1/2, btk1/2, pbk1, db1),
+  // salinity (sal1/2) and temperature (heat1/2) move here as well once those
+  // subsystems hold them.
+}
+
+}  // namespace zeb
