@@ -92,7 +92,6 @@ void HOT_INIT(Model&) {}
 // Per step.
 void WAVE_EVAL(Model&) {}
 void WAVE_CONST_UPDATE(Model&) {}
-void FLOW_IMP(Model&) {}
 void SED_IMP(Model&) {}
 void SAL_IMP(Model&) {}
 void HEAT_IMP(Model&) {}
@@ -103,6 +102,25 @@ void STAT_UPDATE(Model&) {}
 
 // End of the run.
 void SAVE_POINT_CLOSE(Model&) {}
+
+// Called by the implicit flow step.
+void BND_EVAL(Model&) {}
+void WAVE_WETDRY(Model&) {}
+void WINDCURVE_EVAL(Model&) {}
+void PRESCURVE_EVAL(Model&) {}
+void WINDPRESFIELD_EVAL(Model&) {}
+void METSTA_EVAL(Model&) {}
+void WIND_LAGRANGIAN_UPDATE(Model&) {}
+void BNDRIVER_VEL(Model&) {}
+void BNDFLUX(Model&) {}
+void CHECK_MOMENTUM(Model& m) { m.solv.solvstat = 1; }
+void FLOW_RECALCULATE(Model& m) {
+  DIAG_PRINT_ERROR(m, "The flow step failed to converge, and recomputing it with a halved time step",
+                   "  is not available in this version of ZEB2D.",
+                   "  Use VARIABLE_TIMESTEP OFF, or a smaller HYDRO_TIMESTEP.");
+}
+void FLUXTHRUSTRUCTURE(Model&) {}
+void FLOW_BALANCE(Model&) {}
 
 // The solver-failure dump: so far its heading (the equation, the outer
 // iteration, the cell and where it lies); the cell's variables come with the
