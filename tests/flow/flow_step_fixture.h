@@ -26,7 +26,7 @@
 
 namespace zeb::steptest {
 
-enum class Grid { square, telescoping, mixed_mesh, jittered_mesh, channel };
+enum class Grid { square, telescoping, mixed_mesh, jittered_mesh, channel, islands };
 
 inline const char* grid_name(Grid g) {
   switch (g) {
@@ -35,6 +35,7 @@ inline const char* grid_name(Grid g) {
     case Grid::mixed_mesh: return "mixed_mesh";
     case Grid::jittered_mesh: return "jittered_mesh";
     case Grid::channel: return "channel";
+    case Grid::islands: return "islands";
   }
   return "";
 }
@@ -55,6 +56,23 @@ inline void make_grid(Model& m, Grid g) {
       testgrids::build_cartesian(m, std::vector<float>(20, 10.0f), std::vector<float>(3, 10.0f),
                                  std::vector<float>(60, 2.0f));
       break;
+    case Grid::islands: {
+      // 10 x 8 cells of 10 m over an irregular bed 1 to 4.5 m deep, with an
+      // island of three cells whose bed stands 0.5 m above the water, a
+      // one-cell islet at 0.2 m and a shoal 0.02 m deep (below the drying
+      // depth): all three are dry in water at rest.
+      std::vector<float> depths;
+      for (int j = 1; j <= 8; ++j)
+        for (int i = 1; i <= 10; ++i) {
+          float d = 1.0f + 0.5f * static_cast<float>((5 * i + 3 * j * j) % 8);
+          if ((j == 4 && (i == 4 || i == 5)) || (j == 5 && i == 4)) d = -0.5f;
+          if (j == 2 && i == 8) d = -0.2f;
+          if (j == 7 && i == 2) d = 0.02f;
+          depths.push_back(d);
+        }
+      testgrids::build_cartesian(m, std::vector<float>(10, 10.0f), std::vector<float>(8, 10.0f), depths);
+      break;
+    }
     case Grid::telescoping: testgrids::telescoping(m); break;
     case Grid::mixed_mesh: testgrids::mixed_mesh(m); break;
     case Grid::jittered_mesh: {
@@ -88,8 +106,10 @@ inline void set_level(Model& m, const Field& eta) {
   flow_face_depth_gradient(m);
 }
 
-// With three_level the step uses the three-level time scheme of weight 1.
-inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1, bool three_level = false) {
+// With three_level the step uses the three-level time scheme of weight 1;
+// iturb is the turbulence model the arrays are allocated for.
+inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1, bool three_level = false,
+                                    int iturb = 0) {
   auto mp = std::make_unique<Model>();
   Model& m = *mp;
   make_grid(m, g);
@@ -114,7 +134,7 @@ inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1, 
   com.skewcor = geo.ncelljoint > 0 || geo.ncellpoly > 0;
   flow.gravinv = 1.0f / flow.grav;
   flow.hmin = flow.hdry;
-  flow.iturb = 0;
+  flow.iturb = iturb;
   flow.ponding = true;  // a closed basin: its water is reached by no boundary string
   FLOW_ALLOC(m);
   const int n = geo.ncellsD;

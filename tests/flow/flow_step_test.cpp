@@ -38,6 +38,39 @@ TEST_P(FlowStepGrids, LakeAtRestStaysAtRestWithEveryScheme) {
   }
 }
 
+// Water at rest over an irregular bed with dry islands and a dry shoal: the
+// pressure gradient balances the bed exactly where the level is flat, so
+// nothing may move, with any advection scheme or turbulence model, for
+// hundreds of steps.
+TEST(FlowStep, LakeAtRestWithDryIslandsStaysAtRestWithEverySchemeAndTurbulenceModel) {
+  struct Case {
+    int scheme, iturb;
+  };
+  std::vector<Case> cases;
+  for (int scheme = 0; scheme < kAdvSchemeCount; ++scheme) cases.push_back({scheme, 5});
+  for (int iturb = 0; iturb <= 5; ++iturb) cases.push_back({4, iturb});
+  for (const Case c : cases) {
+    auto mp = basin(Grid::islands, 30.0f, 1, false, c.iturb);
+    Model& m = *mp;
+    m.com.advscheme = c.scheme;
+    run_steps(m, 300);
+    const std::string what = "scheme " + std::string(advnames[static_cast<std::size_t>(c.scheme)]) + ", turbulence " +
+                             FLOW_DEF::turbnames[static_cast<std::size_t>(c.iturb)];
+    double umax = 0.0, etamax = 0.0;
+    int wet = 0;
+    for (int i = 1; i <= m.geo.ncells; ++i) {
+      umax = std::max({umax, std::fabs(double(m.flow.u(i))), std::fabs(double(m.flow.v(i)))});
+      if (m.flow.iwet(i) == 1) {
+        ++wet;
+        etamax = std::max(etamax, std::fabs(double(m.flow.p(i) * m.flow.gravinv)));
+      }
+    }
+    EXPECT_LT(umax, 1e-6) << what;
+    EXPECT_LT(etamax, 1e-6) << what;
+    EXPECT_EQ(wet, 80 - 5) << what << ": the islands and the shoal stay dry, the rest wet";
+  }
+}
+
 TEST_P(FlowStepGrids, DisturbedSurfaceSloshesAndKeepsItsVolumeWithEveryScheme) {
   for (int scheme = 0; scheme < kAdvSchemeCount; ++scheme) {
     auto mp = basin(GetParam(), 5.0f);
