@@ -262,7 +262,7 @@ void NODESTR_BND(Model& m, int nnodes, const Array<int>& nodes, int& n, Array<in
     }
     if (!found) {
       DIAG_PRINT_ERROR(m, "No face of an active cell joins two nodes of a node string",
-                       "  Node string: " + label, "  Nodes:" + list_directed(a) + list_directed(b));
+                       "  Node string: " + label, "  Nodes: " + std::to_string(a) + " " + std::to_string(b));
     }
   }
 }
