@@ -94,27 +94,33 @@ void WRITE_BOUNDARY_TO_ASCII(Model& m) {
   const std::string stem = case_stem(m);
   const std::string bidname = kDir + "/" + stem + ".bid";
   std::string out = " " + left(std::to_string(bnd.nbnd_list), 4) + " !# of cellstrings\n";
-  std::set<std::string> written;
-  // A curve file name not yet taken: a second boundary with the same string
-  // number gets its record index appended.
-  auto curve_name = [&](const std::string& infix, int idnum, int rec) {
-    std::string name = kDir + "/" + stem + infix + std::to_string(idnum) + ".xys";
-    if (written.count(name)) {
-      const std::string other = kDir + "/" + stem + infix + std::to_string(idnum) + "_" + std::to_string(rec) + ".xys";
-      DIAG_PRINT_WARNING(m, "Curve file already written: " + name, "  Boundary " + std::to_string(rec) +
-                                                                       " is written to: " + other);
-      name = other;
+  // The curves of a boundary are named by its string number; a number an
+  // earlier flux or water-level boundary took already gets "_" and the
+  // boundary's position in the list appended, for all its curves.
+  std::set<int> used;
+  auto curve_tag = [&](int idnum, int pos) {
+    std::string tag = std::to_string(idnum);
+    if (used.count(idnum)) {
+      const std::string other = tag + "_" + std::to_string(pos);
+      DIAG_PRINT_WARNING(m, "Curve file already written: " + kDir + "/" + stem + (pos <= bnd.nbnd_q ? "_q_" : "_h_") +
+                                tag + ".xys",
+                         "  Boundary " + std::to_string(pos) + " of the list is written with the number " + other);
+      tag = other;
     }
-    written.insert(name);
-    return name;
+    used.insert(idnum);
+    return tag;
   };
-  auto salinity = [&](int idnum, int rec, int ncells, const Array<int>& cells) {
+  auto curve_name = [&](const std::string& infix, const std::string& tag) {
+    return kDir + "/" + stem + infix + tag + ".xys";
+  };
+  auto salinity = [&](const std::string& tag, int ncells, const Array<int>& cells) {
     const SAL_DRIVER* d = own_driver(m, ncells, cells);
     if (!d) return;
-    write_curve(m, curve_name("_sal_", idnum, rec), d->ntimes, d->times, d->vals, 2, 2);
+    write_curve(m, curve_name("_sal_", tag), d->ntimes, d->times, d->vals, 2, 2);
   };
-  int nq = 0, nh = 0;
+  int nq = 0, nh = 0, pos = 0;
   for (const auto& s : bnd.bnd_list) {
+    ++pos;
     std::vector<int> ids;
     for (int j = 1; j <= s.ncells; ++j) {
       const int c = s.cells(j);
@@ -128,14 +134,16 @@ void WRITE_BOUNDARY_TO_ASCII(Model& m) {
       ++nq;
       if (nq > bnd.nbnd_q) DIAG_PRINT_ERROR(m, "Could not locate correct Boundary string");
       const auto& r = bnd.bnd_q[static_cast<std::size_t>(nq - 1)];
-      if (r.fluxmode == 2) write_curve(m, curve_name("_q_", s.idnum, nq), r.ntimes, r.times, r.fluxcurve, 2, 2);
-      salinity(s.idnum, nq, r.ncells, r.cells);
+      const std::string tag = curve_tag(s.idnum, pos);
+      if (r.fluxmode == 2) write_curve(m, curve_name("_q_", tag), r.ntimes, r.times, r.fluxcurve, 2, 2);
+      salinity(tag, r.ncells, r.cells);
     } else if (s.bndtype == 3) {
       ++nh;
       if (nh > bnd.nbnd_h) DIAG_PRINT_ERROR(m, "Error: Could not locate correct Boundary string");
       const auto& r = bnd.bnd_h[static_cast<std::size_t>(nh - 1)];
-      write_curve(m, curve_name("_h_", s.idnum, nh), r.ntimes, r.times, r.wsecurve, 2, 4);
-      salinity(s.idnum, bnd.nbnd_q + nh, r.ncells, r.cells);
+      const std::string tag = curve_tag(s.idnum, pos);
+      write_curve(m, curve_name("_h_", tag), r.ntimes, r.times, r.wsecurve, 2, 4);
+      salinity(tag, r.ncells, r.cells);
     }
   }
   std::ofstream f(bidname, std::ios::out | std::ios::trunc | std::ios::binary);

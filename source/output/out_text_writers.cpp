@@ -127,11 +127,11 @@ void WRITESCALTXT(Model& m, const std::string& file, const std::string& subdir, 
   const auto& geo = m.geo;
   std::vector<float> v;
   if (geo.ncellpoly > 0) {
-    Array<float> nodes;
+    Array<float> nodes(geo.ncellsfull);
     INTERP_SCAL_CELL2NODE(m, values, nodes, flag);
     v.assign(nodes.begin(), nodes.end());
   } else {
-    Array<float> full;
+    Array<float> full(geo.ncellsfull);
     MAP_SCAL_ACTIVE2FULL(m, values, full, flag, m.flow.iwet);
     v.assign(full.begin(), full.end());
   }
@@ -144,7 +144,7 @@ void WRITESCALTXT(Model& m, const std::string& file, const std::string& subdir, 
 void WRITEVECTXT(Model& m, const std::string& file, const std::string& subdir, const std::string& name,
                  const Array<float>& x, const Array<float>& y, int flag) {
   const auto& geo = m.geo;
-  Array<float, 2> full;
+  Array<float, 2> full(2, geo.ncellsfull);
   if (geo.ncellpoly > 0) INTERP_VEC_CELL2NODE(m, x, y, full, flag);
   else MAP_VEC_ACTIVE2FULL(m, x, y, full, flag, m.flow.iwet);
   std::vector<float> v(full.begin(), full.end());
