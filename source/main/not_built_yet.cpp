@@ -56,9 +56,6 @@ bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
-// The boundary records are not read yet: the set-up lists the wall faces
-// (every face toward a dummy cell, as no boundary string claims one).
-void BND_INIT(Model& m) { bnd_wall_faces(m); }
 void STRUCT_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
 void MET_INIT(Model&) {}
@@ -71,7 +68,6 @@ void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
 // Summaries.
-void BND_PRINT(Model&) {}
 void STRUCT_PRINT(Model&) {}
 void MET_PRINT(Model&) {}
 void SED_PRINT(Model&) {}
