@@ -20,6 +20,11 @@ struct WAVE_FLOWGRID_DEF {
   Array<float> Wper;            // wave period [s]
   Array<float> Wang;            // wave direction [rad from the grid x axis]
   Array<float> Wlen;            // wave length [m]
+
+  // ---- Read by the solver-failure dump (DIAG_PRINT_VAR) ------------------------
+  Array<float> Whgt;            // significant wave height [m]
+  Array<float> wavestrx, wavestry;  // wave forcing components [m^2/s^2]
+  Array<float> wunitx, wunity;  // wave-direction unit vector [-]
 };
 
 }  // namespace zeb
