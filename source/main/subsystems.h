@@ -124,6 +124,10 @@ void FLOW_UPDATE(Model& m);
 
 // The end of the run.
 void write_max_water_level(Model& m);  // the maximum water level, KOVA and ASCII
+void out_close_files(Model& m);        // the files output keeps open to the end of the run
+// The state of a failing step, dumped for inspection by the implicit flow
+// step and the sediment step when a solve fails or the model diverges.
+void WRITE_DEBUG(Model& m);
 void SAVE_POINT_CLOSE(Model& m);
 void FLOW_CLEANUP(Model& m);
 

@@ -58,6 +58,24 @@ void OPEN_CREATE_DATASET(Model& m, hid_t fid, std::string_view path, hid_t& gid,
 // Writes every output group that is due this step.
 void WRITE_OUTPUT_KOVA(Model& m, bool& header);
 
+// ---- Global DEK ASCII output (out_dek_global.cpp) -------------------------------------------
+// Writes every output group that is due this step as DEK ASCII datasets.
+void WRITE_OUTPUT_SUP(Model& m, bool& header);
+
+// ---- Tecplot files (out_tecplot.cpp) ---------------------------------------------------------
+// The snapshot (rewritten) and one zone more of the history, which is opened
+// at its first write of the run.
+void WRITE_TECPLOT_DAT(Model& m);
+void WRITE_TECPLOT_HIS(Model& m);
+
+// ---- Per-step dispatch (out_dispatch.cpp) ----------------------------------------------------
+// The Tecplot part of the step's output: snapshot at even, history at every twelfth step count.
+void WRITE_OUTPUT_TECPLOT(Model& m);
+
+// ---- Debug dump (out_debug.cpp) --------------------------------------------------------------
+void WRITE_DEBUG_KOVA(Model& m);
+void WRITE_DEBUG_SUP(Model& m);
+
 // ---- Initialisation (out_init.cpp) -----------------------------------------------------------
 // The run's reference time from the start date (see out_init.cpp for the day count).
 double out_reference_time(Model& m);

@@ -21,10 +21,12 @@ struct WAVE_FLOWGRID_DEF {
   Array<float> Wang;            // wave direction [rad from the grid x axis]
   Array<float> Wlen;            // wave length [m]
 
-  // ---- Read by the solver-failure dump (DIAG_PRINT_VAR) ------------------------
+  // ---- Read by the output writers (filled when the coupling is built) ----------
   Array<float> Whgt;            // significant wave height [m]
-  Array<float> wavestrx, wavestry;  // wave forcing components [m^2/s^2]
-  Array<float> wunitx, wunity;  // wave-direction unit vector [-]
+  Array<float> wunitx, wunity;  // unit vector of the wave direction, local axes [-]
+  Array<float> wavestrx, wavestry;  // wave forcing (radiation-stress gradient) [m^2/s^2]
+  Array<float> wavediss;        // wave dissipation [W/m^2]
+  Array<float> wavebrk;         // wave breaking index [-]
 };
 
 }  // namespace zeb
