@@ -12,6 +12,7 @@
 #include "core/model.h"
 #include "core/run_stopped.h"
 #include "steering/steering.h"
+#include "utilities/tools.h"
 #include "utilities/text_tools.h"
 
 namespace zeb {
@@ -106,7 +107,7 @@ void classify(Model& m, const std::string& item, int& n, Classified& got) {
     run.inlinewave = true;
     --n;
   } else if (word == "tools") {
-    screen_stop({" ERROR: The tools menu is not available in this version of ZEB2D."});
+    ZEB_TOOLS_DIALOG(m);  // never returns
   } else if (word == "flp") {
     // A legacy project file names no card file, so no run can be made of it.
     if (!file_exists(item)) missing_file_stop(item);
