@@ -376,6 +376,17 @@ TEST(KovaPaths, GrowingPathCountFillsEarlierStepsWithTheNullValue) {
       KV_WRITE_PARTICLE_TIMESTEP(g.id, 3, 2.0, n, step2.data(), err);
       EXPECT_EQ(err, KV_ERR_GENERAL) << n;
     }
+    // Only one of the minima and maxima: refused before anything is written.
+    ASSERT_GE(H5Adelete(g.id, "GeompathMaxs"), 0);
+    KV_WRITE_PARTICLE_TIMESTEP(g.id, 3, 2.0, 7, step2.data(), err);
+    EXPECT_EQ(err, KV_ERR_GENERAL);
+    const double maxs[3] = {100.0, 99.0, 98.0};
+    hsize_t three = 3;
+    hid_t space = H5Screate_simple(1, &three, nullptr);
+    hid_t attr = H5Acreate2(g.id, "GeompathMaxs", H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT);
+    H5Awrite(attr, H5T_NATIVE_DOUBLE, maxs);
+    H5Aclose(attr);
+    H5Sclose(space);
     int steps = 0, paths = 0, d = 0;
     KV_GET_NUMBER_OF_TIMES(g.id, steps, err);
     EXPECT_EQ(err, 1);

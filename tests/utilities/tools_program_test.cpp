@@ -75,6 +75,10 @@ TEST(ToolsMenu, DatesToReferenceTimesAndBack) {
     EXPECT_NE(r.output.find("\n Enter reference time:\n\nCalendar date is: " + std::string(c.back) + "\n"), std::string::npos)
         << r.output;
   }
+  // A reference time that is not a number is asked for again.
+  auto again = run_zeb2d(dir, {"tools"}, "2\nsoon\n983316.754954\n9\n");
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(line_after(again.output, "Calendar date is: "), "2021-03-05 06:07:08");
   // A true Julian date of the common era reads back as well.
   auto r = run_zeb2d(dir, {"tools"}, "2\n2451544.5\n");
   EXPECT_EQ(line_after(r.output, "Calendar date is: "), "2000-01-01 00:00:00");
@@ -148,11 +152,11 @@ TEST(ToolsMenu, MaximumOfADekWaterLevelFile) {
   const std::string dir = zeb::test::fresh_dir("dek");
   // Three steps of five cells; cell 4 is dry throughout, cell 5 wets once.
   zeb::test::write_file(dir + "/run_eta.dat",
-                        "DATASET\nOBJTYPE \"mesh2d\"\nBEGSCL\nND 5\nNC 5\nNAME \"Velocity\"\nTS 0 0.0\n1\n2\n3\n4\n5\nENDDS\n"
-                        "BEGSCL\nND 5\nNC 5\nNAME \"Water_Elevation\"\nRT_JULIAN 983316.754954\nTIMEUNITS hours\n"
-                        "TS 0 0.0\n0.5\n-0.25\n1.0\n-999.0\n-999.0\n"
-                        "TS 0 1.0\n0.75\n-0.5\n0.25\n-999.0\n-999.0\n"
-                        "TS 0 2.0\n0.25\n-0.125\n1.5\n-999.0\n0.5\nENDDS\n");
+                        "DATASET\nOBJTYPE \"mesh2d\"\nBEGSCL\nND 6\nNC 6\nNAME \"Velocity\"\nTS 0 0.0\n1\n2\n3\n4\n5\n6\nENDDS\n"
+                        "BEGSCL\nND 6\nNC 6\nNAME \"Water_Elevation\"\nRT_JULIAN 983316.754954\nTIMEUNITS hours\n"
+                        "TS 0 0.0\n0.5\n-0.25\n1.0\n-999.0\n-999.0\n-5000\n"
+                        "TS 0 1.0\n0.75\n-0.5\n0.25\n-999.0\n-999.0\n-5000\n"
+                        "TS 0 2.0\n0.25\n-0.125\n1.5\n-999.0\n0.5\n-5000\nENDDS\n");
   zeb::test::write_file(dir + "/run_sol.sup", "SUPER\nSCAT2D \"run.xy\"\n");
   const std::string before = zeb::test::read_file(dir + "/run_eta.dat");
   const auto r = run_zeb2d(dir, {"tools"}, "3\nrun_eta.dat\n9\n");
@@ -168,12 +172,13 @@ TEST(ToolsMenu, MaximumOfADekWaterLevelFile) {
   READ_DAT(m, dir + "/run_maxeta.dat", nscal, scal, nvec, vec);
   ASSERT_EQ(nscal, 1);
   EXPECT_EQ(scal[0].name, "Maximum_WSE");
-  EXPECT_EQ(scal[0].nd, 5);
+  EXPECT_EQ(scal[0].nd, 6);
   EXPECT_NEAR(scal[0].rt_julian, 983316.754954, 1e-3);
   ASSERT_EQ(scal[0].ntimes, 1);
   EXPECT_EQ(scal[0].times(1), 0.0f);
-  const float want[5] = {0.75f, -0.125f, 1.5f, -999.0f, 0.5f};
-  for (int j = 1; j <= 5; ++j) EXPECT_FLOAT_EQ(scal[0].val(j, 1), want[j - 1]) << j;
+  // Cell 4 is dry throughout; cell 6 never rises above the start of -1000.
+  const float want[6] = {0.75f, -0.125f, 1.5f, -999.0f, 0.5f, -1000.0f};
+  for (int j = 1; j <= 6; ++j) EXPECT_FLOAT_EQ(scal[0].val(j, 1), want[j - 1]) << j;
   EXPECT_NE(zeb::test::read_file(dir + "/run_sol.sup").find("run_maxeta.dat"), std::string::npos);
 }
 
@@ -209,7 +214,9 @@ TEST(ToolsMenu, MaximumOfAKovaWaterLevelFile) {
                                     "'" + dir + "/run_wse.h5' 5", status);
   ASSERT_EQ(status, 0) << maxima;
   zeb::test::write_file(dir + "/run_maxwse.h5", "an earlier maximum");
+  const std::string input = zeb::test::read_file(dir + "/run_wse.h5");
   const auto r = run_zeb2d(dir, {"tools"}, "3\nrun_wse.h5\n9\n");
+  EXPECT_EQ(zeb::test::read_file(dir + "/run_wse.h5"), input);  // the input is only read
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("    0 Percent Complete\n   10 Percent Complete\n   20 Percent Complete\n"
                           "   30 Percent Complete\n   40 Percent Complete\n\n Writing Maximum elevations to file: 'run_maxwse.h5'"),
@@ -240,4 +247,48 @@ TEST(ToolsMenu, KovaFileWithoutWaterLevelStops) {
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("No Water Elevation Dataset found"), std::string::npos);
   (void)status;
+}
+
+TEST(ToolsMenu, KovaMaximumNeverReplacesItsInputAndStopsWhenItCannotWrite) {
+  const std::string dir = zeb::test::fresh_dir("h5_out");
+  int status = 0;
+  const std::string script = zeb::test::read_file(std::string(ZEB_SOURCE_DIR) + "/tests/utilities/make_wse.py");
+  python(script, "'" + dir + "/_maxwse.h5' 2", status);
+  ASSERT_EQ(status, 0);
+  const std::string input = zeb::test::read_file(dir + "/_maxwse.h5");
+  auto r = run_zeb2d(dir, {"tools"}, "3\n_maxwse.h5\n9\n");  // no "_wse": the output would be the input
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_EQ(zeb::test::read_file(dir + "/_maxwse.h5"), input);
+  // An output name taken by a directory that cannot be removed.
+  python(script, "'" + dir + "/run_wse.h5' 2", status);
+  std::filesystem::create_directories(dir + "/run_maxwse.h5/kept");
+  r = run_zeb2d(dir, {"tools"}, "3\nrun_wse.h5\n9\n");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("ERROR: Error creating dataset"), std::string::npos) << r.output;
+}
+
+// On a terminal (a pseudo-terminal made by script(1)) the menu clears the
+// screen with an ANSI sequence first; piped, it never does (see above).
+TEST(ToolsMenu, ClearsTheScreenOnlyOnATerminal) {
+  int status = 0;
+  std::string which;
+  {
+    FILE* p = popen("command -v script 2>/dev/null", "r");
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) which += buf;
+    status = pclose(p);
+  }
+  if (status != 0 || which.empty()) GTEST_SKIP() << "script(1) is not installed";
+  const std::string dir = zeb::test::fresh_dir("tty");
+  const std::string cmd = "cd '" + dir + "' && printf '9\\n' | timeout 20 script -qec '" + std::string(ZEB2D_EXE) +
+                          " tools' /dev/null 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  size_t got;
+  while ((got = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
+  status = pclose(p);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("\x1b[2J\x1b[H"), std::string::npos) << out;
+  EXPECT_NE(out.find("Make a choice from the following ZEB Tools"), std::string::npos);
 }
