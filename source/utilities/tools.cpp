@@ -198,8 +198,12 @@ void ZEB_MAXWSE_H5(Model& m, const std::string& file) {
 
   hid_t gid = -1;
   OPEN_CREATE_DATASET(m, fid, found, gid, 1, "m", err);
+  if (gid < 0) {
+    KV_CLOSE_FILE(fid, err);
+    DIAG_PRINT_ERROR(m, "Could not open the water-level dataset: " + found, "  File: " + file);
+  }
   int nsteps = 0, nvals = 0;
-  if (gid >= 0) {
+  {
     KV_READ_REFTIME(gid, m.com.reftime, err);
     KV_GET_DATASET_NUM_TIMES(gid, nsteps, err);
     std::vector<double> times(static_cast<std::size_t>(std::max(nsteps, 1)));
@@ -221,7 +225,7 @@ void ZEB_MAXWSE_H5(Model& m, const std::string& file) {
       threshold += 10;
     }
   }
-  if (gid >= 0) KV_CLOSE_GROUP(gid, err);
+  KV_CLOSE_GROUP(gid, err);
   KV_CLOSE_FILE(fid, err);
 
   const std::string out = stem_before(file, "_wse") + "_maxwse.h5";
