@@ -118,32 +118,6 @@ void FLOW_RECALCULATE(Model& m) {
 void FLUXTHRUSTRUCTURE(Model&) {}
 void FLOW_BALANCE(Model&) {}
 
-// The solver-failure dump: so far its heading (the equation, the outer
-// iteration, the cell and where it lies); the cell's variables come with the
-// diagnostics that print them.
-void DIAG_PRINT_VAR(Model& m, int i, int icode) {
-  static constexpr const char* heads[] = {
-      "ERROR in solving the pressure equation",           "ERROR in solving the U-momentum equation",
-      "ERROR in solving the V-momentum equation",         "ERROR in solving the sediment transport equation",
-      "ERROR in solving the salinity transport equation", "ERROR in solving the temperature transfer equation"};
-  const auto& geo = m.geo;
-  std::array<std::string, 5> text;
-  std::size_t n = 0;
-  text[n++] = "";
-  if (icode >= 1 && icode <= 6) text[n++] = heads[icode - 1];
-  text[n++] = "Flow Iteration: " + list_directed(m.com.niter);
-  const int id = geo.mapact2full.allocated() ? geo.mapact2full(i) : i;
-  text[n++] = "Cell ID: " + list_directed(id);
-  if (geo.igridtype == 0 && geo.xglob.allocated()) {
-    text[n++] = "Global Coordinates: " + list_directed(geo.xglob(i)) + list_directed(geo.yglob(i));
-  } else if (geo.x.allocated()) {
-    text[n++] = "Global Coordinates: " + list_directed(geo.x(i)) + list_directed(geo.y(i));
-  }
-  DiagLines lines{};
-  for (std::size_t k = 0; k < n; ++k) lines[k] = text[k];
-  diag_message(m, lines, n);
-}
-
 // Drivers not available yet.
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {
   DIAG_PRINT_ERROR(m, "The explicit flow solver is not available in this version of ZEB2D.",
