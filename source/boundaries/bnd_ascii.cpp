@@ -12,6 +12,8 @@
 #include "core/model.h"
 #include "input/grid_inputs.h"
 #include "input/in_kova_lib.h"
+#include "input/kova_input.h"
+#include "kova/kova.h"
 #include "output/out_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
@@ -61,6 +63,19 @@ const SAL_DRIVER* own_driver(const Model& m, int ncells, const Array<int>& cells
   return nullptr;
 }
 
+// True unless the entry's group opens and is no KOVA dataset.  The dataset
+// cards of the boundary blocks name forcing series too (discharge curves,
+// per-cell water levels and velocities): their groups hold properties, not
+// time steps of a field, and are not exported here.  A file or group that
+// cannot be opened is left to the dataset reader, which reports it.
+bool exportable_dataset(const std::string& file, const std::string& path) {
+  KovaInput in(std::string(rtrim(file)), std::string(rtrim(path)));
+  if (in.open_file() < 0 || in.open_group(std::string(rtrim(path))) < 0) return true;
+  int steps = 0, err = 0;
+  KV_GET_DATASET_NUM_TIMES(in.group_id(), steps, err);
+  return err >= 0;
+}
+
 }  // namespace
 
 void WRITE_DATASETS_TO_ASCII(Model& m) {
@@ -70,6 +85,7 @@ void WRITE_DATASETS_TO_ASCII(Model& m) {
     const auto k = path.rfind('/');
     const std::string name = k == std::string::npos ? path : path.substr(k + 1);
     int status = 0;
+    if ((e.kind == 1 || e.kind == 2) && !exportable_dataset(e.file, e.path)) continue;
     if (e.kind == 1) {
       Array<float> v(geo.ncellsD);
       READSCALH5(m, e.file, e.path, v, status);

@@ -49,13 +49,18 @@ float card_direction(float a, float azimuth) {
   return d;
 }
 
+// The stored gradients turned back to the axes of the card file, in the
+// single precision of the card reader's turn, so that a gradient given along
+// one axis comes back with 0 along the other (a turn in double precision
+// leaves a few 1e-10 there on a grid of azimuth 360).
 std::string turned_gradients(float gx, float gy, float azimuth) {
-  const double th = -static_cast<double>(azimuth) * 0.017453292;
-  double a = std::cos(th) * gx + std::sin(th) * gy;
-  double b = std::cos(th) * gy - std::sin(th) * gx;
-  if (std::fabs(a) < 1e-10) a = 0.0;
-  if (std::fabs(b) < 1e-10) b = 0.0;
-  return e9pair(static_cast<float>(a), static_cast<float>(b));
+  const float th = -azimuth * 0.017453292f;
+  const float c = std::cos(th), s = std::sin(th);
+  float a = c * gx + s * gy;
+  float b = c * gy - s * gx;
+  if (std::fabs(a) < 1e-10f) a = 0.0f;
+  if (std::fabs(b) < 1e-10f) b = 0.0f;
+  return e9pair(a, b);
 }
 
 template <class R>

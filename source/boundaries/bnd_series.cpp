@@ -171,7 +171,8 @@ void READ_MULTIVELH5(Model& m, const std::string& file, const std::string& path,
     if (!open_ok[1] || !read_column(sub[1], name, n, right) || !open_ok[2] || !read_column(sub[2], name, n, top) ||
         !open_ok[3] || !read_column(sub[3], name, n, bottom)) {
       close_all();
-      DIAG_PRINT_ERROR(m, "Problem reading Multiple WSE-Vel BC");
+      DIAG_PRINT_ERROR(m, "Problem reading Multiple WSE-Vel BC", "  Dataset: " + name + " of Right, Top or Bottom",
+                       "  File: " + std::string(rtrim(file)), "  Path: " + std::string(rtrim(path)));
     }
     for (int t = 1; t <= n; ++t) {
       const auto k = static_cast<std::size_t>(t - 1);

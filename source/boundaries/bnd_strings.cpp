@@ -112,6 +112,12 @@ void READ_BNDSTR(Model& m, const std::string& bidfile, const std::string& bidpat
     DIAG_PRINT_ERROR(m, "No cells found for cellstring: " + std::string(rtrim(bidpath)),
                      "Please check boundary setup and restart");
   }
+  if (idtype == 2 && nnodes < 2) {
+    // One node joins nothing: the string would have no side and no entry.
+    DIAG_PRINT_ERROR(m, "A node string needs two nodes or more",
+                     "  Boundary ID File: " + std::string(rtrim(bidfile)) + ", string " + std::to_string(idnum),
+                     "  Nodes in the string: " + std::to_string(nnodes));
+  }
   const bool mesh = geo.ncellpoly > 0;
   if (idtype == 1) {
     if (mesh) {

@@ -52,6 +52,18 @@ bool read_reference_date(const std::string& text, DateTime& d) {
   return false;
 }
 
+// A calendar date and a time of day: month 1-12, a day of that month, hours
+// 0-24, minutes and seconds 0-59.  The fixed columns read any two digits, so
+// a date that was never one (month 20, minute 99, year 0) is caught here.
+bool valid_date(const DateTime& d) {
+  static const int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d.year < 1 || d.month < 1 || d.month > 12) return false;
+  const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+  const int last = d.month == 2 && !leap ? 28 : days[d.month - 1];
+  return d.day >= 1 && d.day <= last && d.hour >= 0 && d.hour <= 24 && d.minute >= 0 && d.minute <= 59 &&
+         d.second >= 0 && d.second <= 59;
+}
+
 bool is_blank_line(const std::string& line) { return trim(line).empty(); }
 
 }  // namespace
@@ -102,6 +114,10 @@ void READ_TSD(Model& m, const std::string& file, std::string& title, std::string
   if (!read_reference_date(datetime, d))
     DIAG_PRINT_ERROR(m, "Problem reading header in TSD file: ", file,
                      "  Reference date and time not in the form MM/DD/YYYY HH:MM:SS: " + datetime);
+  if (!valid_date(d))
+    DIAG_PRINT_ERROR(m, "Problem reading header in TSD file: ", file,
+                     "  Line " + std::to_string(header_end) + ": the reference date and time " + datetime +
+                         " is no date of the calendar (MM/DD/YYYY HH:MM:SS)");
   CALENDAR2JULIAN(d.year, d.month, d.day, d.hour, d.minute, d.second, reftime);
 
   // Rows: the time and nvar values each; a row may continue over lines, and

@@ -180,6 +180,161 @@ TEST(BoundarySummary, GoldenTextOnScreenAndInTheLog) {
   EXPECT_EQ(lines[6].find("10"), 39u);
 }
 
+// The groups and lines the first golden leaves out: a discharge curve in
+// ft^3/s per cell with its path, a constant in m^3/s for the boundary, a
+// harmonic boundary without harmonics, a tidal boundary with an offset curve,
+// a water-level series with its path and a constant offset, and a
+// water-level-and-velocity boundary with both paths.
+TEST(BoundarySummary, GoldenTextOfTheRemainingLines) {
+  Model m;
+  auto& b = m.bnd;
+  FLUX_ALLOC(m);
+  FLUX_ALLOC(m);
+  {
+    auto& q = b.bnd_q[0];
+    q.bidfile = "river.h5";
+    q.bidpath = "Strings/River";
+    q.ncells = 4;
+    q.fluxmode = 2;
+    q.fluxunits = 3;
+    q.fluxfile = "river_mp.h5";
+    q.fluxpath = "PROPERTIES/River";
+    q.ntimes = 24;
+    q.angle = 0.0f;
+    q.conveyance = 0.5f;
+    auto& r = b.bnd_q[1];
+    r.bidfile = "river.bid";
+    r.bidpath = "2";
+    r.ncells = 4;
+    r.fluxmode = 1;
+    r.fluxunits = 1;
+    r.flux = -12.5f;
+    r.angle = 180.0f;
+  }
+  TIDAL_ALLOC(m);
+  TIDAL_ALLOC(m);
+  {
+    auto& h = b.bnd_th[0];  // free harmonics, none given
+    h.bidfile = "sea.bid";
+    h.bidpath = "3";
+    h.ncells = 6;
+    h.tidal = false;
+    h.windwave = false;
+    auto& t = b.bnd_th[1];
+    t.bidfile = "sea.bid";
+    t.bidpath = "4";
+    t.ncells = 2;
+    t.tidal = true;
+    t.offsetmode = 2;
+    t.offsetfile = "slr.xys";
+  }
+  SINGLEWSE_ALLOC(m);
+  {
+    auto& h = b.bnd_h[0];
+    h.bidfile = "sea.bid";
+    h.bidpath = "5";
+    h.ncells = 3;
+    h.wsefile = "sea_mp.h5";
+    h.wsepath = "PROPERTIES/Sea";
+    h.ntimes = 49;
+    h.order = 3;
+    h.offsetmode = 1;
+    h.wseoffset = 1.5f;
+  }
+  MULTIWSEVEL_ALLOC(m);
+  {
+    auto& v = b.bnd_mhv[0];
+    v.bidfile = "north.h5";
+    v.bidpath = "Strings/North";
+    v.ncells = 7;
+    v.wsefile = "north.h5";
+    v.wsepath = "Forcing/North";
+    v.ntimes = 5;
+    v.ssmooth_iter = 2;
+    v.ssmooth_width = 5;
+    v.velfile = "north.h5";
+    v.velpath = "Forcing/North";
+    v.nvtimes = 6;
+    v.vtsmooth_iter = 1;
+    v.vtsmooth_width = 3;
+  }
+  const std::vector<std::string> golden = {
+      "",
+      "   Boundaries",
+      "     Flux Boundary:                    1",
+      "       Cellstring File:                river.h5",
+      "       Cellstring Path:                Strings/River",
+      "       Boundary Cells:                 4",
+      "       Flux Time Series:",
+      "         Data File:                    river_mp.h5",
+      "         Data Path:                    PROPERTIES/River",
+      "         Number of Points:             24",
+      "       Flux Input Units:               ft^3/s/cell",
+      "       Direction:                      90.000 deg",
+      "       Conveyance Coefficient:         0.500",
+      "     Flux Boundary:                    2",
+      "       Cellstring File:                river.bid",
+      "       Cellstring Path:                2",
+      "       Boundary Cells:                 4",
+      "       Flux Value:                     -0.125E+02",
+      "       Flux Input Units:               m^3/s/boundary",
+      "       Direction:                      270.000 deg",
+      "       Conveyance Coefficient:         0.667",
+      "     Harmonic Boundary:                1",
+      "       Cellstring File:                sea.bid",
+      "       Cellstring Path:                3",
+      "       Boundary Cells:                 6",
+      "       Number of Harmonics:            0",
+      "       ID    Speed     Amplitude  Phase",
+      "            [deg/hr]      [m]     [deg]",
+      "       WSE Forcing Correction:         OFF",
+      "     Tidal Boundary:                   2",
+      "       Cellstring File:                sea.bid",
+      "       Cellstring Path:                4",
+      "       Boundary Cells:                 2",
+      "       Water/Sea Level Change Curve Filslr.xys",
+      "       Number of Constituents:         0",
+      "       ID  Name   Speed     Amplitude  Phase   Nodal Factor  Eq. Arg.",
+      "                 [deg/hr]      [m]     [deg]       [-]        [deg]",
+      "       WSE Forcing Correction:         ON",
+      "     Single Water Level Boundary:      1",
+      "       Cellstring File:                sea.bid",
+      "       Cellstring Path:                5",
+      "       Boundary Cells:                 3",
+      "       Water Level Data File:          sea_mp.h5",
+      "       Water Level Data Path:          PROPERTIES/Sea",
+      "       Water Level Data Points:        49",
+      "       Temporal Interp Order:          3",
+      "       Water/Sea Level Change Offset:  1.500 m",
+      "       WSE Forcing Correction:         ON",
+      "     Multi WSE and Velocity Boundary:  1",
+      "       Cellstring File:                north.h5",
+      "       Cellstring Path:                Strings/North",
+      "       Boundary Cells:                 7",
+      "       WSE Data:",
+      "         File:                         north.h5",
+      "         Path:                         Forcing/North",
+      "         Time Steps:                   5",
+      "         Temporal Smoothing:",
+      "           Iterations:                 0",
+      "           Width:                      0",
+      "         Spatial Smoothing:",
+      "           Iterations:                 2",
+      "           Width:                      5",
+      "       Velocity Data:",
+      "         File:                         north.h5",
+      "         Path:                         Forcing/North",
+      "         Time Steps:                   6",
+      "         Temporal Smoothing:",
+      "           Iterations:                 1",
+      "           Width:                      3",
+      "         Spatial Smoothing:",
+      "           Iterations:                 0",
+      "           Width:                      0",
+  };
+  EXPECT_EQ(bnd_summary_lines(m), golden);
+}
+
 // The ".bid" layout of the echo, and its round trip through the reader for
 // every string of the list (a string of 10000 cells among them).
 TEST(BoundaryEcho, BidFileLayoutAndRoundTrip) {

@@ -76,6 +76,38 @@ constexpr const char* kBoundaryCase = "tests/mutation_cases/boundaries";
 constexpr const char* kFlowCase = "tests/mutation_cases/flow_cards";
 constexpr const char* kManningCase = "tests/mutation_cases/friction_text";
 constexpr const char* kKovaRoughCase = "tests/mutation_cases/friction_kova";
+constexpr const char* kBoundarySetupCase = "tests/mutation_cases/boundary_setup";
+constexpr const char* kBoundaryMeshCase = "tests/mutation_cases/boundary_mesh";
+
+// Rewrites the velocity series of the boundary set-up case with the "Right"
+// values of its second cell missing.
+Spoil velocity_without_right(const std::string& file) {
+  using namespace zeb;
+  return [=](const std::string& dir) {
+    int err = 0;
+    hid_t fid = -1;
+    KV_CREATE_FILE(dir + "/" + file, true, fid, err);
+    ASSERT_GE(err, 0);
+    const std::vector<float> v = {1.0f, 1.0f, 1.0f};
+    auto put = [&](const std::string& group, const std::string& name) {
+      hid_t gid = -1;
+      KV_OPEN_GROUP(fid, group, gid, err);
+      if (err < 0) KV_CREATE_GENERIC_GROUP(fid, group, gid, err);
+      ASSERT_GE(err, 0) << group;
+      KV_WRITE_PROPERTY_FLOAT(gid, name, 3, v.data(), -1, err);
+      ASSERT_GE(err, 0) << name;
+      KV_CLOSE_GROUP(gid, err);
+    };
+    put("Boundary/MHV1", "Vel_Times");
+    for (const char* side : {"Left", "Right", "Top", "Bottom"}) {
+      for (int c : {340, 341, 342}) {
+        if (std::string(side) == "Right" && c == 341) continue;
+        put(std::string("Boundary/MHV1/") + side, "Velocity_" + std::to_string(c));
+      }
+    }
+    KV_CLOSE_FILE(fid, err);
+  };
+}
 
 struct Case {
   const char* label;
@@ -322,6 +354,25 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        keep_lines("stations.txt", 16),
        {"Damaged record in the tidal station database file: stations.txt", "The record starting at line 14",
         "tidal station block ending at line 67 of"}},
+      // Boundary strings and forcing series.
+      {"node string of one node",
+       kBoundaryMeshCase,
+       set_line("west.bid", " 3    !", " 1    !"),
+       {"A node string needs two nodes or more", "Boundary ID File: west.bid, string 2", "Nodes in the string: 1"}},
+      {"TSD reference date with minute 99",
+       kBoundaryMeshCase,
+       set_line("sea.tsd", "\"Sea level\"", "\"Sea level\" \"east\" 2 2 \"01/01/2020 00:99:00\""),
+       {"Problem reading header in TSD file:", "sea.tsd", "Line 2: the reference date and time 01/01/2020 00:99:00",
+        "is no date of the calendar"}},
+      {"TSD reference date in year 0",
+       kBoundarySetupCase,
+       set_line("mhv_vel.tsd", "\"Velocities\"", "\"Velocities\" \"north\" 7 2 \"01/20/0000 00:00:00\""),
+       {"Problem reading header in TSD file:", "mhv_vel.tsd", "is no date of the calendar"}},
+      {"velocity series without a Right value",
+       kBoundarySetupCase,
+       velocity_without_right("velocity.h5"),
+       {"Problem reading Multiple WSE-Vel BC", "Dataset: Velocity_341 of Right, Top or Bottom", "File: velocity.h5",
+        "Path: Boundary/MHV1"}},
       // Roughness datasets: values that are no roughness.
       {"Manning n of -1 in a text dataset",
        kManningCase,
