@@ -55,9 +55,6 @@ bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
-// The boundary records are not read yet: the set-up lists the wall faces
-// (every face toward a dummy cell, as no boundary string claims one).
-void BND_INIT(Model& m) { bnd_wall_faces(m); }
 void STRUCT_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
 void SED_INIT(Model&) {}
@@ -69,7 +66,6 @@ void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
 // Summaries.
-void BND_PRINT(Model&) {}
 void STRUCT_PRINT(Model&) {}
 void SED_PRINT(Model&) {}
 void SAL_PRINT(Model&) {}
@@ -97,7 +93,6 @@ void HOT_INIT(Model&) {}
 // Per step.
 void WAVE_EVAL(Model&) {}
 void WAVE_CONST_UPDATE(Model&) {}
-void FLOW_IMP(Model&) {}
 void SED_IMP(Model&) {}
 void SAL_IMP(Model&) {}
 void HEAT_IMP(Model&) {}
@@ -108,6 +103,20 @@ void STAT_UPDATE(Model&) {}
 
 // End of the run.
 void SAVE_POINT_CLOSE(Model&) {}
+
+// Called by the implicit flow step.
+void BND_EVAL(Model&) {}
+void WAVE_WETDRY(Model&) {}
+void BNDRIVER_VEL(Model&) {}
+void BNDFLUX(Model&) {}
+void CHECK_MOMENTUM(Model& m) { m.solv.solvstat = 1; }
+void FLOW_RECALCULATE(Model& m) {
+  DIAG_PRINT_ERROR(m, "The flow step failed to converge, and recomputing it with a halved time step",
+                   "  is not available in this version of ZEB2D.",
+                   "  Use VARIABLE_TIMESTEP OFF, or a smaller HYDRO_TIMESTEP.");
+}
+void FLUXTHRUSTRUCTURE(Model&) {}
+void FLOW_BALANCE(Model&) {}
 
 // The solver-failure dump: so far its heading (the equation, the outer
 // iteration, the cell and where it lies); the cell's variables come with the

@@ -136,6 +136,7 @@ void ZEB_FLOW(Model& m) {
   }
 
   if (m.out.out_maxwse) write_max_water_level(m);
+  out_close_files(m);
   if (m.out.write_savepts) SAVE_POINT_CLOSE(m);
   SIM_END_PRINT(m);
   FLOW_CLEANUP(m);

@@ -10,6 +10,10 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +135,16 @@ struct OUT_DEF {
   std::array<OUTPUT_TIME_LIST, kNumOutGroups + 1> outgrp{};
   std::array<SAVE_PT_GROUP, 6> savept{};
   std::array<OBS_CELL_TYPE, 5> obscell{};
+
+  // ---- DEK ASCII files of this run ---------------------------------------------------
+  // The dataset files each super file has listed in this run (super file name ->
+  // dataset file names); WRITE_SUP_FILE starts its own list afresh.
+  std::map<std::string, std::set<std::string>> dek_listed;
+
+  // ---- Tecplot history ----------------------------------------------------------------
+  // The history stream: open from the first history write of the run to the end
+  // of the run (out_close_files), closed with the model at the latest.
+  std::shared_ptr<std::FILE> tec_his;
 };
 
 }  // namespace zeb

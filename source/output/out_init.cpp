@@ -9,6 +9,7 @@
 #include "core/model.h"
 #include "kova/kova.h"
 #include "main/subsystems.h"
+#include "output/out_dek.h"
 #include "output/out_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
@@ -240,7 +241,20 @@ void OUT_INIT(Model& m) {
   }
   if (!is_input(out.diagfile)) delete_output_file(m, out.diagfile);
 
+  if (out.write_sup) {
+    const std::string dir = std::string(rtrim(m.run.flowpath)) + "ASCII_Solutions";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+      std::filesystem::create_directories(dir, ec);
+      if (ec) DIAG_PRINT_ERROR(m, "Failed to create subdirectory- " + dir);
+    }
+    const std::string prefix = dek_prefix(m);
+    WRITE_SUP_FILE(m, prefix);
+    WRITE_XY_FILE(m, prefix, rtrim(m.run.casename));
+  }
+
   if (out.out_cellarea) {
+    if (out.write_sup) WRITE_SCAL_DAT_FILE(m, dek_prefix(m), "Cell_Area", "area", dek_values(m.geo.areap, dek_count(m)));
     const std::string label = std::string(rtrim(out.simlabel)) + "/";
     WRITESCALH5(m, out.solfile, label, "Cell_Area", m.geo.areap, "m^2", com.timehrs, 1);
   }

@@ -216,16 +216,4 @@ void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
   for (int k : {kGrpBedcomp, kGrpFric}) CHECK_TIME_LIST(m, k);
 }
 
-void WRITE_OUTPUT(Model& m) {
-  bool header = false;
-  if (m.out.write_kova) WRITE_OUTPUT_KOVA(m, header);
-}
-
-void write_max_water_level(Model& m) {
-  auto& out = m.out;
-  if (!out.write_kova) return;
-  const std::string path = std::string(rtrim(out.simlabel)) + "/";
-  WRITESCALH5(m, out.outgrp[kGrpWse].file, path, "Maximum Water_Elevation", m.flow.maxeta, "m", m.com.timehrs, 1);
-}
-
 }  // namespace zeb

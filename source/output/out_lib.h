@@ -64,10 +64,62 @@ void OPEN_CREATE_DATASET(Model& m, hid_t fid, std::string_view path, hid_t& gid,
 // Writes every output group that is due this step.
 void WRITE_OUTPUT_KOVA(Model& m, bool& header);
 
+// ---- Global DEK ASCII output (out_dek_global.cpp) -------------------------------------------
+// Writes every output group that is due this step as DEK ASCII datasets.
+void WRITE_OUTPUT_SUP(Model& m, bool& header);
+
+// ---- Tecplot files (out_tecplot.cpp) ---------------------------------------------------------
+// The snapshot (rewritten) and one zone more of the history, which is opened
+// at its first write of the run.
+void WRITE_TECPLOT_DAT(Model& m);
+void WRITE_TECPLOT_HIS(Model& m);
+
+// ---- Per-step dispatch (out_dispatch.cpp) ----------------------------------------------------
+// The Tecplot part of the step's output: snapshot at even, history at every twelfth step count.
+void WRITE_OUTPUT_TECPLOT(Model& m);
+
+// ---- Debug dump (out_debug.cpp) --------------------------------------------------------------
+void WRITE_DEBUG_KOVA(Model& m);
+void WRITE_DEBUG_SUP(Model& m);
+
 // ---- Initialisation (out_init.cpp) -----------------------------------------------------------
 // The run's reference time from the start date (see out_init.cpp for the day count).
 double out_reference_time(Model& m);
 // The default file suffix of each group (index 1..14).
 std::string_view out_group_suffix(int k);
+
+// ---- Text writers (out_text_writers.cpp) ------------------------------------------------
+// Time-series data file:
+//   TIME_SERIES
+//   "title"  "name"  ncol(I6)  seconds(I6)  "MM/DD/YYYY HH:MM:SS"
+//   time(F13.3) blank values(F11.4 each, 10000 to a line)
+// OPEN_TSD creates the file with its two header lines (ncol = n + 1, the date
+// from the day number refday); APPEND_TSD adds one row to an existing file.
+void OPEN_TSD(Model& m, const std::string& file, const std::string& title, const std::string& name, int n,
+              int seconds, double refday);
+void APPEND_TSD(Model& m, const std::string& file, int n, float time, const float* values);
+// A whole series in free format into an existing file: mode 0 the header
+// only, 1 header and rows, 2 or more rows appended.
+void WRITE_TSD(Model& m, const std::string& file, const std::string& title, int mode, const std::string& name,
+               int ncol, int nrow, double refday, const float* times, const float* values);
+// Text column file subdir/<base of file>_<name>.txt (no subdir: in the working
+// directory): "ncellsfull ncomp     !Number of cells, Number of dimensions",
+// then the full-grid values (mesh: node values) as E10.3, 25 to a line, two
+// blanks between values and one blank inside a vector pair; -999 where no
+// active (flag other than 1: wet) cell is.  The subdirectory is created.
+void WRITESCALTXT(Model& m, const std::string& file, const std::string& subdir, const std::string& name,
+                  const Array<float>& values, int flag);
+void WRITEVECTXT(Model& m, const std::string& file, const std::string& subdir, const std::string& name,
+                 const Array<float>& x, const Array<float>& y, int flag);
+// Curve file folder/<prefix><infix><number>.xys: "XYS 2 n """, then per point
+// x and y as F10.2 without leading blanks, one blank between; a zero of
+// either sign is written 0.00.
+void WRITE_XYS(Model& m, int number, const std::string& folder, const std::string& prefix, const std::string& infix,
+               int n, const float* x, const float* y);
+// A real as Fw.d with w = 10 and its leading blanks removed (zero unsigned).
+std::string out_curve_number(double v, int d);
+// Creates the directory when it does not exist; stops the run with "Failed to
+// create subdirectory- " when that fails.
+void out_make_directory(Model& m, const std::string& dir);
 
 }  // namespace zeb

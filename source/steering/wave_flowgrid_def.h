@@ -21,9 +21,13 @@ struct WAVE_FLOWGRID_DEF {
   Array<float> Wang;            // wave direction [rad from the grid x axis]
   Array<float> Wlen;            // wave length [m]
 
-  // ---- Wave quantities on the flow cells (ncellsD), read by the eddy viscosity
+  // ---- Read by the eddy viscosity and the output writers (filled when the
+  // coupling is built); wave-breaking dissipation: surf zone above 0.001
   Array<float> Whgt;            // significant wave height [m]
-  Array<float> wavediss;        // wave-breaking dissipation [W/m^2]; surf zone above 0.001
+  Array<float> wunitx, wunity;  // unit vector of the wave direction, local axes [-]
+  Array<float> wavestrx, wavestry;  // wave forcing per cell, ramped, over water density [m^2/s^2]
+  Array<float> wavediss;        // wave dissipation [W/m^2]
+  Array<float> wavebrk;         // wave breaking index [-]
 };
 
 }  // namespace zeb

@@ -13,6 +13,7 @@ struct HEAT_DEF {
   // Normalised residual per cell of the temperature solve (ncellsD).  SOLVE
   // tells a temperature solve from a salinity solve (both slot 5) by it.
   Array<float> rsheat;
+  Array<float> heat;   // depth-averaged water temperature [deg C] (ncellsD; filled when built)
 };
 
 }  // namespace zeb

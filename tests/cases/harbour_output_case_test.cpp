@@ -1,0 +1,121 @@
+// The bundled harbour example (a rotated telescoping grid) writes its solution
+// both as KOVA files and as DEK ASCII datasets, and the Tecplot files: the
+// ASCII datasets read back through the DEK reader agree with the KOVA steps
+// at each cell's full-grid position, the currents turned to world axes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/model.h"
+#include "geospatial/geo_setup.h"
+#include "input/in_lib.h"
+#include "kova/kova.h"
+#include "main/subsystems.h"
+#include "support/run_program.h"
+
+using namespace zeb;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Steps {
+  std::vector<double> times;
+  std::vector<std::vector<float>> values;
+};
+
+Steps read_kova(const std::string& file, const std::string& path, int components) {
+  Steps r;
+  int err = 0;
+  hid_t fid = -1, gid = -1;
+  KV_OPEN_FILE(file, true, fid, err);
+  EXPECT_GE(err, 0) << file;
+  if (err < 0) return r;
+  KV_OPEN_GROUP(fid, path, gid, err);
+  EXPECT_GE(err, 0) << path;
+  if (err >= 0) {
+    int nt = 0, nv = 0;
+    KV_GET_DATASET_NUM_TIMES(gid, nt, err);
+    KV_GET_DATASET_NUMVALS(gid, nv, err);
+    r.times.resize(nt);
+    KV_GET_DATASET_TIMES(gid, nt, r.times.data(), err);
+    for (int s = 1; s <= nt; ++s) {
+      std::vector<float> v(static_cast<std::size_t>(nv) * components);
+      if (components == 1) KV_READ_SCALAR_VALUES_TIMESTEP(gid, s, nv, v.data(), err);
+      else KV_READ_VECTOR_VALUES_TIMESTEP(gid, s, nv, components, v.data(), err);
+      r.values.push_back(v);
+    }
+    KV_CLOSE_GROUP(gid, err);
+  }
+  KV_CLOSE_FILE(fid, err);
+  return r;
+}
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(HarbourOutput, AsciiDatasetsAgreeWithTheKovaSteps) {
+  const std::string dir = test::fresh_dir("harbour");
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/harbour_tel"))
+    if (f.is_regular_file() && f.path().extension() != ".txt") fs::copy(f.path(), dir);
+  auto r = test::run_zeb2d(dir, {"harbour.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(count_of(r.output, "WRITING GLOBAL OUTPUT"), 7) << r.output;  // once per output time
+
+  // The grid as the run read it: active numbering and full-grid places.
+  auto g = std::make_unique<Model>();
+  GEO_DEFAULT(*g);
+  g->geo.telfile = dir + "/harbour.tel";
+  READ_TEL(*g);
+  const int ncells = g->geo.ncells;
+  ASSERT_EQ(ncells, 73);
+
+  const std::string prefix = "ASCII_Solutions/harbour";
+  for (const char* f : {"_sol.sup", ".xy", "_eta.dat", "_vel.dat"})
+    EXPECT_TRUE(fs::exists(dir + "/" + prefix + f)) << f;
+  EXPECT_TRUE(fs::exists(dir + "/harbour_tecplot.dat"));
+  EXPECT_TRUE(fs::exists(dir + "/harbour_tecplot.his"));
+  const std::string sup = test::read_file(dir + "/" + prefix + "_sol.sup");
+  EXPECT_EQ(count_of(sup, "harbour_eta.dat\""), 1) << sup;
+  EXPECT_EQ(count_of(sup, "harbour_vel.dat\""), 1) << sup;
+
+  const Steps eta = read_kova(dir + "/harbour_wse.h5", "Simulation/Water_Elevation", 1);
+  const Steps vel = read_kova(dir + "/harbour_vel.h5", "Simulation/Current_Velocity", 2);
+  ASSERT_EQ(eta.times.size(), 7u);
+  Model m;  // the reader needs a model for its messages only
+  int nscal = 0, nvec = 0, none = 0;
+  std::vector<SCALDATTYPE> scal, noscal;
+  std::vector<VECDATTYPE> vec, novec;
+  READ_DAT(m, dir + "/" + prefix + "_eta.dat", nscal, scal, none, novec);
+  ASSERT_EQ(nscal, 1);
+  EXPECT_EQ(none, 0);
+  READ_DAT(m, dir + "/" + prefix + "_vel.dat", none, noscal, nvec, vec);
+  ASSERT_EQ(nvec, 1);
+  EXPECT_EQ(none, 0);
+  EXPECT_EQ(scal[0].name, "Water_Elevation");
+  EXPECT_EQ(vec[0].name, "Current_Velocity");
+  // GRID_ANGLE 30: the azimuth is 330 degrees.
+  const float a = 330.0f * 0.017453292f;
+  for (const DAT_HEADER* h : {static_cast<const DAT_HEADER*>(&scal[0]), static_cast<const DAT_HEADER*>(&vec[0])}) {
+    EXPECT_EQ(h->nd, ncells);
+    EXPECT_DOUBLE_EQ(h->rt_julian, 983618.5);
+    ASSERT_EQ(h->ntimes, 7);
+    for (int k = 1; k <= 7; ++k) EXPECT_FLOAT_EQ(h->times(k), static_cast<float>(eta.times[k - 1]));
+  }
+  for (int k = 1; k <= 7; ++k) {
+    for (int i = 1; i <= ncells; ++i) {
+      const int f = g->geo.mapact2full(i);
+      const float level = eta.values[k - 1][f - 1];
+      EXPECT_NEAR(scal[0].val(i, k), level, 1e-6f * std::max(1.0f, std::fabs(level))) << "cell " << i;
+      if (level == -999.0f) continue;  // the KOVA current of a dry cell is null
+      const float u = vel.values[k - 1][2 * (f - 1)], v = vel.values[k - 1][2 * (f - 1) + 1];
+      EXPECT_NEAR(vec[0].val(i, 1, k), u * std::cos(a) - v * std::sin(a), 1e-6f);
+      EXPECT_NEAR(vec[0].val(i, 2, k), u * std::sin(a) + v * std::cos(a), 1e-6f);
+    }
+  }
+}
