@@ -85,7 +85,9 @@ void COEFFSOURCESINK_UV(Model& m, CoefFunction coef) {
   const bool lagr_curve = lagr && met.wind_curve_on;
   const bool lagr_field = lagr && !met.wind_curve_on && (met.wind_field_on || met.wind_sta_on);
   const bool massflux = m.run.runmode >= 3 && flow.waveflux;
-  const bool airpres = met.pres_field_on || met.pres_sta_on;
+  // Only pressure fields have a gradient: a pressure curve is uniform and
+  // station pressures are not read.
+  const bool airpres = met.pres_field_on && met.pressatmdx.allocated();
   const float rhowinv = 1.0f / flow.rhow;
 
 #pragma omp parallel

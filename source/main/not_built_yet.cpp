@@ -12,6 +12,7 @@
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "main/subsystems.h"
+#include "meteorological/met_lib.h"
 #include "schemes/comp_lib.h"
 #include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
@@ -39,7 +40,6 @@ void SED_DEFAULT(Model& m) {
 }
 void SAL_DEFAULT(Model& m) { m.sal.saltrans = false; }
 void HEAT_DEFAULT(Model& m) { m.heat.heattrans = false; }
-void MET_DEFAULT(Model&) {}
 void ROL_DEFAULT(Model&) {}
 void STAT_DEFAULT(Model&) {}
 void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
@@ -50,7 +50,6 @@ bool HOT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SED_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SAL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool MET_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool ROL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
@@ -58,7 +57,6 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 // Set-up.
 void STRUCT_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
-void MET_INIT(Model&) {}
 void SED_INIT(Model&) {}
 void SAL_INIT(Model&) {}
 void HEAT_INIT(Model&) {}
@@ -69,7 +67,6 @@ void DREDGE_INIT(Model&) {}
 
 // Summaries.
 void STRUCT_PRINT(Model&) {}
-void MET_PRINT(Model&) {}
 void SED_PRINT(Model&) {}
 void SAL_PRINT(Model&) {}
 void HEAT_PRINT(Model&) {}
@@ -77,6 +74,14 @@ void STAT_PRINT(Model&) {}
 void DREDGE_PRINT(Model&) {}
 void ROL_PRINT(Model&) {}
 void HOT_PRINT(Model&) {}
+
+// Wind and pressure fields: their readers are not built yet.
+void WINDPRES_INIT(Model& m) {
+  DIAG_PRINT_ERROR(m, "Wind and pressure fields cannot be read by this version of ZEB2D.",
+                   "  File: " + m.met.wind_file + (m.met.pres_file.empty() ? "" : " " + m.met.pres_file),
+                   "  Use a wind curve, a pressure curve or meteorological stations.");
+}
+void WINDPRESFIELD_EVAL(Model&) {}
 
 // Start state.
 void HOT_READ(Model& m) {
@@ -102,11 +107,6 @@ void SAVE_POINT_CLOSE(Model&) {}
 // Called by the implicit flow step.
 void BND_EVAL(Model&) {}
 void WAVE_WETDRY(Model&) {}
-void WINDCURVE_EVAL(Model&) {}
-void PRESCURVE_EVAL(Model&) {}
-void WINDPRESFIELD_EVAL(Model&) {}
-void METSTA_EVAL(Model&) {}
-void WIND_LAGRANGIAN_UPDATE(Model&) {}
 void BNDRIVER_VEL(Model&) {}
 void BNDFLUX(Model&) {}
 void CHECK_MOMENTUM(Model& m) { m.solv.solvstat = 1; }

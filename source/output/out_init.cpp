@@ -177,10 +177,12 @@ void OUT_INIT(Model& m) {
     out.out_rolenergy = out.out_rolstress = out.out_roldiss = false;
     out.out_wavevel = out.out_wavevelmag = false;
   }
-  // No wind or pressure input is read yet.
-  grp[kGrpMet].tlistno = 0;
-  out.out_windmag = out.out_windstress = out.out_windstressmag = false;
-  out.out_atmpres = out.out_atmpresgrad = false;
+  const auto& met = m.met;
+  if (!met.wind_sta_on && !met.wind_curve_on && !met.wind_field_on) {
+    grp[kGrpMet].tlistno = 0;
+    out.out_windmag = out.out_windstress = out.out_windstressmag = false;
+  }
+  if (!met.pres_curve_on && !met.pres_field_on) out.out_atmpres = out.out_atmpresgrad = false;
   if (com.nfsch == 0) {
     if (m.diag.debug_mode) out.out_presres = out.out_velres = true;
   } else {

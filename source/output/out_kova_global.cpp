@@ -137,6 +137,54 @@ void write_current_group(Model& m, const std::string& path, float time) {
   }
 }
 
+// Wind and air pressure.  The stress datasets hold the stress itself,
+// rho_w times the kinematic stress the model keeps [N/m^2].
+void write_met_group(Model& m, const std::string& path, float time, bool& header) {
+  const auto& out = m.out;
+  const auto& met = m.met;
+  const auto& geo = m.geo;
+  const int n = geo.ncellsD;
+  const std::string& file = out.outgrp[kGrpMet].file;
+  if ((met.wind_field_on || met.wind_sta_on) && met.windx.allocated()) {
+    PRINT_OUTPUT_HEADER(m, header);
+    if (met.wind_format != 7) {
+      WRITEVECH5(m, file, path, "Wind_Velocity", met.windx, met.windy, "m/s", time, 1);
+      if (out.out_windmag) {
+        Array<float> w(n);
+        for (int i = 1; i <= geo.ncells; ++i) w(i) = std::sqrt(met.windx(i) * met.windx(i) + met.windy(i) * met.windy(i));
+        WRITESCALH5(m, file, path, "Wind_Magnitude", w, "m/s", time, 1);
+      }
+    }
+    if (met.tauwindx.allocated() && (out.out_windstress || out.out_windstressmag)) {
+      const float rhow = m.flow.rhow;
+      Array<float> tx(n), ty(n);
+      for (int i = 1; i <= n; ++i) {
+        tx(i) = rhow * met.tauwindx(i);
+        ty(i) = rhow * met.tauwindy(i);
+      }
+      if (out.out_windstress) WRITEVECH5(m, file, path, "Wind_Stress", tx, ty, "N/m^2", time, 1);
+      if (out.out_windstressmag) {
+        Array<float> w(n);
+        for (int i = 1; i <= geo.ncells; ++i) w(i) = std::sqrt(tx(i) * tx(i) + ty(i) * ty(i));
+        WRITESCALH5(m, file, path, "Wind_Stress_Magnitude", w, "N/m^2", time, 1);
+      }
+    }
+  } else if (met.wind_curve_on) {
+    PRINT_OUTPUT_HEADER(m, header);
+    Array<float> wx(n), wy(n), w(n);
+    wx.fill(met.windx0);
+    wy.fill(met.windy0);
+    w.fill(std::sqrt(met.windx0 * met.windx0 + met.windy0 * met.windy0));
+    WRITEVECH5(m, file, path, "Wind_Velocity", wx, wy, "m/s", time, 1);
+    WRITESCALH5(m, file, path, "Wind_Magnitude", w, "m/s", time, 1);
+  }
+  if (out.out_atmpres && met.pressatm.allocated()) WRITESCALH5(m, file, path, "Atm_Pressure", met.pressatm, "Pa", time, 1);
+  if (out.out_atmpresgrad && met.pressatmdx.allocated()) {
+    WRITESCALH5(m, file, path, "Atm_Pressure_GradX", met.pressatmdx, "Pa/m", time, 1);
+    WRITESCALH5(m, file, path, "Atm_Pressure_GradY", met.pressatmdy, "Pa/m", time, 1);
+  }
+}
+
 }  // namespace
 
 void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
@@ -161,9 +209,11 @@ void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
     PRINT_OUTPUT_HEADER(m, header);
     write_bed(m, out.outgrp[kGrpMorph].file, path, m.com.timehrs, out.out_morph);
   }
-  // The salinity, temperature, wave, wind, bed-composition and friction
-  // groups write the fields of subsystems not built yet.
-  for (int k : {kGrpSalt, kGrpTemperature, kGrpWave, kGrpMet, kGrpBedcomp, kGrpFric}) CHECK_TIME_LIST(m, k);
+  // The salinity, temperature and wave groups write the fields of
+  // subsystems not built yet.
+  for (int k : {kGrpSalt, kGrpTemperature, kGrpWave}) CHECK_TIME_LIST(m, k);
+  if (CHECK_TIME_LIST(m, kGrpMet)) write_met_group(m, path, m.com.timehrs, header);
+  for (int k : {kGrpBedcomp, kGrpFric}) CHECK_TIME_LIST(m, k);
 }
 
 }  // namespace zeb

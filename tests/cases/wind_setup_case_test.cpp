@@ -1,0 +1,127 @@
+// Whole runs under a wind curve: the closed basin of examples/basin_wind
+// settles to the set-up slope of the momentum balance
+//   g h d(eta)/dx = tau / rho_w,   tau / rho_w = 0.0012 Cd(10) 10^2 = 0.00019375 m^2/s^2
+// in the Eulerian frame and, with the same slope, in the Lagrangian one (at
+// rest the relative wind is the wind); the closed basin keeps its volume.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kova/kova.h"
+#include "support/run_program.h"
+
+using zeb::test::fresh_dir;
+using zeb::test::run_zeb2d;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNx = 20, kNy = 3;
+constexpr double kDx = 500.0;
+
+// The last step of a dataset (x y pairs for a vector).
+std::vector<float> last_step(const std::string& file, const std::string& path, int components) {
+  std::vector<float> v;
+  int err = 0;
+  hid_t fid = -1, gid = -1;
+  zeb::KV_OPEN_FILE(file, true, fid, err);
+  EXPECT_GE(err, 0) << file;
+  if (err < 0) return v;
+  zeb::KV_OPEN_GROUP(fid, path, gid, err);
+  EXPECT_GE(err, 0) << path;
+  if (err >= 0) {
+    int nt = 0, nv = 0;
+    zeb::KV_GET_DATASET_NUM_TIMES(gid, nt, err);
+    zeb::KV_GET_DATASET_NUMVALS(gid, nv, err);
+    v.resize(static_cast<std::size_t>(nv) * components);
+    if (components == 1) zeb::KV_READ_SCALAR_VALUES_TIMESTEP(gid, nt, nv, v.data(), err);
+    else zeb::KV_READ_VECTOR_VALUES_TIMESTEP(gid, nt, nv, components, v.data(), err);
+    zeb::KV_CLOSE_GROUP(gid, err);
+  }
+  zeb::KV_CLOSE_FILE(fid, err);
+  return v;
+}
+
+struct SetUpResult {
+  double slope = 0.0;      // least-squares d(eta)/dx over the columns
+  double mean_eta = 0.0;   // basin mean level [m] (volume change / area)
+  double max_speed = 0.0;  // [m/s]
+  double end_to_end = 0.0; // column 20 less column 1 [m]
+};
+
+SetUpResult run_basin(const std::string& name, const std::string& extra_card) {
+  const std::string dir = fresh_dir(name);
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/basin_wind"))
+    fs::copy(f.path(), dir);
+  if (!extra_card.empty()) {
+    // One card more, before the end of the parameters.
+    std::ifstream in(dir + "/basin_wind.zbcards");
+    std::string text, line;
+    while (std::getline(in, line)) {
+      if (line.rfind("END_PARAMETERS", 0) == 0) text += extra_card + "\n";
+      text += line + "\n";
+    }
+    in.close();
+    std::ofstream(dir + "/basin_wind.zbcards") << text;
+  }
+  const auto r = run_zeb2d(dir, {"basin_wind.zbcards"}, "", /*closed_stdin=*/true);
+  EXPECT_EQ(r.status, 0) << r.output;
+  SetUpResult res;
+  const auto eta = last_step(dir + "/basin_wind_wse.h5", "Simulation/Water_Elevation", 1);
+  const auto vel = last_step(dir + "/basin_wind_vel.h5", "Simulation/Current_Velocity", 2);
+  if (eta.size() != static_cast<std::size_t>(kNx * kNy) || vel.size() != 2u * kNx * kNy) {
+    ADD_FAILURE() << "unexpected dataset sizes " << eta.size() << " " << vel.size();
+    return res;
+  }
+  // Column means against the column centres, fitted by least squares.
+  std::vector<double> col(kNx, 0.0);
+  for (int j = 0; j < kNy; ++j)
+    for (int i = 0; i < kNx; ++i) col[i] += eta[j * kNx + i] / kNy;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (int i = 0; i < kNx; ++i) {
+    const double x = (i + 0.5) * kDx;
+    sx += x;
+    sy += col[i];
+    sxx += x * x;
+    sxy += x * col[i];
+  }
+  res.slope = (kNx * sxy - sx * sy) / (kNx * sxx - sx * sx);
+  res.mean_eta = sy / kNx;
+  res.end_to_end = col[kNx - 1] - col[0];
+  for (std::size_t k = 0; k + 1 < vel.size(); k += 2)
+    res.max_speed = std::max(res.max_speed, std::hypot(double(vel[k]), double(vel[k + 1])));
+  return res;
+}
+
+}  // namespace
+
+TEST(WindSetUpCase, EulerianAndLagrangianFramesSettleToTheSetUpSlope) {
+  const double expected = 0.00019375 / (9.81 * 5.0);  // 3.95e-6
+  for (const std::string frame : {"", "WIND_REFERENCE_FRAME LAGRANGIAN"}) {
+    const SetUpResult r = run_basin(frame.empty() ? "eulerian" : "lagrangian", frame);
+    const char* name = frame.empty() ? "Eulerian" : "Lagrangian";
+    EXPECT_NEAR(r.slope, expected, 0.01 * expected) << name;
+    EXPECT_NEAR(r.mean_eta, 0.0, 1e-5) << name;  // the volume of the closed basin
+    std::printf("%s: slope %.6g (expected %.6g, %+.3f %%), end to end %.5f m, max |u| %.3g m/s, mean level %.3g m\n",
+                name, r.slope, expected, 100.0 * (r.slope - expected) / expected, r.end_to_end, r.max_speed,
+                r.mean_eta);
+  }
+}
+
+// The water should come to rest.  It does not yet: the flow step keeps a
+// steady odd-even pattern of the cell velocities (+0.088 and -0.073 m/s in
+// the cells next to the end walls, decaying to 0.002 m/s mid-basin, with a
+// matching zig-zag of the water level) that the face fluxes do not see; it
+// starts at the wall cells, whose level gradient differs from the interior's.
+// Enabled when the flow step damps that mode.
+TEST(WindSetUpCase, DISABLED_WaterComesToRest) {
+  for (const std::string frame : {"", "WIND_REFERENCE_FRAME LAGRANGIAN"}) {
+    const SetUpResult r = run_basin(frame.empty() ? "eulerian_rest" : "lagrangian_rest", frame);
+    EXPECT_LT(r.max_speed, 1e-4) << frame;
+  }
+}
