@@ -32,6 +32,10 @@ struct SED_DEF {
   Array<float> alphat;          // total-load adaptation coefficient [-]
   Array<float> vLsus, vLtot;    // suspended- and total-load adaptation lengths [m]
   Array<float, 2> btk, bsk;     // total- and suspended-load correction factors (ncellsD, nsed) [-]
+
+  // ---- Read by the observation cells (filled when the sediment model is built) ----
+  int nsed = 0;                 // number of grain classes
+  Array<float, 3> pbk;          // bed fraction per cell, class and layer, layer 1 on top (ncellsD, nsed, nlay) [-]
 };
 
 }  // namespace zeb
