@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "boundaries/bnd_flow.h"
+#include "boundaries/bnd_lib.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "utilities/diag_lib.h"
@@ -61,6 +62,48 @@ void BNDCOPY2GHOST(Model& m, Array<float>& phi) {
       phi(geo.cell2cell(s.faces(i), c)) = phi(c);
     }
   }
+}
+
+}  // namespace zeb
+
+namespace zeb {
+
+void COPY2BND(int& counter, std::vector<BNDSTR_TYPE>& list, int bndtype, int ncells, const Array<int>& cells,
+              const Array<int>& faces, int idnum) {
+  ++counter;
+  auto& e = list[static_cast<std::size_t>(counter - 1)];
+  e.idnum = idnum;
+  e.bndtype = bndtype;
+  e.ncells = ncells;
+  e.cells.allocate(ncells > 0 ? ncells : 0);
+  e.faces.allocate(ncells > 0 ? ncells : 0);
+  for (int i = 1; i <= ncells; ++i) {
+    e.cells(i) = cells(i);
+    e.faces(i) = faces(i);
+  }
+}
+
+// Every string of the ten string types, types in code order and records in
+// index order within a type; a record without cells still has its entry.
+void bnd_list_build(Model& m) {
+  auto& bnd = m.bnd;
+  bnd.nbnd_list = bnd.nbnd_q + bnd.nbnd_th + bnd.nbnd_h + bnd.nbnd_mh + bnd.nbnd_mhv + bnd.nbnd_cs + bnd.nbnd_nh +
+                  bnd.nbnd_nhv + bnd.nbnd_nth + bnd.nbnd_nthv;
+  bnd.bnd_list.assign(static_cast<std::size_t>(bnd.nbnd_list), BNDSTR_TYPE{});
+  int n = 0;
+  auto copy = [&](int type, const auto& records) {
+    for (const auto& r : records) COPY2BND(n, bnd.bnd_list, type, r.ncells, r.cells, r.faces, r.idnum);
+  };
+  copy(1, bnd.bnd_q);
+  copy(2, bnd.bnd_th);
+  copy(3, bnd.bnd_h);
+  copy(4, bnd.bnd_mh);
+  copy(5, bnd.bnd_mhv);
+  copy(6, bnd.bnd_cs);
+  copy(7, bnd.bnd_nh);
+  copy(8, bnd.bnd_nhv);
+  copy(9, bnd.bnd_nth);
+  copy(10, bnd.bnd_nthv);
 }
 
 }  // namespace zeb

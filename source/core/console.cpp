@@ -36,4 +36,12 @@ void console_wait_key() {
   console_read_line(ignored);
 }
 
+// An ANSI clear-screen and cursor-home, only when standard output is a
+// terminal: files and pipes never receive escape sequences.
+void console_clear_screen() {
+  if (isatty(STDOUT_FILENO) != 1) return;
+  std::fputs("\x1b[2J\x1b[H", stdout);
+  std::fflush(stdout);
+}
+
 }  // namespace zeb

@@ -14,5 +14,6 @@ void console_blank();                                 // an empty free-format li
 bool console_read_line(std::string& line);            // false at end of input
 bool console_interactive();                           // stdin is a terminal
 void console_wait_key();                              // reads one line if interactive
+void console_clear_screen();                          // clears a terminal; nothing elsewhere
 
 }  // namespace zeb

@@ -127,6 +127,24 @@ struct FLOW_DEF {
 
   // ---- Work array of the wet/dry update ---------------------------------------
   Array<int> ireach;            // (ncellsD) ponding fill: 1 reached from a boundary or structure
+
+  // ---- Implicit flow step: convergence bookkeeping, step extremes, work ------
+  // (the run-wide scalars of the convergence and divergence checks)
+  std::array<float, 5> rsnormlast{};  // residuals at the last stagnation check, per slot
+  float rsratp = 0.0f;      // pressure residual over the step's reference residual
+  float rsratuv = 0.0f;     // the larger velocity residual ratio
+  float rsdropp = 0.0f;     // fall of the pressure residual since the last stagnation check
+  float rsdropuv = 0.0f;    // fall of the larger velocity residual since then
+  // Signed values of largest magnitude over the wet cells and their cell
+  // numbers (full-grid numbers when the grid keeps the map).
+  float pmaxstep = 0.0f;    // p [m^2/s^2]
+  float umaxstep = 0.0f;    // u [m/s]
+  float vmaxstep = 0.0f;    // v [m/s]
+  float crmaxstep = 0.0f;   // largest Courant number [-]
+  int ipmaxstep = 1, iumaxstep = 1, ivmaxstep = 1, icrmaxstep = 1;
+  // Deferred skewness terms of the pressure-correction source, one per face
+  // slot (nmaxfaces, ncellsD); sized at the first step that needs them.
+  Array<float, 2> skewpp;
 };
 
 }  // namespace zeb

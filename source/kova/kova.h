@@ -211,4 +211,142 @@ void KV_WRITE_ACTIVITY_TIMESTEP_PORTION(hid_t gid, int step, int n, int first,
                                         const unsigned char* flags, int& error);
 void KV_SET_DATASET_NUM_TIMES(hid_t gid, int num_times, int& error);
 
+// ---- mesh groups (kova_mesh.cpp) -------------------------------------------------------
+// "Nodes" (NumNodes, NodeLocs (n, 3)) and "Elements" (NumElems, Types (1) or
+// (m), Nodeids (m, p)).  Counts must be set before the arrays; node y and z
+// go into the "NodeLocs" that the x writer creates.
+void KV_CREATE_GROUP_FOR_MESH(hid_t parent, std::string_view path, hid_t& mid, int& error);
+void KV_SET_NUMBER_OF_ELEMENTS(hid_t mid, int m, int& error);
+void KV_SET_ALL_ELEMS_SAME_TYPE(hid_t mid, int type, int& error);
+void KV_WRITE_ELEM_TYPES(hid_t mid, int m, const int* types, int compression, int& error);
+void KV_WRITE_ELEM_NODE_IDS(hid_t mid, int m, int p, const int* ids, int compression, int& error);
+void KV_SET_NUMBER_OF_NODES(hid_t mid, int n, int& error);
+void KV_WRITE_X_NODE_LOCATIONS(hid_t mid, int n, const double* x, int compression, int& error);
+void KV_WRITE_Y_NODE_LOCATIONS(hid_t mid, int n, const double* y, int& error);
+void KV_WRITE_Z_NODE_LOCATIONS(hid_t mid, int n, const double* z, int& error);
+void KV_GET_NUMBER_OF_ELEMENTS(hid_t mid, int& m, int& error);
+void KV_ARE_ALL_ELEMS_SAME_TYPE(hid_t mid, bool& same, int& error);
+void KV_READ_ELEM_TYPES_SINGLE_VALUE(hid_t mid, int& type, int& error);
+void KV_READ_ELEM_TYPES(hid_t mid, int m, int* types, int& error);
+void KV_GET_MAX_NODES_IN_ELEM(hid_t mid, int& p, int& error);
+void KV_READ_ELEM_NODE_IDS(hid_t mid, int m, int p, int* ids, int& error);
+void KV_GET_NUMBER_OF_NODES(hid_t mid, int& n, int& error);
+void KV_READ_X_NODE_LOCATIONS(hid_t mid, int n, double* x, int& error);
+void KV_READ_Y_NODE_LOCATIONS(hid_t mid, int n, double* y, int& error);
+void KV_READ_Z_NODE_LOCATIONS(hid_t mid, int n, double* z, int& error);
+void KV_CREATE_MESH_PROPERTY_GROUP(hid_t mid, hid_t& pid, int& error);
+void KV_GET_MESH_PROPERTY_GROUP(hid_t mid, hid_t& pid, int& error);
+void KV_CREATE_MESH_NODE_PROP_GRP(hid_t mid, hid_t& pid, int& error);
+void KV_GET_MESH_NODE_PROPERTY_GROUP(hid_t mid, hid_t& pid, int& error);
+void KV_CREATE_MESH_ELEM_PROP_GRP(hid_t mid, hid_t& pid, int& error);
+void KV_GET_MESH_ELEM_PROP_GRP(hid_t mid, hid_t& pid, int& error);
+
+// ---- grid groups (kova_grid.cpp) --------------------------------------------------------
+// Range-checked setters: grid type, extrusion type 0..3 and orientation 0..1
+// (else -4601), dimensions 2..3 (else -4602).  Double attributes are written
+// once (a second write fails and keeps the first value).
+void KV_CREATE_GROUP_FOR_GRID(hid_t parent, std::string_view path, hid_t& gid, int& error);
+void KV_SET_GRID_TYPE(hid_t gid, int value, int& error);
+void KV_SET_NUMBER_OF_DIMENSIONS(hid_t gid, int value, int& error);
+void KV_SET_EXTRUSION_TYPE(hid_t gid, int value, int& error);
+void KV_SET_ORIENTATION(hid_t gid, int value, int& error);
+void KV_SET_COMPUTATIONAL_ORIGIN(hid_t gid, int value, int& error);
+void KV_SET_U_DIRECTION(hid_t gid, int value, int& error);
+void KV_SET_NUMBER_CELLS_IN_I(hid_t gid, int value, int& error);
+void KV_SET_NUMBER_CELLS_IN_J(hid_t gid, int value, int& error);
+void KV_SET_NUMBER_CELLS_IN_K(hid_t gid, int value, int& error);
+void KV_SET_BEARING(hid_t gid, double value, int& error);
+void KV_SET_DIP(hid_t gid, double value, int& error);
+void KV_SET_ROLL(hid_t gid, double value, int& error);
+void KV_SET_ORIGIN(hid_t gid, double x, double y, double z, int& error);
+void KV_GET_GRID_TYPE(hid_t gid, int& value, int& error);
+void KV_GET_NUMBER_OF_DIMENSIONS(hid_t gid, int& value, int& error);
+void KV_GET_EXTRUSION_TYPE(hid_t gid, int& value, int& error);
+void KV_GET_ORIENTATION(hid_t gid, int& value, int& error);
+void KV_GET_COMPUTATIONAL_ORIGIN(hid_t gid, int& value, int& error);
+void KV_GET_U_DIRECTION(hid_t gid, int& value, int& error);
+void KV_GET_NUMBER_CELLS_IN_I(hid_t gid, int& value, int& error);
+void KV_GET_NUMBER_CELLS_IN_J(hid_t gid, int& value, int& error);
+void KV_GET_NUMBER_CELLS_IN_K(hid_t gid, int& value, int& error);
+void KV_GET_BEARING(hid_t gid, double& value, int& error);
+void KV_GET_DIP(hid_t gid, double& value, int& error);
+void KV_GET_ROLL(hid_t gid, double& value, int& error);
+void KV_GET_ORIGIN(hid_t gid, double& x, double& y, double& z, int& error);
+void KV_ORIGIN_DEFINED(hid_t gid, bool& defined, int& error);
+void KV_BEARING_DEFINED(hid_t gid, bool& defined, int& error);
+void KV_DIP_DEFINED(hid_t gid, bool& defined, int& error);
+void KV_ROLL_DEFINED(hid_t gid, bool& defined, int& error);
+void KV_COMPUTATIONAL_ORIGIN_DEFINED(hid_t gid, bool& defined, int& error);
+void KV_GET_U_DIRECTION_DEFINED(hid_t gid, bool& defined, int& error);
+void KV_SET_GRID_COORDS_I(hid_t gid, int n, const double* values, int& error);
+void KV_SET_GRID_COORDS_J(hid_t gid, int n, const double* values, int& error);
+void KV_SET_GRID_COORDS_K(hid_t gid, int n, const double* values, int& error);
+void KV_GET_GRID_COORDS_I(hid_t gid, int n, double* values, int& error);
+void KV_GET_GRID_COORDS_J(hid_t gid, int n, double* values, int& error);
+void KV_GET_GRID_COORDS_K(hid_t gid, int n, double* values, int& error);
+void KV_WRITE_EXTRUDE_LAYER_DATA(hid_t gid, int layers, int nvalues, const double* values, int& error);
+void KV_GET_EXTRUDE_NUM_LAYERS(hid_t gid, int& layers, int& error);
+void KV_GET_EXTRUDE_VALUES(hid_t gid, int n, double* values, int& error);
+void KV_CREATE_GRID_PROPERTY_GROUP(hid_t gid, hid_t& pid, int& error);
+void KV_GET_GRID_PROPERTY_GROUP(hid_t gid, hid_t& pid, int& error);
+void KV_CREATE_GRID_CELL_PROP_GRP(hid_t gid, hid_t& pid, int& error);
+void KV_GET_GRID_CELL_PROPERTY_GROUP(hid_t gid, hid_t& pid, int& error);
+void KV_CREATE_GRID_NODE_PROP_GRP(hid_t gid, hid_t& pid, int& error);
+void KV_GET_GRID_NODE_PROPERTY_GROUP(hid_t gid, hid_t& pid, int& error);
+
+// ---- geometric paths (kova_geompath.cpp) --------------------------------------------------
+// locations: n paths of 3 consecutive coordinates (x, y, z); steps and
+// paths 1-based.  Readers deliver the dataset's order (step, path, coordinate).
+void KV_CREATE_GEOMETRIC_PATH_GROUP(hid_t parent, std::string_view path, std::string_view guid, int compression,
+                                    double nullvalue, hid_t& gid, int& error);
+void KV_WRITE_PARTICLE_TIMESTEP(hid_t gid, int dim, double time, int n, const double* locations, int& error);
+void KV_GET_PATH_NULL_VAL(hid_t gid, double& nullvalue, int& error);
+void KV_GET_NUMBER_OF_PATHS(hid_t gid, int& n, int& error);
+void KV_GET_NUMBER_OF_TIMES(hid_t gid, int& steps, int& error);
+void KV_GET_PATH_DIMENSIONALITY(hid_t gid, int& d, int& error);
+void KV_GET_PATH_TIMES_ARRAY(hid_t gid, int steps, double* times, int& error);
+void KV_READ_PATH_LOCATIONS_AT_TIME(hid_t gid, int step, int first_path, int k, double* out, int& error);
+void KV_READ_PATH_LOCS_FOR_PART(hid_t gid, int path, int first_step, int m, double* out, int& error);
+void KV_READ_PATH_LOCS_FOR_PARTS(hid_t gid, int k, const int* paths, int first_step, int m, double* out,
+                                 int& error);
+
+// ---- multi-dataset groups (kova_multi.cpp) --------------------------------------------------
+void KV_CREATE_MULTI_DATASETS_GROUP(hid_t parent, std::string_view path, std::string_view guid, hid_t& gid,
+                                    int& error);
+void KV_OPEN_MULTI_DATASETS_GROUP(hid_t mesh_or_grid, hid_t& gid, int& error);
+void KV_GET_DATASETS_SDO_GUID(hid_t gid, std::string& guid, int& error);
+void KV_GET_GRP_PTHS_SZ_MLT_DSETS(hid_t id, int& count, int& width, int& error);
+void KV_GET_ALL_GRP_PATHS_MLT_DSETS(hid_t id, int count, int width, std::vector<std::string>& paths, int& error);
+void KV_SETUP_TO_WRITE_DATASETS(std::string_view file, std::string_view multi_path, std::string_view sub_path,
+                                std::string_view guid, int mode, hid_t& fid, hid_t& gid, int& error);
+
+// ---- cross-section groups (kova_xsec.cpp; items in kova_xsec_table.h) ------------------------
+// index: 0-based section (or material enumeration group).  Getters: 1 when
+// read, 0 when the item is absent (outputs untouched), negative on failure.
+void KV_SET_NUM_OF_XSECTS(hid_t gid, int n, int compression, int& error);
+void KV_GET_NUM_OF_XSECTS(hid_t gid, int& n, int& error);
+void KV_SET_XSECT_LINE_ENUM_GROUP(hid_t gid, int m, int compression, int& error);
+void KV_GET_XSECT_LINE_ENUM_GROUP(hid_t gid, int& m, int& error);
+void KV_SET_XSECT_LINE_ENUM(hid_t gid, int index, int count, int compression, int& error);
+void KV_GET_XSECT_LINE_ENUM(hid_t gid, int index, int& count, int& error);
+#define XS_NUM(SET, GET, T, LOC, NAME)                                     \
+  void SET(hid_t gid, int n, const T* values, int compression, int& error); \
+  void GET(hid_t gid, int& n, std::vector<T>& values, int& error);
+#define XS_NUM_IDX(SET, GET, T, LOC, BASE, NAME)                                      \
+  void SET(hid_t gid, int index, int n, const T* values, int compression, int& error); \
+  void GET(hid_t gid, int index, int& n, std::vector<T>& values, int& error);
+#define XS_TEXT(SET, GET, LEN, LOC, NAME)                                                 \
+  void SET(hid_t gid, const std::vector<std::string>& texts, int& error);                 \
+  void GET(hid_t gid, int& n, std::vector<std::string>& texts, int& size, int& error);    \
+  void LEN(hid_t gid, int& n, int& size, int& error);
+#define XS_TEXT_IDX(SET, GET, LEN, LOC, BASE, NAME)                                                \
+  void SET(hid_t gid, int index, const std::vector<std::string>& texts, int& error);               \
+  void GET(hid_t gid, int index, int& n, std::vector<std::string>& texts, int& size, int& error);  \
+  void LEN(hid_t gid, int index, int& n, int& size, int& error);
+#include "kova/kova_xsec_table.h"
+#undef XS_NUM
+#undef XS_NUM_IDX
+#undef XS_TEXT
+#undef XS_TEXT_IDX
+
 }  // namespace zeb

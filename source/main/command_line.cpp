@@ -12,6 +12,8 @@
 #include "core/model.h"
 #include "core/run_stopped.h"
 #include "steering/steering.h"
+#include "utilities/diag_lib.h"
+#include "utilities/tools.h"
 #include "utilities/text_tools.h"
 
 namespace zeb {
@@ -25,7 +27,16 @@ namespace {
   throw RunStopped(lines.empty() ? std::string("stop") : lines.front(), 1);
 }
 
-[[noreturn]] void missing_file_stop(const std::string& item) {
+// The older variant of the command line (GET_COM_ARG_V2) reports a missing
+// file through the fatal-error routine, knows neither "tools" nor legacy
+// project files, takes "INLINE" in upper case only, and derives the grid
+// file name from the case name instead of looking up the grid card.
+struct Variant {
+  bool v2 = false;
+};
+
+[[noreturn]] void missing_file_stop(Model& m, const Variant& var, const std::string& item) {
+  if (var.v2) DIAG_PRINT_ERROR(m, item + " does not exist");
   screen_stop({"ERROR: " + item + " does not exist", "Press any key to continue."});
 }
 
@@ -41,7 +52,7 @@ std::string prompt_answer() {
 
 // Reads the coupling cards of a card file: the first item of every line is
 // offered to STEERING_CARDS, until the end of the file.
-void read_coupling_cards(Model& m, const std::string& file) {
+void read_coupling_cards(Model& m, const Variant& var, const std::string& file) {
   auto& run = m.run;
   CardStream cs;
   if (!cs.open(file)) return;
@@ -57,7 +68,7 @@ void read_coupling_cards(Model& m, const std::string& file) {
   std::string dir, name, ext;
   FILEPARTS(file, dir, name, ext);
   if (!dir.empty() && file_exists(dir + named)) return;
-  missing_file_stop(named);
+  missing_file_stop(m, var, named);
 }
 
 struct Classified {
@@ -67,49 +78,53 @@ struct Classified {
 
 // Takes a card file given on the command line or typed at a prompt; its
 // stored name carries the extension given (a typed name gets "zbcards").
-void take_card_file(Model& m, const std::string& item, const std::string& ext, Classified& got) {
+void take_card_file(Model& m, const Variant& var, const std::string& item, const std::string& ext, Classified& got) {
   auto& run = m.run;
   std::string dir, name, given_ext;
   FILEPARTS(item, dir, name, given_ext);
   run.ctlfile = name + "." + ext;
   run.flowpath = dir;
   run.casename = name;
-  if (!file_exists(item)) missing_file_stop(item);
+  if (!file_exists(item)) missing_file_stop(m, var, item);
   run.flowon = true;
   got.card = true;
-  read_coupling_cards(m, item);
+  read_coupling_cards(m, var, item);
 }
 
-void take_wave_file(Model& m, const std::string& item, const std::string& ext, Classified& got) {
+void take_wave_file(Model& m, const Variant& var, const std::string& item, const std::string& ext, Classified& got) {
   auto& run = m.run;
   std::string dir, name, given_ext;
   FILEPARTS(item, dir, name, given_ext);
   run.wavesimfile = name + "." + ext;
   run.wavepath = dir;
   run.wavename = name;
-  if (!file_exists(item)) missing_file_stop(item);
+  if (!file_exists(item)) missing_file_stop(m, var, item);
   run.waveon = true;
   run.runmode = 3;
   got.wave = true;
 }
 
-void classify(Model& m, const std::string& item, int& n, Classified& got) {
+void classify(Model& m, const Variant& var, const std::string& item, int& n, Classified& got) {
   auto& run = m.run;
   std::string ext = FILEEXT(item);
   std::string low = TOLOWER(rtrim(item));
   std::string word = (low == "inline" || low == "tools") ? low : TOLOWER(ext);
+  if (var.v2) {
+    word = rtrim(item) == "INLINE" ? "inline" : TOLOWER(ext);
+    if (word == "tools" || word == "flp") word.clear();
+  }
   if (word == "zbcards") {
-    take_card_file(m, item, ext, got);
+    take_card_file(m, var, item, ext, got);
   } else if (word == "sim") {
-    take_wave_file(m, item, ext, got);
+    take_wave_file(m, var, item, ext, got);
   } else if (word == "inline") {
     run.inlinewave = true;
     --n;
   } else if (word == "tools") {
-    screen_stop({" ERROR: The tools menu is not available in this version of ZEB2D."});
+    ZEB_TOOLS_DIALOG(m);  // never returns
   } else if (word == "flp") {
     // A legacy project file names no card file, so no run can be made of it.
-    if (!file_exists(item)) missing_file_stop(item);
+    if (!file_exists(item)) missing_file_stop(m, var, item);
     screen_stop({" ERROR: Legacy project files (*.flp) are not supported: " + item,
                  " Give the card file (*.zbcards) of the case instead."});
   } else {
@@ -160,7 +175,9 @@ bool FINDCARD(const std::string& file, std::string_view card, std::string& value
   return false;
 }
 
-void GET_COM_ARG(Model& m, const std::vector<std::string>& args) {
+namespace {
+
+void get_com_arg(Model& m, const Variant& var, const std::vector<std::string>& args) {
   auto& run = m.run;
   int n = static_cast<int>(args.size());
   const bool no_arguments = args.empty();
@@ -172,9 +189,9 @@ void GET_COM_ARG(Model& m, const std::vector<std::string>& args) {
     console_line("  ZEB-Wave Sim File and Press <RETURN>");
     console_blank();
     std::string answer = first_token(prompt_answer());
-    classify(m, answer, n, got);
+    classify(m, var, answer, n, got);
   } else {
-    for (int i = 0; i < std::min<int>(2, static_cast<int>(args.size())); ++i) classify(m, args[i], n, got);
+    for (int i = 0; i < std::min<int>(2, static_cast<int>(args.size())); ++i) classify(m, var, args[i], n, got);
   }
 
   // The second file, asked for only in an interactive start.
@@ -184,14 +201,14 @@ void GET_COM_ARG(Model& m, const std::vector<std::string>& args) {
       console_line("Type name of ZEB-Wave Sim File");
       console_line("or type 0 for none and Press <RETURN>");
       std::string answer = first_token(prompt_answer());
-      if (!answer_is_none(answer)) take_wave_file(m, answer, "sim", got);
+      if (!answer_is_none(answer)) take_wave_file(m, var, answer, "sim", got);
     } else if (got.wave && !got.card) {
       console_blank();
       console_line("Type name of ZEB-Flow Card File");
       console_line("  or type 0 for none and Press <RETURN>");
       console_blank();
       std::string answer = first_token(prompt_answer());
-      if (!answer_is_none(answer)) take_card_file(m, answer, "zbcards", got);
+      if (!answer_is_none(answer)) take_card_file(m, var, answer, "zbcards", got);
     }
   }
 
@@ -264,6 +281,11 @@ void GET_COM_ARG(Model& m, const std::vector<std::string>& args) {
   if (run.runmode >= 2) {
     run.ctlfile = run.flowpath + run.ctlfile;
     run.mpfile = run.flowpath + run.casename + "_mp.h5";
+    if (var.v2) {
+      m.geo.telfile = run.flowpath + run.casename + ".tel";
+      if (rtrim(m.geo.grdfile).empty()) m.geo.grdfile = run.flowpath + run.casename + "_grid.h5";
+      return;
+    }
     std::string ext;
     std::string grd;
     if (FINDCARD(run.ctlfile, "GRID_FILE", grd)) {
@@ -274,5 +296,11 @@ void GET_COM_ARG(Model& m, const std::vector<std::string>& args) {
     if (ext != "cart") m.geo.telfile = run.flowpath + run.casename + ".tel";
   }
 }
+
+}  // namespace
+
+void GET_COM_ARG(Model& m, const std::vector<std::string>& args) { get_com_arg(m, Variant{false}, args); }
+
+void GET_COM_ARG_V2(Model& m, const std::vector<std::string>& args) { get_com_arg(m, Variant{true}, args); }
 
 }  // namespace zeb

@@ -13,6 +13,12 @@ struct Model;
 // sets the run mode, the input files, the coupling settings of arguments 3 to
 // 6 and the derived names ctlfile, flowpath, casename, mpfile, dgfile, telfile.
 void GET_COM_ARG(Model& m, const std::vector<std::string>& args);
+// The older variant, called by nothing in the model: "INLINE" only in upper
+// case, no "tools" or legacy project files, missing files stop through
+// DIAG_PRINT_ERROR, and the grid file defaults to <case>_grid.h5 beside the
+// card file (the grid card is not looked up); the telescoping file is always
+// <case>.tel there.
+void GET_COM_ARG_V2(Model& m, const std::vector<std::string>& args);
 
 // True when a line of the text file begins with the token card; value then
 // holds the rest of that line (without the card name and the blanks around it).

@@ -7,6 +7,12 @@ struct Model;
 
 void ZEB_FLOW(Model& m);               // implicit flow solver
 void TIMING(Model& m);                 // progress, step length, clock and ramp of one step
+void CLEANUP(Model& m);                // releases the flow arrays (FLOW_CLEANUP); not called by the model
+// A one-dimensional (along I) flow: with flow1d set, every column of a
+// Cartesian grid takes the column means of u, v and p (sums over the nj cells
+// of the column divided by nj; a land cell adds nothing) and uv the speed of
+// the mean velocity.  Not called by the model.
+void MAKEFLOW1D(Model& m);
 void PRESTART(Model& m);               // the set-up sequence of both flow solvers
 // The first steps of PRESTART: card-file version, every defaults routine, the
 // card passes over the card file and the advanced card file, and the report

@@ -56,9 +56,6 @@ bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
-// The boundary records are not read yet: the set-up lists the wall faces
-// (every face toward a dummy cell, as no boundary string claims one).
-void BND_INIT(Model& m) { bnd_wall_faces(m); }
 void STRUCT_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
 void MET_INIT(Model&) {}
@@ -69,7 +66,6 @@ void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
 // Summaries.
-void BND_PRINT(Model&) {}
 void STRUCT_PRINT(Model&) {}
 void MET_PRINT(Model&) {}
 void SED_PRINT(Model&) {}
@@ -90,7 +86,6 @@ void HOT_INIT(Model&) {}
 // Per step.
 void WAVE_EVAL(Model&) {}
 void WAVE_CONST_UPDATE(Model&) {}
-void FLOW_IMP(Model&) {}
 void SED_IMP(Model&) {}
 void SAL_IMP(Model&) {}
 void HEAT_IMP(Model&) {}
@@ -104,31 +99,24 @@ void Q3D_VELPRO(Model& m, int, int, Q3dProfile&) {
   DIAG_PRINT_ERROR(m, "Quasi-3D velocity profiles are not available in this version of ZEB2D.");
 }
 
-// The solver-failure dump: so far its heading (the equation, the outer
-// iteration, the cell and where it lies); the cell's variables come with the
-// diagnostics that print them.
-void DIAG_PRINT_VAR(Model& m, int i, int icode) {
-  static constexpr const char* heads[] = {
-      "ERROR in solving the pressure equation",           "ERROR in solving the U-momentum equation",
-      "ERROR in solving the V-momentum equation",         "ERROR in solving the sediment transport equation",
-      "ERROR in solving the salinity transport equation", "ERROR in solving the temperature transfer equation"};
-  const auto& geo = m.geo;
-  std::array<std::string, 5> text;
-  std::size_t n = 0;
-  text[n++] = "";
-  if (icode >= 1 && icode <= 6) text[n++] = heads[icode - 1];
-  text[n++] = "Flow Iteration: " + list_directed(m.com.niter);
-  const int id = geo.mapact2full.allocated() ? geo.mapact2full(i) : i;
-  text[n++] = "Cell ID: " + list_directed(id);
-  if (geo.igridtype == 0 && geo.xglob.allocated()) {
-    text[n++] = "Global Coordinates: " + list_directed(geo.xglob(i)) + list_directed(geo.yglob(i));
-  } else if (geo.x.allocated()) {
-    text[n++] = "Global Coordinates: " + list_directed(geo.x(i)) + list_directed(geo.y(i));
-  }
-  DiagLines lines{};
-  for (std::size_t k = 0; k < n; ++k) lines[k] = text[k];
-  diag_message(m, lines, n);
+// Called by the implicit flow step.
+void BND_EVAL(Model&) {}
+void WAVE_WETDRY(Model&) {}
+void WINDCURVE_EVAL(Model&) {}
+void PRESCURVE_EVAL(Model&) {}
+void WINDPRESFIELD_EVAL(Model&) {}
+void METSTA_EVAL(Model&) {}
+void WIND_LAGRANGIAN_UPDATE(Model&) {}
+void BNDRIVER_VEL(Model&) {}
+void BNDFLUX(Model&) {}
+void CHECK_MOMENTUM(Model& m) { m.solv.solvstat = 1; }
+void FLOW_RECALCULATE(Model& m) {
+  DIAG_PRINT_ERROR(m, "The flow step failed to converge, and recomputing it with a halved time step",
+                   "  is not available in this version of ZEB2D.",
+                   "  Use VARIABLE_TIMESTEP OFF, or a smaller HYDRO_TIMESTEP.");
 }
+void FLUXTHRUSTRUCTURE(Model&) {}
+void FLOW_BALANCE(Model&) {}
 
 // Drivers not available yet.
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {

@@ -124,6 +124,22 @@ void STAT_UPDATE(Model& m);
 void FLOW_UPDATE(Model& m);         // new time level -> previous levels
 void VELFACE_ETA(Model& m);         // end of the flow step: eta, dry cells cleared, visktr
 
+// Called by the implicit flow step (FLOW_IMP).
+void BND_EVAL(Model& m);                 // boundary forcing at the current time
+void FLOW_WETDRY(Model& m, int mode);    // wet/dry flags of cells and faces
+void WAVE_WETDRY(Model& m);              // wave quantities after depth changes
+void WINDCURVE_EVAL(Model& m);           // uniform wind from its curve
+void PRESCURVE_EVAL(Model& m);           // uniform air pressure from its curve
+void WINDPRESFIELD_EVAL(Model& m);       // wind and pressure fields
+void METSTA_EVAL(Model& m);              // wind and pressure from stations
+void WIND_LAGRANGIAN_UPDATE(Model& m);   // wind coefficient relative to the current
+void BNDRIVER_VEL(Model& m);             // inflow velocities of the flux boundaries
+void BNDFLUX(Model& m);                  // face fluxes of flux, cross-shore and structure faces
+void CHECK_MOMENTUM(Model& m);           // debug test of the momentum system
+void FLOW_RECALCULATE(Model& m);         // old time level back, step halved, for a recomputation
+void FLUXTHRUSTRUCTURE(Model& m);        // discharges through the structures
+void FLOW_BALANCE(Model& m);             // water volume balance of the step
+
 // The end of the run.
 void write_max_water_level(Model& m);  // the maximum water level, KOVA and ASCII
 void out_close_files(Model& m);        // the files output keeps open to the end of the run

@@ -8,17 +8,33 @@
 namespace zeb {
 
 struct MET_DEF {
-  // Filled in when the subsystem is built.  Read by the output writers:
-  bool wind_sta_on = false;     // wind from stations
-  bool wind_curve_on = false;   // uniform wind from a curve
-  bool wind_field_on = false;   // wind from a field file
-  bool pres_curve_on = false;   // atmospheric pressure from a curve
-  bool pres_field_on = false;   // atmospheric pressure from a field file
-  int wind_format = 0;          // field file format; 7 writes no wind velocity
-  float tauwindx0 = 0.0f, tauwindy0 = 0.0f;  // uniform wind stress of a curve, local axes [Pa]
-  Array<float> windx, windy;        // wind velocity at 10 m, local axes [m/s] (ncellsD)
-  Array<float> tauwindx, tauwindy;  // wind stress, local axes [Pa]
-  Array<float> pressatm;            // atmospheric pressure [Pa]
+  // Filled in when the subsystem is built.
+
+  // ---- Forcing read by the implicit flow step ----------------------------------
+  int wind_frame = 0;          // wind stress frame: 0 Eulerian, 1 Lagrangian (relative to the current)
+  bool wind_curve_on = false;  // uniform wind from a curve
+  bool wind_field_on = false;  // gridded wind files
+  bool wind_sta_on = false;    // wind from stations
+  bool pres_curve_on = false;  // uniform atmospheric pressure from a curve
+  bool pres_field_on = false;  // gridded pressure files
+  bool pres_sta_on = false;    // pressure from stations
+  bool rainevap_on = false;    // rainfall or evaporation given
+  int wind_format = 0;         // field file format; 7 writes no wind velocity
+  float windx0 = 0.0f, windy0 = 0.0f;        // uniform wind [m/s]
+  float tauwindx0 = 0.0f, tauwindy0 = 0.0f;  // uniform kinematic wind stress [m^2/s^2]
+  // Per cell (ncellsD), allocated by the forcing that fills them.
+  Array<float> windx, windy;              // wind [m/s]
+  Array<float> tauwindx, tauwindy;        // kinematic wind stress [m^2/s^2]
+  Array<float> windcoef;                  // Lagrangian wind coefficient [m^3/s]
+  Array<float> pressatmdx, pressatmdy;    // atmospheric pressure gradient [Pa/m]
+  Array<float> pressatm;                  // atmospheric pressure [Pa]
+  // ---- Wind curve (filled by the meteorological set-up; empty until then) ----
+  std::string wind_file;          // file of the wind curve; blank: no curve
+  std::string wind_path;          // dataset path in it
+  int nwind_curve = 0;            // points of the curve
+  Array<float> wind_curve_time;   // (nwind_curve) [h from the start]
+  Array<float> wind_curve_speed;  // (nwind_curve) speeds as read [m/s]; kept for the input echo only
+  Array<float> wind_curve_dir;    // (nwind_curve) directions as read [deg]; kept for the input echo only
 };
 
 }  // namespace zeb

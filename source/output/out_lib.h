@@ -142,4 +142,39 @@ double out_reference_time(Model& m);
 // The default file suffix of each group (index 1..14).
 std::string_view out_group_suffix(int k);
 
+// ---- Text writers (out_text_writers.cpp) ------------------------------------------------
+// Time-series data file:
+//   TIME_SERIES
+//   "title"  "name"  ncol(I6)  seconds(I6)  "MM/DD/YYYY HH:MM:SS"
+//   time(F13.3) blank values(F11.4 each, 10000 to a line)
+// OPEN_TSD creates the file with its two header lines (ncol = n + 1, the date
+// from the day number refday); APPEND_TSD adds one row to an existing file.
+void OPEN_TSD(Model& m, const std::string& file, const std::string& title, const std::string& name, int n,
+              int seconds, double refday);
+void APPEND_TSD(Model& m, const std::string& file, int n, float time, const float* values);
+// A whole series in free format: mode 0 creates the file with the header
+// only, 1 creates it with the header and the rows, 2 or more append the rows
+// to a file that must exist.
+void WRITE_TSD(Model& m, const std::string& file, const std::string& title, int mode, const std::string& name,
+               int ncol, int nrow, double refday, const float* times, const float* values);
+// Text column file subdir/<base of file>_<name>.txt (no subdir: in the working
+// directory): "ncellsfull ncomp     !Number of cells, Number of dimensions",
+// then the full-grid values (mesh: node values) as E10.3, 25 to a line, two
+// blanks between values and one blank inside a vector pair; -999 where no
+// active (flag other than 1: wet) cell is.  The subdirectory is created.
+void WRITESCALTXT(Model& m, const std::string& file, const std::string& subdir, const std::string& name,
+                  const Array<float>& values, int flag);
+void WRITEVECTXT(Model& m, const std::string& file, const std::string& subdir, const std::string& name,
+                 const Array<float>& x, const Array<float>& y, int flag);
+// Curve file folder/<prefix><infix><number>.xys: "XYS 2 n """, then per point
+// x and y as F10.2 without leading blanks, one blank between; a zero of
+// either sign is written 0.00.
+void WRITE_XYS(Model& m, int number, const std::string& folder, const std::string& prefix, const std::string& infix,
+               int n, const float* x, const float* y);
+// A real as Fw.d with w = 10 and its leading blanks removed (zero unsigned).
+std::string out_curve_number(double v, int d);
+// Creates the directory when it does not exist; stops the run with "Failed to
+// create subdirectory- " when that fails.
+void out_make_directory(Model& m, const std::string& dir);
+
 }  // namespace zeb

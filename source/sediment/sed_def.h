@@ -33,9 +33,22 @@ struct SED_DEF {
   Array<float> vLsus, vLtot;    // suspended- and total-load adaptation lengths [m]
   Array<float, 2> btk, bsk;     // total- and suspended-load correction factors (ncellsD, nsed) [-]
 
-  // ---- Read by the observation cells (filled when the sediment model is built) ----
-  int nsed = 0;                 // number of grain classes
-  Array<float, 3> pbk;          // bed fraction per cell, class and layer, layer 1 on top (ncellsD, nsed, nlay) [-]
+  // ---- Read by the solver-failure dump (DIAG_PRINT_VAR) ------------------------
+  // (alphat and btk are in the block above)
+  int nsed = 1;                 // number of size classes
+  Array<float> wsfall;          // fall velocity per class [m/s] (nsed)
+  Array<float> dzb;             // bed change of the current step [m]
+  Array<float, 2> varsigma;     // hiding and exposure factor (cell, class) [-]
+  Array<float, 2> Sb;           // extra exchange term of the bed change (cell, class)
+  Array<float, 2> btk1;         // total-load correction factor of the previous step (cell, class) [-]
+  Array<float, 2> CtstarP;      // potential equilibrium concentration (cell, class) [kg/m^3]
+  Array<float, 2> Ctkstar;      // fractional equilibrium concentration (cell, class) [kg/m^3]
+  Array<float, 2> Ctk, Ctk1;    // concentration now and before (cell, class) [kg/m^3]
+  Array<float, 2> dzbk;         // bed change per class (cell, class) [m]
+  Array<float, 2> rsk;          // suspended fraction of the load (cell, class) [-]
+  Array<float, 2> pbk1;         // mixing-layer fraction of the previous level (cell, class) [-]
+  Array<float, 3> pbk;          // bed fraction (cell, class, layer); layer 1 the mixing layer [-]
+  Array<float, 2> db, db1;      // bed-layer thickness now and before (cell, layer) [m]
 };
 
 }  // namespace zeb

@@ -25,7 +25,7 @@ struct WAVE_FLOWGRID_DEF {
   // coupling is built); wave-breaking dissipation: surf zone above 0.001
   Array<float> Whgt;            // significant wave height [m]
   Array<float> wunitx, wunity;  // unit vector of the wave direction, local axes [-]
-  Array<float> wavestrx, wavestry;  // wave forcing (radiation-stress gradient) [m^2/s^2]
+  Array<float> wavestrx, wavestry;  // wave forcing per cell, ramped, over water density [m^2/s^2]
   Array<float> wavediss;        // wave dissipation [W/m^2]
   Array<float> wavebrk;         // wave breaking index [-]
 };

@@ -165,11 +165,12 @@ TEST(KovaGridFile, TheProgramRunsOnAKovaGrid) {
   const auto log_kova = zeb::test::read_lines(g.path("ZEB_DIAG.txt"));
   ASSERT_EQ(cart.status, 0) << cart.output;
   ASSERT_EQ(kova.status, 0) << kova.output;
-  // The grid summaries agree line for line, apart from the grid file's name.
+  // The grid summaries agree line for line, apart from the grid file's name
+  // (the step progress lines, "Active Cells=", are not summary lines).
   auto summary = [](const std::vector<std::string>& log) {
     std::vector<std::string> s;
     for (const auto& l : log)
-      if (l.find("cells") != std::string::npos || l.find("Cells") != std::string::npos) s.push_back(l);
+      if (l.find("cells:") != std::string::npos || l.find("Cells:") != std::string::npos) s.push_back(l);
     return s;
   };
   EXPECT_EQ(summary(log_kova), (std::vector<std::string>{"   Total cells:                        28",

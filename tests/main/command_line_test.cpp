@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/model.h"
+#include "core/run_stopped.h"
 #include "main/command_line.h"
 #include "steering/steering.h"
 #include "support/run_program.h"
@@ -114,4 +115,56 @@ TEST(CommandLine, FindCard) {
   value = "unchanged";
   EXPECT_FALSE(FINDCARD(file, "NOT_THERE", value));
   EXPECT_EQ(value, "unchanged");
+}
+
+// The older variant: "INLINE" in upper case only, no tools or legacy project
+// files, missing files through the fatal-error routine, and the grid and
+// telescoping file names from the case name.
+TEST(CommandLineV2, DiffersFromTheCommandLineAsDocumented) {
+  const std::string dir = fresh_dir("v2");
+  write_file(dir + "/case.zbcards", "GRID_FILE  \"grid.cart\"\n");
+  write_file(dir + "/case.sim", "");
+  write_file(dir + "/old.flp", "");
+  auto run = [&](std::vector<std::string> args, Model& m) {
+    STEERING_DEFAULT(m);
+    ::testing::internal::CaptureStdout();
+    std::string stop;
+    try {
+      GET_COM_ARG_V2(m, args);
+    } catch (const RunStopped& e) {
+      stop = e.what();
+    }
+    return std::make_pair(stop, ::testing::internal::GetCapturedStdout());
+  };
+  {
+    Model m;
+    auto [stop, out] = run({dir + "/case.zbcards"}, m);
+    EXPECT_EQ(stop, "");
+    EXPECT_EQ(m.run.runmode, 2);
+    EXPECT_EQ(m.geo.telfile, dir + "/case.tel");             // even with a ".cart" grid card
+    EXPECT_EQ(m.geo.grdfile, dir + "/case_grid.h5");         // the grid card is not looked up
+  }
+  {
+    Model m;
+    auto [stop, out] = run({dir + "/case.sim", "INLINE"}, m);
+    EXPECT_EQ(stop, "");
+    EXPECT_TRUE(m.run.inlinewave);
+    EXPECT_EQ(m.run.runmode, 1);
+  }
+  struct Stop { std::vector<std::string> args; const char* screen; };
+  const Stop stops[] = {
+      {{dir + "/case.sim", "inline"}, "File not found: inline"},
+      {{"tools"}, "File not found: tools"},
+      {{dir + "/old.flp"}, "File not found: "},
+      {{dir + "/missing.zbcards"}, " ERROR: "},
+  };
+  for (const auto& s : stops) {
+    Model m;
+    auto [stop, out] = run(s.args, m);
+    EXPECT_NE(stop, "") << s.screen;
+    EXPECT_NE(out.find(s.screen), std::string::npos) << out;
+  }
+  Model m;
+  auto [stop, out] = run({dir + "/missing.zbcards"}, m);
+  EXPECT_NE(out.find(" ERROR: " + dir + "/missing.zbcards does not exist"), std::string::npos) << out;
 }

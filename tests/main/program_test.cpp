@@ -30,7 +30,6 @@ TEST(Program, ArgumentsThatNameNoRunStop) {
   const Case cases[] = {
       {{"notes.txt"}, "File not found: notes.txt"},
       {{"old.flp"}, "Legacy project files (*.flp) are not supported"},
-      {{"tools"}, "tools menu is not available"},
       {{"case.zbcards", "case.sim", "two"}, "Could not read command-line argument 3: two"},
   };
   for (const auto& c : cases) {

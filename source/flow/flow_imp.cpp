@@ -1,0 +1,192 @@
+// One implicit flow step: set-up, the outer iterations of the pressure-
+// correction scheme, and the end-of-step quantities.
+//
+//   A  forcing and wet/dry state of the step
+//   B  progress message
+//   C  terms fixed for the step
+//   D  outer iterations: momentum (U, V), pressure correction, corrections,
+//      gradients, face values and depths, friction, eddy viscosity, test
+//   J  end of the step: water level and face quantities, friction,
+//      structure discharges, statistics, water balance
+//
+// A step whose solve or convergence test fails is either recomputed from the
+// old time level with a halved step (variable time step on) or stops the run.
+// The recomputation is a loop around one attempt of the step, never a call
+// of the step from inside itself, so any number of halvings uses no stack.
+#include "boundaries/bnd_flow.h"
+#include "core/console.h"
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "derivatives/der_lib.h"
+#include "derivatives/slope_limiters.h"
+#include "flow/flow_lib.h"
+#include "interpolation/interp_lib.h"
+#include "main/subsystems.h"
+#include "schemes/defcor_lib.h"
+#include "solvers/solv_lib.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+int NUMBER_WET_CELLS(const Model& m) {
+  const auto& iwet = m.flow.iwet;
+  const int ncd = m.geo.ncellsD;
+  int n = 0;
+#pragma omp parallel for schedule(static) reduction(+ : n)
+  for (int i = 1; i <= ncd; ++i) n += iwet(i) == 1 ? 1 : 0;
+  return n;
+}
+
+std::string flow_progress_text(const Model& m) {
+  const auto& com = m.com;
+  return "ntime=" + fmt_i(com.ntime, 8) + ",  dt=" + fmt_f(com.dt, 8, 3) + ", time=" + fmt_pe(com.ctime, 12, 5) +
+         ", Active Cells=" + std::to_string(NUMBER_WET_CELLS(m));
+}
+
+// Green-Gauss gradient of p from its face values, and the face depths.
+void flow_face_depth_gradient(Model& m) {
+  const auto& geo = m.geo;
+  auto& flow = m.flow;
+  const int nc = geo.ncells;
+  const float gravinv = flow.gravinv, hmin = flow.hmin;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    float sx = 0.0f, sy = 0.0f;
+    for (int k = 1; k <= geo.ncface(i); ++k) {
+      const float pk = flow.pk(k, i);
+      sx += geo.dsx(k, i) * pk;
+      sy += geo.dsy(k, i) * pk;
+      const float d = pk * gravinv - geo.zbk(k, i);
+      flow.hk(k, i) = d > hmin ? d : hmin;
+    }
+    flow.dpx(i) = sx / geo.areap(i);
+    flow.dpy(i) = sy / geo.areap(i);
+  }
+}
+
+namespace {
+
+enum class Attempt { accepted, recompute };
+
+void iteration_line(Model& m, bool screen, bool log) {
+  const std::string line = flow_iteration_line(m.com.niter, m.com.rsnorm);
+  if (screen) console_line(line);
+  if (log && !m.run.dgfile.empty()) m.log.append(m.run.dgfile, {line});
+}
+
+[[noreturn]] void divergent(Model& m) {
+  DIAG_PRINT_ERROR(m, "Model is divergent", "  Please check model setup and restart run");
+}
+
+// A linear solve reported failure (solvstat 0).
+Attempt solve_failed(Model& m) {
+  const auto& com = m.com;
+  if (com.vartimestep) return Attempt::recompute;
+  if (com.niter % com.nprtiter != 0) DIAG_PRINT_MESSAGE(m, flow_iteration_line(com.niter, com.rsnorm));
+  FLOW_STEP_STAT(m, 1);
+  WRITE_DEBUG(m);
+  divergent(m);
+}
+
+Attempt flow_step_attempt(Model& m) {
+  auto& com = m.com;
+  auto& flow = m.flow;
+  const auto& met = m.met;
+  const auto& der = m.der;
+  const int& solvstat = m.solv.solvstat;
+  const bool debug = m.diag.debug_mode;
+
+  // A. Forcing and wet/dry state of the step.
+  BND_EVAL(m);
+  FLOW_WETDRY(m, 0);
+  DER_UPDATE(m);
+  if (m.run.waveon) WAVE_WETDRY(m);
+  if (met.wind_curve_on) WINDCURVE_EVAL(m);
+  if (met.pres_curve_on) PRESCURVE_EVAL(m);
+  if (met.wind_field_on || met.pres_field_on) WINDPRESFIELD_EVAL(m);
+  if (met.wind_sta_on || met.pres_sta_on) METSTA_EVAL(m);
+
+  // B. Progress message.
+  DIAG_PRINT_MESSAGE(m, "", flow_progress_text(m), kFlowIterationHeader);
+
+  // C. Terms fixed for the step.
+  FLOW_SRCSNK_STATIC(m);
+
+  // D. Outer iterations.
+  const CoefFunction coef = adv_coef_function(com.advscheme, AdvEquation::momentum);
+  const FaceFunction psi = adv_face_function(com.advscheme);
+  const int maxiter = com.maxiter;
+  for (com.niter = 1; com.niter <= maxiter; ++com.niter) {
+    const int niter = com.niter;
+    BNDRIVER_VEL(m);
+    if (met.wind_frame == 1) WIND_LAGRANGIAN_UPDATE(m);
+    COEFFSOURCESINK_UV(m, coef);
+    DEFCOR_VELOCITY(m, psi);
+    BOUND_UV(m);
+    if (debug) CHECK_MOMENTUM(m);
+    SOLVE(m, flow.acoef, flow.su, flow.spu, flow.rsu, flow.u, 2);
+    if (solvstat == 0) return solve_failed(m);
+    SOLVE(m, flow.acoef, flow.sv, flow.spv, flow.rsv, flow.v, 3);
+    if (solvstat == 0) return solve_failed(m);
+
+    COEFSOURCESINK_PP(m);
+    BOUND_PP(m);
+    flow_pp_isolated_rows(m);
+    // Debug mode: the check of the pressure-correction system for values
+    // that are not numbers belongs here, between the boundary rows and the
+    // solve (it does not change solvstat for what follows).
+    SOLVE(m, flow.acoef, flow.su, flow.sp, flow.rsp, flow.pp, 1);
+    if (solvstat == 0) return solve_failed(m);
+    PVFC(m);
+
+    DER_GRADVEC_EVAL(m, der.gcoef_wet, der.ilimiter, flow.u, flow.v, flow.dux, flow.duy, flow.dvx, flow.dvy);
+    if (der.ilimiter > 0) SLOPELIM(m, flow.p, der.ilimiter, flow.dpx, flow.dpy);
+    INTERP_SCAL_CELL2FACE(m, flow.p, 1, flow.pk, &flow.dpx, &flow.dpy);
+    flow_face_depth_gradient(m);
+    BNDRIVER_VEL(m);
+    BNDFLUX(m);
+    FRIC_EVAL(m);
+    FLOW_EDDYVIS(m);
+    if (debug) FLOW_STEP_STAT(m, 0);
+
+    // H. Residual lines on the screen during the iterations.
+    const bool printed = niter % com.nprtiter == 0;
+    if (niter == 2) console_line(flow_iteration_line(1, com.rsnorm));
+    if (printed) iteration_line(m, true, false);
+
+    CHECK_CONV(m);
+
+    // I. Decision.
+    if (solvstat == 2) {
+      iteration_line(m, !printed && !debug, true);
+      break;
+    }
+    if (solvstat == 0) {
+      iteration_line(m, !printed, true);
+      FLOW_STEP_STAT(m, 1);
+      WRITE_DEBUG(m);
+      if (com.vartimestep) return Attempt::recompute;
+      divergent(m);
+    }
+    if (niter == maxiter) iteration_line(m, !printed, true);
+  }
+
+  // J. End of the step.  Rainfall and evaporation, which change p, h and the
+  // velocities of the finished step, come first here when they are built.
+  VELFACE_ETA(m);
+  FRIC_EVAL(m);
+  FLUXTHRUSTRUCTURE(m);
+  FLOW_STEP_STAT(m, 1);
+  if (flow.waterbal) FLOW_BALANCE(m);
+  return Attempt::accepted;
+}
+
+}  // namespace
+
+void FLOW_IMP(Model& m) {
+  // Each failed attempt restores the old time level and halves the step;
+  // the halving bound stops the run.
+  while (flow_step_attempt(m) == Attempt::recompute) FLOW_RECALCULATE(m);
+}
+
+}  // namespace zeb

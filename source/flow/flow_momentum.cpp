@@ -1,0 +1,143 @@
+// Momentum equations of the implicit step.
+//
+// Integrated over cell i (area A, depth h, old levels with suffix 1 and 2):
+//   time      two-level:   sp0 = -A h1/dt,  su0 = A h1 u1/dt
+//             three-level: sp0 = -(c1 h1 - c2 h2) A/dt, su0 = (c1 h1 u1 - c2 h2 u2) A/dt
+//   Coriolis and water-level gradient   su += (f v - dp/dx) h A
+//   bed friction (implicit)             sp -= fbslope cd u_b A
+//   advection and diffusion             acoef(k,i) = coef(nu_k hk_k ds_k/dn_k, flux_k)
+// and the wind, wave and air-pressure forcing as the switches say.  The
+// storage terms of the pressure-correction equation are set here too, as
+// they are fixed for the step: spp0 = -A/(g dt), sup0 = A (c1 p1 - c2 p2)/(g dt).
+#include "core/model.h"
+#include "flow/flow_lib.h"
+
+namespace zeb {
+
+void FLOW_SRCSNK_STATIC(Model& m) {
+  const auto& geo = m.geo;
+  const auto& com = m.com;
+  const auto& met = m.met;
+  const auto& wave = m.wave;
+  auto& flow = m.flow;
+  const int nc = geo.ncells;
+  const float rt = 1.0f / com.dt;
+  const float rg = 1.0f / (flow.grav * com.dt);
+  const bool twolevel = com.ntsch == 1;
+  const float c1 = com.ctsch1, c2 = com.ctsch2;
+  const bool waves = m.run.runmode >= 3 && wave.wavestrx.allocated();
+  const bool euler_curve = met.wind_frame == 0 && met.wind_curve_on;
+  const bool euler_field = met.wind_frame == 0 && !met.wind_curve_on && (met.wind_field_on || met.wind_sta_on);
+
+#pragma omp parallel
+  {
+    if (twolevel) {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= nc; ++i) {
+        const float a = geo.areap(i);
+        flow.sp0(i) = -a * flow.h1(i) * rt;
+        flow.su0(i) = a * flow.h1(i) * flow.u1(i) * rt;
+        flow.sv0(i) = a * flow.h1(i) * flow.v1(i) * rt;
+        flow.spp0(i) = -a * rg;
+        flow.sup0(i) = a * flow.p1(i) * rg;
+      }
+    } else {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= nc; ++i) {
+        const float a = geo.areap(i);
+        flow.sp0(i) = -(c1 * flow.h1(i) - c2 * flow.h2(i)) * a * rt;
+        flow.su0(i) = (c1 * flow.h1(i) * flow.u1(i) - c2 * flow.h2(i) * flow.u2(i)) * a * rt;
+        flow.sv0(i) = (c1 * flow.h1(i) * flow.v1(i) - c2 * flow.h2(i) * flow.v2(i)) * a * rt;
+        flow.spp0(i) = -a * rg;
+        flow.sup0(i) = (c1 * flow.p1(i) - c2 * flow.p2(i)) * a * rg;
+      }
+    }
+    if (waves) {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= nc; ++i) {
+        flow.su0(i) += wave.wavestrx(i) * geo.areap(i);
+        flow.sv0(i) += wave.wavestry(i) * geo.areap(i);
+      }
+    }
+    if (euler_curve) {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= nc; ++i) {
+        flow.su0(i) += met.tauwindx0 * geo.areap(i);
+        flow.sv0(i) += met.tauwindy0 * geo.areap(i);
+      }
+    } else if (euler_field) {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= nc; ++i) {
+        flow.su0(i) += met.tauwindx(i) * geo.areap(i);
+        flow.sv0(i) += met.tauwindy(i) * geo.areap(i);
+      }
+    }
+  }
+}
+
+void COEFFSOURCESINK_UV(Model& m, CoefFunction coef) {
+  const auto& geo = m.geo;
+  const auto& met = m.met;
+  auto& fric = m.fric;
+  auto& flow = m.flow;
+  const int nc = geo.ncells;
+  const bool lagr = met.wind_frame == 1;
+  const bool lagr_curve = lagr && met.wind_curve_on;
+  const bool lagr_field = lagr && !met.wind_curve_on && (met.wind_field_on || met.wind_sta_on);
+  const bool massflux = m.run.runmode >= 3 && flow.waveflux;
+  const bool airpres = met.pres_field_on || met.pres_sta_on;
+  const float rhowinv = 1.0f / flow.rhow;
+
+#pragma omp parallel
+  {
+    // 1. Coriolis, water-level gradient, bed friction, face coefficients.
+#pragma omp for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      const float ha = flow.h(i) * geo.areap(i);
+      flow.su(i) = (flow.fcor(i) * flow.v(i) - flow.dpx(i)) * ha + flow.su0(i);
+      flow.sv(i) = (-flow.fcor(i) * flow.u(i) - flow.dpy(i)) * ha + flow.sv0(i);
+      fric.fdrag(i) = fric.fbslope(i) * fric.cfrict(i) * fric.uelwc(i) * geo.areap(i);
+      flow.sp(i) = flow.sp0(i) - fric.fdrag(i);
+      const int nf = geo.ncface(i);
+      for (int k = 1; k <= nf; ++k) {
+        const float d = flow.visk(k, i) * flow.hk(k, i) * geo.dsxy(k, i);
+        flow.acoef(k, i) = coef(d, flow.flux(k, i));
+      }
+    }
+    // 2. Wind stress relative to the current: the current's part on the diagonal.
+    if (lagr_curve) {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= nc; ++i) {
+        flow.su(i) += (met.windx0 + flow.us(i)) * met.windcoef(i);
+        flow.sv(i) += (met.windy0 + flow.vs(i)) * met.windcoef(i);
+        flow.sp(i) -= met.windcoef(i);
+      }
+    } else if (lagr_field) {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= nc; ++i) {
+        flow.su(i) += (met.windx(i) + flow.us(i)) * met.windcoef(i);
+        flow.sv(i) += (met.windy(i) + flow.vs(i)) * met.windcoef(i);
+        flow.sp(i) -= met.windcoef(i);
+      }
+    }
+    // 3. Bed friction acts on the current less the wave mass-flux velocity.
+    if (massflux) {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= nc; ++i) {
+        flow.su(i) += fric.fdrag(i) * flow.us(i);
+        flow.sv(i) += fric.fdrag(i) * flow.vs(i);
+      }
+    }
+    // 4. Atmospheric pressure gradient.
+    if (airpres) {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= nc; ++i) {
+        const float ha = flow.h(i) * geo.areap(i) * rhowinv;
+        flow.su(i) -= met.pressatmdx(i) * ha;
+        flow.sv(i) -= met.pressatmdy(i) * ha;
+      }
+    }
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,220 @@
+// Whole implicit steps in a closed basin: a lake at rest stays at rest, a
+// disturbed surface keeps its volume, threads agree, and a failed step
+// without the variable time step stops the run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/run_stopped.h"
+#include "flow/flow_step_fixture.h"
+#include "schemes/comp_lib.h"
+
+using namespace zeb;
+using namespace zeb::steptest;
+
+namespace {
+
+void disturb(Model& m) {
+  set_level(m, [](double x, double y) { return 0.1 * std::cos(0.04 * x + 0.01 * y); });
+}
+
+}  // namespace
+
+class FlowStepGrids : public ::testing::TestWithParam<Grid> {};
+
+TEST_P(FlowStepGrids, LakeAtRestStaysAtRestWithEveryScheme) {
+  for (int scheme : {0, 4, 5, 8, 12}) {
+    auto mp = basin(GetParam(), 30.0f);
+    Model& m = *mp;
+    m.com.advscheme = scheme;
+    m.flow.visk.fill(0.1f);
+    run_steps(m, 100);
+    EXPECT_LT(max_abs(m, [&](int i) { return m.flow.u(i); }), 1e-6) << grid_name(GetParam()) << " scheme " << scheme;
+    EXPECT_LT(max_abs(m, [&](int i) { return m.flow.v(i); }), 1e-6) << grid_name(GetParam()) << " scheme " << scheme;
+    EXPECT_LT(max_abs(m, [&](int i) { return m.flow.p(i) * m.flow.gravinv; }), 1e-6)
+        << grid_name(GetParam()) << " scheme " << scheme;
+  }
+}
+
+// Water at rest over an irregular bed with dry islands and a dry shoal: the
+// pressure gradient balances the bed exactly where the level is flat, so
+// nothing may move, with any advection scheme or turbulence model, for
+// hundreds of steps.
+TEST(FlowStep, LakeAtRestWithDryIslandsStaysAtRestWithEverySchemeAndTurbulenceModel) {
+  struct Case {
+    int scheme, iturb;
+  };
+  std::vector<Case> cases;
+  for (int scheme = 0; scheme < kAdvSchemeCount; ++scheme) cases.push_back({scheme, 5});
+  for (int iturb = 0; iturb <= 5; ++iturb) cases.push_back({4, iturb});
+  for (const Case c : cases) {
+    auto mp = basin(Grid::islands, 30.0f, 1, false, c.iturb);
+    Model& m = *mp;
+    m.com.advscheme = c.scheme;
+    run_steps(m, 300);
+    const std::string what = "scheme " + std::string(advnames[static_cast<std::size_t>(c.scheme)]) + ", turbulence " +
+                             FLOW_DEF::turbnames[static_cast<std::size_t>(c.iturb)];
+    double umax = 0.0, etamax = 0.0;
+    int wet = 0;
+    for (int i = 1; i <= m.geo.ncells; ++i) {
+      umax = std::max({umax, std::fabs(double(m.flow.u(i))), std::fabs(double(m.flow.v(i)))});
+      if (m.flow.iwet(i) == 1) {
+        ++wet;
+        etamax = std::max(etamax, std::fabs(double(m.flow.p(i) * m.flow.gravinv)));
+      }
+    }
+    EXPECT_LT(umax, 1e-6) << what;
+    EXPECT_LT(etamax, 1e-6) << what;
+    EXPECT_EQ(wet, 80 - 5) << what << ": the islands and the shoal stay dry, the rest wet";
+  }
+}
+
+TEST_P(FlowStepGrids, DisturbedSurfaceSloshesAndKeepsItsVolumeWithEveryScheme) {
+  for (int scheme = 0; scheme < kAdvSchemeCount; ++scheme) {
+    auto mp = basin(GetParam(), 5.0f);
+    Model& m = *mp;
+    m.com.advscheme = scheme;
+    m.flow.visk.fill(0.05f);
+    disturb(m);
+    m.com.maxitvar[0] = 60;
+    const double v0 = volume(m);
+    run_steps(m, 10);
+    const std::string what = std::string(grid_name(GetParam())) + " scheme " + std::string(advnames[scheme]);
+    // The water moved, and the level changed by far more than the volume did.
+    EXPECT_GT(max_abs(m, [&](int i) { return m.flow.u(i); }) + max_abs(m, [&](int i) { return m.flow.v(i); }), 1e-4)
+        << what;
+    EXPECT_LT(max_abs(m, [&](int i) { return m.flow.p(i) * m.flow.gravinv; }), 0.2) << what;
+    double area = 0.0;
+    for (int i = 1; i <= m.geo.ncells; ++i) area += m.geo.areap(i);
+    EXPECT_NEAR((volume(m) - v0) / area, 0.0, 1e-5) << what;
+    // A closed basin: no flux through any wall.
+    for (int w = 1; w <= m.bnd.nbnd_wall; ++w)
+      EXPECT_EQ(m.flow.flux(m.bnd.bnd_wall_face(w), m.bnd.bnd_wall_cell(w)), 0.0f) << what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, FlowStepGrids,
+                         ::testing::Values(Grid::square, Grid::telescoping, Grid::mixed_mesh, Grid::jittered_mesh),
+                         [](const auto& info) { return std::string(grid_name(info.param)); });
+
+TEST(FlowStep, SeicheHasTheAnalyticPeriodAndTheDampingOfItsTimeScheme) {
+  // First mode of a closed, frictionless channel 200 m long and 2 m deep:
+  // eta = a cos(pi x / L) cos(2 pi t / T), T = 2 L / sqrt(g h).  With 200
+  // steps a period, the two-level (implicit Euler) scheme keeps about 0.906
+  // of the amplitude over a period, the three-level scheme nearly all of it.
+  const double L = 200.0, depth = 2.0;
+  const double T = 2.0 * L / std::sqrt(9.81 * depth);
+  struct Case {
+    bool three_level;
+    double damping_low, damping_high;
+  };
+  for (const Case c : {Case{false, 0.89, 0.92}, Case{true, 0.999, 1.002}}) {
+    auto mp = basin(Grid::channel, static_cast<float>(T / 200.0), 1, c.three_level);
+    Model& m = *mp;
+    set_level(m, [&](double x, double) { return 0.01 * std::cos(3.14159265358979 * x / L); });
+    m.com.maxitvar[0] = 60;
+    // Times at which the level of the west end falls through 0 (t = T/4,
+    // 5T/4), and its highest level in between (near t = T).
+    std::vector<double> down;
+    const double start = m.flow.p(1);
+    double before = start, highest = 0.0;
+    for (int s = 1; s <= 270 && down.size() < 2; ++s) {
+      run_steps(m, 1);
+      const double now = m.flow.p(1);
+      if (before > 0.0 && now <= 0.0) down.push_back(m.com.timesec - m.com.dtime * now / (now - before));
+      if (down.size() == 1) highest = std::max(highest, now);
+      before = now;
+    }
+    SCOPED_TRACE(c.three_level ? "three-level" : "two-level");
+    ASSERT_EQ(down.size(), 2u);
+    EXPECT_NEAR(down[0], T / 4.0, 0.01 * T);
+    EXPECT_NEAR((down[1] - down[0]) / T, 1.0, 0.005);
+    EXPECT_GT(highest / start, c.damping_low);
+    EXPECT_LT(highest / start, c.damping_high);
+  }
+}
+
+TEST(FlowStep, OneAndFourThreadsAgree) {
+  auto one = basin(Grid::telescoping, 5.0f, 1);
+  disturb(*one);
+  run_steps(*one, 5);
+  auto four = basin(Grid::telescoping, 5.0f, 4);
+  disturb(*four);
+  run_steps(*four, 5);
+  omp_set_num_threads(1);
+  for (int i = 1; i <= one->geo.ncells; ++i) {
+    EXPECT_NEAR(one->flow.u(i), four->flow.u(i), 1e-5f) << i;
+    EXPECT_NEAR(one->flow.v(i), four->flow.v(i), 1e-5f) << i;
+    EXPECT_NEAR(one->flow.p(i), four->flow.p(i), 1e-5f * one->flow.grav) << i;
+  }
+}
+
+TEST(FlowStep, WritesTheProgressAndIterationLines) {
+  auto mp = basin(Grid::square, 5.0f);
+  Model& m = *mp;
+  disturb(m);
+  m.com.ntime = 1;
+  m.com.timesec = m.com.dtime;
+  m.com.ctime = static_cast<float>(m.com.timesec);
+  testing::internal::CaptureStdout();
+  FLOW_IMP(m);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(" ntime=       1,  dt=   5.000, time= 5.00000E+00, Active Cells=48\n"
+                     " Flow: iter    p_res          U_res          V_res\n"
+                     "        1  "),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  WSE("), std::string::npos) << out;
+  EXPECT_NE(m.solv.solvstat, 0);
+}
+
+TEST(FlowStep, WithoutOuterIterationsOnlyTheEndOfTheStepRuns) {
+  auto mp = basin(Grid::square, 5.0f);
+  Model& m = *mp;
+  disturb(m);
+  m.com.maxiter = 0;
+  const Array<float> p0 = m.flow.p;
+  testing::internal::CaptureStdout();
+  FLOW_IMP(m);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("        1  "), std::string::npos) << out;
+  EXPECT_NE(out.find("  WSE("), std::string::npos) << out;
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    EXPECT_EQ(m.flow.p(i), p0(i));
+    EXPECT_EQ(m.flow.u(i), 0.0f);
+  }
+}
+
+TEST(FlowStep, FailureWithoutVariableStepStopsAsDivergent) {
+  // Residual limits no iteration can meet: the last iteration fails.
+  auto mp = basin(Grid::square, 5.0f);
+  Model& m = *mp;
+  disturb(m);
+  m.com.vartimestep = false;
+  m.com.maxiter = 6;
+  m.com.resmaxp = -1.0f;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(FLOW_IMP(m), RunStopped);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR: Model is divergent"), std::string::npos) << out;
+  EXPECT_NE(out.find("  Please check model setup and restart run"), std::string::npos) << out;
+  // The iteration line and the statistics precede the error.
+  EXPECT_LT(out.find("        6  "), out.find("  WSE("));
+  EXPECT_LT(out.find("  WSE("), out.find("Model is divergent"));
+}
+
+TEST(FlowStep, FailureWithVariableStepAsksForARecomputation) {
+  auto mp = basin(Grid::square, 5.0f);
+  Model& m = *mp;
+  disturb(m);
+  m.com.vartimestep = true;
+  m.com.maxiter = 6;
+  m.com.resmaxp = -1.0f;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(FLOW_IMP(m), RunStopped);  // the recomputation is not built yet and says so
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("Model is divergent"), std::string::npos) << out;
+  EXPECT_NE(out.find("halved time step"), std::string::npos) << out;
+}
