@@ -6,20 +6,33 @@
 //
 //   BM_SeriesRows/<side>   WRITE_OBS_CELL and WRITE_SAVE_POINT for one step
 //   BM_GridTriad/<side>    one pass a = b + s c over three cell arrays of the
-//                          grid: far less than an implicit flow step (which
-//                          makes dozens of such passes), so the ratio of the
-//                          two benchmarks bounds the rows' share of a step
-//                          from above.
+//                          grid (a flow step makes dozens of such passes)
+//   BM_FlowStep/1000       one implicit flow step (FLOW_IMP and the copy of the
+//                          new level) of a closed, frictionless basin of
+//                          1 000 000 cells with a sloshing surface: the rows'
+//                          share of a step is BM_SeriesRows / BM_FlowStep.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "bench_grids.h"
+#include "boundaries/bnd_flow.h"
+#include "derivatives/der_lib.h"
+#include "flow/flow_lib.h"
+#include "geospatial/geo_bathy.h"
+#include "interpolation/interp_lib.h"
 #include "main/subsystems.h"
 #include "output/out_lib.h"
+#include "solvers/solv_lib.h"
+#include "solvers/solv_settings.h"
 
 namespace {
 
@@ -127,7 +140,96 @@ void BM_GridTriad(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t(3) * n * sizeof(float));
 }
 
+// A closed basin ready for the implicit step (as the flow tests prepare it):
+// every active cell wet, no friction, the surface tilted by a cosine.
+zeb::Model& step_model() {
+  static zeb::Model* p = [] {
+    auto* mp = new zeb::Model;
+    zeb::Model& m = *mp;
+    zeb::bench::square_grid(m, 1000);
+    auto& geo = m.geo;
+    auto& flow = m.flow;
+    auto& com = m.com;
+    com.nthreads = omp_get_max_threads();
+    zeb::FLOW_DEFAULT(m);
+    zeb::SOLV_DEFAULT(m);
+    zeb::DER_DEFAULT(m);
+    m.run.runmode = 2;
+    com.nfsch = 0;
+    com.ntsch = 1;
+    com.wtsch = -1.0f;
+    com.ctsch = 1.0f + 0.5f * com.wtsch;
+    com.ctsch1 = 1.0f + com.wtsch;
+    com.ctsch2 = 0.5f * com.wtsch;
+    com.dtime = 10.0;
+    com.dt = 10.0f;
+    com.ramp = 1.0f;
+    flow.gravinv = 1.0f / flow.grav;
+    flow.hmin = flow.hdry;
+    flow.ponding = true;
+    zeb::FLOW_ALLOC(m);
+    const int n = geo.ncellsD;
+    flow.fcor.allocate(n);
+    zeb::FRIC_DEFAULT(m);
+    zeb::SED_DEFAULT(m);
+    m.fric.ifric = 2;
+    m.fric.fricconst = true;
+    m.fric.fricval = 0.0f;
+    zeb::FRIC_INIT(m);
+    for (int i = 1; i <= n; ++i) flow.iwet(i) = i <= geo.ncells ? 1 : 0;
+    flow.iwet1 = flow.iwet;
+    zeb::bnd_wall_faces(m);
+    zeb::INTERP_COEF_CELL2FACE(m);
+    zeb::DER_INIT(m);
+    zeb::geo_bed_slopes_and_faces(m);
+    zeb::SOLV_INIT(m);
+    zeb::solv_default_iterations(m);
+    com.maxiter = 20;
+    com.rsnorm0.fill(1.0e10f);
+    for (int i = 1; i <= n; ++i) {
+      flow.p(i) = flow.grav * 0.05f * std::cos(0.0005f * geo.x(i));
+      flow.h(i) = std::max(flow.hmin, flow.p(i) * flow.gravinv - geo.zb(i));
+    }
+    flow.p1 = flow.p;
+    flow.h1 = flow.h;
+    zeb::DER_GRAD_EVAL(m, m.der.gcoef_wet, 0, flow.p, flow.dpx, flow.dpy);
+    zeb::INTERP_SCAL_CELL2FACE(m, flow.p, 1, flow.pk, &flow.dpx, &flow.dpy);
+    zeb::flow_face_depth_gradient(m);
+    m.run.dgfile = scratch_dir() + "/ZEB_DIAG_step.txt";
+    m.log.start(m.run.dgfile);
+    return mp;
+  }();
+  return *p;
+}
+
+void BM_FlowStep(benchmark::State& state) {
+  zeb::Model& m = step_model();
+  auto& flow = m.flow;
+  // The step's progress lines go to /dev/null while it runs.
+  std::fflush(stdout);
+  const int screen = dup(1), nul = open("/dev/null", O_WRONLY);
+  dup2(nul, 1);
+  for (auto _ : state) {
+    m.com.ntime += 1;
+    m.com.timesec += m.com.dtime;
+    m.com.ctime = static_cast<float>(m.com.timesec);
+    zeb::FLOW_IMP(m);
+    flow.u1 = flow.u;
+    flow.v1 = flow.v;
+    flow.p1 = flow.p;
+    flow.h1 = flow.h;
+    flow.pp.fill(0.0f);
+    flow.dppx.fill(0.0f);
+    flow.dppy.fill(0.0f);
+  }
+  std::fflush(stdout);
+  dup2(screen, 1);
+  close(screen);
+  close(nul);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FlowStep)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SeriesRows)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridTriad)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
