@@ -51,6 +51,7 @@ TEST(ObservationCells, HeaderAndRowsOfTheTimeSeriesAndFlowRateLists) {
     m.flow.eta(i) = 0.001f * static_cast<float>(i);
     m.flow.h(i) = 3.0f;
   }
+  m.geo.azimuth = 30.0f;  // observation values stay in local grid axes
   for (int step = 0; step <= 2; ++step) {
     at_time(m, 600.0 * step);
     WRITE_OBS_CELL(m);

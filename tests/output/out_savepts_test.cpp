@@ -353,3 +353,29 @@ TEST(SeriesRows, DueRowsFollowTheIntervalWithinHalfASecond) {
     EXPECT_EQ(due, c.due) << c.what;
   }
 }
+
+TEST(SavePoints, TheSedimentGroupWritesTheSuspendedLoadAndWorldTransportComponents) {
+  Model m;
+  savept_model(m, fresh_dir("sediment"));
+  const int nc = m.geo.ncellsD;
+  m.sed.sedtrans = true;
+  for (auto* a : {&m.sed.Ct, &m.sed.rs, &m.sed.qtx, &m.sed.qty}) a->allocate(nc);
+  m.sed.Ct(1) = 4.0f;
+  m.sed.rs(1) = 0.25f;
+  m.sed.qtx(1) = 1.0f;
+  m.sed.qty(1) = 0.0f;
+  m.flow.iwet(1) = 1;
+  m.geo.azimuth = 30.0f;
+  out_test::read_cards(m, {"SAVE_POINT \"P\" 0 5.0 5.0 SEDIMENT"});
+  SAVE_POINT_INIT(m);
+  at_time(m, 0.0);
+  WRITE_SAVE_POINT(m);
+  m.flow.iwet(1) = 0;  // a dry cell holds no suspended load
+  at_time(m, 600.0);
+  WRITE_SAVE_POINT(m);
+  EXPECT_EQ(rows_of(sp(m, "susp_conc")),
+            (std::vector<std::string>{"  0.0000E+00    1.0000E+00", "  1.6667E-01    0.0000E+00"}));
+  EXPECT_EQ(rows_of(sp(m, "trans"))[0], "  0.0000E+00    8.6603E-01  5.0000E-01");
+  EXPECT_EQ(rows_of(sp(m, "susp_epsv"))[0], "  0.0000E+00    8.6603E-01");
+  EXPECT_EQ(rows_of(sp(m, "susp_beta"))[0], "  0.0000E+00    5.0000E-01");
+}
