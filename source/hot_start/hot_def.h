@@ -14,6 +14,9 @@ struct HOT_DEF {
   std::string hotrecurfile;
   float hstarttime = 0.0f;    // time of the hot-start file [h]; -1 on a cold start
   bool hotfluxread = false;   // the hot-start file supplied the face fluxes
+
+  // ---- Read by the save-point writer -------------------------------------------
+  float hotbegintime = 0.0f;  // time at which a continued run begins [h]
 };
 
 }  // namespace zeb

@@ -60,8 +60,6 @@ void HOTSTART_FILE_INIT(Model&) {}
 void SED_INIT(Model&) {}
 void SAL_INIT(Model&) {}
 void HEAT_INIT(Model&) {}
-void OBS_CELL_INIT(Model&) {}
-void SAVE_POINT_INIT(Model&) {}
 void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
@@ -101,8 +99,10 @@ void SED_CONCDEPTHCHANGE(Model&) {}
 void HOT_WRITE(Model&) {}
 void STAT_UPDATE(Model&) {}
 
-// End of the run.
-void SAVE_POINT_CLOSE(Model&) {}
+// Quasi-3D velocity profiles.
+void Q3D_VELPRO(Model& m, int, int, Q3dProfile&) {
+  DIAG_PRINT_ERROR(m, "Quasi-3D velocity profiles are not available in this version of ZEB2D.");
+}
 
 // Called by the implicit flow step.
 void BND_EVAL(Model&) {}

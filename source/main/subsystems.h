@@ -4,7 +4,9 @@
 // when the name is theirs, after reading its line (and block) again.
 #pragma once
 
+#include <array>
 #include <string_view>
+#include <vector>
 
 #include "core/array.h"
 
@@ -146,6 +148,16 @@ void out_close_files(Model& m);        // the files output keeps open to the end
 void WRITE_DEBUG(Model& m);
 void SAVE_POINT_CLOSE(Model& m);
 void FLOW_CLEANUP(Model& m);
+
+// The vertical profile of the horizontal velocity of cell i on nlay layers
+// (quasi-3D): a profile code, twelve profile parameters and two values per
+// layer.
+struct Q3dProfile {
+  int code = 0;
+  std::array<float, 12> par{};
+  std::vector<float> a, b;  // nlay values each
+};
+void Q3D_VELPRO(Model& m, int i, int nlay, Q3dProfile& prof);
 
 // The solver-failure dump: the equation that failed (icode 1 pressure
 // correction, 2 U, 3 V, 4 sediment, 5 salinity, 6 temperature), the outer

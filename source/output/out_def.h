@@ -55,6 +55,7 @@ struct SAVE_PT_GROUP {
   std::vector<int> ids;              // cell id of each point
   std::vector<std::string> names;    // point names, in double quotes
   std::vector<float> x, y;           // point coordinates [m]
+  long lastrow = -1;                 // multiple of the interval last written (-1 none)
 };
 
 // One observation-cell list (Time_Series, Flow_Rate, Transport, Bed_Composition).
@@ -69,6 +70,7 @@ struct OBS_CELL_TYPE {
   int ncells = 0;
   std::vector<int> cells;            // full-grid cell ids as given on the cards
   std::vector<std::string> names;
+  long lastrow = -1;                 // multiple of the increment last written (-1 none)
 };
 
 // Numbers of the global output groups.

@@ -1,5 +1,5 @@
 // The output of one step, in a fixed order: Tecplot files, global KOVA
-// datasets, global DEK ASCII datasets.  The KOVA and ASCII writers share one
+// datasets, global DEK ASCII datasets, observation cells, save points.  The KOVA and ASCII writers share one
 // announcement flag, so a step's output is announced once whichever writes
 // first.  At the end of the run: the highest water level of every cell, and
 // the files kept open are closed.
@@ -23,8 +23,10 @@ void WRITE_OUTPUT(Model& m) {
   if (out.write_tecplot) WRITE_OUTPUT_TECPLOT(m);
   if (out.write_kova) WRITE_OUTPUT_KOVA(m, header);
   if (out.write_sup) WRITE_OUTPUT_SUP(m, header);
-  // Observation cells and save points keep their own intervals; they come
-  // with their writers.
+  // Observation cells and save points keep their own intervals: they are
+  // offered every step.
+  if (out.write_obscells) WRITE_OBS_CELL(m);
+  if (out.write_savepts) WRITE_SAVE_POINT(m);
 }
 
 void write_max_water_level(Model& m) {

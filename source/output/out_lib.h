@@ -5,6 +5,8 @@
 #include <hdf5.h>
 
 #include <array>
+#include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +84,58 @@ void WRITE_OUTPUT_TECPLOT(Model& m);
 void WRITE_DEBUG_KOVA(Model& m);
 void WRITE_DEBUG_SUP(Model& m);
 
+// ---- Series files of save points and observation cells (out_series.cpp) ----------------------
+// A row is due when timesec lies within 0.5 s of a whole multiple n of the
+// interval [s], on either side, and no row was written at that multiple yet
+// (lastrow holds the last n written; -1 none).  An interval that is not
+// positive is never due.
+bool out_row_due(double timesec, double interval, long& lastrow);
+// One row: the head, then each value as a blank and 1PE11.4, perline values
+// to a line (a continuation line begins with its first value's blank).
+std::string out_series_row(std::string_view head, std::span<const float> values, int perline);
+// A text file opened for writing ("w") or appending ("a"); a file that cannot
+// be opened or written stops the run with its name.
+class SeriesFile {
+ public:
+  SeriesFile(Model& m, const std::string& file, const char* mode);
+  ~SeriesFile();
+  SeriesFile(const SeriesFile&) = delete;
+  SeriesFile& operator=(const SeriesFile&) = delete;
+  void put(std::string_view text);   // as given
+  void line(std::string_view text);  // and a line end
+  void close();
+
+ private:
+  [[noreturn]] void fail();
+  Model& m_;
+  std::string file_;
+  std::FILE* f_ = nullptr;
+};
+
+// ---- Save points (out_savepts.cpp) -------------------------------------------------------------
+// The header of variable j of save-point group g, written to an open file.
+void WRITE_SAVEPT_HEADER(Model& m, SeriesFile& f, int npts, int g, int j);
+// Writes the due rows of the current time.
+void WRITE_SAVE_POINT(Model& m);
+// Appends one row of variable j of group g: the values of the points' cells.
+void WRITE_SAVEPT_SCALAR(Model& m, int g, int j, const Array<float>& values);
+// Vector twin: x and y in local grid axes, written in world axes (rotated by
+// the grid's azimuth at the points' cells only).
+void WRITE_SAVEPT_VECTOR(Model& m, int g, int j, const Array<float>& x, const Array<float>& y);
+// The nearest active cell to (x, y): cell centres on meshes, world centres on
+// the other grids; the lowest-numbered cell wins a tie.
+int savept_nearest_cell(const Model& m, float x, float y);
+
+// ---- Observation cells (out_obscells.cpp) --------------------------------------------------------
+// Writes the due rows of the current time.
+void WRITE_OBS_CELL(Model& m);
+// The velocity-profile lines of the cells of list 1 (quasi-3D mode only).
+void WRITE_OBS_VELPRO(Model& m);
+// One row of the given values (over all cells) at the cells of list k, to its variable j.
+void WRITE_OBS_VAR(Model& m, int k, int j, const Array<float>& values);
+// Whether variable j of observation list k gets a file in this run.
+bool obs_var_written(const Model& m, int k, int j);
+
 // ---- Initialisation (out_init.cpp) -----------------------------------------------------------
 // The run's reference time from the start date (see out_init.cpp for the day count).
 double out_reference_time(Model& m);
@@ -98,8 +152,9 @@ std::string_view out_group_suffix(int k);
 void OPEN_TSD(Model& m, const std::string& file, const std::string& title, const std::string& name, int n,
               int seconds, double refday);
 void APPEND_TSD(Model& m, const std::string& file, int n, float time, const float* values);
-// A whole series in free format into an existing file: mode 0 the header
-// only, 1 header and rows, 2 or more rows appended.
+// A whole series in free format: mode 0 creates the file with the header
+// only, 1 creates it with the header and the rows, 2 or more append the rows
+// to a file that must exist.
 void WRITE_TSD(Model& m, const std::string& file, const std::string& title, int mode, const std::string& name,
                int ncol, int nrow, double refday, const float* times, const float* values);
 // Text column file subdir/<base of file>_<name>.txt (no subdir: in the working

@@ -101,7 +101,9 @@ void APPEND_TSD(Model& m, const std::string& file, int n, float time, const floa
 void WRITE_TSD(Model& m, const std::string& file, const std::string& title, int mode, const std::string& name,
                int ncol, int nrow, double refday, const float* times, const float* values) {
   const std::string f(rtrim(file));
-  if (!file_exists(f)) DIAG_PRINT_ERROR(m, "Could not open file: ", f, "  File does not exist");
+  // Modes 0 and 1 create the file (header first); the others append rows to
+  // a file that must exist already.
+  if (mode >= 2 && !file_exists(f)) DIAG_PRINT_ERROR(m, "Could not open file: ", f, "  File does not exist");
   std::string out;
   if (mode == 0 || mode == 1) {
     int y, mo, d, h, mi, s;

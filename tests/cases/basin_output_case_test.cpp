@@ -96,7 +96,11 @@ TEST(BasinOutputCase, WritesWaterLevelAndCurrentFilesAtTheListedTimes) {
       "   Simulation Label:                   Simulation",
       "   Water Level File:                   basin_wse.h5",
       "   Current Velocity File:              basin_vel.h5",
+      " Observation Cells:                    ON",
+      "   Time series increment:              300.00 sec",
       "   Maximum Water Level Output:         ON",
+      "",
+      " Save Points:                          ON",
   };
   for (std::size_t k = 0; k < block.size(); ++k) EXPECT_EQ(log[at + k], block[k]);
   EXPECT_EQ(log[at - 1], "");
