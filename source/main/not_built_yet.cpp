@@ -12,6 +12,7 @@
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "main/subsystems.h"
+#include "meteorological/met_rain.h"
 #include "schemes/comp_lib.h"
 #include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
@@ -39,7 +40,7 @@ void SED_DEFAULT(Model& m) {
 }
 void SAL_DEFAULT(Model& m) { m.sal.saltrans = false; }
 void HEAT_DEFAULT(Model& m) { m.heat.heattrans = false; }
-void MET_DEFAULT(Model&) {}
+void MET_DEFAULT(Model& m) { m.met = MET_DEF{}; }
 void ROL_DEFAULT(Model&) {}
 void STAT_DEFAULT(Model&) {}
 void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
@@ -50,7 +51,9 @@ bool HOT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SED_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SAL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool MET_CARDS(Model&, CardStream&, std::string_view) { return false; }
+// Until the meteorological cards are built, MET_CARDS reads the rain and
+// evaporation cards only.
+bool MET_CARDS(Model& m, CardStream& cs, std::string_view card) { return met_rain_cards(m, cs, card); }
 bool ROL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
@@ -58,7 +61,7 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 // Set-up.
 void STRUCT_INIT(Model&) {}
 void HOTSTART_FILE_INIT(Model&) {}
-void MET_INIT(Model&) {}
+void MET_INIT(Model& m) { met_rain_init(m); }
 void SED_INIT(Model&) {}
 void SAL_INIT(Model&) {}
 void HEAT_INIT(Model&) {}
@@ -109,14 +112,7 @@ void METSTA_EVAL(Model&) {}
 void WIND_LAGRANGIAN_UPDATE(Model&) {}
 void BNDRIVER_VEL(Model&) {}
 void BNDFLUX(Model&) {}
-void CHECK_MOMENTUM(Model& m) { m.solv.solvstat = 1; }
-void FLOW_RECALCULATE(Model& m) {
-  DIAG_PRINT_ERROR(m, "The flow step failed to converge, and recomputing it with a halved time step",
-                   "  is not available in this version of ZEB2D.",
-                   "  Use VARIABLE_TIMESTEP OFF, or a smaller HYDRO_TIMESTEP.");
-}
 void FLUXTHRUSTRUCTURE(Model&) {}
-void FLOW_BALANCE(Model&) {}
 
 // Drivers not available yet.
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {

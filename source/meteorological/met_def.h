@@ -1,7 +1,10 @@
 // Meteorological forcing.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/array.h"
 
@@ -35,6 +38,17 @@ struct MET_DEF {
   Array<float> wind_curve_time;   // (nwind_curve) [h from the start]
   Array<float> wind_curve_speed;  // (nwind_curve) speeds as read [m/s]; kept for the input echo only
   Array<float> wind_curve_dir;    // (nwind_curve) directions as read [deg]; kept for the input echo only
+
+  // ---- Precipitation and evaporation (met_rain.cpp) -----------------------------
+  std::string rainevap_file;         // hourly rain and evaporation records; blank: constant rates
+  std::string rain_file, evap_file;  // names of the refused rain-only and evaporation-only cards
+  float rain_rate = 0.0f, evap_rate = 0.0f;  // rates in force [m/hr]
+  float rainevap_clock = 0.0f;       // seconds since the last record
+  // The records of rainevap_file (rain, evaporation) [m/hr], read whole at
+  // set-up, and the index of the next one to take.
+  std::vector<std::array<float, 2>> rainevap_records;
+  std::size_t rainevap_next = 0;
+  bool rainevap_ended = false;       // the series ran out (warned once; the last rates kept)
 };
 
 }  // namespace zeb
