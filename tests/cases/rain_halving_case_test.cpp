@@ -35,14 +35,16 @@ std::string basin_case(const std::string& name, const std::string& cards) {
 }  // namespace
 
 TEST(RainHalvingCase, StepsThatKeepFailingAreHalvedSevenTimesThenTheRunStops) {
-  // In debug mode a velocity limit below zero fails every attempt at its
-  // sixth outer iteration.
+  // Residual limits below zero: the last outer iteration of every attempt
+  // fails.
   const std::string dir = basin_case("halving",
                                      "HYDRO_TIMESTEP 60.0 sec\n"
                                      "DURATION_RUN 1.0 hrs\n"
                                      "VARIABLE_TIMESTEP ON\n"
-                                     "DEBUG_MODE ON\n"
-                                     "VELOCITY_MAX -1\n");
+                                     "HYDRO_MAX_ITERATIONS 8\n"
+                                     "PRESSURE_MAX_RESIDUAL -1\n"
+                                     "PRESSURE_TARGET_RESIDUAL -1\n"
+                                     "PRESSURE_MIN_RESIDUAL -1\n");
   const auto r = zeb::test::run_zeb2d(dir, {"halving.zbcards"}, "", /*closed_stdin=*/true);
   zeb::test::expect_stopped_with(dir, r, "Model is divergent", "halving");
   EXPECT_EQ(count(r.output, "Time Step Reduced. Recalculating ..."), 7) << r.output;
@@ -60,7 +62,7 @@ TEST(RainHalvingCase, RainWithTheWaterBalanceOn) {
                                      "HYDRO_TIMESTEP 300.0 sec\n"
                                      "DURATION_RUN 1.0 hrs\n"
                                      "WATER_BALANCE ON\n"
-                                     "RAIN_VALUE 0.0036 m/hr\n");
+                                     "RAIN_VALUE 0.0036\n");
   const auto r = zeb::test::run_zeb2d(dir, {"rain.zbcards"}, "", /*closed_stdin=*/true);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(count(r.output, " Water Balance Volumes, cu m"), 12) << r.output;
