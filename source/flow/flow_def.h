@@ -127,6 +127,7 @@ struct FLOW_DEF {
 
   // ---- Work array of the wet/dry update ---------------------------------------
   Array<int> ireach;            // (ncellsD) ponding fill: 1 reached from a boundary or structure
+  Array<int> idrop;             // (ncells) narrow-channel pass: 1 to be dried
 
   // ---- Implicit flow step: convergence bookkeeping, step extremes, work ------
   // (the run-wide scalars of the convergence and divergence checks)

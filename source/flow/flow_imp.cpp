@@ -10,7 +10,8 @@
 //      structure discharges, statistics, water balance
 //
 // A step whose solve or convergence test fails is either recomputed from the
-// old time level with a halved step (variable time step on) or stops the run.
+// old time level with a halved step (variable time step on, FLOW_RECALCULATE)
+// or stops the run.
 // The recomputation is a loop around one attempt of the step, never a call
 // of the step from inside itself, so any number of halvings uses no stack.
 #include "boundaries/bnd_flow.h"
@@ -132,9 +133,9 @@ Attempt flow_step_attempt(Model& m) {
     COEFSOURCESINK_PP(m);
     BOUND_PP(m);
     flow_pp_isolated_rows(m);
-    // Debug mode: the check of the pressure-correction system for values
-    // that are not numbers belongs here, between the boundary rows and the
-    // solve (it does not change solvstat for what follows).
+    // G. Debug mode: values that are not numbers in the pressure-correction
+    // system are reported; the solve sets solvstat for what follows.
+    if (debug) CHECK_VARIABLES(m, 1);
     SOLVE(m, flow.acoef, flow.su, flow.sp, flow.rsp, flow.pp, 1);
     if (solvstat == 0) return solve_failed(m);
     PVFC(m);
@@ -171,8 +172,8 @@ Attempt flow_step_attempt(Model& m) {
     if (niter == maxiter) iteration_line(m, !printed, true);
   }
 
-  // J. End of the step.  Rainfall and evaporation, which change p, h and the
-  // velocities of the finished step, come first here when they are built.
+  // J. End of the step.
+  if (met.rainevap_on) flow_rainevap(m);
   VELFACE_ETA(m);
   FRIC_EVAL(m);
   FLUXTHRUSTRUCTURE(m);

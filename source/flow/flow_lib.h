@@ -121,6 +121,24 @@ void CHECK_CONV(Model& m);
 // iprt != 0 also the summary line.
 void FLOW_STEP_STAT(Model& m, int iprt);
 
+// ---- Debug tests of assembled systems (flow_debug_checks.cpp) -----------------
+// A scalar system (acoef, su, sp) holding values that are not numbers:
+// every such cell reported with equation index ieq (1 pressure correction,
+// 4 sediment, 5 salinity and temperature), the debug datasets written once,
+// solv.solvstat 0; otherwise 1.
+void CHECK_VARIABLES(Model& m, int ieq);
+
+// ---- Rainfall and evaporation (flow_rain.cpp) ---------------------------------
+// The hourly clock of the rain series: one record per whole hour elapsed.
+void flow_rainevap_clock(Model& m);
+// The clock, then the rain and evaporation of the step on p, h, u, v.
+void flow_rainevap(Model& m);
+
+// ---- Water volume ledger (flow_balance.cpp) -----------------------------------
+// Volume residual of each active cell for the last step [m^3] (entries of
+// the dummy cells untouched).
+void FLOW_VOLRES(Model& m, Array<float>& res);
+
 // ---- Lines written by the step ------------------------------------------------
 // " ntime=...,  dt=..., time=..., Active Cells=..." (the message text).
 std::string flow_progress_text(const Model& m);

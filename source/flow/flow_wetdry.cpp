@@ -9,10 +9,24 @@
 // just become wet starts with the flux of the interpolated velocity,
 //   Q = ds hk [w U(nb) + (1 - w) U(i)] . n,   visk = w vis(nb) + (1 - w) vis(i).
 //
-// The channel rules (cells with fewer than two wet neighbours, one- and
-// two-cell-wide channels), the dry-neighbour flags idry2nbr, the start values
-// of newly wet cells and the wall distance of the mixing-length model come
-// later; their places are marked below.
+// Before the ponding test, cells that cannot carry flow are dried, pass after
+// pass until a pass dries none: a wet cell with fewer than two wet neighbours
+// (any depth), a cell of a one-cell-wide channel shallower than hdry1cell and
+// the cells of a two-cell-wide strip shallower than hdry2cell.  With the
+// narrow-channel option (always on meshes) only a cell without any wet
+// neighbour is dried.
+//
+// A cell that has just become wet starts from its neighbours' state,
+//   u = sum_nb u(nb) / (n_wet + 1e-15) / 1.25,  likewise v,
+//   vis = sum_nb vis(nb) / (n_wet + 1e-15),
+// in five passes that carry values from the wet area into a band of newly wet
+// cells.  idry2nbr flags wet cells with two or more dry neighbours (for the
+// eddy viscosity), and the mixing-length model gets each cell's distance to
+// the nearest dry cell,
+//   dwall(i) = min_j [ |x_i - x_j| - sqrt(A_j)/2 ]  over dry cells j != i.
+#include <algorithm>
+#include <cmath>
+
 #include "core/model.h"
 #include "flow/flow_wetdry.h"
 
@@ -56,7 +70,134 @@ void wetdry_faces(Model& m) {
   }
 }
 
+int nbr_wet(const Model& m, int i) {
+  const auto& geo = m.geo;
+  int s = 0;
+  for (int k = 1; k <= geo.ncface(i); ++k) s += m.flow.iwet(geo.cell2cell(k, i));
+  return s;
+}
+
+int faces_of(const Model& m, int c) {
+  const auto& ncface = m.geo.ncface;
+  return c >= 1 && static_cast<std::size_t>(c) <= ncface.size() ? ncface(c) : 0;
+}
+
+// Wet neighbours of cell i across its faces of side dir (1 north, 2 east,
+// 3 south, 4 west).
+int side_wet(const Model& m, int i, int dir) {
+  const auto& geo = m.geo;
+  int s = 0;
+  for (int k = 1; k <= faces_of(m, i); ++k)
+    if (geo.idirface(k, i) == dir) s += m.flow.iwet(geo.cell2cell(k, i));
+  return s;
+}
+
+// Wet cells two steps away from cell i toward side dir: across the faces of
+// side dir of each neighbour on that side.
+int side2_wet(const Model& m, int i, int dir) {
+  const auto& geo = m.geo;
+  int s = 0;
+  for (int k = 1; k <= faces_of(m, i); ++k)
+    if (geo.idirface(k, i) == dir) s += side_wet(m, geo.cell2cell(k, i), dir);
+  return s;
+}
+
+// One pass of the channel rules on Cartesian and telescoping grids, in
+// increasing cell order with the flags changed in place.  Returns the cells
+// dried.
+int channel_pass_cartesian(Model& m) {
+  auto& flow = m.flow;
+  const int ncells = m.geo.ncells;
+  const float h1c = flow.hdry1cell, h2c = flow.hdry2cell;
+  int ndried = 0;
+  for (int i = 1; i <= ncells; ++i) {
+    if (flow.iwet(i) != 1) continue;
+    const float h = flow.h(i);
+    bool dry = m.geo.ncface(i) < 1 || nbr_wet(m, i) <= 1;                                     // a
+    if (!dry) {
+      const int n = side_wet(m, i, 1), e = side_wet(m, i, 2), s = side_wet(m, i, 3), w = side_wet(m, i, 4);
+      dry = (n + s == 0 || e + w == 0) && h < h1c;                                             // b
+      if (!dry && h < h2c) {
+        dry = (n == 0 && side2_wet(m, i, 3) == 0)                                               // c
+              || (e == 0 && side2_wet(m, i, 4) == 0)                                            // d
+              || (w == 0 && side2_wet(m, i, 2) == 0);                                           // e
+      }
+    }
+    if (dry) {
+      flow.iwet(i) = 0;
+      ++ndried;
+    }
+  }
+  return ndried;
+}
+
+// One pass of the narrow-channel rule: a wet cell without faces or without a
+// wet neighbour is dried.  The decisions of a pass are taken on the flags it
+// starts from and applied after; the rule only removes cells, so the passes
+// end on the same flags as in-place updates in any order.
+int channel_pass_narrow(Model& m) {
+  auto& flow = m.flow;
+  const int ncells = m.geo.ncells;
+  auto& drop = flow.idrop;
+  if (drop.size() != static_cast<std::size_t>(ncells)) drop.allocate(std::max(ncells, 1));
+  int ndried = 0;
+#pragma omp parallel for schedule(static) reduction(+ : ndried)
+  for (int i = 1; i <= ncells; ++i) {
+    drop(i) = flow.iwet(i) == 1 && (m.geo.ncface(i) < 1 || nbr_wet(m, i) == 0) ? 1 : 0;
+    ndried += drop(i);
+  }
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= ncells; ++i)
+    if (drop(i) == 1) flow.iwet(i) = 0;
+  return ndried;
+}
+
+// Newly wet cells (wet now, dry at the end of the last step) take their
+// velocity and eddy viscosity from their neighbours: five passes in
+// increasing cell order, values updated in place.
+void newly_wet_cells(Model& m) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const int ncells = geo.ncells;
+  const bool vis = flow.vis.allocated();
+  for (int pass = 1; pass <= 5; ++pass) {
+    for (int i = 1; i <= ncells; ++i) {
+      if (flow.iwet(i) != 1 || flow.iwet1(i) != 0) continue;
+      float su = 0.0f, sv = 0.0f, svis = 0.0f, n = 0.0f;
+      for (int k = 1; k <= geo.ncface(i); ++k) {
+        const int nb = geo.cell2cell(k, i);
+        su += flow.u(nb);
+        sv += flow.v(nb);
+        if (vis) svis += flow.vis(nb);
+        n += static_cast<float>(flow.iwet(nb));
+      }
+      const float d = n + 1.0e-15f;
+      flow.u(i) = su / d / 1.25f;
+      flow.v(i) = sv / d / 1.25f;
+      if (vis) flow.vis(i) = svis / d;
+    }
+  }
+}
+
 }  // namespace
+
+void DISTANCE2WALL(Model& m, Array<float>& dist) {
+  const auto& geo = m.geo;
+  const auto& iwet = m.flow.iwet;
+  const int ncells = geo.ncells;
+  const int n = geo.ncellsD;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= ncells; ++i) {
+    float d = 1.0e6f;
+    for (int j = 1; j <= n; ++j) {
+      if (iwet(j) != 0 || j == i) continue;
+      const float dx = geo.x(i) - geo.x(j), dy = geo.y(i) - geo.y(j);
+      const float r = std::sqrt(dx * dx + dy * dy) - 0.5f * std::sqrt(geo.areap(j));
+      if (r < d) d = r;
+    }
+    dist(i) = d;
+  }
+}
 
 void FLOW_POND(Model& m) {
   auto& flow = m.flow;
@@ -136,15 +277,33 @@ void FLOW_WETDRY(Model& m, int mode) {
 
   // 3. Tide gates and weirs set their own flags (STRUCT_WETDRY) once the
   //    structures are built.
-  // 4. Channel rules (a wet cell with fewer than two wet neighbours, one- and
-  //    two-cell-wide channels, the narrow-channel variant): to come.
+  // 4. Channel rules, pass after pass until a pass dries no cell.
+  if (flow.narrowchan || geo.ncellpoly > 0) {
+    while (channel_pass_narrow(m) > 0) {
+    }
+  } else {
+    while (channel_pass_cartesian(m) > 0) {
+    }
+  }
 
   // 5. Ponding.
   if (!flow.ponding) FLOW_POND(m);
 
-  // 6. Dry-neighbour flags idry2nbr: to come (they stay 0).
-  // 7. Start velocity and viscosity of newly wet cells: to come.
-  // 8. Wall distance of the mixing-length model (DISTANCE2WALL): to come.
+  // 6. Wet cells with two or more dry neighbours (not on meshes).
+  if (geo.ncellpoly == 0 && flow.idry2nbr.allocated()) {
+    const int ncells = geo.ncells;
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= ncells; ++i) {
+      const int nf = geo.ncface(i);
+      flow.idry2nbr(i) = flow.iwet(i) == 1 && nf >= 1 && nf - nbr_wet(m, i) >= 2 ? 1 : 0;
+    }
+  }
+
+  // 7. Start velocity and viscosity of newly wet cells.
+  if (flow.iwet1.allocated()) newly_wet_cells(m);
+
+  // 8. Distance to the nearest dry cell for the mixing-length model.
+  if (flow.iturb == 4 && flow.dwall.allocated()) DISTANCE2WALL(m, flow.dwall);
 
   // 9. Faces.
   if (flow.flux.allocated() && geo.nxyface.allocated()) wetdry_faces(m);

@@ -109,14 +109,7 @@ void BND_EVAL(Model&) {}
 void WAVE_WETDRY(Model&) {}
 void BNDRIVER_VEL(Model&) {}
 void BNDFLUX(Model&) {}
-void CHECK_MOMENTUM(Model& m) { m.solv.solvstat = 1; }
-void FLOW_RECALCULATE(Model& m) {
-  DIAG_PRINT_ERROR(m, "The flow step failed to converge, and recomputing it with a halved time step",
-                   "  is not available in this version of ZEB2D.",
-                   "  Use VARIABLE_TIMESTEP OFF, or a smaller HYDRO_TIMESTEP.");
-}
 void FLUXTHRUSTRUCTURE(Model&) {}
-void FLOW_BALANCE(Model&) {}
 
 // Drivers not available yet.
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {

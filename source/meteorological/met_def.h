@@ -111,6 +111,7 @@ struct MET_DEF {
   // order the run takes them) and the next one to take.
   std::vector<std::array<float, 2>> rainevap_records;
   std::size_t rainevap_next = 0;
+  bool rainevap_ended = false;       // the series ran out (warned once; the last rates kept)
 };
 
 }  // namespace zeb

@@ -102,6 +102,7 @@ TEST_F(EddyVis, WithoutWavesTheCapBoundsModelsOneToFive) {
 
 TEST_F(EddyVis, DryCellsTakeTheFixedValueUnderTheStrainModels) {
   m.flow.iwet.fill(0);
+  m.flow.idry2nbr.fill(0);  // flags of an all-dry grid, as the wet/dry update leaves them
   for (int iturb = 2; iturb <= 5; ++iturb) {
     m.flow.iturb = iturb;
     FLOW_EDDYVIS(m);

@@ -212,6 +212,7 @@ TEST(FlowInit, DryingDepthsAndFirstWetDryState) {
   FLOW_DEFAULT(t);
   t.com.dt = 60.0f;
   t.flow.ponding = true;
+  t.flow.narrowchan = true;  // cell 1 keeps a single wet neighbour
   FLOW_INIT(t);
   EXPECT_EQ(t.flow.iwet(1), 1);
   EXPECT_EQ(t.flow.iwet(2), 0);

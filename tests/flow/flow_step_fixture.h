@@ -108,11 +108,13 @@ inline void set_level(Model& m, const Field& eta) {
 
 // With three_level the step uses the three-level time scheme of weight 1;
 // iturb is the turbulence model the arrays are allocated for.
-inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1, bool three_level = false,
-                                    int iturb = 0) {
+// The grid comes from the builder `grid` (a shared test grid or one drawn by
+// the test).
+inline std::unique_ptr<Model> basin_on(const std::function<void(Model&)>& grid, float dt = 10.0f, int nthreads = 1,
+                                       bool three_level = false, int iturb = 0) {
   auto mp = std::make_unique<Model>();
   Model& m = *mp;
-  make_grid(m, g);
+  grid(m);
   auto& geo = m.geo;
   auto& flow = m.flow;
   auto& com = m.com;
@@ -158,6 +160,11 @@ inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1, 
   com.rsnorm0.fill(1.0e10f);
   set_level(m, [](double, double) { return 0.0; });
   return mp;
+}
+
+inline std::unique_ptr<Model> basin(Grid g, float dt = 10.0f, int nthreads = 1, bool three_level = false,
+                                    int iturb = 0) {
+  return basin_on([g](Model& m) { make_grid(m, g); }, dt, nthreads, three_level, iturb);
 }
 
 // The end of a step: the new level becomes the old one (and the old one

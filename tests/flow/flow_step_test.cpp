@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -205,16 +206,27 @@ TEST(FlowStep, FailureWithoutVariableStepStopsAsDivergent) {
   EXPECT_LT(out.find("  WSE("), out.find("Model is divergent"));
 }
 
-TEST(FlowStep, FailureWithVariableStepAsksForARecomputation) {
+// With the variable time step on, a step whose every attempt fails is
+// recomputed seven times with halved steps; the eighth failure stops the run.
+TEST(FlowStep, FailureWithVariableStepIsRecomputedUntilTheBound) {
   auto mp = basin(Grid::square, 5.0f);
   Model& m = *mp;
   disturb(m);
   m.com.vartimestep = true;
+  m.com.dtime0 = 5.0;
   m.com.maxiter = 6;
   m.com.resmaxp = -1.0f;
+  m.out.simlabel = "Simulation";
+  m.out.diagfile = (std::filesystem::temp_directory_path() / "zeb_flowstep_recompute_diag.h5").string();
   testing::internal::CaptureStdout();
-  EXPECT_THROW(FLOW_IMP(m), RunStopped);  // the recomputation is not built yet and says so
+  EXPECT_THROW(FLOW_IMP(m), RunStopped);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out.find("Model is divergent"), std::string::npos) << out;
-  EXPECT_NE(out.find("halved time step"), std::string::npos) << out;
+  std::filesystem::remove(m.out.diagfile);
+  EXPECT_NE(out.find("ERROR: Model is divergent"), std::string::npos) << out;
+  std::size_t n = 0;
+  for (std::size_t p = out.find("Time Step Reduced. Recalculating"); p != std::string::npos;
+       p = out.find("Time Step Reduced. Recalculating", p + 1))
+    ++n;
+  EXPECT_EQ(n, 7u) << out;
+  EXPECT_EQ(m.com.dtime, 5.0 / 256.0);
 }

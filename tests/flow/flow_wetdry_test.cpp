@@ -124,6 +124,9 @@ TEST_F(WetDry, ALakeCutOffByLandIsDriedWhileTheOpenSideStaysWet) {
 
 // A face whose cells have both just become wet starts with the flux of the
 // interpolated normal velocity: ds x hk x U.n, opposite on the other side.
+// The newly wet cell a has first taken its start velocity and viscosity
+// from its neighbours (only b moves: u(a) = 0.6 / 4 / 1.25 = 0.12, vis(a) =
+// 3 / 4; the other neighbours carry 0).
 TEST_F(WetDry, AFaceThatHasJustBecomeWetStartsFromTheInterpolatedVelocity) {
   Model m;
   flowtest::prepare(m, [](Model& g) { flowtest::square(g, 4); });
@@ -141,9 +144,11 @@ TEST_F(WetDry, AFaceThatHasJustBecomeWetStartsFromTheInterpolatedVelocity) {
   f.iwet1(a) = 0;
   FLOW_WETDRY(m, 0);
   const int k = face_toward(m, a, 2);
-  EXPECT_NEAR(f.flux(k, a), 10.0f * 2.0f * 0.4f, 1e-5f);
+  EXPECT_NEAR(f.u(a), 0.12f, 1e-6f);
+  EXPECT_NEAR(f.vis(a), 0.75f, 1e-6f);
+  EXPECT_NEAR(f.flux(k, a), 10.0f * 2.0f * 0.5f * (0.12f + 0.6f), 1e-5f);
   EXPECT_EQ(f.flux(face_toward(m, b, 4), b), -f.flux(k, a));
-  EXPECT_NEAR(f.visk(k, a), 2.0f, 1e-6f);
+  EXPECT_NEAR(f.visk(k, a), 0.5f * (0.75f + 3.0f), 1e-6f);
 }
 
 // The start state of a closed basin: with ponding off the first wet/dry

@@ -1,0 +1,69 @@
+// Rainfall and evaporation at the end of the implicit step.
+//
+// Over one step of dt seconds the water level of a wet cell rises by
+//   ramp (R - E) dt / 3600     [m]   (R rain, E evaporation [m/h])
+// and that of a dry cell by ramp R dt / 3600 (no evaporation where there is
+// no water).  The depth follows, h = max(hmin, p/g - zb), and the velocities
+// are scaled by h_old / h_new so that the momentum h u is kept.
+//
+// An hourly series moves on by one record for every whole hour of the clock
+// (rainevap_clock, seconds since the last record), the remainder carried, so
+// the records keep time whatever the step.  When it runs out, the last rates
+// stay in force, with one warning.
+#include <cmath>
+#include <string>
+
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "flow/flow_lib.h"
+#include "meteorological/met_lib.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+
+namespace zeb {
+
+void flow_rainevap_clock(Model& m) {
+  auto& met = m.met;
+  met.rainevap_clock += m.com.dt;
+  const bool series = !met.rainevap_records.empty();
+  while (met.rainevap_clock >= 3600.0f) {
+    met.rainevap_clock -= 3600.0f;
+    if (!series || met.rainevap_ended) continue;
+    if (!met_rainevap_next(m)) {
+      met.rainevap_ended = true;
+      DIAG_PRINT_WARNING(m, "The rain and evaporation file has no record left: " + met.rainevap_file,
+                         "  " + std::to_string(met.rainevap_records.size()) +
+                             " hourly records read; the last rates stay in force for the rest of the run:",
+                         "  rain " + std::string(trim(fmt_pe(met.rain_rate, 12, 4))) + " m/hr, evaporation " + std::string(trim(fmt_pe(met.evap_rate, 12, 4))) + " m/hr.");
+    }
+  }
+}
+
+void flow_rainevap(Model& m) {
+  const auto& geo = m.geo;
+  const auto& met = m.met;
+  auto& flow = m.flow;
+
+  flow_rainevap_clock(m);
+
+  const float scale = flow.grav * m.com.ramp * m.com.dt / 3600.0f;
+  const float dpwet = scale * (met.rain_rate - met.evap_rate);
+  const float dpdry = scale * met.rain_rate;
+  const float gravinv = flow.gravinv, hmin = flow.hmin;
+  const int n = geo.ncellsD;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    flow.p(i) += flow.iwet(i) == 1 ? dpwet : dpdry;
+    flow.eta(i) = flow.p(i) * gravinv;
+    const float d = flow.eta(i) - geo.zb(i);
+    const float hnew = d > hmin ? d : hmin;
+    const float r = flow.h(i) / hnew;
+    flow.u(i) *= r;
+    flow.v(i) *= r;
+    // The salinity of the old level is scaled alike once salinity transport
+    // keeps it (sal1 *= r).
+    flow.h(i) = hnew;
+  }
+}
+
+}  // namespace zeb
