@@ -349,6 +349,9 @@ struct BND_DEF {
   bool tread = false;       // a tidal/harmonic cell-string card waits for its list
   bool tide_read = false;   // a constituent list waits for its cell-string card
   int tide_pending = 0;     // the tidal record (index) whose legacy half waits; 0 none
+
+  // ---- Work of the per-step forcing evaluation --------------------------------
+  Array<float> evalweights;  // (4) Lagrange weights of the series being read
 };
 
 // Growers: each appends one record with its defaults and raises the count.

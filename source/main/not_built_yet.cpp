@@ -100,15 +100,12 @@ void STAT_UPDATE(Model&) {}
 void SAVE_POINT_CLOSE(Model&) {}
 
 // Called by the implicit flow step.
-void BND_EVAL(Model&) {}
 void WAVE_WETDRY(Model&) {}
 void WINDCURVE_EVAL(Model&) {}
 void PRESCURVE_EVAL(Model&) {}
 void WINDPRESFIELD_EVAL(Model&) {}
 void METSTA_EVAL(Model&) {}
 void WIND_LAGRANGIAN_UPDATE(Model&) {}
-void BNDRIVER_VEL(Model&) {}
-void BNDFLUX(Model&) {}
 void CHECK_MOMENTUM(Model& m) { m.solv.solvstat = 1; }
 void FLOW_RECALCULATE(Model& m) {
   DIAG_PRINT_ERROR(m, "The flow step failed to converge, and recomputing it with a halved time step",
@@ -116,6 +113,9 @@ void FLOW_RECALCULATE(Model& m) {
                    "  Use VARIABLE_TIMESTEP OFF, or a smaller HYDRO_TIMESTEP.");
 }
 void FLUXTHRUSTRUCTURE(Model&) {}
+void STRUCT_PP(Model&) {}
+void STRUCT_UV(Model&) {}
+void STRUCT_FLUX(Model&) {}
 void FLOW_BALANCE(Model&) {}
 
 // Drivers not available yet.
