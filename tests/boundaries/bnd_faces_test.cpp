@@ -367,6 +367,78 @@ TEST(BndMomentum, LevelFaceTakesTheFluxVelocityNormalAndWithoutDepthZero) {
   EXPECT_EQ(flow.v(g), 0.0f);
 }
 
+TEST(BndMomentum, DampedBalanceOnlyAtInflowWithDampingOn) {
+  // A single water-level string on a north face; forcing 2e-4 m^2/s^2 along
+  // y, no pressure gradient, Coriolis or mixing: the damped balance gives
+  // v(g) = F / (cd uv + damping).
+  struct Case {
+    float damping, flux;
+    bool balance;
+  } cases[] = {{0.0f, -1.0f, false}, {1.0e-6f, -1.0f, true}, {0.5f, 0.0f, true}, {0.5f, 1.0f, false}};
+  for (const auto& c : cases) {
+    auto mp = strip(3, 2, 10.0f, 10.0f, 2.0f);
+    Model& m = *mp;
+    auto& flow = m.flow;
+    m.bnd.bnd_veldamp = c.damping;
+    m.met.wind_curve_on = true;
+    m.met.tauwindy0 = 2.0e-4f;
+    m.fric.cfrict.fill(0.003f);
+    flow.uv.fill(0.5f);
+    flow.vis.fill(0.0f);
+    const int cc = cell(m, 2, 2), g = m.geo.cell2cell(1, cc);
+    flow.flux(1, cc) = c.flux;
+    BND_VEL_OPENWSE_TEST(m, 1, ints({cc}), ints({1}));
+    const float qn = c.flux / (10.0f * 2.0f);
+    const float want = c.balance ? 2.0e-4f / (0.003f * 0.5f + c.damping) : qn;
+    EXPECT_FLOAT_EQ(flow.v(g), want) << c.damping << " " << c.flux;
+  }
+}
+
+TEST(BndMomentum, FaceOfNormalExactly09999IsNotNorthSouth) {
+  auto mp = strip(3, 2, 10.0f, 10.0f, 2.0f);
+  Model& m = *mp;
+  auto& flow = m.flow;
+  const int cc = cell(m, 2, 2), g = m.geo.cell2cell(1, cc);
+  m.geo.fnx(1, cc) = 0.0141418f;
+  m.geo.fny(1, cc) = 0.9999f;
+  flow.flux(1, cc) = 2.0f;
+  flow.u(cc) = 0.7f;
+  BND_VEL_OPENWSE(m, 1, ints({cc}), ints({1}));
+  // Oblique: both ghost components from the face flux (0.1 m/s normal).
+  EXPECT_FLOAT_EQ(flow.u(g), 0.0141418f * 0.1f);
+  EXPECT_FLOAT_EQ(flow.v(g), 0.9999f * 0.1f);
+}
+
+TEST(BndMomentum, BoundUvAppliesEveryStringThenTheCellPass) {
+  auto mp = strip(4, 3, 10.0f, 10.0f, 2.0f);
+  Model& m = *mp;
+  auto& flow = m.flow;
+  m.fric.wallfric = false;
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    for (int k = 1; k <= 4; ++k) flow.acoef(k, i) = 1.0f;
+    flow.su(i) = flow.sv(i) = flow.sp(i) = 0.0f;
+  }
+  Q_TYPE q;
+  q.ncells = 1;
+  q.cells = ints({cell(m, 1, 2)});
+  q.faces = ints({4});
+  m.bnd.bnd_q = {q};
+  m.bnd.nbnd_q = 1;
+  const int qc = cell(m, 1, 2), qg = m.geo.cell2cell(4, qc);
+  flow.u(qg) = 0.5f;
+  flow.flux(4, qc) = -2.0f;
+  flow.iwet(cell(m, 3, 3)) = 0;  // a dry cell
+  BOUND_UV(m);
+  const float A = 2.0f;  // no viscosity: the advective inflow alone
+  EXPECT_EQ(flow.acoef(4, qc), 0.0f);
+  EXPECT_FLOAT_EQ(flow.su(qc), A * 0.5f);
+  EXPECT_FLOAT_EQ(flow.spu(qc), -A);
+  EXPECT_FLOAT_EQ(flow.spv(qc), -A);
+  const int dry = cell(m, 3, 3);
+  EXPECT_EQ(flow.spu(dry), -1.0f);
+  EXPECT_EQ(flow.su(dry), 0.0f);
+}
+
 // ---- Ghost cells ------------------------------------------------------------------------
 
 TEST(BndGhost, ExtrapolationCarriesLevelAndUnitDischarge) {
@@ -392,6 +464,23 @@ TEST(BndGhost, ExtrapolationCarriesLevelAndUnitDischarge) {
   flow.iwet(c) = 0;
   BNDVELXTRAP(m, 1, ints({c}), ints({4}));
   EXPECT_EQ(flow.u(g), 0.0f);
+}
+
+TEST(BndGhost, OlderPressureFormSetsTheGhostLevel) {
+  auto mp = strip(3, 2, 10.0f, 10.0f, 2.0f);
+  Model& m = *mp;
+  auto& flow = m.flow;
+  const int c = cell(m, 3, 1), g = m.geo.cell2cell(2, c);
+  m.geo.zb(g) = -2.0f;
+  flow.acoef(2, c) = 3.0f;
+  flow.su(c) = 1.0f;
+  flow.sp(c) = 0.0f;
+  BND_P(m, 1, ints({c}), ints({2}), floats({0.4f}));
+  EXPECT_FLOAT_EQ(flow.p(g), flow.grav * 0.4f);
+  EXPECT_FLOAT_EQ(flow.h(g), 2.4f);
+  EXPECT_FLOAT_EQ(flow.su(c), 1.0f + 3.0f * flow.grav * 0.4f);
+  EXPECT_EQ(flow.sp(c), -3.0f);
+  EXPECT_EQ(flow.acoef(2, c), 0.0f);
 }
 
 TEST(BndGhost, DirectLevelFloorsTheGhostDepth) {
