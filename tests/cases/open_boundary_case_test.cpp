@@ -56,10 +56,12 @@ TEST(OpenBoundaryCase, RiverFillsClosedBasinByDischargeTimesTime) {
 //   1000 m cells  1.3060 (-0.9 %)  0.28 deg   <- checked here
 //    500 m cells  1.3015 (-1.2 %)  0.31 deg
 //    250 m cells  1.2996 (-1.4 %)  0.33 deg
-// A free oscillation of the channel (quarter wave, 5.6 h), started by the
-// small mismatch between the analytic and the discrete standing wave, is not
-// damped without friction and rides on the forced tide; it weighs more on
-// the finer grids, whose numerical damping is weaker.
+// The level at the head carries, on top of the forced tide, a free
+// oscillation of the channel (its quarter-wave period is 5.6 h) of up to
+// 0.08 m on the 500 m grid, set going within the first period and hardly
+// damped without friction; it grows with refinement in space and time,
+// which is why the finer grids miss 1 %.  The mouth's ghost cells hold the
+// imposed level exactly, and the volume ledger closes.
 TEST(OpenBoundaryCase, FrictionlessChannelHoldsTheStandingTide) {
   const std::string dir = fresh_dir("tide");
   const double a = 0.5, L = 50000.0, hdepth = 10.0;
