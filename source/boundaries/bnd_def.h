@@ -63,7 +63,7 @@ struct Q_TYPE {
   float flux = 0.0f;        // constant discharge (fluxmode 1)
   Array<float> times;       // (ntimes) curve times [h]
   int nrating = 0;          // points of the rating curve
-  Array<float> wserating;   // (nrating) water levels of the rating curve [m]
+  Array<float> wserating;   // (nrating) abscissae of the rating curve: mean depth of the string [m]
   Array<float> fluxcurve;   // (ntimes) discharges of the curve
   Array<float> fluxrating;  // (nrating) discharges of the rating curve
   int fluxunits = 0;        // 0 m^3/s per cell, 1 m^3/s boundary, 2 ft^3/s boundary, 3 ft^3/s per cell
