@@ -63,7 +63,7 @@ struct Q_TYPE {
   float flux = 0.0f;        // constant discharge (fluxmode 1)
   Array<float> times;       // (ntimes) curve times [h]
   int nrating = 0;          // points of the rating curve
-  Array<float> wserating;   // (nrating) water levels of the rating curve [m]
+  Array<float> wserating;   // (nrating) abscissae of the rating curve: mean depth of the string [m]
   Array<float> fluxcurve;   // (ntimes) discharges of the curve
   Array<float> fluxrating;  // (nrating) discharges of the rating curve
   int fluxunits = 0;        // 0 m^3/s per cell, 1 m^3/s boundary, 2 ft^3/s boundary, 3 ft^3/s per cell
@@ -349,6 +349,9 @@ struct BND_DEF {
   bool tread = false;       // a tidal/harmonic cell-string card waits for its list
   bool tide_read = false;   // a constituent list waits for its cell-string card
   int tide_pending = 0;     // the tidal record (index) whose legacy half waits; 0 none
+
+  // ---- Work of the per-step forcing evaluation --------------------------------
+  Array<float> evalweights;  // (4) Lagrange weights of the series being read
 };
 
 // Growers: each appends one record with its defaults and raises the count.

@@ -1,5 +1,5 @@
-// Pressure-correction boundary treatment: the dry cells (and, to come with
-// their records, the open boundaries and the structures).
+// Pressure-correction boundary treatment: the dry cells, the open boundaries
+// and the structures.
 //
 // The system is  ap pp(i) = sum_k acoef(k,i) pp(nb) + su(i),
 // ap = sum_k acoef(k,i) - sp(i).  A dry cell gets the row
@@ -12,10 +12,117 @@
 //
 // Walls need no rule of their own: the dummy cell behind a wall is dry and
 // the face carries no flux, so the assembly gives the face no coefficient.
+//
+// An imposed level L at face k of cell c (ghost g) becomes a known value:
+// pp(g) = g L - p(g), su(c) += a pp(g), sp(c) -= a, acoef(k, c) = 0, so the
+// diagonal keeps the face's coefficient a and the ghost's new p is g L.  A
+// flux face is closed (acoef = 0 alone): its discharge is prescribed.  A
+// cross-shore face is a known-level face at outflow, with the coefficient of
+// the face opposite to it, and closed otherwise.
 #include "boundaries/bnd_flow.h"
 #include "core/model.h"
+#include "main/subsystems.h"
 
 namespace zeb {
+
+namespace {
+
+void close_faces(Model& m, int n, const Array<int>& cells, const Array<int>& faces) {
+  for (int j = 1; j <= n; ++j) m.flow.acoef(faces(j), cells(j)) = 0.0f;
+}
+
+// Levels of a string with the wind and wave set-up switch: adjusted first
+// when it is on.
+template <class R>
+void adjusted_levels(Model& m, R& r, void (*impose)(Model&, int, const Array<int>&, const Array<int>&,
+                                                    const Array<float>&)) {
+  if (r.ncells < 1) return;
+  if (r.windwave && r.wseadj.allocated()) {
+    BND_WSE_ADJUST(m, r.ncells, r.cells, r.faces, r.wse, r.wseadj);
+    impose(m, r.ncells, r.cells, r.faces, r.wseadj);
+  } else {
+    impose(m, r.ncells, r.cells, r.faces, r.wse);
+  }
+}
+
+template <class R>
+void plain_levels(Model& m, R& r, void (*impose)(Model&, int, const Array<int>&, const Array<int>&,
+                                                 const Array<float>&)) {
+  if (r.ncells >= 1) impose(m, r.ncells, r.cells, r.faces, r.wse);
+}
+
+// Stage 5: the cross-shore strings.
+void cross_shore_pp(Model& m) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  XSHORE_WSE(m);
+  for (const auto& r : m.bnd.bnd_cs) {
+    for (int j = 1; j <= r.ncells; ++j) {
+      const int c = r.cells(j), k = r.faces(j);
+      const int g = geo.cell2cell(k, c);
+      if (flow.flux(k, c) > 0.0f) {
+        flow.pp(g) = flow.grav * r.xswse(j) - flow.p(g);
+        float b = 0.0f;
+        const int nf = geo.ncface(c);
+        if (nf == 4) {
+          b = flow.acoef((k + 1) % 4 + 1, c);
+        } else {
+          const int d = geo.idirface(k, c);
+          const int opposite = d <= 2 ? d + 2 : d - 2;
+          for (int f = 1; f <= nf; ++f)
+            if (geo.idirface(f, c) == opposite) b += flow.acoef(f, c);
+        }
+        flow.su(c) += b * flow.pp(g);
+        flow.sp(c) -= b;
+      }
+      flow.acoef(k, c) = 0.0f;
+    }
+  }
+}
+
+}  // namespace
+
+void BND_PP(Model& m, int n, const Array<int>& cells, const Array<int>& faces, const Array<float>& wse) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  for (int j = 1; j <= n; ++j) {
+    const int c = cells(j), k = faces(j);
+    const int g = geo.cell2cell(k, c);
+    const float a = flow.acoef(k, c);
+    flow.pp(g) = flow.grav * wse(j) - flow.p(g);
+    flow.sp(c) -= a;
+    flow.su(c) += a * flow.pp(g);
+    flow.acoef(k, c) = 0.0f;
+  }
+}
+
+void BND_P(Model& m, int n, const Array<int>& cells, const Array<int>& faces, const Array<float>& wse) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  for (int j = 1; j <= n; ++j) {
+    const int c = cells(j), k = faces(j);
+    const int g = geo.cell2cell(k, c);
+    const float a = flow.acoef(k, c);
+    flow.p(g) = flow.grav * wse(j);
+    flow.h(g) = wse(j) - geo.zb(g);
+    flow.sp(c) -= a;
+    flow.su(c) += a * flow.p(g);
+    flow.acoef(k, c) = 0.0f;
+  }
+}
+
+void BOUND_P(Model& m) {
+  auto& bnd = m.bnd;
+  for (const auto& r : bnd.bnd_q) close_faces(m, r.ncells, r.cells, r.faces);
+  for (auto& r : bnd.bnd_th) adjusted_levels(m, r, BND_P);
+  for (auto& r : bnd.bnd_h) adjusted_levels(m, r, BND_P);
+  for (auto& r : bnd.bnd_mh) plain_levels(m, r, BND_P);
+  for (auto& r : bnd.bnd_mhv) plain_levels(m, r, BND_P);
+  for (auto& r : bnd.bnd_nh) plain_levels(m, r, BND_P);
+  for (auto& r : bnd.bnd_nhv) plain_levels(m, r, BND_P);
+  for (auto& r : bnd.bnd_nth) adjusted_levels(m, r, BND_P);
+  for (auto& r : bnd.bnd_nthv) adjusted_levels(m, r, BND_P);
+}
 
 void BOUND_PP(Model& m) {
   auto& flow = m.flow;
@@ -51,10 +158,25 @@ void BOUND_PP(Model& m) {
     flow.sp(i) = wsum > 0.0f ? 0.0f : -1.0f;
   }
 
-  // 2. Flux boundary faces are closed to the correction; 3-7. imposed water
-  //    levels (tidal, single and multiple series, cross-shore, nested, tidal
-  //    database) through BND_PP; 8. structure discharges (STRUCT_PP): these
-  //    come with the boundary records and the structures.
+  // 2. Flux faces are closed to the correction.
+  auto& bnd = m.bnd;
+  for (const auto& r : bnd.bnd_q) close_faces(m, r.ncells, r.cells, r.faces);
+  // 3. Tidal and harmonic, then single water-level strings.
+  for (auto& r : bnd.bnd_th) adjusted_levels(m, r, BND_PP);
+  for (auto& r : bnd.bnd_h) adjusted_levels(m, r, BND_PP);
+  // 4. Multiple water levels, with and without velocities.
+  for (auto& r : bnd.bnd_mh) plain_levels(m, r, BND_PP);
+  for (auto& r : bnd.bnd_mhv) plain_levels(m, r, BND_PP);
+  // 5. Cross-shore strings.
+  if (bnd.nbnd_cs > 0) cross_shore_pp(m);
+  // 6. Nested strings.
+  for (auto& r : bnd.bnd_nh) plain_levels(m, r, BND_PP);
+  for (auto& r : bnd.bnd_nhv) plain_levels(m, r, BND_PP);
+  // 7. Tidal-database strings.
+  for (auto& r : bnd.bnd_nth) adjusted_levels(m, r, BND_PP);
+  for (auto& r : bnd.bnd_nthv) adjusted_levels(m, r, BND_PP);
+  // 8. Structures.
+  STRUCT_PP(m);
 }
 
 }  // namespace zeb

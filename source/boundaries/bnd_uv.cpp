@@ -1,5 +1,5 @@
-// Momentum boundary treatment: the open boundaries (to come with their
-// records), the dry cells and the walls.
+// Momentum boundary treatment: the open boundaries, the dry cells, the walls,
+// the cross-shore strings and the structures.
 //
 // A dry cell gets the row  -1 * u = 0  (u = v = 0).  A wet cell keeps its
 // row; with wall friction on, each face toward a dry cell or a wall adds the
@@ -11,6 +11,8 @@
 #include "boundaries/bnd_flow.h"
 #include "core/model.h"
 #include "friction/fric_lib.h"
+#include "main/subsystems.h"
+#include "schemes/comp_lib.h"
 
 namespace zeb {
 
@@ -76,12 +78,61 @@ void uv_dry_cells_wall_friction(Model& m) {
   }
 }
 
+// Step 4: the cross-shore faces.  At inflow the normal component is imposed
+// at the string's balance velocity; the tangential equation, and both at
+// outflow, see the face closed.
+void uv_cross_shore_faces(Model& m) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  for (const auto& r : m.bnd.bnd_cs) {
+    for (int j = 1; j <= r.ncells; ++j) {
+      const int c = r.cells(j), k = r.faces(j);
+      if (flow.iwet(c) == 0) continue;
+      const int g = geo.cell2cell(k, c);
+      const float a = UPWINDCOEF(flow.visk(k, c) * flow.hk(k, c) * geo.dsxy(k, c), flow.flux(k, c));
+      const int d = geo.idirface(k, c);
+      const bool inflow = flow.flux(k, c) < 0.0f;
+      if (d == 2 || d == 4) {
+        flow.u(g) = r.xsu(j);
+        if (inflow) {
+          flow.su(c) += a * r.xsu(j);
+          flow.spu(c) -= a;
+          flow.v(g) = bnd_depth_scaled(flow, flow.v(c), c, g);
+        } else {
+          flow.u(g) = bnd_depth_scaled(flow, flow.u(c), c, g);
+          flow.v(g) = bnd_depth_scaled(flow, flow.v(c), c, g);
+        }
+      } else {
+        flow.v(g) = r.xsv(j);
+        if (inflow) {
+          flow.sv(c) += a * r.xsv(j);
+          flow.spv(c) -= a;
+          flow.u(g) = bnd_depth_scaled(flow, flow.u(c), c, g);
+        } else {
+          flow.u(g) = bnd_depth_scaled(flow, flow.u(c), c, g);
+          flow.v(g) = bnd_depth_scaled(flow, flow.v(c), c, g);
+        }
+      }
+      flow.acoef(k, c) = 0.0f;
+    }
+  }
+}
+
 }  // namespace
 
 void BOUND_UV(Model& m) {
-  // 1. Open boundaries, type by type (flux, tidal, water level, velocity,
-  //    nested, tidal database): their face routines come with the boundary
-  //    records.  They edit sp, which step 2 hands to both components.
+  // 1. Open boundaries, type by type.  The face routines edit sp, which step
+  //    2 hands to both components.
+  auto& bnd = m.bnd;
+  for (const auto& r : bnd.bnd_q) BND_VEL_FLUX(m, r.ncells, r.cells, r.faces);
+  for (const auto& r : bnd.bnd_th) BND_VEL_OPENWSE(m, r.ncells, r.cells, r.faces);
+  for (const auto& r : bnd.bnd_h) BND_VEL_OPENWSE_TEST(m, r.ncells, r.cells, r.faces);
+  for (const auto& r : bnd.bnd_mh) BND_VEL_OPENWSE(m, r.ncells, r.cells, r.faces);
+  for (const auto& r : bnd.bnd_mhv) BND_VEL_OPENWSEVEL(m, r.ncells, r.cells, r.faces, r.ubnd, r.vbnd);
+  for (const auto& r : bnd.bnd_nh) BND_VEL_OPENWSE(m, r.ncells, r.cells, r.faces);
+  for (const auto& r : bnd.bnd_nhv) BND_VEL_OPENWSEVEL(m, r.ncells, r.cells, r.faces, r.ubnd, r.vbnd);
+  for (const auto& r : bnd.bnd_nth) BND_VEL_OPENWSE(m, r.ncells, r.cells, r.faces);
+  for (const auto& r : bnd.bnd_nthv) BND_VEL_OPENWSEVEL(m, r.ncells, r.cells, r.faces, r.ubnd, r.vbnd);
 
   // 2. Dry cells, and the walls.
   if (m.fric.wallfric && m.fric.rough.allocated()) {
@@ -90,8 +141,14 @@ void BOUND_UV(Model& m) {
     uv_dry_cells_free_slip(m);
   }
 
-  // 3-4. Cross-shore boundaries (XSHORE_UV and their faces) and
-  // 5. the structures (STRUCT_UV) come with their subsystems.
+  // 3-4. Cross-shore strings: their balance velocities, then their faces.
+  if (bnd.nbnd_cs > 0) {
+    XSHORE_UV(m);
+    uv_cross_shore_faces(m);
+  }
+
+  // 5. Structures.
+  STRUCT_UV(m);
 }
 
 }  // namespace zeb

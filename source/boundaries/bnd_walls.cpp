@@ -1,5 +1,6 @@
 // The wall faces of the grid, and the copy of cell values into the dummy
 // cells of the boundary strings.
+#include <algorithm>
 #include <vector>
 
 #include "boundaries/bnd_flow.h"
@@ -61,6 +62,31 @@ void BNDCOPY2GHOST(Model& m, Array<float>& phi) {
       const int c = s.cells(i);
       phi(geo.cell2cell(s.faces(i), c)) = phi(c);
     }
+  }
+}
+
+// The boundary cell's water level over the ghost's own bed.
+void BNDPRESDEPXTRAP(Model& m, int n, const Array<int>& cells, const Array<int>& faces) {
+  const auto& geo = m.geo;
+  auto& flow = m.flow;
+  for (int k = 1; k <= n; ++k) {
+    const int j = cells(k);
+    const int g = geo.cell2cell(faces(k), j);
+    flow.p(g) = flow.p(j);
+    flow.h(g) = std::max(flow.hmin, flow.p(g) * flow.gravinv - geo.zb(g));
+  }
+}
+
+// The boundary cell's unit discharge carried into the ghost; a dry boundary
+// cell, or a ghost without depth, gives the ghost zero velocity.
+void BNDVELXTRAP(Model& m, int n, const Array<int>& cells, const Array<int>& faces) {
+  const auto& geo = m.geo;
+  auto& flow = m.flow;
+  for (int k = 1; k <= n; ++k) {
+    const int j = cells(k);
+    const int g = geo.cell2cell(faces(k), j);
+    flow.u(g) = bnd_depth_scaled(flow, flow.u(j), j, g);
+    flow.v(g) = bnd_depth_scaled(flow, flow.v(j), j, g);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "main/zeb_def.h"
 #include "meteorological/met_def.h"
 #include "output/out_def.h"
+#include "quasi3d/q3d_def.h"
 #include "roller/rol_def.h"
 #include "salinity/sal_def.h"
 #include "sediment/sed_def.h"
@@ -52,6 +53,7 @@ struct Model {
   DIAG_DEF diag;
   WAVE_FLOWGRID_DEF wave;
   DREDGE_DEF dredge;
+  Q3D_DEF q3d;        // quasi-3D profiles (off)
   IN_DEF in;          // input dataset readers (no state of their own)
   WATCH_DEF watch;    // stopwatch timers, and the time library's text setting
 

@@ -105,11 +105,11 @@ void Q3D_VELPRO(Model& m, int, int, Q3dProfile&) {
 }
 
 // Called by the implicit flow step.
-void BND_EVAL(Model&) {}
 void WAVE_WETDRY(Model&) {}
-void BNDRIVER_VEL(Model&) {}
-void BNDFLUX(Model&) {}
 void FLUXTHRUSTRUCTURE(Model&) {}
+void STRUCT_PP(Model&) {}
+void STRUCT_UV(Model&) {}
+void STRUCT_FLUX(Model&) {}
 
 // Drivers not available yet.
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {

@@ -138,6 +138,9 @@ void BNDFLUX(Model& m);                  // face fluxes of flux, cross-shore and
 void CHECK_MOMENTUM(Model& m);           // debug test of the momentum system
 void FLOW_RECALCULATE(Model& m);         // old time level back, step halved, for a recomputation
 void FLUXTHRUSTRUCTURE(Model& m);        // discharges through the structures
+void STRUCT_PP(Model& m);                // structure rows of the pressure correction
+void STRUCT_UV(Model& m);                // structure terms of the momentum equations
+void STRUCT_FLUX(Model& m);              // face fluxes of the structure faces
 void FLOW_BALANCE(Model& m);             // water volume balance of the step
 
 // The end of the run.

@@ -44,3 +44,38 @@ TEST(ExampleCases, TelescopingAndMeshExamplesRun) {
     for (const auto& f : c.files) EXPECT_TRUE(fs::exists(dir + "/" + f)) << f;
   }
 }
+
+// The estuary: a river at the head, the M2 tide at the mouth.  Once the ramp
+// has passed, the water level at the mouth swings through the tide's 0.5 m
+// amplitude either way, and the river's discharge raises the head's mean.
+TEST(ExampleCases, EstuaryRunsWithRiverAndTide) {
+  std::string dir = fresh_dir("estuary");
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary"))
+    if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+  auto r = run_zeb2d(dir, {"estuary.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto log = read_lines(dir + "/ZEB_DIAG.txt");
+  for (const char* l : {"     Flux Boundary:                    1", "     Tidal Boundary:                   1",
+                        "        1  M2     28.98410    0.500      0.00", "END OF SIMULATION"})
+    EXPECT_NE(find_line(log, l), -1) << l;
+  // The DEK ASCII levels, one block of 240 values per hour; values in the
+  // order of the cell ids, cell 160 (column 40, row 4) at the mouth.
+  const auto eta = read_lines(dir + "/ASCII_Solutions/estuary_eta.dat");
+  std::vector<std::vector<double>> steps;
+  for (std::size_t i = 0; i < eta.size(); ++i) {
+    if (eta[i].rfind("TS ", 0) != 0) continue;
+    std::vector<double> v;
+    for (std::size_t k = 1; k <= 240 && i + k < eta.size(); ++k) v.push_back(std::stod(eta[i + k]));
+    steps.push_back(v);
+  }
+  ASSERT_EQ(steps.size(), 26u);
+  double lo = 1e9, hi = -1e9;
+  for (std::size_t s = 4; s < steps.size(); ++s) {
+    lo = std::min(lo, steps[s][159]);
+    hi = std::max(hi, steps[s][159]);
+  }
+  EXPECT_GT(hi, 0.4);
+  EXPECT_LT(hi, 0.55);
+  EXPECT_LT(lo, -0.4);
+  EXPECT_GT(lo, -0.55);
+}
