@@ -20,15 +20,6 @@ namespace zeb {
 
 // Defaults: the switches that the run control reads.
 void STRUCT_DEFAULT(Model&) {}
-void HOT_DEFAULT(Model& m) {
-  auto& hot = m.hot;
-  hot.coldstart = true;
-  hot.hotout = false;
-  hot.hotsingle = false;
-  hot.hotrecur = false;
-  hot.hstarttime = -1.0f;
-  hot.hotfluxread = false;
-}
 void SED_DEFAULT(Model& m) {
   auto& sed = m.sed;
   sed.sedtrans = false;
@@ -46,7 +37,6 @@ void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
 
 // Card readers that claim nothing yet.
 bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool HOT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SED_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SAL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
@@ -57,7 +47,6 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
 void STRUCT_INIT(Model&) {}
-void HOTSTART_FILE_INIT(Model&) {}
 void MET_INIT(Model&) {}
 void SED_INIT(Model&) {}
 void SAL_INIT(Model&) {}
@@ -76,14 +65,9 @@ void HEAT_PRINT(Model&) {}
 void STAT_PRINT(Model&) {}
 void DREDGE_PRINT(Model&) {}
 void ROL_PRINT(Model&) {}
-void HOT_PRINT(Model&) {}
 
 // Start state.
-void HOT_READ(Model& m) {
-  DIAG_PRINT_ERROR(m, "Hot-start and initial-condition files cannot be read by this version of ZEB2D.");
-}
 void WAVE_INIT(Model&) {}
-void HOT_INIT(Model&) {}
 
 // Per step.
 void WAVE_EVAL(Model&) {}
@@ -93,7 +77,6 @@ void SAL_IMP(Model&) {}
 void HEAT_IMP(Model&) {}
 void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
-void HOT_WRITE(Model&) {}
 void STAT_UPDATE(Model&) {}
 
 // End of the run.
