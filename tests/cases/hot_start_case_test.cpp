@@ -381,3 +381,56 @@ TEST(HotStartCase, MissingOrUnknownInitialConditionFilesStopTheRun) {
   r = run_zeb2d(dir, {"upper.zbcards"}, "", true);
   expect_stopped_with(dir, r, "Unknown file type with extension, H5", "upper-case extension");
 }
+
+TEST(HotStartCase, AsciiStateIsListedInItsSuperFileAndContinues) {
+  const std::string dir = basin_dir("ascii");
+  run_ok(dir, "basin.zbcards",
+         basin_cards(24.0, "OUTPUT_FILE_TYPE ASCII\nHOT_START_TIME 12\nHOT_START_OUTPUT_INTERVAL 12"));
+  EXPECT_EQ(read_lines(dir + "/ASCII_HotStart/SingleHotStart.sup"),
+            (std::vector<std::string>{"SUPER", "SCAT2D  \"ASCII_HotStart/SingleHotStart.xy\"",
+                                      "DATA    \"ASCII_HotStart/SingleHotStart_p.dat\"",
+                                      "DATA    \"ASCII_HotStart/SingleHotStart_eta.dat\"",
+                                      "DATA    \"ASCII_HotStart/SingleHotStart_vel.dat\"",
+                                      "DATA    \"ASCII_HotStart/SingleHotStart_wet.dat\""}));
+  EXPECT_TRUE(fs::exists(dir + "/ASCII_HotStart/SingleHotStart.xy"));
+  EXPECT_FALSE(fs::exists(dir + "/SingleHotStart.h5"));  // never both forms
+  const auto log = read_lines(dir + "/ZEB_DIAG.txt");
+  EXPECT_GE(find_line(log, "   File:                               SingleHotStart.sup"), 0);
+  EXPECT_GE(find_line(log, " Writing Recurring Hotstart File at:       24.0000 hrs"), 0);
+
+  // The recurring state of 24 h continues the run to 26 h.
+  run_ok(dir, "more.zbcards",
+         basin_cards(26.0, "OUTPUT_FILE_TYPE ASCII\nINITIAL_CONDITION_FILE \"ASCII_HotStart/AutoHotStart.sup\""));
+  const auto more = read_lines(dir + "/ZEB_DIAG.txt");
+  EXPECT_GE(find_line(more, "   Read Initial Current Velocities:     ASCII_HotStart/AutoHotStart_vel.dat"), 0);
+  EXPECT_GE(find_line(more, "   Hot Start Time:       24.000 hours"), 0);
+  EXPECT_GE(find_line(more, "   Initial Conditions File:            ASCII_HotStart/AutoHotStart.sup"), 0);
+
+  // A start time on the cards that the datasets do not bear.
+  write_file(dir + "/late.zbcards",
+             basin_cards(26.0, "OUTPUT_FILE_TYPE ASCII\nINITIAL_CONDITION_FILE \"ASCII_HotStart/AutoHotStart.sup\"\n"
+                               "INITIAL_CONDITION_TIME 12"));
+  auto r = run_zeb2d(dir, {"late.zbcards"}, "", true);
+  expect_stopped_with(dir, r, "Differing times in Hot Start files", "differing");
+  EXPECT_NE(r.output.find("Cannot continue"), std::string::npos);
+}
+
+TEST(HotStartCase, RestartExampleRunsInTwoParts) {
+  const std::string dir = fresh_dir("basin_restart");
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/basin_restart"))
+    if (f.path().extension() == ".zbcards" || f.path().extension() == ".cart") fs::copy(f.path(), dir);
+  auto r = run_zeb2d(dir, {"basin_12h.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(read_series(dir + "/AutoHotStart.h5", "Datasets/Water_Elevation", 1).times, std::vector<double>{12.0});
+  EXPECT_EQ(read_series(dir + "/SingleHotStart.h5", "Datasets/Water_Elevation", 1).times,
+            std::vector<double>{12.0});
+  r = run_zeb2d(dir, {"basin_24h_continued.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto log = read_lines(dir + "/ZEB_DIAG.txt");
+  EXPECT_GE(find_line(log, " Start Mode:                           HOT"), 0);
+  EXPECT_GE(find_line(log, "   Hot Start Time:       12.000 hours"), 0);
+  EXPECT_EQ(read_series(dir + "/basin_24h_continued_wse.h5", "Simulation/Water_Elevation", 1).times,
+            (std::vector<double>{12, 15, 18, 21, 24}));
+  EXPECT_EQ(read_series(dir + "/basin_12h_wse.h5", "Simulation/Water_Elevation", 1).times,
+            (std::vector<double>{0, 3, 6, 9, 12}));
+}
