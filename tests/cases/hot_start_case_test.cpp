@@ -384,6 +384,9 @@ TEST(HotStartCase, MissingOrUnknownInitialConditionFilesStopTheRun) {
 
 TEST(HotStartCase, AsciiStateIsListedInItsSuperFileAndContinues) {
   const std::string dir = basin_dir("ascii");
+  // A copy of an earlier run's initial condition is removed by a cold start.
+  fs::create_directory(dir + "/ASCII_HotStart");
+  write_file(dir + "/ASCII_HotStart/InitialCondition.sup", "stale");
   run_ok(dir, "basin.zbcards",
          basin_cards(24.0, "OUTPUT_FILE_TYPE ASCII\nHOT_START_TIME 12\nHOT_START_OUTPUT_INTERVAL 12"));
   EXPECT_EQ(read_lines(dir + "/ASCII_HotStart/SingleHotStart.sup"),
@@ -398,13 +401,22 @@ TEST(HotStartCase, AsciiStateIsListedInItsSuperFileAndContinues) {
   EXPECT_GE(find_line(log, "   File:                               SingleHotStart.sup"), 0);
   EXPECT_GE(find_line(log, " Writing Recurring Hotstart File at:       24.0000 hrs"), 0);
 
-  // The recurring state of 24 h continues the run to 26 h.
+  EXPECT_FALSE(fs::exists(dir + "/ASCII_HotStart/InitialCondition.sup"));
+
+  // The recurring state of 24 h continues the run to 26 h, writing its own
+  // recurring state: the super file it starts from is copied before the run
+  // starts that super file afresh.
   run_ok(dir, "more.zbcards",
-         basin_cards(26.0, "OUTPUT_FILE_TYPE ASCII\nINITIAL_CONDITION_FILE \"ASCII_HotStart/AutoHotStart.sup\""));
+         basin_cards(26.0, "OUTPUT_FILE_TYPE ASCII\nINITIAL_CONDITION_FILE \"ASCII_HotStart/AutoHotStart.sup\"\n"
+                           "HOT_START_OUTPUT_INTERVAL 1"));
   const auto more = read_lines(dir + "/ZEB_DIAG.txt");
   EXPECT_GE(find_line(more, "   Read Initial Current Velocities:     ASCII_HotStart/AutoHotStart_vel.dat"), 0);
   EXPECT_GE(find_line(more, "   Hot Start Time:       24.000 hours"), 0);
-  EXPECT_GE(find_line(more, "   Initial Conditions File:            ASCII_HotStart/AutoHotStart.sup"), 0);
+  EXPECT_GE(find_line(more, "   Initial Conditions File:            ASCII_HotStart/InitialCondition.sup"), 0);
+  EXPECT_EQ(read_lines(dir + "/ASCII_HotStart/InitialCondition.sup").size(), 6u);
+  EXPECT_EQ(read_lines(dir + "/ASCII_HotStart/AutoHotStart.sup").size(), 6u);
+  EXPECT_GE(find_line(more, " Writing Recurring Hotstart File at:       26.0000 hrs"), 0);
+  EXPECT_NE(zeb::test::read_file(dir + "/ASCII_HotStart/AutoHotStart_eta.dat").find(" 26.0000"), std::string::npos);
 
   // A start time on the cards that the datasets do not bear.
   write_file(dir + "/late.zbcards",
