@@ -106,6 +106,9 @@ TEST(HotKova, StateReadsBackBitForBitWithoutTouchingTheFolder) {
   Model& w = *wp;
   w.flow.eta(3) = -999.0f;  // a dry cell is written as it is stored
   w.com.timehrs = 7.25f;
+  // An older state and the remains of a write that was cut short are replaced.
+  write_file(dir + "/state.h5", "an older state");
+  write_file(dir + "/state.h5.writing", "a write cut short");
   HOT_WRITE_KOVA(w, dir + "/state.h5", "Datasets/");
   EXPECT_FALSE(fs::exists(dir + "/state.h5.writing"));
   // A user's file of the name the reader once used for its copy stays as it is.
