@@ -21,15 +21,6 @@ namespace zeb {
 
 // Defaults: the switches that the run control reads.
 void STRUCT_DEFAULT(Model&) {}
-void HOT_DEFAULT(Model& m) {
-  auto& hot = m.hot;
-  hot.coldstart = true;
-  hot.hotout = false;
-  hot.hotsingle = false;
-  hot.hotrecur = false;
-  hot.hstarttime = -1.0f;
-  hot.hotfluxread = false;
-}
 void SED_DEFAULT(Model& m) {
   auto& sed = m.sed;
   sed.sedtrans = false;
@@ -46,7 +37,6 @@ void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
 
 // Card readers that claim nothing yet.
 bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool HOT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SED_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SAL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
@@ -56,7 +46,6 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
 void STRUCT_INIT(Model&) {}
-void HOTSTART_FILE_INIT(Model&) {}
 void SED_INIT(Model&) {}
 void SAL_INIT(Model&) {}
 void HEAT_INIT(Model&) {}
@@ -71,7 +60,6 @@ void HEAT_PRINT(Model&) {}
 void STAT_PRINT(Model&) {}
 void DREDGE_PRINT(Model&) {}
 void ROL_PRINT(Model&) {}
-void HOT_PRINT(Model&) {}
 
 // Wind and pressure fields: their readers are not built yet.
 void WINDPRES_INIT(Model& m) {
@@ -82,11 +70,7 @@ void WINDPRES_INIT(Model& m) {
 void WINDPRESFIELD_EVAL(Model&) {}
 
 // Start state.
-void HOT_READ(Model& m) {
-  DIAG_PRINT_ERROR(m, "Hot-start and initial-condition files cannot be read by this version of ZEB2D.");
-}
 void WAVE_INIT(Model&) {}
-void HOT_INIT(Model&) {}
 
 // Per step.
 void WAVE_EVAL(Model&) {}
@@ -96,7 +80,6 @@ void SAL_IMP(Model&) {}
 void HEAT_IMP(Model&) {}
 void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
-void HOT_WRITE(Model&) {}
 void STAT_UPDATE(Model&) {}
 
 // Quasi-3D velocity profiles.

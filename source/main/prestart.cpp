@@ -14,6 +14,7 @@
 #include "derivatives/der_lib.h"
 #include "flow/flow_wetdry.h"
 #include "geospatial/geo_bathy.h"
+#include "hot_start/hot_lib.h"
 #include "input/card_parsers.h"
 #include "main/drivers.h"
 #include "main/reports.h"
@@ -194,6 +195,7 @@ void read_card_files(Model& m) {
 
   // Boundary values that depend on the start date, wherever its card stood.
   bnd_resolve_start_date(m);
+  hot_resolve_start_date(m);
 
   // 5. Cards that no reader knows.
   if (!run.unknowncards.empty()) {
@@ -305,7 +307,8 @@ void PRESTART(Model& m) {
   // 11-13. Hot start and waves.
   if (!hot.coldstart) {
     HOT_READ(m);
-    m.com.ctime = hot.hstarttime * 3600.0f;
+    // The waves are initialised at the start time of the continued run.
+    m.com.ctime = hot_start_hours(m) * 3600.0f;
   }
   WAVE_INIT(m);
   if (!hot.coldstart) HOT_INIT(m);

@@ -1,0 +1,456 @@
+// DEK ASCII hot-start files: the set-up of ASCII_HotStart, the writer of one
+// state, the reader of a super file and the older single-file reader.
+//
+// A state is a super file listing one dataset file per field:
+//   SUPER
+//   SCAT2D  "ASCII_HotStart/<stem>.xy"
+//   DATA    "ASCII_HotStart/<stem>_p.dat"      Water_Pressure      p
+//   DATA    "ASCII_HotStart/<stem>_eta.dat"    Water_Elevation     eta
+//   DATA    "ASCII_HotStart/<stem>_vel.dat"    Current_Velocity    (u, v)
+//   DATA    "ASCII_HotStart/<stem>_wet.dat"    Wet                 iwet as 0.0 / 1.0
+// Each dataset holds n values (ncells, or ncellsD in debug mode) and one
+// step at the time of the write in hours.  Paths are relative to the
+// working directory.
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/console.h"
+#include "core/list_reader.h"
+#include "core/model.h"
+#include "hot_start/hot_lib.h"
+#include "input/in_full_grid.h"
+#include "input/in_lib.h"
+#include "main/subsystems.h"
+#include "output/out_dek.h"
+#include "output/out_lib.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+#include "utilities/unitconv_lib.h"
+
+namespace zeb {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDir = "ASCII_HotStart";
+const std::string kIcCopy = "ASCII_HotStart/InitialCondition.sup";
+
+std::vector<std::string> lines_of(const std::string& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  std::string l;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+void write_lines(Model& m, const std::string& file, const std::vector<std::string>& lines, bool append) {
+  std::ofstream out(file, append ? std::ios::app : std::ios::trunc);
+  for (const auto& l : lines) out << rtrim(l) << '\n';
+  out.close();
+  if (!out) DIAG_PRINT_ERROR(m, "Could not write the file: " + file);
+}
+
+void start_super_file(Model& m, const std::string& prefix) {
+  write_lines(m, prefix + ".sup", {"SUPER", "SCAT2D  \"" + prefix + ".xy\""}, false);
+}
+
+// The quoted name of a super-file DATA line, or empty.
+std::string data_line_file(const std::string& line) {
+  if (line.rfind("DATA", 0) != 0) return {};
+  const auto a = line.find('"');
+  const auto b = a == std::string::npos ? a : line.find('"', a + 1);
+  return b == std::string::npos ? std::string() : line.substr(a + 1, b - a - 1);
+}
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// A number text of a kind: digits, or digits in parentheses.
+bool parse_number(std::string_view s, int& n, bool parens) {
+  if (parens) {
+    if (s.size() < 3 || s.front() != '(' || s.back() != ')') return false;
+    s = s.substr(1, s.size() - 2);
+  }
+  if (!all_digits(s) || s.size() > 6) return false;
+  n = std::stoi(std::string(s));
+  return true;
+}
+
+// One kind text (the part of a file name after an underscore, before the extension).
+HotKindText parse_kind(std::string_view t) {
+  HotKindText k;
+  auto starts = [&t](std::string_view p) { return t.substr(0, p.size()) == p; };
+  if (t == "eta") k.kind = HotKind::eta;
+  else if (t == "vel") k.kind = HotKind::vel;
+  else if (t == "p") k.kind = HotKind::p;
+  else if (t == "wet") k.kind = HotKind::wet;
+  else if (t == "sal") k.kind = HotKind::sal;
+  else if (starts("heat")) k.kind = HotKind::heat;
+  else if (starts("dept")) k.kind = HotKind::depth;
+  else if (starts("Flux")) {
+    k.kind = HotKind::flux;
+    k.bad_number = !parse_number(t.substr(4), k.n1, false);
+  } else if (starts("conc")) {
+    k.kind = HotKind::conc;
+    std::string_view r = t.substr(4);
+    if (!r.empty() && r.front() == '_') r.remove_prefix(1);
+    k.bad_number = !r.empty() && !parse_number(r, k.n1, false);
+    if (t.size() > 4 && r.empty()) k.bad_number = true;
+  } else if (starts("thick")) {
+    k.kind = HotKind::thick;
+    std::string_view r = t.substr(5);
+    k.bad_number = !(parse_number(r, k.n1, false) || parse_number(r, k.n1, true));
+  } else if (starts("frac")) {
+    k.kind = HotKind::frac;
+    std::string_view r = t.substr(4);
+    if (!r.empty() && r.front() == '_') r.remove_prefix(1);
+    const auto dash = r.find('-');
+    const auto paren = r.find('(');
+    if (dash != std::string_view::npos) {
+      k.bad_number = !(parse_number(r.substr(0, dash), k.n1, false) && parse_number(r.substr(dash + 1), k.n2, false));
+    } else if (paren != std::string_view::npos) {
+      k.bad_number = !(parse_number(r.substr(0, paren), k.n1, false) && parse_number(r.substr(paren), k.n2, true));
+    } else {
+      k.bad_number = true;
+    }
+  }
+  return k;
+}
+
+struct KindInfo {
+  const char* read_message;
+  const char* problem;
+};
+
+KindInfo info(HotKind k) {
+  switch (k) {
+    case HotKind::eta: return {"   Read Initial Water Level:            ", "Problem reading Water_Elevation data from "};
+    case HotKind::vel: return {"   Read Initial Current Velocities:     ", "Problem reading Current_Velocity data from "};
+    case HotKind::p: return {"   Read Initial Water Pressure :        ", "Problem reading Water_Pressure data from "};
+    case HotKind::wet: return {"   Read wet/dry states:                 ", "Problem reading Wet/Dry states from "};
+    case HotKind::flux: return {"   Read cell-face fluxes:               ", "Problem reading cell-face fluxes from "};
+    case HotKind::depth: return {"   Read Initial Water Depths:           ", "Problem reading Depth from "};
+    case HotKind::conc:
+      return {"   Read Initial Sediment Concentration: ", "Problem reading Initial Sediment Concentrations from "};
+    case HotKind::thick:
+      return {"   Read Initial Layer Thicknesses:      ", "Problem reading Initial Layer Thicknesses from "};
+    case HotKind::frac: return {"   Read Initial Bed Composition:        ", "Problem reading Bed Composition from "};
+    case HotKind::sal:
+      return {"   Read Initial Salinity Concentration: ", "Problem reading Salinity Concentration from "};
+    case HotKind::heat: return {"   Read Initial Temperatures:           ", "Problem reading Temperature from "};
+    case HotKind::none: break;
+  }
+  return {"", ""};
+}
+
+// Whether the process a kind belongs to is on.
+bool kind_wanted(const Model& m, HotKind k) {
+  switch (k) {
+    case HotKind::depth:
+    case HotKind::conc:
+    case HotKind::thick:
+    case HotKind::frac: return m.sed.sedtrans;
+    case HotKind::sal: return m.sal.saltrans;
+    case HotKind::heat: return m.heat.heattrans;
+    case HotKind::none: return false;
+    default: return true;
+  }
+}
+
+[[noreturn]] void out_of_range(Model& m, const std::string& what, int n, int most, const std::string& path) {
+  DIAG_PRINT_ERROR(m, "Invalid " + what + " number in the name of a hot-start file: " + std::to_string(n),
+                   "  File: " + path, "  It must lie between 1 and " + std::to_string(most) + ".");
+}
+
+// Steps the time check: the stored time of a level, velocity or pressure
+// dataset, in hours, must be the start time.
+void check_time(Model& m, const DAT_HEADER& d, const std::string& path) {
+  if (d.ntimes < 1) {
+    DIAG_PRINT_ERROR(m, "The hot-start dataset holds no time step: " + path,
+                     "  The start time cannot be checked.", "Cannot continue");
+  }
+  float t = d.times(d.ntimes);
+  UNITCONV_SCAL(m, d.timeunits, "hrs", t);
+  auto& hot = m.hot;
+  if (hot.ictime < 0.0f) hot.ictime = t;
+  else if (t != hot.ictime) DIAG_PRINT_ERROR(m, "Differing times in Hot Start files", "Cannot continue");
+}
+
+}  // namespace
+
+HotKindText hot_kind_of(const std::string& path) {
+  std::string_view s(path);
+  const auto slash = s.find_last_of("/\\");
+  if (slash != std::string_view::npos) s.remove_prefix(slash + 1);
+  const auto dot = s.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  s = s.substr(0, dot);
+  // The writer's suffixes may hold an underscore themselves ("conc_01",
+  // "frac_01(1)"): the shortest tail after an underscore that names a kind wins.
+  std::size_t from = s.size();
+  while (true) {
+    const auto us = from == 0 ? std::string_view::npos : s.rfind('_', from - 1);
+    const std::size_t begin = us == std::string_view::npos ? 0 : us + 1;
+    const HotKindText k = parse_kind(s.substr(begin));
+    if (k.kind != HotKind::none) return k;
+    if (us == std::string_view::npos) return {};
+    from = us;
+  }
+}
+
+void HOTSTART_FILE_INIT(Model& m) {
+  auto& hot = m.hot;
+  hot.hotrecurfile = std::string(rtrim(hot.hotrecurstem)) + ".sup";
+  hot.hotsinglefile = std::string(rtrim(hot.hotsinglestem)) + ".sup";
+  out_make_directory(m, kDir);
+  if (hot.coldstart) {
+    std::error_code ec;
+    fs::remove(kIcCopy, ec);
+  } else if (file_exists(hot.icfile) && FILEEXT(hot.icfile) == "sup") {
+    // The state to start from is kept apart before this run's super files
+    // are started afresh: it may be one of them.
+    write_lines(m, kIcCopy, lines_of(hot.icfile), false);
+    hot.icfile = kIcCopy;
+  }
+  const std::string casename(rtrim(m.run.casename));
+  if (hot.hotsingle) {
+    const std::string prefix = kDir + "/" + std::string(rtrim(hot.hotsinglestem));
+    WRITE_XY_FILE(m, prefix, casename);
+    start_super_file(m, prefix);
+  }
+  if (hot.hotrecur) {
+    const std::string prefix = kDir + "/" + std::string(rtrim(hot.hotrecurstem));
+    WRITE_XY_FILE(m, prefix, casename);
+    start_super_file(m, prefix);
+  }
+}
+
+void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix_in) {
+  const auto& flow = m.flow;
+  const std::string prefix(rtrim(prefix_in));
+  const int n = dek_count(m);
+  // The datasets are written under a staging prefix with a super file of
+  // their own, then renamed one by one over the state's files; the state's
+  // super file gains the DATA lines of files it does not list yet.
+  const std::string stage = prefix + ".writing";
+  start_super_file(m, stage);
+  Array<float> wet(m.geo.ncellsD);
+  for (int i = 1; i <= m.geo.ncellsD; ++i) wet(i) = static_cast<float>(flow.iwet(i));
+  WRITE_SCAL_DAT_FILE(m, stage, "Water_Pressure", "p", dek_values(flow.p, n), DekFile::hot_start);
+  WRITE_SCAL_DAT_FILE(m, stage, "Water_Elevation", "eta", dek_values(flow.eta, n), DekFile::hot_start);
+  WRITE_VEC_DAT_FILE(m, stage, "Current_Velocity", "vel", dek_values(flow.u, n), dek_values(flow.v, n),
+                     DekFile::hot_start);
+  WRITE_SCAL_DAT_FILE(m, stage, "Wet", "wet", dek_values(wet, n), DekFile::hot_start);
+  // Sediment, salinity and temperature datasets are added by those subsystems.
+
+  std::vector<std::string> listed;
+  for (const auto& l : lines_of(prefix + ".sup")) {
+    const std::string f = data_line_file(l);
+    if (!f.empty()) listed.push_back(f);
+  }
+  std::vector<std::string> added;
+  for (const auto& l : lines_of(stage + ".sup")) {
+    const std::string staged = data_line_file(l);
+    if (staged.empty()) continue;
+    const std::string final = prefix + staged.substr(stage.size());
+    std::error_code ec;
+    fs::rename(staged, final, ec);
+    if (ec) DIAG_PRINT_ERROR(m, "Could not write the hot-start file: " + final, "  " + ec.message());
+    bool known = false;
+    for (const auto& f : listed) known = known || f == final;
+    if (!known) added.push_back("DATA    \"" + final + "\"");
+  }
+  if (!added.empty()) write_lines(m, prefix + ".sup", added, true);
+  std::error_code ec;
+  fs::remove(stage + ".sup", ec);
+}
+
+void HOT_READ_SUP(Model& m, const std::string& supfile) {
+  auto& hot = m.hot;
+  auto& flow = m.flow;
+  auto& geo = m.geo;
+  if (!file_exists(supfile)) DIAG_PRINT_ERROR(m, "Could not open file: ", supfile);
+  console_line("Starting Hot Start");
+  const int n = dek_count(m);
+  bool first_flux = true;
+  bool first_conc = true;
+
+  for (const auto& line : lines_of(supfile)) {
+    ListReader r(line);
+    std::string keyword, path;
+    if (!ListReader::succeeded(r.read(keyword))) break;
+    if (keyword.rfind("DATA", 0) != 0) continue;
+    if (!ListReader::succeeded(r.read(path))) break;
+    const HotKindText k = hot_kind_of(path);
+    if (k.kind == HotKind::none || !kind_wanted(m, k.kind)) continue;
+    const KindInfo ki = info(k.kind);
+
+    // The numbers a kind carries must name a face, class or layer that exists.
+    const bool one_class_conc = k.kind == HotKind::conc && m.sed.nsed == 1 && first_conc;
+    if (k.bad_number && !one_class_conc)
+      DIAG_PRINT_ERROR(m, "Invalid face, class or layer number in the name of a hot-start file: ", path);
+    if (k.kind == HotKind::flux && (k.n1 < 1 || k.n1 > geo.nmaxfaces)) out_of_range(m, "face", k.n1, geo.nmaxfaces, path);
+    if ((k.kind == HotKind::conc && !one_class_conc) || k.kind == HotKind::frac)
+      if (k.n1 < 1 || k.n1 > m.sed.nsed) out_of_range(m, "class", k.n1, m.sed.nsed, path);
+    if (k.kind == HotKind::thick && (k.n1 < 1 || k.n1 > m.sed.db.size(2)))
+      out_of_range(m, "layer", k.n1, m.sed.db.size(2), path);
+    if (k.kind == HotKind::frac && (k.n2 < 1 || k.n2 > m.sed.pbk.size(3)))
+      out_of_range(m, "layer", k.n2, m.sed.pbk.size(3), path);
+
+    const bool pressure_unused = k.kind == HotKind::p && hot.hotwseread;
+    if (!file_exists(path)) DIAG_PRINT_ERROR(m, ki.problem + path);
+    int nscal = 0, nvec = 0;
+    std::vector<SCALDATTYPE> scal;
+    std::vector<VECDATTYPE> vec;
+    READ_DAT(m, path, nscal, scal, nvec, vec);
+    const bool vector = k.kind == HotKind::vel;
+    const DAT_HEADER* d = nullptr;
+    if (vector ? nvec == 1 : nscal == 1) d = vector ? static_cast<const DAT_HEADER*>(&vec[0]) : &scal[0];
+    if (pressure_unused) {
+      // A water level was read first: the pressure file's values are not
+      // used, but its time must agree.
+      if (d == nullptr) DIAG_PRINT_ERROR(m, ki.problem + path);
+      check_time(m, *d, path);
+      continue;
+    }
+    if (d == nullptr) DIAG_PRINT_ERROR(m, ki.problem + path);
+    if (d->nd != n) DIAG_PRINT_ERROR(m, "Invalid initial conditions size", "  Size of dataset does not match grid.");
+    if (d->ntimes < 1) DIAG_PRINT_ERROR(m, "The hot-start dataset holds no time step: " + path, "Cannot continue");
+    const int last = d->ntimes;
+    if (k.kind != HotKind::flux || first_flux) DIAG_PRINT_MESSAGE(m, std::string(ki.read_message) + path);
+
+    // Only the file's n cells are assigned: dummy cells keep their values.
+    auto value = [&](int i) { return scal[0].val(i, last); };
+    switch (k.kind) {
+      case HotKind::eta:
+        for (int i = 1; i <= n; ++i) flow.eta(i) = value(i);
+        hot.hotwseread = true;
+        if (!hot.hotpresread)
+          for (int i = 1; i <= n; ++i) flow.p(i) = flow.grav * flow.eta(i);
+        break;
+      case HotKind::vel:
+        for (int i = 1; i <= n; ++i) {
+          flow.u(i) = vec[0].val(i, 1, last);
+          flow.v(i) = vec[0].val(i, 2, last);
+        }
+        hot.hotvelread = true;
+        break;
+      case HotKind::p:
+        for (int i = 1; i <= n; ++i) {
+          flow.p(i) = value(i);
+          flow.eta(i) = flow.p(i) * flow.gravinv;
+        }
+        hot.hotpresread = true;
+        break;
+      case HotKind::wet:
+        for (int i = 1; i <= n; ++i) flow.iwet(i) = static_cast<int>(value(i));
+        hot.hotwetread = true;
+        break;
+      case HotKind::flux:
+        for (int i = 1; i <= n; ++i) flow.flux(k.n1, i) = value(i);
+        hot.hotfluxread = true;
+        first_flux = false;
+        break;
+      case HotKind::depth:
+        for (int i = 1; i <= n; ++i) geo.zb(i) = -value(i);
+        break;
+      case HotKind::conc: {
+        const int j = one_class_conc ? 1 : k.n1;
+        if (m.sed.Ctk.allocated())
+          for (int i = 1; i <= n; ++i) m.sed.Ctk(i, j) = value(i);
+        first_conc = false;
+        break;
+      }
+      case HotKind::thick:
+        for (int i = 1; i <= n; ++i) m.sed.db(i, k.n1) = value(i);
+        break;
+      case HotKind::frac:
+        for (int i = 1; i <= n; ++i) m.sed.pbk(i, k.n1, k.n2) = value(i);
+        break;
+      case HotKind::sal:
+        if (m.sal.sal.allocated())
+          for (int i = 1; i <= n; ++i) m.sal.sal(i) = value(i);
+        break;
+      case HotKind::heat:
+        if (m.heat.heat.allocated())
+          for (int i = 1; i <= n; ++i) m.heat.heat(i) = value(i);
+        break;
+      case HotKind::none: break;
+    }
+    if (k.kind == HotKind::eta || k.kind == HotKind::vel || k.kind == HotKind::p) check_time(m, *d, path);
+  }
+}
+
+void HOT_READ_DAT(Model& m) {
+  auto& flow = m.flow;
+  auto& com = m.com;
+  const auto& geo = m.geo;
+  int nscal = 0, nvec = 0;
+  std::vector<SCALDATTYPE> scal;
+  std::vector<VECDATTYPE> vec;
+  READ_DAT(m, m.hot.icfile, nscal, scal, nvec, vec);
+  auto hours = [&m](const DAT_HEADER& d) {
+    float t = d.times(d.ntimes);
+    UNITCONV_SCAL(m, d.timeunits, "hrs", t);
+    return t;
+  };
+  auto onto_cells = [&](const auto& rec, auto values_of, Array<float>& cells) {
+    Array<float> full(geo.ncellsfull);
+    for (int i = 1; i <= geo.ncellsfull; ++i) full(i) = values_of(rec, i);
+    in_full_to_cells(m, full, cells);
+  };
+  for (const auto& s : scal) {
+    if (!(s.name == "Water_Elevation" || s.name == "Water_Surface_Elevation" || s.name == "Water_Level" ||
+          s.name == "wse" || s.name == "WSE"))
+      continue;
+    if (s.nd != geo.ncellsfull)
+      DIAG_PRINT_ERROR(m, "Invalid initial conditions size", "  Size of dataset does not match grid.");
+    if (s.ntimes < 1) break;
+    const int last = s.ntimes;
+    onto_cells(s, [last](const SCALDATTYPE& r, int i) { return r.val(i, last); }, flow.eta);
+    if (s.stat.allocated()) {
+      Array<float> flags(geo.ncellsD);
+      onto_cells(s, [last](const SCALDATTYPE& r, int i) { return static_cast<float>(r.stat(i, last)); }, flags);
+      for (int i = 1; i <= geo.ncells; ++i) flow.iwet(i) = static_cast<int>(flags(i));
+    }
+    for (int i = 1; i <= geo.ncellsD; ++i) flow.p(i) = flow.grav * flow.eta(i);
+    com.timehrs = hours(s);
+    break;
+  }
+  for (const auto& v : vec) {
+    if (!(v.name == "Current_Velocity" || v.name == "Water_Velocity" || v.name == "Depth-Averaged_Current_Velocity" ||
+          v.name == "Depth-Averaged_Velocity"))
+      continue;
+    if (v.nd != geo.ncellsfull)
+      DIAG_PRINT_ERROR(m, "Invalid initial conditions size", "  Size of dataset does not match grid");
+    if (v.ntimes < 1) break;
+    const int last = v.ntimes;
+    onto_cells(v, [last](const VECDATTYPE& r, int i) { return r.val(i, 1, last); }, flow.u);
+    onto_cells(v, [last](const VECDATTYPE& r, int i) { return r.val(i, 2, last); }, flow.v);
+    if (v.stat.allocated()) {
+      Array<float> flags(geo.ncellsD);
+      onto_cells(v, [last](const VECDATTYPE& r, int i) { return static_cast<float>(r.stat(i, last)); }, flags);
+      for (int i = 1; i <= geo.ncells; ++i) flow.iwet(i) = static_cast<int>(flags(i));
+    }
+    for (int i = 1; i <= geo.ncells; ++i) {
+      flow.u(i) *= static_cast<float>(flow.iwet(i));
+      flow.v(i) *= static_cast<float>(flow.iwet(i));
+    }
+    com.timehrs = hours(v);
+    break;
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,143 @@
+// The start state of a continued run (HOT_INIT): the clock at the stored
+// time, depths and wet/dry flags from the restored levels, the boundary dummy
+// cells, the previous time level, and the restored levels as the start values
+// of the boundary ramps.
+//
+// Per cell (dummy cells included):
+//   h = p/g - zb;  dry when h < hmin + 1e-5: iwet 0, u = v = 0, eta = -999,
+//   h = hmin and, unless a pressure was read, p = (hmin + zb - 1e-4) g
+//   (the surface 1e-4 m below the minimum depth); else iwet 1, eta = p/g.
+#include <algorithm>
+#include <cmath>
+
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "hot_start/hot_lib.h"
+#include "main/subsystems.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+namespace {
+
+// Every record of a water-level boundary kind ramps from the restored level
+// of its cells (and the kinds with velocity from the restored velocity).
+template <class R>
+void start_levels(std::vector<R>& recs, const Model& m) {
+  for (auto& r : recs)
+    for (int k = 1; k <= r.ncells && r.wse0.allocated() && k <= static_cast<int>(r.wse0.size()); ++k)
+      r.wse0(k) = m.flow.eta(r.cells(k));
+}
+template <class R>
+void start_velocities(std::vector<R>& recs, const Model& m) {
+  for (auto& r : recs) {
+    for (int k = 1; k <= r.ncells; ++k) {
+      if (r.ubnd0.allocated() && k <= static_cast<int>(r.ubnd0.size())) r.ubnd0(k) = m.flow.u(r.cells(k));
+      if (r.vbnd0.allocated() && k <= static_cast<int>(r.vbnd0.size())) r.vbnd0(k) = m.flow.v(r.cells(k));
+    }
+  }
+}
+
+// The output time lists resume at the continued run's start: a time before
+// the start, or one the solution files already hold (up to hstarttime), is
+// passed over without the warning for a time no step reached.
+void resume_output_times(Model& m) {
+  const double start = m.com.timehrs;
+  const double stored = m.hot.hstarttime;
+  constexpr double kNear = static_cast<double>(0.0001f);
+  for (auto& g : m.out.outgrp) {
+    if (!g.active) continue;
+    while (g.nextidx <= g.ntimes) {
+      const double t = g.times[g.nextidx - 1];
+      if (t + kNear < start || t <= stored + kNear) g.nextidx += 1;
+      else break;
+    }
+  }
+}
+
+}  // namespace
+
+float hot_start_hours(const Model& m) {
+  const auto& hot = m.hot;
+  if (hot.ictime > -1.0e-20f) return hot.ictime;
+  if (hot.hstarttime > -1.0e-20f) return hot.hstarttime;
+  return 0.0f;
+}
+
+void HOT_INIT(Model& m) {
+  auto& hot = m.hot;
+  auto& com = m.com;
+  auto& flow = m.flow;
+  auto& geo = m.geo;
+
+  // 1-3. The clock.
+  com.timehrs = hot_start_hours(m);
+  com.tstart = com.timehrs * 3600.0f;
+  com.ctime = com.tstart;
+  com.timesec = static_cast<double>(com.tstart);
+  hot.hotbegintime = com.timehrs;
+  DIAG_PRINT_MESSAGE(m, "", "  Hot Start Time:   " + fmt_f(com.timehrs, 10, 3) + " hours");
+
+  // 4. Statistics windows are reloaded by the statistics subsystem once it exists.
+
+  // 5. Depth and wet/dry state from the restored levels.
+  const float hmin = flow.hmin;
+  const float grav = flow.grav;
+  const float gravinv = flow.gravinv;
+  for (int i = 1; i <= geo.ncellsD; ++i) {
+    flow.h(i) = flow.p(i) * gravinv - geo.zb(i);
+    if (flow.h(i) < hmin + 1.0e-5f) {
+      flow.iwet(i) = 0;
+      flow.u(i) = 0.0f;
+      flow.v(i) = 0.0f;
+      flow.eta(i) = -999.0f;
+      flow.h(i) = hmin;
+      if (!hot.hotpresread) flow.p(i) = (hmin + geo.zb(i) - 1.0e-4f) * grav;
+    } else {
+      flow.iwet(i) = 1;
+      flow.eta(i) = flow.p(i) * gravinv;
+    }
+    flow.uv(i) = std::sqrt(flow.u(i) * flow.u(i) + flow.v(i) * flow.v(i));
+  }
+
+  // 6. The dummy cell across each boundary face takes its cell's state.
+  for (const auto& s : m.bnd.bnd_list) {
+    for (int j = 1; j <= s.ncells; ++j) {
+      const int c = s.cells(j);
+      const int d = geo.cell2cell(s.faces(j), c);
+      flow.u(d) = flow.u(c);
+      flow.v(d) = flow.v(c);
+      flow.p(d) = flow.p(c);
+      flow.eta(d) = flow.eta(c);
+      geo.zb(d) = geo.zb(c);
+      flow.h(c) = flow.h(d) = std::max(hmin, flow.p(c) * gravinv - geo.zb(c));
+    }
+  }
+
+  // 7. The restored state is the previous time level too.
+  FLOW_UPDATE(m);
+
+  // 8. Equilibrium sediment concentrations come with the sediment subsystem.
+
+  // 9. Boundary ramps start from the restored state.
+  auto& bnd = m.bnd;
+  start_levels(bnd.bnd_th, m);
+  start_levels(bnd.bnd_h, m);
+  start_levels(bnd.bnd_mh, m);
+  start_levels(bnd.bnd_mhv, m);
+  start_levels(bnd.bnd_nh, m);
+  start_levels(bnd.bnd_nhv, m);
+  start_levels(bnd.bnd_nth, m);
+  start_levels(bnd.bnd_nthv, m);
+  start_velocities(bnd.bnd_mhv, m);
+  start_velocities(bnd.bnd_nhv, m);
+  start_velocities(bnd.bnd_nthv, m);
+
+  // 10. Salinity and temperature drivers start from the restored fields once
+  //     those subsystems exist.
+
+  resume_output_times(m);
+  DIAG_PRINT_MESSAGE(m, "*** Hot Start Initialization Complete ***");
+}
+
+}  // namespace zeb

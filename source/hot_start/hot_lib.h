@@ -1,0 +1,62 @@
+// Hot start: the routines behind HOT_DEFAULT, HOT_CARDS, HOT_PRINT, HOT_READ,
+// HOT_INIT, HOT_WRITE and HOTSTART_FILE_INIT (declared in main/subsystems.h).
+//
+// KOVA hot-start file (one time step, the time in hours, nullvalue -999, -999
+// on full-grid cells without an active cell):
+//   <path>Water_Pressure     p = g eta        m^2/s^2
+//   <path>Water_Elevation    eta              m
+//   <path>Current_Velocity   (u, v)           m/s
+// The file is written under a temporary name and renamed over the old one,
+// so a crash in the middle of a write leaves the previous state readable.
+//
+// DEK ASCII hot start (directory ASCII_HotStart, prefix ASCII_HotStart/<stem>):
+//   <prefix>.sup             SUPER / SCAT2D  "<prefix>.xy" / DATA    "<file>" ...
+//   <prefix>_p.dat, _eta.dat, _vel.dat, _wet.dat   one step each
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zeb {
+
+struct Model;
+
+// ---- Settings (hot_settings.cpp) ------------------------------------------------
+// The summary lines of HOT_PRINT (first line blank).
+std::vector<std::string> hot_summary_lines(const Model& m);
+// INITIAL_CONDITION_DATE_TIME as hours after the run's start date; called
+// after the card pass, so the order of the two date cards does not matter.
+void hot_resolve_start_date(Model& m);
+
+// ---- Start time (hot_init.cpp) -----------------------------------------------------
+// The start time of a continued run [h]: ictime when above -1e-20, else
+// hstarttime when above -1e-20, else 0.
+float hot_start_hours(const Model& m);
+
+// ---- Reading (hot_read.cpp, hot_ascii.cpp) ------------------------------------------
+void HOT_READ_KOVA(Model& m);
+void HOT_READ_SUP(Model& m, const std::string& supfile);
+void HOT_READ_DAT(Model& m);
+
+// What a DEK hot-start dataset file holds, from its file name: the kind
+// text is the part between the last "_" (or the start) and the last ".".
+enum class HotKind { none, eta, vel, p, wet, flux, depth, conc, thick, frac, sal, heat };
+struct HotKindText {
+  HotKind kind = HotKind::none;
+  int n1 = 0;  // face (flux), class (conc, frac) or layer (thick); 0 when none is given
+  int n2 = 0;  // layer (frac)
+  bool bad_number = false;  // the kind is known but its number text is not a number
+};
+HotKindText hot_kind_of(const std::string& path);
+
+// ---- Writing (hot_write.cpp, hot_ascii.cpp) -----------------------------------------
+// Whether this step writes the single and the recurring hot start.
+struct HotDue {
+  bool single = false;
+  bool recurring = false;
+};
+HotDue hot_write_due(Model& m);
+void HOT_WRITE_KOVA(Model& m, const std::string& file, const std::string& path);
+void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix);
+
+}  // namespace zeb

@@ -1,0 +1,185 @@
+// Reading the initial condition of a continued run.
+//
+// HOT_READ dispatches on the extension of the initial-condition file: "h5"
+// a KOVA file (HOT_READ_KOVA, here), "sup" a DEK super file (HOT_READ_SUP).
+// The KOVA file is read where it lies, opened read-only: it is never copied,
+// so a read-only folder, a file shared by two runs or a file of the user's
+// that happens to bear a temporary name all stay untouched.
+//
+// Of every dataset the last time step is taken; ictime ends as the time of
+// the last of water level, water pressure and velocity that was found.
+// hstarttime is the last time already in the run's own water-level solution
+// file, below which the time loop writes no solution output.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/model.h"
+#include "hot_start/hot_lib.h"
+#include "input/in_kova_lib.h"
+#include "kova/kova.h"
+#include "main/subsystems.h"
+#include "output/out_def.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+
+namespace zeb {
+
+namespace {
+
+// The last time stored in the run's water-level solution file, or -1.
+float last_solution_time(Model& m) {
+  const auto& out = m.out;
+  const std::string file(rtrim(out.outgrp[kGrpWse].file));
+  const std::string label(rtrim(out.simlabel));
+  int err = 0;
+  hid_t fid = -1;
+  if (!file.empty() && file_exists(file)) KV_OPEN_FILE(file, true, fid, err);
+  else err = -1;
+  if (err < 0) {
+    DIAG_PRINT_MESSAGE(m, "Solution file is missing", " Will create new solution file");
+    return -1.0f;
+  }
+  float last = -1.0f;
+  hid_t gid = -1;
+  KV_OPEN_GROUP(fid, label + "/Water_Elevation", gid, err);
+  if (err < 0) KV_OPEN_GROUP(fid, label + "/Current_Velocity", gid, err);
+  if (err >= 0) {
+    int nt = 0;
+    KV_GET_DATASET_NUM_TIMES(gid, nt, err);
+    if (err >= 0 && nt > 0) {
+      std::vector<double> times(static_cast<std::size_t>(nt));
+      KV_GET_DATASET_TIMES(gid, nt, times.data(), err);
+      if (err >= 0) last = static_cast<float>(times.back());
+    }
+    int e = 0;
+    KV_CLOSE_GROUP(gid, e);
+  }
+  int e = 0;
+  KV_CLOSE_FILE(fid, e);
+  return last;
+}
+
+}  // namespace
+
+void HOT_READ(Model& m) {
+  const auto& hot = m.hot;
+  if (!file_exists(hot.icfile)) DIAG_PRINT_ERROR(m, "Unable to find Initial Condition File: ", hot.icfile);
+  const std::string ext = FILEEXT(hot.icfile);
+  if (ext == "h5") {
+    HOT_READ_KOVA(m);
+  } else if (ext == "sup") {
+    HOT_READ_SUP(m, hot.icfile);
+  } else {
+    DIAG_PRINT_ERROR(m, "Unknown file type with extension, " + ext);
+  }
+}
+
+void HOT_READ_KOVA(Model& m) {
+  auto& hot = m.hot;
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const std::string file(rtrim(hot.icfile));
+  const std::string base(rtrim(hot.icpath));
+  const int n = geo.ncellsD;
+
+  DIAG_PRINT_MESSAGE(m, "", "*** Reading Hot Start File ***");
+
+  // Water level, under the first of its names that the file holds.
+  int nsteps = 0, status = -1;
+  double reftime = 0.0;
+  float time = -999.0f;
+  for (const char* name : {"Water_Elevation", "Water_Surface_Elevation", "Water_Level", "eta", "wse"}) {
+    const std::string path = base + name;
+    READSCALLASTH5(m, file, path, nsteps, flow.eta, reftime, time, status);
+    if (status >= 0) {
+      hot.hotwseread = true;
+      hot.ictime = time;
+      DIAG_PRINT_MESSAGE(m, "Read water level: " + path);
+      for (int i = 1; i <= n; ++i) flow.p(i) = flow.grav * flow.eta(i);
+      break;
+    }
+  }
+  if (nsteps > 1) DIAG_PRINT_MESSAGE(m, "Found multiple time steps in: " + file, "  Using last time step");
+
+  // Water pressure.
+  {
+    const std::string path = base + "Water_Pressure";
+    READSCALLASTH5(m, file, path, nsteps, flow.p, reftime, time, status);
+    if (status >= 0) {
+      hot.hotpresread = true;
+      DIAG_PRINT_MESSAGE(m, "Read water pressure: " + path, "   Water level calculated from water pressure");
+      if (!hot.hotwseread)
+        for (int i = 1; i <= n; ++i) flow.eta(i) = flow.p(i) * flow.gravinv;
+      hot.ictime = time;
+    }
+  }
+
+  // Current velocity: the vector, else the two scalars.
+  {
+    std::string path = base + "Current_Velocity";
+    READVECLASTH5(m, file, path, nsteps, flow.u, flow.v, reftime, time, status);
+    bool found = status >= 0;
+    if (!found) {
+      path = base + "u";
+      READSCALLASTH5(m, file, path, nsteps, flow.u, reftime, time, status);
+      if (status >= 0) {
+        path = base + "v";
+        READSCALLASTH5(m, file, path, nsteps, flow.v, reftime, time, status);
+        found = status >= 0;
+      }
+    }
+    hot.hotvelread = found;
+    if (found) {
+      DIAG_PRINT_MESSAGE(m, "Read current velocity: " + path);
+      hot.ictime = time;
+    } else {
+      DIAG_PRINT_WARNING(m, "Unable to find current velocities ", "    Use one of the following paths and names: ",
+                         "      \"Datasets\\Current_Velocity \"", "      \"Datasets\\u \"", "      \"Datasets\\v \"",
+                         "   Setting current velocities to zero");
+      flow.u.fill(0.0f);
+      flow.v.fill(0.0f);
+    }
+  }
+
+  // Wet/dry flags.  The work array starts as the flags in force, so the
+  // dummy cells, which the file does not hold, keep theirs.
+  {
+    Array<float> work(n);
+    for (int i = 1; i <= n; ++i) work(i) = static_cast<float>(flow.iwet(i));
+    const std::string path = base + "Wet";
+    READSCALLASTH5(m, file, path, nsteps, work, reftime, time, status);
+    if (status >= 0) {
+      hot.hotwetread = true;
+      DIAG_PRINT_MESSAGE(m, " Read wet/dry states: " + path);
+      for (int i = 1; i <= n; ++i) flow.iwet(i) = static_cast<int>(work(i));
+    }
+  }
+
+  // Face fluxes, face by face until the first one missing.  As above, the
+  // dummy cells keep their fluxes.
+  hot.hotfluxread = false;
+  {
+    Array<float> work(n);
+    for (int k = 1; k <= geo.nmaxfaces; ++k) {
+      for (int i = 1; i <= n; ++i) work(i) = flow.flux(k, i);
+      const std::string path = base + "Flux" + std::to_string(k);
+      READSCALLASTH5(m, file, path, nsteps, work, reftime, time, status);
+      if (status < 0) {
+        hot.hotfluxread = false;
+        break;
+      }
+      hot.hotfluxread = true;
+      DIAG_PRINT_MESSAGE(m, " Read cell-face fluxes: " + path);
+      for (int i = 1; i <= n; ++i) flow.flux(k, i) = work(i);
+    }
+  }
+
+  // Sediment, salinity and temperature datasets are read by those subsystems
+  // once they exist.
+
+  // How far the run's own solution output already reaches.
+  hot.hstarttime = last_solution_time(m);
+}
+
+}  // namespace zeb

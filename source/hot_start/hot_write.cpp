@@ -1,0 +1,114 @@
+// Hot-start output during an implicit run: a single file at one chosen time
+// and a recurring file rewritten after every multiple of an interval.
+//
+// When: the single hot start at the first step that reaches its time (once);
+// the recurring one at every step that crosses a multiple of the interval
+// (t_prev < j*interval <= t, counted on the run's own clock, so a run
+// continued at 10 h with an interval of 4 h writes at 12, 16, 20 h).  A step
+// that does not land on the time exactly still writes, at its own time.
+// Nothing is written at the start time itself: the first call comes after
+// the first step.
+//
+// How: the KOVA file is written under a temporary name beside it and renamed
+// over the old file once complete.  With DEK ASCII output on, the ASCII form
+// is written instead (WRITE_HOTSTART_SUP).
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "hot_start/hot_lib.h"
+#include "main/subsystems.h"
+#include "output/out_lib.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+
+namespace zeb {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Times closer than this count as equal [h] (a few milliseconds: the clock's
+// single-precision copies of a time differ by less).
+constexpr double kSameTime = 1.0e-6;
+
+// The temporary name a hot-start file is written under.
+std::string temporary_name(const std::string& file) { return file + ".writing"; }
+
+void remove_if_there(Model& m, const std::string& file) {
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return;
+  fs::remove(file, ec);
+  if (ec) DIAG_PRINT_ERROR(m, "Could not delete the file: " + file, "  " + ec.message());
+}
+
+}  // namespace
+
+HotDue hot_write_due(Model& m) {
+  auto& hot = m.hot;
+  const auto& com = m.com;
+  HotDue due;
+  const double t = com.timesec / 3600.0;
+  const double tprev = (com.timesec - com.dtime) / 3600.0;
+  if (hot.hotsingle && !hot.hotsingledone) {
+    const double ts = hot.hotsingletime;
+    if (t + kSameTime >= ts && tprev + kSameTime < ts) due.single = true;
+  }
+  if (hot.hotrecur && hot.hotinterval > 0.0f) {
+    const double dt = hot.hotinterval;
+    const double now = std::floor((t + kSameTime) / dt);
+    const double before = std::floor((tprev + kSameTime) / dt);
+    due.recurring = now > before;
+  }
+  return due;
+}
+
+void HOT_WRITE_KOVA(Model& m, const std::string& file, const std::string& path) {
+  const auto& flow = m.flow;
+  const std::string target(rtrim(file));
+  const std::string temp = temporary_name(target);
+  remove_if_there(m, temp);
+  const float t = m.com.timehrs;
+  WRITESCALH5(m, temp, path, "Water_Pressure", flow.p, "m^2/s^2", t, 1);
+  WRITESCALH5(m, temp, path, "Water_Elevation", flow.eta, "m", t, 1);
+  WRITEVECH5(m, temp, path, "Current_Velocity", flow.u, flow.v, "m/s", t, 1);
+  // Sediment, salinity and temperature datasets are added by those subsystems.
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) {
+    DIAG_PRINT_ERROR(m, "Could not write the hot-start file: " + target,
+                     "  Renaming " + temp + " failed: " + ec.message());
+  }
+}
+
+void HOT_WRITE(Model& m) {
+  auto& hot = m.hot;
+  const HotDue due = hot_write_due(m);
+  if (!due.single && !due.recurring) return;
+  const std::string when = fmt_f(m.com.timehrs, 13, 4) + " hrs";
+  if (due.single) hot.hotsingledone = true;
+  if (m.out.write_sup) {
+    if (due.single) {
+      DIAG_PRINT_MESSAGE(m, "", "Writing Single Hotstart File at:    " + when);
+      WRITE_HOTSTART_SUP(m, "ASCII_HotStart/" + hot.hotsinglestem);
+    }
+    if (due.recurring) {
+      DIAG_PRINT_MESSAGE(m, "", "Writing Recurring Hotstart File at: " + when);
+      WRITE_HOTSTART_SUP(m, "ASCII_HotStart/" + hot.hotrecurstem);
+    }
+    return;
+  }
+  if (due.single) {
+    DIAG_PRINT_MESSAGE(m, "", "Writing Single Hotstart File at:    " + when);
+    HOT_WRITE_KOVA(m, hot.hotsinglefile, hot.hotsinglepath);
+  }
+  if (due.recurring) {
+    DIAG_PRINT_MESSAGE(m, "", "Writing Recurring Hotstart File at: " + when);
+    HOT_WRITE_KOVA(m, hot.hotrecurfile, hot.hotrecurpath);
+  }
+}
+
+}  // namespace zeb
