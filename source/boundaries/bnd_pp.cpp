@@ -14,6 +14,7 @@
 // the face carries no flux, so the assembly gives the face no coefficient.
 #include "boundaries/bnd_flow.h"
 #include "core/model.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -23,7 +24,7 @@ void BOUND_PP(Model& m) {
   const int ncells = geo.ncells;
 
   // 1. Dry-cell rows.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     if (flow.iwet(i) != 0) continue;
     const int nf = geo.ncface(i);

@@ -15,6 +15,7 @@
 // later; their places are marked below.
 #include "core/model.h"
 #include "flow/flow_wetdry.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -28,7 +29,7 @@ void wetdry_faces(Model& m) {
   const auto& fintp = m.interp.fintp;
   const int ncells = geo.ncells;
   const bool newfaces = fintp.allocated();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     for (int kk = 1; kk <= geo.nxyface(i); ++kk) {
       const int k = geo.kxyface(kk, i);
@@ -100,7 +101,7 @@ void FLOW_POND(Model& m) {
   }
 
   // 5. Wet cells that the fill did not reach are dried.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i)
     if (flow.iwet(i) == 1 && reach(i) == 0) flow.iwet(i) = 0;
 }
@@ -115,7 +116,7 @@ void FLOW_WETDRY(Model& m, int mode) {
   // flag of a cell deep enough to be wet; other modes skip this step.
   if (mode == 0 || mode == 1) {
     const float gravinv = flow.gravinv, hdry = flow.hdry, hmin = flow.hmin;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
       float h = flow.p(i) * gravinv - geo.zb(i);
       if (h < hdry) {
