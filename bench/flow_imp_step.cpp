@@ -33,6 +33,15 @@
 //                      Gram-Schmidt 20 j for j = 1..i, norm 4, scale 8
 //   ICCG5:  clear 12, residual 56, preconditioner diagonal 28,
 //           per iteration 156 (see solvers_structured.cpp)
+//
+// Where the time goes (perf, one thread, 500 x 500): with GMRES, ILUTP and
+// QSPLIT take 36 % of the run and LUSOL 15 %, both recursions in row order
+// (every solve refactorises); with ICCG/SIP, the preconditioner recursions
+// of ICCG5 take 30 % and SIP5 (its factorisation and triangular sweeps)
+// 22 %.  About half the one-thread step is therefore serial, which bounds
+// the speed-up on 8 threads near 1 / (0.5 + 0.5 / 8) = 1.8, and the
+// recursions run at the latency of their dependency chain (four dependent
+// floating-point operations a cell), not at memory bandwidth.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <omp.h>
