@@ -21,6 +21,7 @@
 // the face opposite to it, and closed otherwise.
 #include "boundaries/bnd_flow.h"
 #include "core/model.h"
+#include "core/omp_grain.h"
 #include "main/subsystems.h"
 
 namespace zeb {
@@ -130,7 +131,7 @@ void BOUND_PP(Model& m) {
   const int ncells = geo.ncells;
 
   // 1. Dry-cell rows.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     if (flow.iwet(i) != 0) continue;
     const int nf = geo.ncface(i);

@@ -11,6 +11,7 @@
 #include "boundaries/bnd_flow.h"
 #include "core/model.h"
 #include "friction/fric_lib.h"
+#include "core/omp_grain.h"
 #include "main/subsystems.h"
 #include "schemes/comp_lib.h"
 
@@ -21,7 +22,7 @@ namespace {
 void uv_dry_cells_free_slip(Model& m) {
   auto& flow = m.flow;
   const int ncells = m.geo.ncells;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     const float w = static_cast<float>(flow.iwet(i));
     flow.u(i) = w * flow.u(i);
@@ -40,7 +41,7 @@ void uv_dry_cells_wall_friction(Model& m) {
   const auto& fric = m.fric;
   const int ncells = geo.ncells;
   const float wallfac = fric.wallfac;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     if (flow.iwet(i) != 1) {
       flow.u(i) = flow.v(i) = 0.0f;

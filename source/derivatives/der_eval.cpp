@@ -18,6 +18,7 @@
 #include "derivatives/der_stencil.h"
 #include "derivatives/slope_limiters.h"
 #include "utilities/diag_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -117,7 +118,7 @@ void grad_eval_all(Model& m, const GRADCOEF_TYPE& set, const Array<float>& phi, 
   const float* f = phi.data();
   float* gx = dphix.data();
   float* gy = dphiy.data();
-#pragma omp parallel
+#pragma omp parallel if (nc > kParallelMinItems)
   {
     if (recon) {
 #pragma omp for schedule(static)
@@ -175,7 +176,7 @@ void DER_GRAD_EVAL_RECON(Model& m, const GRADCOEF_TYPE& set, int limiter, const 
   const int nj = geo.ncelljoint;
   const StencilView st(set);
   const float* f = phi.data();
-#pragma omp parallel
+#pragma omp parallel if (nc > kParallelMinItems)
   {
     if (recon) {
 #pragma omp for schedule(static)

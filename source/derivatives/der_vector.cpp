@@ -11,6 +11,7 @@
 #include "derivatives/der_stencil.h"
 #include "derivatives/slope_limiters.h"
 #include "utilities/diag_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -91,7 +92,7 @@ void gradvec(Model& m, const GRADCOEF_TYPE& set, const Array<float>& u, const Ar
   const int nc = geo.ncells;
   const int nj = geo.ncelljoint;
   const int np = geo.ncellpoly;
-#pragma omp parallel
+#pragma omp parallel if (nc > kParallelMinItems)
   {
     if (recon) {
 #pragma omp for schedule(static)
@@ -168,7 +169,7 @@ void D2XY2D(const GRADCOEF_TYPE& set, int i, const Array<float>& fx, const Array
 void CURVXY(Model& m, const GRADCOEF_TYPE& set, const Array<float>& fx, const Array<float>& fy, Array<float>& outx,
             Array<float>& outy) {
   const int nc = m.geo.ncells;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     outx(i) = xsum(set, i, fx);
     outy(i) = ysum(set, i, fy);

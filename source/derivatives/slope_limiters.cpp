@@ -10,6 +10,7 @@
 #include "core/model.h"
 #include "derivatives/limiter_kernels.h"
 #include "utilities/diag_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -47,7 +48,7 @@ void limit_cells(const GEO_DEF& geo, Array<float>& dphix, Array<float>& dphiy, S
     dphix(p) = gx;
     dphiy(p) = gy;
   };
-#pragma omp parallel
+#pragma omp parallel if (nsimple + njoint + npoly > kParallelMinItems)
   {
 #pragma omp for schedule(static) nowait
     for (int n = 1; n <= nsimple; ++n) apply(geo.idcellsimple(n), simple);

@@ -11,6 +11,7 @@
 #include "core/model.h"
 #include "derivatives/limiter_kernels.h"
 #include "derivatives/slope_limiters.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -34,7 +35,7 @@ void vector_pass(const GEO_DEF& geo, const Array<float>& u, const Array<float>& 
     dvx(p) = gx;
     dvy(p) = gy;
   };
-#pragma omp parallel
+#pragma omp parallel if (nsimple + njoint + npoly > kParallelMinItems)
   {
 #pragma omp for schedule(static) nowait
     for (int n = 1; n <= nsimple; ++n) apply(simple, geo.idcellsimple(n));

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/omp_grain.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "flow/flow_lib.h"
@@ -56,7 +57,7 @@ void FLOW_VOLRES(Model& m, Array<float>& res) {
   const int nc = geo.ncells;
   const double rain = met.rainevap_on ? step_depth(m, met.rain_rate) : 0.0;
   const double evap = met.rainevap_on ? step_depth(m, met.evap_rate) : 0.0;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     const double wet = flow.iwet(i) == 1 ? 1.0 : 0.0;
     res(i) = static_cast<float>(outflow(m, i) + storage_change(m, i) - geo.areap(i) * (rain - wet * evap));
@@ -73,7 +74,7 @@ void FLOW_BALANCE(Model& m) {
   const double rain = met.rainevap_on ? step_depth(m, met.rain_rate) : 0.0;
   const double evap = met.rainevap_on ? step_depth(m, met.evap_rate) : 0.0;
   double s = 0.0, eall = 0.0, p = 0.0, e = 0.0;
-#pragma omp parallel for schedule(static) reduction(+ : s, eall, p, e)
+#pragma omp parallel for schedule(static) reduction(+ : s, eall, p, e) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     s += storage_change(m, i);
     eall += outflow(m, i);

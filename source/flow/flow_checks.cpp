@@ -18,6 +18,7 @@
 #include "core/model.h"
 #include "flow/flow_lib.h"
 #include "utilities/diag_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -194,7 +195,7 @@ void FLOW_STEP_STAT(Model& m, int iprt) {
   const bool simple = geo.ncellsimple >= 1;
 
   StepExtremes ext{};
-#pragma omp parallel for schedule(static) reduction(step_extremes : ext)
+#pragma omp parallel for schedule(static) reduction(step_extremes : ext) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     if (flow.iwet(i) != 1) continue;
     consider(ext.p, std::fabs(flow.p(i)), flow.p(i), i);

@@ -14,6 +14,7 @@
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "flow/flow_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -77,7 +78,7 @@ void PVFC(Model& m) {
 
   const float relaxp = com.relax[7];
   const float pcorfac = com.prescorfac;
-#pragma omp parallel
+#pragma omp parallel if (nc > kParallelMinItems)
   {
     // 3. Velocities and face fluxes of the wet cells.
 #pragma omp for schedule(static)

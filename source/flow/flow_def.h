@@ -19,6 +19,9 @@
 
 namespace zeb {
 
+// Stages of an outer iteration of the implicit step, as a profiling hook sees them.
+enum class FlowStage : int { other, assembly, momentum_solve, pressure_solve };
+
 struct FLOW_DEF {
   // ---- Gravity and water properties ----------------------------------------
   float grav = 0.0f;        // gravitational acceleration [m/s^2]
@@ -146,6 +149,13 @@ struct FLOW_DEF {
   // Deferred skewness terms of the pressure-correction source, one per face
   // slot (nmaxfaces, ncellsD); sized at the first step that needs them.
   Array<float, 2> skewpp;
+
+  // ---- Profiling hook of the implicit step ----------------------------------
+  // When set (benchmarks), FLOW_IMP calls it with the stage each part of an
+  // outer iteration enters, and with FlowStage::other after each; it is null
+  // in model runs and changes nothing the step computes.
+  void (*stage_hook)(void* ctx, FlowStage stage) = nullptr;
+  void* stage_ctx = nullptr;
 };
 
 }  // namespace zeb

@@ -24,6 +24,7 @@
 #include "core/model.h"
 #include "interpolation/interp_lib.h"
 #include "main/subsystems.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -74,22 +75,22 @@ void eddyvis_cells(Model& m) {
 
   switch (iturb) {
     case 0:
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i) vis(i) = nu0;
       break;
     case 1:
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i) {
         const float cd = hasfric ? fric.cfrict(i) : 0.0f;
         vis(i) = finish(i, cb * cd * flow.uv(i) * h(i) + nu0);
       }
       break;
     case 2:
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i) vis(i) = finish(i, cb * ustar(i) * h(i) + nu0);
       break;
     case 3:
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i) {
         if (iwet(i) != 1) {
           vis(i) = 1.0e-6f;
@@ -101,7 +102,7 @@ void eddyvis_cells(Model& m) {
       }
       break;
     case 4:
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i) {
         if (iwet(i) != 1) {
           vis(i) = 1.0e-6f;
@@ -115,7 +116,7 @@ void eddyvis_cells(Model& m) {
       }
       break;
     case 5:
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i) {
         if (iwet(i) != 1) {
           vis(i) = 1.0e-6f;

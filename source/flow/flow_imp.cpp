@@ -26,6 +26,7 @@
 #include "schemes/defcor_lib.h"
 #include "solvers/solv_lib.h"
 #include "utilities/diag_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -33,7 +34,7 @@ int NUMBER_WET_CELLS(const Model& m) {
   const auto& iwet = m.flow.iwet;
   const int ncd = m.geo.ncellsD;
   int n = 0;
-#pragma omp parallel for schedule(static) reduction(+ : n)
+#pragma omp parallel for schedule(static) reduction(+ : n) if (ncd > kParallelMinItems)
   for (int i = 1; i <= ncd; ++i) n += iwet(i) == 1 ? 1 : 0;
   return n;
 }
@@ -50,7 +51,7 @@ void flow_face_depth_gradient(Model& m) {
   auto& flow = m.flow;
   const int nc = geo.ncells;
   const float gravinv = flow.gravinv, hmin = flow.hmin;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     float sx = 0.0f, sy = 0.0f;
     for (int k = 1; k <= geo.ncface(i); ++k) {
@@ -69,6 +70,11 @@ namespace {
 
 enum class Attempt { accepted, recompute };
 
+// Tells the profiling hook, if one is set, which stage the step enters.
+inline void stage(Model& m, FlowStage s) {
+  if (m.flow.stage_hook != nullptr) m.flow.stage_hook(m.flow.stage_ctx, s);
+}
+
 void iteration_line(Model& m, bool screen, bool log) {
   const std::string line = flow_iteration_line(m.com.niter, m.com.rsnorm);
   if (screen) console_line(line);
@@ -82,6 +88,7 @@ void iteration_line(Model& m, bool screen, bool log) {
 // A linear solve reported failure (solvstat 0).
 Attempt solve_failed(Model& m) {
   const auto& com = m.com;
+  stage(m, FlowStage::other);
   if (com.vartimestep) return Attempt::recompute;
   if (com.niter % com.nprtiter != 0) DIAG_PRINT_MESSAGE(m, flow_iteration_line(com.niter, com.rsnorm));
   FLOW_STEP_STAT(m, 1);
@@ -121,22 +128,28 @@ Attempt flow_step_attempt(Model& m) {
     const int niter = com.niter;
     BNDRIVER_VEL(m);
     if (met.wind_frame == 1) WIND_LAGRANGIAN_UPDATE(m);
+    stage(m, FlowStage::assembly);
     COEFFSOURCESINK_UV(m, coef);
     DEFCOR_VELOCITY(m, psi);
     BOUND_UV(m);
+    stage(m, FlowStage::other);
     if (debug) CHECK_MOMENTUM(m);
+    stage(m, FlowStage::momentum_solve);
     SOLVE(m, flow.acoef, flow.su, flow.spu, flow.rsu, flow.u, 2);
     if (solvstat == 0) return solve_failed(m);
     SOLVE(m, flow.acoef, flow.sv, flow.spv, flow.rsv, flow.v, 3);
     if (solvstat == 0) return solve_failed(m);
 
+    stage(m, FlowStage::assembly);
     COEFSOURCESINK_PP(m);
     BOUND_PP(m);
     flow_pp_isolated_rows(m);
     // G. Debug mode: values that are not numbers in the pressure-correction
     // system are reported; the solve sets solvstat for what follows.
     if (debug) CHECK_VARIABLES(m, 1);
+    stage(m, FlowStage::pressure_solve);
     SOLVE(m, flow.acoef, flow.su, flow.sp, flow.rsp, flow.pp, 1);
+    stage(m, FlowStage::other);
     if (solvstat == 0) return solve_failed(m);
     PVFC(m);
 

@@ -11,6 +11,7 @@
 // they are fixed for the step: spp0 = -A/(g dt), sup0 = A (c1 p1 - c2 p2)/(g dt).
 #include "core/model.h"
 #include "flow/flow_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -29,7 +30,7 @@ void FLOW_SRCSNK_STATIC(Model& m) {
   const bool euler_curve = met.wind_frame == 0 && met.wind_curve_on;
   const bool euler_field = met.wind_frame == 0 && !met.wind_curve_on && (met.wind_field_on || met.wind_sta_on);
 
-#pragma omp parallel
+#pragma omp parallel if (nc > kParallelMinItems)
   {
     if (twolevel) {
 #pragma omp for schedule(static)
@@ -90,7 +91,7 @@ void COEFFSOURCESINK_UV(Model& m, CoefFunction coef) {
   const bool airpres = met.pres_field_on && met.pressatmdx.allocated();
   const float rhowinv = 1.0f / flow.rhow;
 
-#pragma omp parallel
+#pragma omp parallel if (nc > kParallelMinItems)
   {
     // 1. Coriolis, water-level gradient, bed friction, face coefficients.
 #pragma omp for schedule(static)

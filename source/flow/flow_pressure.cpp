@@ -19,6 +19,7 @@
 #include "derivatives/der_lib.h"
 #include "flow/flow_lib.h"
 #include "main/subsystems.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -45,7 +46,7 @@ void FLOW_IMP_FLUX_NOSKEW(Model& m) {
   const auto& fintp = m.interp.fintp;
   auto& flow = m.flow;
   const int nc = geo.ncells;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     for (int j = 1; j <= geo.nxyface(i); ++j) {
       const int k = geo.kxyface(j, i);
@@ -121,7 +122,7 @@ void FLOW_IMP_FLUX_SKEW(Model& m) {
     set_both(flow.flux, k, i, kk, n, face_flux(hk, geo.ds(k, i), geo.dn(k, i), un, df, hk, pn, pi));
   };
 
-#pragma omp parallel
+#pragma omp parallel if (geo.ncells > kParallelMinItems)
   {
 #pragma omp for schedule(static)
     for (int c = 1; c <= geo.ncellsimple; ++c) {
@@ -181,7 +182,7 @@ void COEFSOURCESINK_PP(Model& m) {
   const float relaxvel = com.relax[1];
 
   // 1-2. Velocity-correction coefficients and pseudo-velocities.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     float s = 0.0f;
     for (int k = 1; k <= geo.ncface(i); ++k) s += flow.acoef(k, i);
@@ -195,7 +196,7 @@ void COEFSOURCESINK_PP(Model& m) {
   }
 
   // 3. Face coefficients, symmetric.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     for (int j = 1; j <= geo.nxyface(i); ++j) {
       const int k = geo.kxyface(j, i);
@@ -224,7 +225,7 @@ void COEFSOURCESINK_PP(Model& m) {
 
   // 6. Storage diagonal and continuity residual.
   const float c = com.ntsch == 1 ? 1.0f : com.ctsch;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     float out = 0.0f;
     for (int k = 1; k <= geo.ncface(i); ++k) out += flow.flux(k, i);
@@ -236,7 +237,7 @@ void COEFSOURCESINK_PP(Model& m) {
   if (!com.skewcor || (geo.ncelljoint == 0 && geo.ncellpoly == 0)) return;
   auto& t = flow.skewpp;
   if (t.size(1) != geo.nmaxfaces || t.size(2) != geo.ncellsD) t.allocate(geo.nmaxfaces, geo.ncellsD);
-#pragma omp parallel
+#pragma omp parallel if (geo.ncelljoint + geo.ncellpoly > kParallelMinItems)
   {
 #pragma omp for schedule(static)
     for (int c2 = 1; c2 <= geo.ncelljoint; ++c2) {
@@ -304,7 +305,7 @@ int flow_pp_isolated_rows(Model& m) {
   auto& flow = m.flow;
   const int nc = geo.ncells;
   int nfixed = 0;
-#pragma omp parallel for schedule(static) reduction(+ : nfixed)
+#pragma omp parallel for schedule(static) reduction(+ : nfixed) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     float s = 0.0f;
     for (int k = 1; k <= geo.ncface(i); ++k) s += flow.acoef(k, i);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/omp_grain.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "flow/flow_lib.h"
@@ -51,7 +52,7 @@ void flow_rainevap(Model& m) {
   const float dpdry = scale * met.rain_rate;
   const float gravinv = flow.gravinv, hmin = flow.hmin;
   const int n = geo.ncellsD;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
     flow.p(i) += flow.iwet(i) == 1 ? dpwet : dpdry;
     flow.eta(i) = flow.p(i) * gravinv;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/omp_grain.h"
 #include "core/console.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
@@ -54,7 +55,7 @@ void FLOW_RECALCULATE(Model& m) {
   const int n = geo.ncellsD;
   const int nf = geo.nmaxfaces;
   const bool corr = flow.pp.allocated();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
     flow.u(i) = flow.u1(i);
     flow.v(i) = flow.v1(i);

@@ -18,6 +18,7 @@
 #include "derivatives/der_lib.h"
 #include "interpolation/interp_lib.h"
 #include "main/subsystems.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -33,7 +34,7 @@ void FLOW_GRAD_INTERP(Model& m) {
   const int ncells = geo.ncells;
   const float hmin = flow.hmin;
   const float gravinv = flow.gravinv;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     float gx = 0.0f;
     float gy = 0.0f;
@@ -53,7 +54,7 @@ void FLOW_CONVFLUX(Model& m) {
   const auto& geo = m.geo;
   const auto& fintp = m.interp.fintp;
   const int ncells = geo.ncells;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     for (int kk = 1; kk <= geo.nxyface(i); ++kk) {
       const int k = geo.kxyface(kk, i);
@@ -87,7 +88,7 @@ void VELFACE_ETA(Model& m) {
     flow.h(i) = std::max(hmin, flow.h(i));
   };
 
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     const bool wet = flow.h(i) > hmin && flow.iwet(i) == 1;
     if (!wet) {
@@ -131,7 +132,7 @@ void FLOW_UPDATE(Model& m) {
   com.dtlast = com.dt;
 
   if (com.wtsch > 1.0e-4f && flow.u2.allocated()) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
       flow.u2(i) = flow.u1(i);
       flow.v2(i) = flow.v1(i);
@@ -141,7 +142,7 @@ void FLOW_UPDATE(Model& m) {
   }
 
   const bool implicit = com.nfsch == 0 && flow.pp.allocated();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
     flow.iwet1(i) = flow.iwet(i);
     for (int k = 1; k <= nf; ++k) flow.flux1(k, i) = flow.flux(k, i);

@@ -29,6 +29,7 @@
 
 #include "core/model.h"
 #include "flow/flow_wetdry.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -42,7 +43,7 @@ void wetdry_faces(Model& m) {
   const auto& fintp = m.interp.fintp;
   const int ncells = geo.ncells;
   const bool newfaces = fintp.allocated();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     for (int kk = 1; kk <= geo.nxyface(i); ++kk) {
       const int k = geo.kxyface(kk, i);
@@ -141,12 +142,12 @@ int channel_pass_narrow(Model& m) {
   auto& drop = flow.idrop;
   if (drop.size() != static_cast<std::size_t>(ncells)) drop.allocate(std::max(ncells, 1));
   int ndried = 0;
-#pragma omp parallel for schedule(static) reduction(+ : ndried)
+#pragma omp parallel for schedule(static) reduction(+ : ndried) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     drop(i) = flow.iwet(i) == 1 && (m.geo.ncface(i) < 1 || nbr_wet(m, i) == 0) ? 1 : 0;
     ndried += drop(i);
   }
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i)
     if (drop(i) == 1) flow.iwet(i) = 0;
   return ndried;
@@ -186,7 +187,7 @@ void DISTANCE2WALL(Model& m, Array<float>& dist) {
   const auto& iwet = m.flow.iwet;
   const int ncells = geo.ncells;
   const int n = geo.ncellsD;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     float d = 1.0e6f;
     for (int j = 1; j <= n; ++j) {
@@ -241,7 +242,7 @@ void FLOW_POND(Model& m) {
   }
 
   // 5. Wet cells that the fill did not reach are dried.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i)
     if (flow.iwet(i) == 1 && reach(i) == 0) flow.iwet(i) = 0;
 }
@@ -256,7 +257,7 @@ void FLOW_WETDRY(Model& m, int mode) {
   // flag of a cell deep enough to be wet; other modes skip this step.
   if (mode == 0 || mode == 1) {
     const float gravinv = flow.gravinv, hdry = flow.hdry, hmin = flow.hmin;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
       float h = flow.p(i) * gravinv - geo.zb(i);
       if (h < hdry) {
@@ -292,7 +293,7 @@ void FLOW_WETDRY(Model& m, int mode) {
   // 6. Wet cells with two or more dry neighbours (not on meshes).
   if (geo.ncellpoly == 0 && flow.idry2nbr.allocated()) {
     const int ncells = geo.ncells;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
     for (int i = 1; i <= ncells; ++i) {
       const int nf = geo.ncface(i);
       flow.idry2nbr(i) = flow.iwet(i) == 1 && nf >= 1 && nf - nbr_wet(m, i) >= 2 ? 1 : 0;

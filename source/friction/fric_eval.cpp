@@ -15,6 +15,7 @@
 #include "core/model.h"
 #include "friction/fric_lib.h"
 #include "main/subsystems.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -35,21 +36,21 @@ void roughness_pass(Model& m) {
   switch (fric.ifric) {
     case 0:
     case 3:
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
       for (int i = 0; i < n; ++i) {
         cf[i] = FRIC_CONV_LENGTH2DRAG(z0[i], h[i]);
         cm[i] = FRIC_CONV_DRAG2MAN(g, cf[i], h[i], kHcap);
       }
       break;
     case 1:
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
       for (int i = 0; i < n; ++i) {
         cm[i] = FRIC_CONV_DRAG2MAN(g, cf[i], h[i], kHcap);
         z0[i] = FRIC_CONV_DRAG2LENGTH(cf[i], h[i]);
       }
       break;
     case 2:
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
       for (int i = 0; i < n; ++i) {
         cf[i] = FRIC_CONV_MAN2DRAG(g, cm[i], h[i], kHcap);
         if (cf[i] != 0.0f) z0[i] = FRIC_CONV_DRAG2LENGTH(cf[i], h[i]);
@@ -68,7 +69,7 @@ void bed_slope_pass(Model& m) {
   float* fb = fric.fbslope.data();
   const float* sx = geo.dzbx.data();
   const float* sy = geo.dzby.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 0; i < n; ++i) fb[i] = std::sqrt(1.0f + sx[i] * sx[i] + sy[i] * sy[i]);
 }
 
@@ -91,7 +92,7 @@ void stress_pass(Model& m) {
   // Runs with waves; a run whose wave fields are not set up yet has none.
   const bool waves = m.run.runmode >= 3 && wave.Worb.allocated();
   if (!waves) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 0; i < n; ++i) FRIC_CURMEAN_QUAD(rhow, cf[i], u[i], v[i], uv[i], ue[i], tb[i], us[i]);
     return;
   }
@@ -103,7 +104,7 @@ void stress_pass(Model& m) {
   const float* ang = wave.Wang.data();
   const int model = fric.iwavcur;
   if (model < 1 || model > 7) return;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 0; i < n; ++i) {
     switch (model) {
       case 1: FRIC_WAVCURMEAN_QUAD(f, rhow, cf[i], u[i], v[i], mx[i], my[i], worb[i], uv[i], ue[i], tb[i], us[i]); break;
@@ -131,7 +132,7 @@ void linear_pass(Model& m) {
   float* tb = fric.taub.data();
   float* us = fric.ustar.data();
   const float* h = flow.h.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 0; i < n; ++i) {
     ue[i] = std::max(ue[i], kSpeedFloor);
     cf[i] = c * h[i] / ue[i];

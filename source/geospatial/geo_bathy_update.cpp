@@ -12,6 +12,7 @@
 #include "input/kova_input.h"
 #include "main/subsystems.h"
 #include "utilities/diag_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -85,7 +86,7 @@ void bathy_blend(Model& m, float t, Array<float>& target, float f) {
   const auto& zb0 = geo.zb0;
   const auto& dep1 = geo.bathydep1;
   const auto& dep2 = geo.bathydep2;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) target(i) = c0 * zb0(i) + c1 * dep1(i) + c2 * dep2(i);
 
   for (const auto& s : m.bnd.bnd_list)
@@ -141,7 +142,7 @@ void GEO_FLOWDEPTH_UPDATE(Model& m) {
 
   const int ncells = geo.ncells;
   const float hdry = flow.hdry, gravinv = flow.gravinv;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     const float hn = std::max(hdry, flow.p(i) * gravinv - geo.zb(i));
     flow.u(i) = flow.u(i) * flow.h(i) / hn;

@@ -11,6 +11,7 @@
 
 #include "core/model.h"
 #include "interpolation/interp_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -41,7 +42,7 @@ void INTERP_SCAL_CELL2FACE(Model& m, const Array<float>& phi, int method, Array<
 
   switch (method) {
     case 0:
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i)
         owned(i, [&](int k, int nb, int kk, float w) { store(i, k, nb, kk, w * phi(nb) + (1.0f - w) * phi(i)); });
       break;
@@ -58,7 +59,7 @@ void INTERP_SCAL_CELL2FACE(Model& m, const Array<float>& phi, int method, Array<
         });
       break;
     case 2:
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i)
         owned(i, [&](int k, int nb, int kk, float w) {
           const float f = nb > ncells && iwet(nb) != 1 ? phi(i) : w * phi(nb) + (1.0f - w) * phi(i);
@@ -66,7 +67,7 @@ void INTERP_SCAL_CELL2FACE(Model& m, const Array<float>& phi, int method, Array<
         });
       break;
     case 3:
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i)
         owned(i, [&](int k, int nb, int kk, float w) {
           const float f = iwet(i) == 1 && iwet(nb) == 1 ? w * phi(nb) + (1.0f - w) * phi(i) : 0.0f;
@@ -76,7 +77,7 @@ void INTERP_SCAL_CELL2FACE(Model& m, const Array<float>& phi, int method, Array<
     case -1: {
       const auto& gx = *dphix;
       const auto& gy = *dphiy;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i)
         owned(i, [&](int k, int nb, int kk, float w) {
           const bool wi = iwet(i) == 1, wn = iwet(nb) == 1;
@@ -100,7 +101,7 @@ void INTERP_SCAL_CELL2FACE(Model& m, const Array<float>& phi, int method, Array<
   const auto& gy = *dphiy;
 
   // Joint telescoping cells: the gradient along the face, no wet/dry test.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (geo.ncelljoint > kParallelMinItems)
   for (int j = 1; j <= geo.ncelljoint; ++j) {
     const int i = geo.idcelljoint(j);
     owned(i, [&](int k, int nb, int kk, float w) {
@@ -112,7 +113,7 @@ void INTERP_SCAL_CELL2FACE(Model& m, const Array<float>& phi, int method, Array<
   }
 
   // Mesh cells.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (geo.ncellpoly > kParallelMinItems)
   for (int i = 1; i <= geo.ncellpoly; ++i)
     owned(i, [&](int k, int nb, int kk, float w) {
       const bool wi = iwet(i) == 1, wn = iwet(nb) == 1;
@@ -138,7 +139,7 @@ void INTERP2FACEGRAD(Model& m, const Array<float>& phi, Array<float>& dphix, Arr
   const auto& iwet = m.flow.iwet;
   const int ncells = geo.ncells;
 
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i)
     for (int j = 1; j <= geo.nxyface(i); ++j) {
       const int k = geo.kxyface(j, i), nb = geo.cell2cell(k, i), kk = geo.kkface(k, i);
@@ -148,7 +149,7 @@ void INTERP2FACEGRAD(Model& m, const Array<float>& phi, Array<float>& dphix, Arr
       phik(nb, kk) = f;
     }
 
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     float sx = 0.0f, sy = 0.0f;
     for (int k = 1; k <= geo.ncface(i); ++k) {

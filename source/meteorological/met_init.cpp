@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/omp_grain.h"
 #include "core/list_reader.h"
 #include "core/model.h"
 #include "core/text_file.h"
@@ -120,7 +121,7 @@ void WIND_LAGRANGIAN_UPDATE(Model& m) {
   const bool curve = met.wind_curve_on;
   const bool cells = !curve && (met.wind_field_on || met.wind_sta_on) && met.windx.allocated();
   if (!curve && !cells) return;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     const float wx = curve ? met.windx0 : met.windx(i);
     const float wy = curve ? met.windy0 : met.windy(i);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/omp_grain.h"
 #include "core/list_reader.h"
 #include "core/model.h"
 #include "core/text_file.h"
@@ -228,7 +229,7 @@ void METSTA_EVAL(Model& m) {
   const int nc = geo.ncells;
   const int ns = met.nmetsta;
   const bool euler = met.wind_frame == 0;
-#pragma omp parallel
+#pragma omp parallel if (nc > kParallelMinItems)
   {
 #pragma omp for schedule(static)
     for (int i = 1; i <= nc; ++i) {

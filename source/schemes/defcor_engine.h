@@ -11,6 +11,7 @@
 
 #include "core/model.h"
 #include "schemes/defcor_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb::defcor {
 
@@ -53,7 +54,7 @@ void simple_grid(Model& m, HighOrder ho, bool far_test, FaceFunctionArg psi, std
   const auto& flow = m.flow;
   const int ncells = geo.ncells;
   allocate(geo, f);
-#pragma omp parallel
+#pragma omp parallel if (ncells > kParallelMinItems)
   {
 #pragma omp for schedule(static)
     for (int i = 1; i <= ncells; ++i) {
@@ -174,7 +175,7 @@ void gradient_grid(Model& m, HighOrder ho, FaceFunctionArg psi, std::array<Field
     }
   };
 
-#pragma omp parallel
+#pragma omp parallel if (geo.ncells > kParallelMinItems)
   {
     if (ho != HighOrder::none) {
 #pragma omp for schedule(static)

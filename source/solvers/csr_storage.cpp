@@ -12,6 +12,7 @@
 
 #include "core/model.h"
 #include "solvers/krylov_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -94,7 +95,7 @@ void solv_krylov_workspace(Model& m) {
   float* w = solv.kw.data();
   float *r = solv.kr.data(), *rh = solv.krhat.data(), *p = solv.kp.data(), *v = solv.kv.data(),
         *t = solv.kt.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < 4; ++j) basis[static_cast<long>(j) * n + i] = 0.0f;
     w[i] = r[i] = rh[i] = p[i] = v[i] = t[i] = 0.0f;
@@ -145,7 +146,7 @@ void DIAGONAL_POINTER_CR(Model& m) { diagonal_pointers(m.solv, m.geo.ncells); }
 void COEF2CSR(Model& m, const FaceCoef& acoef, const CellField& ap) {
   const int ncells = m.geo.ncells;
   auto& solv = m.solv;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     for (int n = 1; n <= solv.nlowcsr(i); ++n) {
       const int k = solv.klowcsr(i, n);
@@ -172,7 +173,7 @@ void ILU_CR(Model& m, const FaceCoef& acoef, const CellField& ap) {
 
 void CEAAMBK(int n, const Array<float>& aa, const Array<int>& ja, const Array<int>& ia, const Array<float>& b,
              Array<float>& c) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
     float s = 0.0f;
     for (int p = ia(i); p < ia(i + 1); ++p) s += aa(p) * b(ja(p));

@@ -31,6 +31,7 @@
 
 #include "core/model.h"
 #include "solvers/solv_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -131,7 +132,7 @@ void GAUSS_SEIDEL(Model& m, int maxit, const FaceCoef& acoef, const CellField& a
   if (maxit < 1 || ncells < 1) return;
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
   auto upd = [&d](int i) { update_plain(d, i); };
-#pragma omp parallel
+#pragma omp parallel if (ncells > kParallelMinItems)
   for (int it = 1; it <= maxit; ++it) forward_sweep(ncells, upd);
 }
 
@@ -142,7 +143,7 @@ void GAUSS_SEIDEL_SOR(Model& m, int maxit, float omega, const FaceCoef& acoef, c
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
   const float omw = 1.0f - omega;
   auto upd = [&d, omega, omw](int i) { update_sor(d, i, omega, omw); };
-#pragma omp parallel
+#pragma omp parallel if (ncells > kParallelMinItems)
   for (int it = 1; it <= maxit; ++it) forward_sweep(ncells, upd);
 }
 
@@ -153,7 +154,7 @@ void SOLV_SGS(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, c
   if (npairs < 1 || ncells < 1) return;
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
   auto upd = [&d](int i) { update_plain(d, i); };
-#pragma omp parallel
+#pragma omp parallel if (ncells > kParallelMinItems)
   for (int it = 1; it <= npairs; ++it) {
     forward_sweep(ncells, upd);
     backward_sweep(ncells, upd);
@@ -168,7 +169,7 @@ void SOLV_SSOR(Model& m, int maxit, float omega, const FaceCoef& acoef, const Ce
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
   const float omw = 1.0f - omega;
   auto upd = [&d, omega, omw](int i) { update_sor(d, i, omega, omw); };
-#pragma omp parallel
+#pragma omp parallel if (ncells > kParallelMinItems)
   for (int it = 1; it <= npairs; ++it) {
     forward_sweep(ncells, upd);
     backward_sweep(ncells, upd);
@@ -183,7 +184,7 @@ void SOLV_SSORAC(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap
   const int npairs = maxit / 2;
   if (npairs < 1 || ncells < 1) return;
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
-#pragma omp parallel
+#pragma omp parallel if (ncells > kParallelMinItems)
   for (int k = 0; k < npairs; ++k) {
     const float w = 1.0f + 0.8f * std::tanh(0.3f * static_cast<float>(k));
     const float omw = 1.0f - w;
@@ -198,7 +199,7 @@ void SOLV_GS(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, co
   if (maxit < 1 || ncells < 1) return;
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
   auto upd = [&d](int i) { update_plain(d, i); };
-#pragma omp parallel
+#pragma omp parallel if (ncells > kParallelMinItems)
   for (int it = 1; it <= maxit; ++it) grouped_sweep(ncells, upd);
 }
 
@@ -209,7 +210,7 @@ void SOLV_SOR(Model& m, int maxit, float omega, const FaceCoef& acoef, const Cel
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
   const float omw = 1.0f - omega;
   auto upd = [&d, omega, omw](int i) { update_sor(d, i, omega, omw); };
-#pragma omp parallel
+#pragma omp parallel if (ncells > kParallelMinItems)
   for (int it = 1; it <= maxit; ++it) grouped_sweep(ncells, upd);
 }
 

@@ -32,6 +32,7 @@
 #include <cmath>
 
 #include "solvers/five_point.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -43,7 +44,7 @@ using fivepoint::Faces;
 // The residual r = su - A*phi of the active cells and the sum of |r|.
 float residual(const Faces& f, int n, const float* ap, const float* su, const float* phi, float* r) {
   float res = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : res)
+#pragma omp parallel for schedule(static) reduction(+ : res) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
     const float ri = fivepoint::residual_of(f, i, ap, su, phi);
     r[i] = ri;
@@ -62,7 +63,7 @@ inline float a_times(const Faces& f, const float* ap, const float* y, int i) {
 float precondition(const Faces& f, int n, const float* d, const float* y, float* z, bool stab) {
   for (int i = 1; i <= n; ++i) z[i] = (f.aW(i) * z[f.W(i)] + y[i] + f.aS(i) * z[f.S(i)]) * d[i];
   const float eps = stab ? 1e-20f : 0.0f;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) z[i] = div_or_zero(z[i], d[i] + eps);
   float zmax = 0.0f;
   for (int i = n; i >= 1; --i) {
@@ -96,7 +97,7 @@ void ICCG5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv, con
   float* p = w[3];
 
   // 1-2. Clear the work vectors (dummy entries stay zero); starting residual.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nD > kParallelMinItems)
   for (int i = 1; i <= nD; ++i) d[i] = z[i] = p[i] = 0.0f;
   const float res0 = residual(f, n, ap, su, phi, r);
 
@@ -108,16 +109,18 @@ void ICCG5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv, con
 
   // 4. Conjugate-gradient iterations.
   float s0 = 1e20f;
+  solv.lastcycles = 0;
   for (int it = 1; it <= maxit; ++it) {
+    solv.lastcycles = it;
     precondition(f, n, d, r, z, false);
     float sk = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sk)
+#pragma omp parallel for schedule(static) reduction(+ : sk) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) sk += r[i] * z[i];
     const float bet = sk / std::max(s0, 1e-10f);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) p[i] = p[i] * bet + z[i];
     float pap = 0.0f, pmax = 0.0f, zmax = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : pap) reduction(max : pmax, zmax)
+#pragma omp parallel for schedule(static) reduction(+ : pap) reduction(max : pmax, zmax) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
       z[i] = a_times(f, ap, p, i);
       pap += p[i] * z[i];
@@ -130,7 +133,7 @@ void ICCG5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv, con
       break;
     }
     float resl = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : resl)
+#pragma omp parallel for schedule(static) reduction(+ : resl) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
       r[i] -= alf * z[i];
       phi[i] += alf * p[i];
@@ -175,7 +178,7 @@ void ICCGSTAB5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv,
     d[i] = div_or_zero(1.0f, ap[i] - aW * aW * d[f.W(i)] - aS * aS * d[f.S(i)]) + 1e-20f;
   }
   // 4. Shadow residual and cleared directions (dummy entries zero).
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nD > kParallelMinItems)
   for (int i = 1; i <= nD; ++i) {
     r0[i] = i <= n ? r[i] : 0.0f;
     p[i] = u[i] = z[i] = v[i] = 0.0f;
@@ -185,26 +188,26 @@ void ICCGSTAB5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv,
   float alf = 1.0f, gam = 1.0f, beto = 1.0f;
   for (int it = 1; it <= maxit; ++it) {
     float bet = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : bet)
+#pragma omp parallel for schedule(static) reduction(+ : bet) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) bet += r[i] * r0[i];
     const float om = div_or_zero(bet * gam, alf * beto + 1e-20f);
     beto = bet;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) p[i] = (p[i] - alf * u[i]) * om + r[i];
 
     const float zmax1 = precondition(f, n, d, p, z, true);
     float umax = 0.0f;
-#pragma omp parallel for schedule(static) reduction(max : umax)
+#pragma omp parallel for schedule(static) reduction(max : umax) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
       u[i] = a_times(f, ap, z, i);
       umax = std::max(umax, std::fabs(u[i]));
     }
     float ur0 = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : ur0)
+#pragma omp parallel for schedule(static) reduction(+ : ur0) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) ur0 += u[i] * r0[i];
     gam = div_or_zero(bet, ur0 + 1e-20f);
     if (!finite_step(gam, zmax1) || !finite_step(gam, umax)) break;  // breakdown: keep the iterate
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
       phi[i] += gam * z[i];
       r[i] -= gam * u[i];
@@ -212,7 +215,7 @@ void ICCGSTAB5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv,
 
     const float zmax2 = precondition(f, n, d, r, z, true);
     float vr = 0.0f, vv = 0.0f, vmax = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : vr, vv) reduction(max : vmax)
+#pragma omp parallel for schedule(static) reduction(+ : vr, vv) reduction(max : vmax) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
       v[i] = a_times(f, ap, z, i);
       vr += v[i] * r[i];
@@ -222,7 +225,7 @@ void ICCGSTAB5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv,
     alf = div_or_zero(vr, vv + 1e-20f);
     if (!finite_step(alf, zmax2) || !finite_step(alf, vmax)) break;  // breakdown: keep the iterate
     float resl = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : resl)
+#pragma omp parallel for schedule(static) reduction(+ : resl) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
       phi[i] += alf * z[i];
       r[i] -= alf * v[i];

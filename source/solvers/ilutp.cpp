@@ -22,6 +22,7 @@
 
 #include "core/model.h"
 #include "solvers/krylov_lib.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -87,7 +88,7 @@ void ILUTP(Model& m, int n, int& ierr) {
 
   long p = n + 2;
   if (n >= 0) jlu[1] = static_cast<int>(n + 2);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
     jw[n + i] = 0;
     iperm[i] = i;
@@ -280,7 +281,7 @@ void ILU0(Model& m, int n) {
 
   long p = n + 2;
   jlu[1] = n + 2;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) iw[i] = 0;
 
   for (int ii = 1; ii <= n; ++ii) {

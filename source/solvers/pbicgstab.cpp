@@ -11,6 +11,7 @@
 #include "core/model.h"
 #include "solvers/krylov_lib.h"
 #include "solvers/krylov_ops.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -31,7 +32,7 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
 
   // Initial residual; the 1e-15 keeps its absolute sum above 0.
   float res0 = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : res0)
+#pragma omp parallel for schedule(static) reduction(+ : res0) if (n > kParallelMinItems)
   for (int i = 0; i < n; ++i) {
     r[i] = sys.residual(i, suv, phiv) + kTiny;
     rhat[i] = r[i];
@@ -42,7 +43,7 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
   ILU_CR(m, acoef, ap);
   int ierr = 0;
   ILUTP(m, n, ierr);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nD > kParallelMinItems)
   for (int i = 0; i < nD; ++i) y[i] = 0.0f;
 
   float rho_prev = 1.0f, alpha = 1.0f, omega = 1.0f;
@@ -51,19 +52,19 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
     if (rho == 0.0f || !std::isfinite(rho)) return;
     const float beta = (rho * alpha) / (omega * rho_prev + kTiny);
     rho_prev = rho;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 0; i < n; ++i) p[i] = r[i] + beta * (p[i] - omega * v[i]);
 
     LUSOL(m, n, p, y);
     float rv = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : rv)
+#pragma omp parallel for schedule(static) reduction(+ : rv) if (n > kParallelMinItems)
     for (int i = 0; i < n; ++i) {
       v[i] = sys.product(i, y);
       rv += rhat[i] * v[i];
     }
     alpha = rho / rv;
     if (rv == 0.0f || !std::isfinite(alpha)) return;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 0; i < n; ++i) {
       phiv[i] += alpha * y[i];
       r[i] -= alpha * v[i];
@@ -71,7 +72,7 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
 
     LUSOL(m, n, r, y);
     float tt = 0.0f, ts = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : tt, ts)
+#pragma omp parallel for schedule(static) reduction(+ : tt, ts) if (n > kParallelMinItems)
     for (int i = 0; i < n; ++i) {
       t[i] = sys.product(i, y);
       tt += t[i] * t[i];
@@ -80,7 +81,7 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
     omega = ts / std::max(tt, kTiny);
     if (!std::isfinite(omega)) return;
     float res = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : res)
+#pragma omp parallel for schedule(static) reduction(+ : res) if (n > kParallelMinItems)
     for (int i = 0; i < n; ++i) {
       r[i] -= omega * t[i];
       phiv[i] += omega * y[i];

@@ -13,6 +13,7 @@
 #include "core/model.h"
 #include "solvers/krylov_lib.h"
 #include "solvers/krylov_ops.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -27,9 +28,10 @@ void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, con
 
   // The preconditioned vector: dummy entries 0 for the whole call.
   float* w = solv.kw.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nD > kParallelMinItems)
   for (int i = 0; i < nD; ++i) w[i] = 0.0f;
 
+  solv.lastcycles = solv.lastproducts = 0;
   COEF2CSR(m, acoef, ap);
   int ierr = 0;
   ILUTP(m, n, ierr);
@@ -46,9 +48,10 @@ void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, con
   float eps1 = 0.0f;
 
   for (int its = 1;; ++its) {
+    solv.lastcycles = its;
     // Residual of the current iterate, the first basis vector.
     float* v1 = col(1);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 0; i < n; ++i) v1[i] = sys.residual(i, suv, phiv);
     float ro = std::sqrt(ADAK(n, v1) + kTiny);
     if (its == 1) eps1 = kTol * ro;
@@ -58,10 +61,11 @@ void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, con
     int i = 0;
     while (true) {
       ++i;
+      ++solv.lastproducts;
       // Next basis vector: A M^{-1} v_i, orthogonalised against v_1..v_i.
       LUSOL(m, n, col(i), w);
       float* vn = col(i + 1);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
       for (int cc = 0; cc < n; ++cc) vn[cc] = sys.product(cc, w);
       for (int j = 1; j <= i; ++j) {
         h[j][i] = ADBK(n, col(j), vn);
@@ -100,7 +104,7 @@ void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, con
     if (!finite) return;
 
     // phi = phi + M^{-1} (sum_j g(j) v_j).
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int cc = 0; cc < n; ++cc) {
       float sum = 0.0f;
       for (int j = 1; j <= i; ++j) sum += g[j] * basis[static_cast<long>(j - 1) * n + cc];

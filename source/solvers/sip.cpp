@@ -25,6 +25,7 @@
 #include <cmath>
 
 #include "solvers/five_point.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -72,9 +73,11 @@ void SIP5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv, cons
 
   // 3. Correction iterations.
   float res0 = 0.0f;
+  solv.lastcycles = 0;
   for (int it = 1; it <= maxit; ++it) {
+    solv.lastcycles = it;
     float sum = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sum)
+#pragma omp parallel for schedule(static) reduction(+ : sum) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
       const float ri = fivepoint::residual_of(f, i, ap, su, phi);
       r[i] = ri;
@@ -94,7 +97,7 @@ void SIP5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv, cons
       break;
     }
 
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) phi[i] += x[i];
 
     const float ratio = res / std::max(res0, 1e-6f);

@@ -80,6 +80,10 @@ struct SOLV_DEF {
   // seven vectors of ncellsD values, sized at the first solve on a grid and
   // kept for the run, so that no solve allocates.
   std::array<Array<float>, 7> swork;
+
+  // ---- Work done by the last solve (profiling; no solver reads them back)
+  int lastcycles = 0;    // GMRES restart cycles; iterations of SIP5 and ICCG5
+  int lastproducts = 0;  // GMRES Krylov steps (preconditioned operator products)
 };
 
 }  // namespace zeb

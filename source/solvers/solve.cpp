@@ -23,6 +23,7 @@
 #include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
 #include "utilities/smoothing.h"
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -126,7 +127,7 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
 
   // 2. Diagonal, relaxed source and residual of each cell, in one pass.
   float sumsq = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sumsq)
+#pragma omp parallel for schedule(static) reduction(+ : sumsq) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     const int nf = geo.ncface(i);
     float asum = 0.0f;

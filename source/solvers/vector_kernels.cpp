@@ -7,6 +7,7 @@
 // last bits depend on the thread count.
 #include <cmath>
 
+#include "core/omp_grain.h"
 #include "solvers/krylov_lib.h"
 
 namespace zeb {
@@ -22,7 +23,7 @@ float reduce(int n, Term term) {
   const int groups = n / kLanes;
   const int tail = groups * kLanes;
   float total = 0.0f;
-#pragma omp parallel if (groups > 1) reduction(+ : total)
+#pragma omp parallel if (n > kParallelMinItems) reduction(+ : total)
   {
     float part[kLanes] = {};
 #pragma omp for schedule(static) nowait
@@ -55,42 +56,42 @@ float SUMABSK(int n, const float* a) {
 
 void AESMBPAK(int n, float s, const float* b, float* a) {
   if (s == 0.0f || n < 1) return;
-#pragma omp parallel for schedule(static) if (n > kLanes)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 0; i < n; ++i) a[i] += s * b[i];
 }
 
 void AEAPBK(int n, float* a, const float* b) {
-#pragma omp parallel for schedule(static) if (n > kLanes)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 0; i < n; ++i) a[i] += b[i];
 }
 
 void AESMAK(int n, float s, float* a) {
   if (s == 0.0f) {
-#pragma omp parallel for schedule(static) if (n > kLanes)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 0; i < n; ++i) a[i] = 0.0f;
     return;
   }
-#pragma omp parallel for schedule(static) if (n > kLanes)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 0; i < n; ++i) a[i] *= s;
 }
 
 void AESMBK(int n, float s, const float* b, float* a) {
   if (s == 0.0f) {
-#pragma omp parallel for schedule(static) if (n > kLanes)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 0; i < n; ++i) a[i] = 0.0f;
     return;
   }
-#pragma omp parallel for schedule(static) if (n > kLanes)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 0; i < n; ++i) a[i] = s * b[i];
 }
 
 void AEAMBK(int n, float* a, const float* b) {
-#pragma omp parallel for schedule(static) if (n > kLanes)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 0; i < n; ++i) a[i] *= b[i];
 }
 
 void CEAMBK(int n, const float* a, const float* b, float* c) {
-#pragma omp parallel for schedule(static) if (n > kLanes)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 0; i < n; ++i) c[i] = a[i] * b[i];
 }
 

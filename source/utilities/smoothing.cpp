@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include "core/omp_grain.h"
 
 namespace zeb {
 
@@ -75,7 +76,7 @@ void ROTATE_VECTOR(int /*ndim*/, int n, float angle, float* vx, float* vy) {
   if (std::fabs(angle) < 1.0e-4f) return;
   const float a = angle * kDegToRad;
   const float c = std::cos(a), s = std::sin(a);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 0; i < n; ++i) {
     const float x = vx[i], y = vy[i];
     vx[i] = c * x + s * y;

@@ -15,6 +15,7 @@
 
 #include "boundaries/bnd_flow.h"
 #include "core/model.h"
+#include "core/omp_grain.h"
 #include "derivatives/der_lib.h"
 #include "flow/flow_lib.h"
 #include "geospatial/geo_bathy.h"
@@ -26,7 +27,7 @@
 
 namespace zeb::steptest {
 
-enum class Grid { square, telescoping, mixed_mesh, jittered_mesh, channel, islands };
+enum class Grid { square, telescoping, mixed_mesh, jittered_mesh, channel, islands, wide };
 
 inline const char* grid_name(Grid g) {
   switch (g) {
@@ -36,20 +37,24 @@ inline const char* grid_name(Grid g) {
     case Grid::jittered_mesh: return "jittered_mesh";
     case Grid::channel: return "channel";
     case Grid::islands: return "islands";
+    case Grid::wide: return "wide";
   }
   return "";
 }
 
-// square: 8 x 6 cells of 10 m over an uneven bed (depths 2 to 4 m); channel:
-// 20 x 3 cells of 10 m, 2 m deep; the shared telescoping grid and meshes keep
-// their own sloping beds.
+// square: 8 x 6 cells of 10 m over an uneven bed (depths 2 to 4 m); wide:
+// the same bed pattern on 72 x 64 cells, more than kParallelMinItems, so its
+// cell loops run on a team of threads; channel: 20 x 3 cells of 10 m, 2 m
+// deep; the shared telescoping grid and meshes keep their own sloping beds.
 inline void make_grid(Model& m, Grid g) {
   switch (g) {
-    case Grid::square: {
+    case Grid::square:
+    case Grid::wide: {
+      const int ni = g == Grid::square ? 8 : 72, nj = g == Grid::square ? 6 : 64;
       std::vector<float> depths;
-      for (int j = 1; j <= 6; ++j)
-        for (int i = 1; i <= 8; ++i) depths.push_back(2.0f + 0.5f * static_cast<float>((7 * i + 3 * j) % 5));
-      testgrids::build_cartesian(m, std::vector<float>(8, 10.0f), std::vector<float>(6, 10.0f), depths);
+      for (int j = 1; j <= nj; ++j)
+        for (int i = 1; i <= ni; ++i) depths.push_back(2.0f + 0.5f * static_cast<float>((7 * i + 3 * j) % 5));
+      testgrids::build_cartesian(m, std::vector<float>(ni, 10.0f), std::vector<float>(nj, 10.0f), depths);
       break;
     }
     case Grid::channel:

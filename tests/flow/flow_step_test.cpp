@@ -137,18 +137,34 @@ TEST(FlowStep, SeicheHasTheAnalyticPeriodAndTheDampingOfItsTimeScheme) {
   }
 }
 
+// On the wide grid (above kParallelMinItems) the cell loops run on four
+// threads and agree with one thread to round-off; on the small telescoping
+// grid they run on the calling thread alone, so four threads give exactly
+// the one-thread result.
 TEST(FlowStep, OneAndFourThreadsAgree) {
-  auto one = basin(Grid::telescoping, 5.0f, 1);
-  disturb(*one);
-  run_steps(*one, 5);
-  auto four = basin(Grid::telescoping, 5.0f, 4);
-  disturb(*four);
-  run_steps(*four, 5);
-  omp_set_num_threads(1);
-  for (int i = 1; i <= one->geo.ncells; ++i) {
-    EXPECT_NEAR(one->flow.u(i), four->flow.u(i), 1e-5f) << i;
-    EXPECT_NEAR(one->flow.v(i), four->flow.v(i), 1e-5f) << i;
-    EXPECT_NEAR(one->flow.p(i), four->flow.p(i), 1e-5f * one->flow.grav) << i;
+  for (Grid g : {Grid::wide, Grid::telescoping}) {
+    SCOPED_TRACE(grid_name(g));
+    auto one = basin(g, 5.0f, 1);
+    disturb(*one);
+    run_steps(*one, 5);
+    auto four = basin(g, 5.0f, 4);
+    disturb(*four);
+    run_steps(*four, 5);
+    omp_set_num_threads(1);
+    const bool exact = one->geo.ncells <= kParallelMinItems;
+    EXPECT_EQ(exact, g == Grid::telescoping);
+    EXPECT_GT(max_abs(*one, [&](int i) { return one->flow.u(i); }), 1e-4);
+    for (int i = 1; i <= one->geo.ncells; ++i) {
+      if (exact) {
+        ASSERT_EQ(one->flow.u(i), four->flow.u(i)) << i;
+        ASSERT_EQ(one->flow.v(i), four->flow.v(i)) << i;
+        ASSERT_EQ(one->flow.p(i), four->flow.p(i)) << i;
+      } else {
+        EXPECT_NEAR(one->flow.u(i), four->flow.u(i), 1e-5f) << i;
+        EXPECT_NEAR(one->flow.v(i), four->flow.v(i), 1e-5f) << i;
+        EXPECT_NEAR(one->flow.p(i), four->flow.p(i), 1e-5f * one->flow.grav) << i;
+      }
+    }
   }
 }
 
