@@ -186,7 +186,7 @@ Attempt flow_step_attempt(Model& m) {
   }
 
   // J. End of the step.
-  if (met.rainevap_on) flow_rainevap(m);
+  if (met.rainevap_on) FLOW_RAINEVAP(m);
   VELFACE_ETA(m);
   FRIC_EVAL(m);
   FLUXTHRUSTRUCTURE(m);

@@ -131,8 +131,9 @@ void CHECK_VARIABLES(Model& m, int ieq);
 // ---- Rainfall and evaporation (flow_rain.cpp) ---------------------------------
 // The hourly clock of the rain series: one record per whole hour elapsed.
 void flow_rainevap_clock(Model& m);
-// The clock, then the rain and evaporation of the step on p, h, u, v.
-void flow_rainevap(Model& m);
+// The clock, then the rain and evaporation of the step on p, h, u, v: the
+// step calls it when rainevap_on is set; it makes no test of its own.
+void FLOW_RAINEVAP(Model& m);
 
 // ---- Water volume ledger (flow_balance.cpp) -----------------------------------
 // Volume residual of each active cell for the last step [m^3] (entries of

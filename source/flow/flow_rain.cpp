@@ -40,7 +40,7 @@ void flow_rainevap_clock(Model& m) {
   }
 }
 
-void flow_rainevap(Model& m) {
+void FLOW_RAINEVAP(Model& m) {
   const auto& geo = m.geo;
   const auto& met = m.met;
   auto& flow = m.flow;

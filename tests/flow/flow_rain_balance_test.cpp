@@ -147,7 +147,7 @@ TEST(FlowRain, RainOnWetAndDryCellsWithTheSecondRecordTakenAtOnce) {
   ASSERT_GT(dry, 0);
   for (int s = 1; s <= 6; ++s) {
     const float pw = m.flow.p(wet), pd = m.flow.p(dry);
-    flow_rainevap(m);
+    FLOW_RAINEVAP(m);
     EXPECT_NEAR((m.flow.p(wet) - pw) * m.flow.gravinv, s < 6 ? 0.001 : 0.002, 1e-7) << s;
     EXPECT_NEAR((m.flow.p(dry) - pd) * m.flow.gravinv, s < 6 ? 0.001 : 0.003, 1e-7) << s;
   }
@@ -158,7 +158,7 @@ TEST(FlowRain, RainOnWetAndDryCellsWithTheSecondRecordTakenAtOnce) {
   m.flow.h(wet) = 0.06f;
   m.flow.p(wet) = m.flow.grav * (m.geo.zb(wet) + 0.06f);
   m.flow.u(wet) = 0.2f;
-  flow_rainevap(m);
+  FLOW_RAINEVAP(m);
   EXPECT_FLOAT_EQ(m.flow.h(wet), m.flow.hmin);
   EXPECT_NEAR(m.flow.u(wet), 0.2 * 0.06 / m.flow.hmin, 1e-6);
 }
