@@ -46,11 +46,26 @@ std::string flow_progress_text(const Model& m) {
 }
 
 // Green-Gauss gradient of p from its face values, and the face depths.
+//
+// At a wall the level is not the cell's own: under a sloping surface (wind
+// set-up, a tide against a closed end) the wall carries the slope of the
+// cell.  Taking the cell value there halves the wall cell's gradient, and the
+// wall cell then balances wind and friction with a velocity the face fluxes
+// never see, an odd-even pattern that does not decay.  The wall value is the
+// cell value carried to the face with the cell's gradient; over the outer
+// iterations the gradient converges to the slope of a linear surface.
 void flow_face_depth_gradient(Model& m) {
   const auto& geo = m.geo;
+  const auto& bnd = m.bnd;
   auto& flow = m.flow;
   const int nc = geo.ncells;
   const float gravinv = flow.gravinv, hmin = flow.hmin;
+  for (int w = 1; w <= bnd.nbnd_wall; ++w) {
+    const int i = bnd.bnd_wall_cell(w);
+    if (flow.iwet(i) != 1) continue;
+    const int k = bnd.bnd_wall_face(w);
+    flow.pk(k, i) = flow.p(i) + geo.rx(k, i) * flow.dpx(i) + geo.ry(k, i) * flow.dpy(i);
+  }
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     float sx = 0.0f, sy = 0.0f;

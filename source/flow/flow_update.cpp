@@ -17,6 +17,7 @@
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "interpolation/interp_lib.h"
+#include "flow/flow_lib.h"
 #include "main/subsystems.h"
 #include "core/omp_grain.h"
 
@@ -25,28 +26,12 @@ namespace zeb {
 void FLOW_GRAD_INTERP(Model& m) {
   auto& flow = m.flow;
   auto& der = m.der;
-  const auto& geo = m.geo;
 
   DER_GRADVEC_EVAL(m, der.gcoef_wet, der.ilimiter, flow.u, flow.v, flow.dux, flow.duy, flow.dvx, flow.dvy);
   if (der.ilimiter > 0) der_apply_limiter(m, der.ilimiter, flow.p, flow.dpx, flow.dpy);
   INTERP_SCAL_CELL2FACE(m, flow.p, 1, flow.pk, &flow.dpx, &flow.dpy);
 
-  const int ncells = geo.ncells;
-  const float hmin = flow.hmin;
-  const float gravinv = flow.gravinv;
-#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-  for (int i = 1; i <= ncells; ++i) {
-    float gx = 0.0f;
-    float gy = 0.0f;
-    for (int k = 1; k <= geo.ncface(i); ++k) {
-      const float pk = flow.pk(k, i);
-      gx += geo.dsx(k, i) * pk;
-      gy += geo.dsy(k, i) * pk;
-      flow.hk(k, i) = std::max(hmin, pk * gravinv - geo.zbk(k, i));
-    }
-    flow.dpx(i) = gx / geo.areap(i);
-    flow.dpy(i) = gy / geo.areap(i);
-  }
+  flow_face_depth_gradient(m);
 }
 
 void FLOW_CONVFLUX(Model& m) {

@@ -105,7 +105,7 @@ TEST(WindSetUpCase, EulerianAndLagrangianFramesSettleToTheSetUpSlope) {
   for (const std::string frame : {"", "WIND_REFERENCE_FRAME LAGRANGIAN"}) {
     const SetUpResult r = run_basin(frame.empty() ? "eulerian" : "lagrangian", frame);
     const char* name = frame.empty() ? "Eulerian" : "Lagrangian";
-    EXPECT_NEAR(r.slope, expected, 0.01 * expected) << name;
+    EXPECT_NEAR(r.slope, expected, 0.001 * expected) << name;
     EXPECT_NEAR(r.mean_eta, 0.0, 1e-5) << name;  // the volume of the closed basin
     std::printf("%s: slope %.6g (expected %.6g, %+.3f %%), end to end %.5f m, max |u| %.3g m/s, mean level %.3g m\n",
                 name, r.slope, expected, 100.0 * (r.slope - expected) / expected, r.end_to_end, r.max_speed,
@@ -113,13 +113,9 @@ TEST(WindSetUpCase, EulerianAndLagrangianFramesSettleToTheSetUpSlope) {
   }
 }
 
-// The water should come to rest.  It does not yet: the flow step keeps a
-// steady odd-even pattern of the cell velocities (+0.088 and -0.073 m/s in
-// the cells next to the end walls, decaying to 0.002 m/s mid-basin, with a
-// matching zig-zag of the water level) that the face fluxes do not see; it
-// starts at the wall cells, whose level gradient differs from the interior's.
-// Enabled when the flow step damps that mode.
-TEST(WindSetUpCase, DISABLED_WaterComesToRest) {
+// The set-up balances the wind everywhere, the wall cells included, so the
+// water comes to rest: no cell keeps a velocity the face fluxes do not see.
+TEST(WindSetUpCase, WaterComesToRest) {
   for (const std::string frame : {"", "WIND_REFERENCE_FRAME LAGRANGIAN"}) {
     const SetUpResult r = run_basin(frame.empty() ? "eulerian_rest" : "lagrangian_rest", frame);
     EXPECT_LT(r.max_speed, 1e-4) << frame;

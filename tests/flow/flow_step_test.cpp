@@ -103,37 +103,51 @@ INSTANTIATE_TEST_SUITE_P(Grids, FlowStepGrids,
 TEST(FlowStep, SeicheHasTheAnalyticPeriodAndTheDampingOfItsTimeScheme) {
   // First mode of a closed, frictionless channel 200 m long and 2 m deep:
   // eta = a cos(pi x / L) cos(2 pi t / T), T = 2 L / sqrt(g h).  With 200
-  // steps a period, the two-level (implicit Euler) scheme keeps about 0.906
-  // of the amplitude over a period, the three-level scheme nearly all of it.
-  const double L = 200.0, depth = 2.0;
-  const double T = 2.0 * L / std::sqrt(9.81 * depth);
+  // steps a period (omega dt = pi / 100) the two-level (implicit Euler)
+  // scheme multiplies the amplitude by 1 / sqrt(1 + (omega dt)^2) a step, so
+  // the energy of the basin by (1 + (omega dt)^2)^-200 = 0.821 over a
+  // period; the three-level scheme keeps nearly all of it, and neither may
+  // gain any.  (The level of one cell is a poor witness of the damping: the
+  // cosine is not exactly the discrete mode, and the others beat with it.)
+  const double L = 200.0, depth = 2.0, g = 9.81;
+  const double T = 2.0 * L / std::sqrt(g * depth);
+  const double wdt = 3.14159265358979 / 100.0;
   struct Case {
     bool three_level;
-    double damping_low, damping_high;
+    double energy_ratio, tolerance;
   };
-  for (const Case c : {Case{false, 0.89, 0.92}, Case{true, 0.999, 1.002}}) {
+  for (const Case c : {Case{false, std::pow(1.0 + wdt * wdt, -200.0), 0.01}, Case{true, 0.9985, 0.0015}}) {
     auto mp = basin(Grid::channel, static_cast<float>(T / 200.0), 1, c.three_level);
     Model& m = *mp;
     set_level(m, [&](double x, double) { return 0.01 * std::cos(3.14159265358979 * x / L); });
     m.com.maxitvar[0] = 60;
+    // Potential and kinetic energy of the basin [J / (kg / m^3)].
+    auto energy = [&] {
+      double e = 0.0;
+      for (int i = 1; i <= m.geo.ncells; ++i) {
+        const double eta = m.flow.p(i) / g, u = m.flow.u(i), v = m.flow.v(i);
+        e += m.geo.areap(i) * 0.5 * (g * eta * eta + m.flow.h(i) * (u * u + v * v));
+      }
+      return e;
+    };
     // Times at which the level of the west end falls through 0 (t = T/4,
-    // 5T/4), and its highest level in between (near t = T).
+    // 5T/4), and the energy one period apart.
     std::vector<double> down;
-    const double start = m.flow.p(1);
-    double before = start, highest = 0.0;
+    double before = m.flow.p(1), e_start = 0.0, e_end = 0.0;
     for (int s = 1; s <= 270 && down.size() < 2; ++s) {
       run_steps(m, 1);
       const double now = m.flow.p(1);
       if (before > 0.0 && now <= 0.0) down.push_back(m.com.timesec - m.com.dtime * now / (now - before));
-      if (down.size() == 1) highest = std::max(highest, now);
+      if (s == 50) e_start = energy();
+      if (s == 250) e_end = energy();
       before = now;
     }
     SCOPED_TRACE(c.three_level ? "three-level" : "two-level");
     ASSERT_EQ(down.size(), 2u);
     EXPECT_NEAR(down[0], T / 4.0, 0.01 * T);
     EXPECT_NEAR((down[1] - down[0]) / T, 1.0, 0.005);
-    EXPECT_GT(highest / start, c.damping_low);
-    EXPECT_LT(highest / start, c.damping_high);
+    EXPECT_NEAR(e_end / e_start, c.energy_ratio, c.tolerance) << "energy kept over a period";
+    EXPECT_LT(e_end, e_start) << "a frictionless basin gains no energy";
   }
 }
 
