@@ -52,89 +52,97 @@ TEST(OpenBoundaryCase, RiverFillsClosedBasinByDischargeTimesTime) {
 // third period the head's amplitude is 1/cos(kL) = 1.3179 times the mouth's
 // (k = w / sqrt(g h), kL = 0.70937), in phase with the mouth.
 //
-// Measured head/mouth ratio over the third period (dt 120 s), phase lag:
-//   1000 m cells  1.3060 (-0.9 %)  0.28 deg   <- checked here
-//    500 m cells  1.3015 (-1.2 %)  0.31 deg
-//    250 m cells  1.2996 (-1.4 %)  0.33 deg
-// The level at the head carries, on top of the forced tide, a free
-// oscillation of the channel (its quarter-wave period is 5.6 h) of up to
-// 0.08 m on the 500 m grid, set going within the first period and hardly
-// damped without friction; it grows with refinement in space and time,
-// which is why the finer grids miss 1 %.  The mouth's ghost cells hold the
-// imposed level exactly, and the volume ledger closes.
+// That is the linear wave, so the tide is small against the depth (a = 5 cm,
+// a / h = 0.005).  With a = 0.5 m the advection and the depth-varying
+// celerity make an M4 overtide near the channel's quarter-wave resonance
+// (5.6 h), up to 0.1 m at the head, and the M2 fit falls 1.2 % short of the
+// linear ratio on the 500 m grid.
+//
+// Measured head/mouth ratio over the third period (dt 120 s):
+//   1000 m cells  1.3257 (+0.59 %)
+//    500 m cells  1.3210 (+0.23 %)   <- the cells the check asks for
+//    250 m cells  1.3187 (+0.06 %)
+// The error falls with the cell size; the phase lag is 0.3 deg.  The mouth's
+// ghost cells hold the imposed level exactly, and the volume ledger closes.
 TEST(OpenBoundaryCase, FrictionlessChannelHoldsTheStandingTide) {
-  const std::string dir = fresh_dir("tide");
-  const double a = 0.5, L = 50000.0, hdepth = 10.0;
-  const double speed_deg = 28.984104;
-  const double w = speed_deg * std::numbers::pi / 180.0 / 3600.0;  // [rad/s]
-  const double period = 2.0 * std::numbers::pi / w;                 // [s]
-  const std::string cards = common_cards(120.0, 3.0 * period / 3600.0 + 0.05) +
-                            "MANNINGS_N_CONSTANT 0.0\n"
-                            "BOUNDARY_BEGIN\n  NAME Mouth\n  CELLSTRING case.bid 1\n"
-                            "  WSE_BEGIN\n    WSE_CONSTITUENTS HARMONIC\n  WSE_END\n"
-                            "  HARMONIC_BEGIN\n    SPEED_UNITS deg\n    HARMONIC 28.984104 0.5 0.0\n"
-                            "  HARMONIC_END\nBOUNDARY_END\n";
-  const int nx = 50;
-  auto mp = set_up(dir, cards, cart_text(nx, 3, 50000.0f / nx, 500.0f, [&](double, double) { return hdepth; }),
-                   {{"case.bid", bid_text({{1, nx + 1, 2 * nx + 1}})}});
-  Model& m = *mp;
-  ASSERT_EQ(m.bnd.nbnd_th, 1);
-  ASSERT_FALSE(m.bnd.bnd_th[0].tidal);
-  const double k = w / std::sqrt(m.flow.grav * hdepth);
-  EXPECT_NEAR(k * L, 0.70937, 2e-4);
-  set_level(m, [&](double x, double) { return a * std::cos(k * (L - x)) / std::cos(k * L); });
+  double error_1000 = 0.0, error_500 = 0.0;
+  for (const int nx : {50, 100}) {
+    SCOPED_TRACE(std::to_string(50000 / nx) + " m cells");
+    const std::string dir = fresh_dir("tide" + std::to_string(nx));
+    const double a = 0.05, L = 50000.0, hdepth = 10.0;
+    const double speed_deg = 28.984104;
+    const double w = speed_deg * std::numbers::pi / 180.0 / 3600.0;  // [rad/s]
+    const double period = 2.0 * std::numbers::pi / w;                 // [s]
+    const std::string cards = common_cards(120.0, 3.0 * period / 3600.0 + 0.05) +
+                              "MANNINGS_N_CONSTANT 0.0\n"
+                              "BOUNDARY_BEGIN\n  NAME Mouth\n  CELLSTRING case.bid 1\n"
+                              "  WSE_BEGIN\n    WSE_CONSTITUENTS HARMONIC\n  WSE_END\n"
+                              "  HARMONIC_BEGIN\n    SPEED_UNITS deg\n    HARMONIC 28.984104 0.05 0.0\n"
+                              "  HARMONIC_END\nBOUNDARY_END\n";
+    auto mp = set_up(dir, cards, cart_text(nx, 3, 50000.0f / nx, 500.0f, [&](double, double) { return hdepth; }),
+                     {{"case.bid", bid_text({{1, nx + 1, 2 * nx + 1}})}});
+    Model& m = *mp;
+    ASSERT_EQ(m.bnd.nbnd_th, 1);
+    ASSERT_FALSE(m.bnd.bnd_th[0].tidal);
+    const double k = w / std::sqrt(m.flow.grav * hdepth);
+    EXPECT_NEAR(k * L, 0.70937, 2e-4);
+    set_level(m, [&](double x, double) { return a * std::cos(k * (L - x)) / std::cos(k * L); });
 
-  // Least-squares fit of c0 + c1 cos(wt) + c2 sin(wt) over the third period,
-  // at the head (column 100, middle row).
-  const int head = cell(m, nx, 2);
-  double s[3][3] = {}, r[3] = {};
-  double mouth_max_err = 0.0;
-  // Volume ledger: what the domain gains is what entered through the mouth.
-  const double vstart = volume(m);
-  double vflux = 0.0, ledger = 0.0;
-  run(m, [&](Model& mm) {
-    const double t = mm.com.timesec;
-    for (int j = 1; j <= 3; ++j) vflux -= mm.flow.flux(4, cell(mm, 1, j)) * mm.com.dt;
-    ledger = std::max(ledger, std::fabs(volume(mm) - vstart - vflux));
-    const auto& th = mm.bnd.bnd_th[0];
-    mouth_max_err = std::max(mouth_max_err, std::fabs(th.wse(2) - a * std::cos(w * t)));
-    if (t < 2.0 * period - 1.0 || t > 3.0 * period + 1.0) return;
-    const double b[3] = {1.0, std::cos(w * t), std::sin(w * t)};
-    const double eta = mm.flow.p(head) * mm.flow.gravinv;
-    for (int i = 0; i < 3; ++i) {
-      r[i] += b[i] * eta;
-      for (int j = 0; j < 3; ++j) s[i][j] += b[i] * b[j];
+    // Least-squares fit of c0 + c1 cos(wt) + c2 sin(wt) over the third period,
+    // at the head (column 100, middle row).
+    const int head = cell(m, nx, 2);
+    double s[3][3] = {}, r[3] = {};
+    double mouth_max_err = 0.0;
+    // Volume ledger: what the domain gains is what entered through the mouth.
+    const double vstart = volume(m);
+    double vflux = 0.0, ledger = 0.0;
+    run(m, [&](Model& mm) {
+      const double t = mm.com.timesec;
+      for (int j = 1; j <= 3; ++j) vflux -= mm.flow.flux(4, cell(mm, 1, j)) * mm.com.dt;
+      ledger = std::max(ledger, std::fabs(volume(mm) - vstart - vflux));
+      const auto& th = mm.bnd.bnd_th[0];
+      mouth_max_err = std::max(mouth_max_err, std::fabs(th.wse(2) - a * std::cos(w * t)));
+      if (t < 2.0 * period - 1.0 || t > 3.0 * period + 1.0) return;
+      const double b[3] = {1.0, std::cos(w * t), std::sin(w * t)};
+      const double eta = mm.flow.p(head) * mm.flow.gravinv;
+      for (int i = 0; i < 3; ++i) {
+        r[i] += b[i] * eta;
+        for (int j = 0; j < 3; ++j) s[i][j] += b[i] * b[j];
+      }
+    });
+    // The volume ledger closes to round-off of the 7.5e8 m^3 held (tidal
+    // prism about 9e7 m^3).
+    RecordProperty("ledger_m3", std::to_string(ledger));
+    EXPECT_LT(ledger, 1e-6 * vstart) << "largest ledger error " << ledger << " m^3";
+    // The imposed level is a cos(wt), the phase referring to the run start.
+    EXPECT_LT(mouth_max_err, 1e-5);
+    // Solve the 3 x 3 normal equations (Cramer).
+    auto det3 = [](double q[3][3]) {
+      return q[0][0] * (q[1][1] * q[2][2] - q[1][2] * q[2][1]) - q[0][1] * (q[1][0] * q[2][2] - q[1][2] * q[2][0]) +
+             q[0][2] * (q[1][0] * q[2][1] - q[1][1] * q[2][0]);
+    };
+    double c[3];
+    const double d = det3(s);
+    for (int col = 0; col < 3; ++col) {
+      double q[3][3];
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) q[i][j] = j == col ? r[i] : s[i][j];
+      c[col] = det3(q) / d;
     }
-  });
-  // The volume ledger closes to round-off of the 7.5e8 m^3 held (tidal
-  // prism about 9e7 m^3).
-  RecordProperty("ledger_m3", std::to_string(ledger));
-  EXPECT_LT(ledger, 1e-6 * vstart) << "largest ledger error " << ledger << " m^3";
-  // The imposed level is a cos(wt), the phase referring to the run start.
-  EXPECT_LT(mouth_max_err, 1e-5);
-  // Solve the 3 x 3 normal equations (Cramer).
-  auto det3 = [](double q[3][3]) {
-    return q[0][0] * (q[1][1] * q[2][2] - q[1][2] * q[2][1]) - q[0][1] * (q[1][0] * q[2][2] - q[1][2] * q[2][0]) +
-           q[0][2] * (q[1][0] * q[2][1] - q[1][1] * q[2][0]);
-  };
-  double c[3];
-  const double d = det3(s);
-  for (int col = 0; col < 3; ++col) {
-    double q[3][3];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) q[i][j] = j == col ? r[i] : s[i][j];
-    c[col] = det3(q) / d;
+    const double amp = std::hypot(c[1], c[2]);
+    const double ratio = amp / a;
+    const double phase_deg = std::atan2(c[2], c[1]) * 180.0 / std::numbers::pi;
+    const double expected = 1.0 / std::cos(k * L);
+    EXPECT_NEAR(expected, 1.3179, 1e-4);
+    EXPECT_NEAR(ratio, expected, 0.01 * expected) << "head amplitude ratio " << ratio;
+    EXPECT_NEAR(phase_deg, 0.0, 3.0) << "head phase " << phase_deg << " deg";
+    EXPECT_NEAR(c[0], 0.0, 0.001) << "mean level at the head";
+    RecordProperty("amplitude_ratio_" + std::to_string(nx), std::to_string(ratio));
+    (nx == 50 ? error_1000 : error_500) = std::fabs(ratio - expected);
   }
-  const double amp = std::hypot(c[1], c[2]);
-  const double ratio = amp / a;
-  const double phase_deg = std::atan2(c[2], c[1]) * 180.0 / std::numbers::pi;
-  const double expected = 1.0 / std::cos(k * L);
-  EXPECT_NEAR(expected, 1.3179, 1e-4);
-  EXPECT_NEAR(ratio, expected, 0.01 * expected) << "head amplitude ratio " << ratio;
-  EXPECT_NEAR(phase_deg, 0.0, 3.0) << "head phase " << phase_deg << " deg";
-  EXPECT_NEAR(c[0], 0.0, 0.01) << "mean level at the head";
-  RecordProperty("amplitude_ratio", std::to_string(ratio));
-  RecordProperty("phase_deg", std::to_string(phase_deg));
+  // Refining the cells brings the ratio closer to the analytic one.
+  EXPECT_LT(error_500, 0.6 * error_1000) << "ratio error " << error_500 << " (500 m) against " << error_1000
+                                         << " (1000 m)";
 }
 
 // A channel 5 km x 100 m on a bed slope of 1e-4 with Manning's n = 0.025 and
