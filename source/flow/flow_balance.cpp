@@ -3,9 +3,13 @@
 // Continuity per active cell i over a step, in m^3:
 //   dV_i + dt sum_k F(k,i) - A_i ramp (R - iwet_i E) dt/3600 = residual_i
 // with the storage change dV_i = (h - h1) A_i (two-level scheme) or
-// (ctsch h - ctsch1 h1 + ctsch2 h2) A_i (three-level), the outward face
-// fluxes F, and rain R on every cell but evaporation E only on the wet cells,
-// where the step applies it (flow_rain.cpp).  FLOW_VOLRES gives the
+// (ctsch h - ctsch1 h1 + ctsch2 h2) A_i (three-level) of a wet cell, the
+// outward face fluxes F, and rain R on every cell but evaporation E only on
+// the wet cells, where the step applies it (flow_rain.cpp).  The storage is
+// the water the cells hold: a cell that joins the wet area starts from its
+// held depth hheld (the step starts it there, flow_momentum.cpp), and a dry
+// cell's level, which only follows its wet neighbours, holds no water; a dry
+// cell stores the rain that falls on it.  FLOW_VOLRES gives the
 // residual of each cell; FLOW_BALANCE sums the terms over the grid, for the
 // step and since the start, and reports them:
 //   balance = storage + outflow - precipitation - evaporation  (E <= 0),
@@ -27,10 +31,20 @@ namespace zeb {
 
 namespace {
 
+// Rain and evaporation depths of the step [m] at full effect: R dt/3600 ramp.
+inline double step_depth(const Model& m, float rate) {
+  return static_cast<double>(rate) * m.com.ramp * m.com.dt / 3600.0;
+}
+
 inline double storage_change(const Model& m, int i) {
   const auto& com = m.com;
   const auto& flow = m.flow;
   const double a = m.geo.areap(i);
+  if (flow.iwet(i) == 0) return m.met.rainevap_on ? a * step_depth(m, m.met.rain_rate) : 0.0;
+  if (flow.iwet1(i) == 0) {
+    const double c = com.ntsch == 1 ? 1.0 : com.ctsch;
+    return c * (static_cast<double>(flow.h(i)) - flow.hheld(i)) * a;
+  }
   if (com.ntsch == 1) return (static_cast<double>(flow.h(i)) - flow.h1(i)) * a;
   return (static_cast<double>(com.ctsch) * flow.h(i) - static_cast<double>(com.ctsch1) * flow.h1(i) +
           static_cast<double>(com.ctsch2) * flow.h2(i)) *
@@ -41,11 +55,6 @@ inline double outflow(const Model& m, int i) {
   double s = 0.0;
   for (int k = 1; k <= m.geo.ncface(i); ++k) s += m.flow.flux(k, i);
   return s * m.com.dt;
-}
-
-// Rain and evaporation depths of the step [m] at full effect: R dt/3600 ramp.
-inline double step_depth(const Model& m, float rate) {
-  return static_cast<double>(rate) * m.com.ramp * m.com.dt / 3600.0;
 }
 
 }  // namespace

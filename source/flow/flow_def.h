@@ -88,6 +88,8 @@ struct FLOW_DEF {
   Array<float> uv;          // current speed [m/s]
   Array<float> maxeta;      // highest water level reached in the run [m]
   Array<float> h, h1;       // total water depth [m]
+  Array<float> hheld;       // depth of the water a cell holds: its depth at the end of the
+                            // last step it was wet (0 for a cell dry from the start) [m]
   Array<float> u, u1;       // depth-averaged velocity, x [m/s]
   Array<float> dux, duy;    // gradient of u [1/s]
   Array<float> v, v1;       // depth-averaged velocity, y [m/s]

@@ -107,7 +107,7 @@ void FLOW_ALLOC(Model& m) {
   // 2. The state of every scheme.
   faces(flow.flux, flow.flux1, flow.pk, flow.hk);
   cells(flow.p, flow.p1, flow.dpx, flow.dpy, flow.eta, flow.uv, flow.maxeta, flow.h, flow.h1, flow.u, flow.u1,
-        flow.dux, flow.duy, flow.v, flow.v1, flow.dvx, flow.dvy, flow.su, flow.sv, flow.sp);
+        flow.hheld, flow.dux, flow.duy, flow.v, flow.v1, flow.dvx, flow.dvy, flow.su, flow.sv, flow.sp);
 
   // 3. Water balance.
   if (flow.waterbal) {
@@ -150,7 +150,7 @@ void FLOW_CLEANUP(Model& m) {
   auto& flow = m.flow;
   const auto& com = m.com;
   auto release = [](auto&... a) { (a.deallocate(), ...); };
-  release(flow.iwet, flow.iwet1, flow.idry2nbr, flow.eta, flow.uv, flow.flux, flow.flux1, flow.h, flow.h1, flow.hk,
+  release(flow.iwet, flow.iwet1, flow.idry2nbr, flow.eta, flow.uv, flow.flux, flow.flux1, flow.h, flow.h1, flow.hheld, flow.hk,
           flow.p, flow.p1, flow.dpx, flow.dpy, flow.pk, flow.u, flow.u1, flow.dux, flow.duy, flow.v, flow.v1,
           flow.dvx, flow.dvy);
   if (com.nfsch == 0) {

@@ -9,6 +9,13 @@
 // and the wind, wave and air-pressure forcing as the switches say.  The
 // storage terms of the pressure-correction equation are set here too, as
 // they are fixed for the step: spp0 = -A/(g dt), sup0 = A (c1 p1 - c2 p2)/(g dt).
+//
+// A cell that joins the wet area this step starts from the water it holds
+// (hheld), not from the old level: while dry, its level followed its wet
+// neighbours without any water flowing in, and starting from that level
+// would create the water between its held depth and the neighbours' level.
+// Its old levels p1 and p2 are g (zb + hheld) in the storage term, so what
+// it gains in the step is what flows in through its faces.
 #include "core/model.h"
 #include "flow/flow_lib.h"
 #include "core/omp_grain.h"
@@ -29,6 +36,8 @@ void FLOW_SRCSNK_STATIC(Model& m) {
   const bool waves = m.run.runmode >= 3 && wave.wavestrx.allocated();
   const bool euler_curve = met.wind_frame == 0 && met.wind_curve_on;
   const bool euler_field = met.wind_frame == 0 && !met.wind_curve_on && (met.wind_field_on || met.wind_sta_on);
+  const auto joins = [&](int i) { return flow.iwet(i) == 1 && flow.iwet1(i) == 0; };
+  const auto held = [&](int i) { return flow.grav * (geo.zb(i) + flow.hheld(i)); };
 
 #pragma omp parallel if (nc > kParallelMinItems)
   {
@@ -40,7 +49,7 @@ void FLOW_SRCSNK_STATIC(Model& m) {
         flow.su0(i) = a * flow.h1(i) * flow.u1(i) * rt;
         flow.sv0(i) = a * flow.h1(i) * flow.v1(i) * rt;
         flow.spp0(i) = -a * rg;
-        flow.sup0(i) = a * flow.p1(i) * rg;
+        flow.sup0(i) = a * (joins(i) ? held(i) : flow.p1(i)) * rg;
       }
     } else {
 #pragma omp for schedule(static)
@@ -50,7 +59,7 @@ void FLOW_SRCSNK_STATIC(Model& m) {
         flow.su0(i) = (c1 * flow.h1(i) * flow.u1(i) - c2 * flow.h2(i) * flow.u2(i)) * a * rt;
         flow.sv0(i) = (c1 * flow.h1(i) * flow.v1(i) - c2 * flow.h2(i) * flow.v2(i)) * a * rt;
         flow.spp0(i) = -a * rg;
-        flow.sup0(i) = (c1 * flow.p1(i) - c2 * flow.p2(i)) * a * rg;
+        flow.sup0(i) = (joins(i) ? (c1 - c2) * held(i) : c1 * flow.p1(i) - c2 * flow.p2(i)) * a * rg;
       }
     }
     if (waves) {

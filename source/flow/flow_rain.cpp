@@ -52,9 +52,12 @@ void FLOW_RAINEVAP(Model& m) {
   const float dpdry = scale * met.rain_rate;
   const float gravinv = flow.gravinv, hmin = flow.hmin;
   const int n = geo.ncellsD;
+  const bool held = flow.hheld.allocated();
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
     flow.p(i) += flow.iwet(i) == 1 ? dpwet : dpdry;
+    // Rain on dry land stays there, in the water the cell holds.
+    if (flow.iwet(i) == 0 && held) flow.hheld(i) += dpdry * gravinv;
     flow.eta(i) = flow.p(i) * gravinv;
     const float d = flow.eta(i) - geo.zb(i);
     const float hnew = d > hmin ? d : hmin;

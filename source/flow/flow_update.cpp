@@ -127,6 +127,8 @@ void FLOW_UPDATE(Model& m) {
   }
 
   const bool implicit = com.nfsch == 0 && flow.pp.allocated();
+  const float gravinv = flow.gravinv;
+  const auto& zb = m.geo.zb;
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
     flow.iwet1(i) = flow.iwet(i);
@@ -135,6 +137,8 @@ void FLOW_UPDATE(Model& m) {
     flow.v1(i) = flow.v(i);
     flow.p1(i) = flow.p(i);
     flow.h1(i) = flow.h(i);
+    // A wet cell holds its depth; a dry one keeps what it held when it dried.
+    if (flow.iwet(i) == 1) flow.hheld(i) = flow.p(i) * gravinv - zb(i);
     if (implicit) {
       flow.pp(i) = 0.0f;
       flow.dppx(i) = 0.0f;

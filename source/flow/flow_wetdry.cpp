@@ -310,4 +310,10 @@ void FLOW_WETDRY(Model& m, int mode) {
   if (flow.flux.allocated() && geo.nxyface.allocated()) wetdry_faces(m);
 }
 
+void flow_held_depths(Model& m) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  for (int i = 1; i <= geo.ncellsD; ++i) flow.hheld(i) = std::max(0.0f, flow.p(i) * flow.gravinv - geo.zb(i));
+}
+
 }  // namespace zeb

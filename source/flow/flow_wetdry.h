@@ -18,4 +18,9 @@ void DISTANCE2WALL(Model& m, Array<float>& dist);
 // Dries every wet area that no boundary string (and no structure) reaches.
 void FLOW_POND(Model& m);
 
+// The water each cell holds (hheld) from the present level: its depth, and
+// nothing where the bed stands above the water.  Called once the start state
+// is set; afterwards the end of every step keeps it for the wet cells.
+void flow_held_depths(Model& m);
+
 }  // namespace zeb

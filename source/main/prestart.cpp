@@ -224,6 +224,7 @@ void flow_start_state(Model& m) {
   }
   DER_UPDATE(m);
   flow.iwet1 = flow.iwet;
+  flow_held_depths(m);
 
   for (int i = 1; i <= n; ++i) flow.eta(i) = flow.iwet(i) == 1 ? flow.p(i) * flow.gravinv : -999.0f;
 

@@ -80,6 +80,7 @@ TEST(FlowRain, EvaporationLowersWetCellsOnlyAndTheLedgerCountsItThere) {
   double wetarea = 0.0;
   for (int i = 1; i <= m.geo.ncells; ++i)
     if (wet0(i) == 1) wetarea += m.geo.areap(i);
+  const Array<float> held0 = m.flow.hheld;
   steps(m, 6);
   // (Dry cells follow the level of their wet neighbours through the
   // pressure correction; the increments on them are tested below.)
@@ -93,13 +94,18 @@ TEST(FlowRain, EvaporationLowersWetCellsOnlyAndTheLedgerCountsItThere) {
     }
   }
   EXPECT_NEAR(m.flow.volevap, -0.004 * wetarea, 1e-5 * 0.004 * wetarea);
-  // The water of the wet cells fell by evaporation less rain there; the dry
-  // cells stay at their minimum depth, so the rain on them is not stored.
-  double dryarea = 0.0;
+  // The water of the wet cells fell by evaporation less rain there; the rain
+  // on the dry cells stays there as water they hold.  Storage is then rain
+  // less evaporation, and the ledger closes.
+  double dryarea = 0.0, held = 0.0;
   for (int i = 1; i <= m.geo.ncells; ++i)
-    if (wet0(i) == 0) dryarea += m.geo.areap(i);
-  EXPECT_NEAR(m.flow.volstore, -0.003 * wetarea, 1e-4 * 0.003 * wetarea);
-  EXPECT_NEAR(m.flow.volprecip + m.flow.volevap - m.flow.volstore, 0.001 * dryarea, 1e-3 * 0.001 * dryarea);
+    if (wet0(i) == 0) {
+      dryarea += m.geo.areap(i);
+      held += m.geo.areap(i) * (m.flow.hheld(i) - held0(i));
+    }
+  EXPECT_NEAR(held, 0.001 * dryarea, 1e-4 * 0.001 * dryarea);
+  EXPECT_NEAR(m.flow.volstore, -0.003 * wetarea + 0.001 * dryarea, 1e-4 * 0.003 * wetarea);
+  EXPECT_NEAR(m.flow.volprecip + m.flow.volevap - m.flow.volstore, 0.0, 1e-4 * 0.003 * wetarea);
 }
 
 TEST(FlowRain, HourlySeriesMovesByWholeHoursElapsedAndKeepsItsLastRates) {

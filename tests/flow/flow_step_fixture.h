@@ -18,6 +18,7 @@
 #include "core/omp_grain.h"
 #include "derivatives/der_lib.h"
 #include "flow/flow_lib.h"
+#include "flow/flow_wetdry.h"
 #include "geospatial/geo_bathy.h"
 #include "interpolation/interp_lib.h"
 #include "main/subsystems.h"
@@ -102,6 +103,7 @@ inline void set_level(Model& m, const Field& eta) {
   }
   flow.p1 = flow.p;
   flow.h1 = flow.h;
+  flow_held_depths(m);
   if (flow.p2.allocated()) {
     flow.p2 = flow.p;
     flow.h2 = flow.h;

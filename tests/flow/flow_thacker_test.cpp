@@ -31,16 +31,17 @@ struct Watch {
   int wet_min = 1 << 30, wet_max = 0;
 };
 
-// Water held by the wet cells [m^3].
-double wet_volume(const Model& m) {
+// Water in the basin [m^3], after a step: the depth of every wet cell and
+// the film a dry cell held when it dried (nothing for cells dry from the
+// start), both kept in hheld.
+double water_volume(const Model& m) {
   double v = 0.0;
-  for (int i = 1; i <= m.geo.ncells; ++i)
-    if (m.flow.iwet(i) == 1) v += static_cast<double>(m.geo.areap(i)) * m.flow.h(i);
+  for (int i = 1; i <= m.geo.ncells; ++i) v += static_cast<double>(m.geo.areap(i)) * m.flow.hheld(i);
   return v;
 }
 
 void watch(const Model& m, Watch& w) {
-  const double v = wet_volume(m);
+  const double v = water_volume(m);
   w.vmin = std::min(w.vmin, v);
   w.vmax = std::max(w.vmax, v);
   int wet = 0;
@@ -118,7 +119,7 @@ TEST(MovingShoreline, ThackerPlanarSurfaceInAParaboloidKeepsPeriodAndVolume) {
       [&](double x, double) { return a0 * x; }, dt);
   Model& m = *mp;
   ASSERT_NEAR(m.flow.grav, g, 1e-6);
-  const double v0 = wet_volume(m);
+  const double v0 = water_volume(m);
 
   Watch wt;
   std::vector<double> t{0.0}, um{0.0};
@@ -130,7 +131,7 @@ TEST(MovingShoreline, ThackerPlanarSurfaceInAParaboloidKeepsPeriodAndVolume) {
     t.push_back(m.com.timesec);
     um.push_back(mean_u(m));
     if (s * dt <= period) {
-      wt.vmin = std::min(wt.vmin, wet_volume(m));
+      wt.vmin = std::min(wt.vmin, water_volume(m));
     }
   }
   testing::internal::GetCapturedStdout();
@@ -155,14 +156,12 @@ TEST(MovingShoreline, ThackerPlanarSurfaceInAParaboloidKeepsPeriodAndVolume) {
               up[0], down[0], period, -umin, amp, wt.vmin, wt.vmax, v0, wt.min_wet_depth, wt.wet_min, wt.wet_max);
   EXPECT_NEAR(down[0], period, 0.02 * period);
   EXPECT_NEAR(up[0], 0.5 * period, 0.02 * period);
-  // Measured at 400 m cells and 30 s: period 4463 s (-0.5 %), volume gain up
-  // to 0.83 % over a period, levels up to 1.8 cm below the bed in wet
-  // shoreline cells within a step.  The volume is gained where cells wet
-  // (a dry cell's level follows its wet neighbours without water flowing in)
-  // and where a falling shoreline cell's depth is held at hmin: the bound
-  // here is the measured figure, not yet the 0.1 % aimed at.
-  EXPECT_LT(std::fabs(wt.vmin - v0) / v0, 1e-2);
-  EXPECT_LT(std::fabs(wt.vmax - v0) / v0, 1e-2);
+  // Measured at 400 m cells and 30 s: period 4487 s (+0.04 %), volume kept
+  // to 1e-6 over a period.  Shoreline cells that empty within a step can end
+  // it up to 1.8 cm below their bed (the face depth keeps hmin while they
+  // drain); they are dry at the next step and hold that as a debt.
+  EXPECT_LT(std::fabs(wt.vmin - v0) / v0, 1e-3);
+  EXPECT_LT(std::fabs(wt.vmax - v0) / v0, 1e-3);
   EXPECT_GT(wt.min_wet_depth, -m.flow.hdry);
   EXPECT_EQ(wt.max_dry_speed, 0.0);
   EXPECT_LT(wt.wet_min, wt.wet_max);  // the shoreline moved
@@ -178,7 +177,7 @@ TEST(MovingShoreline, PlaneBeachFloodsAndDries) {
       [&](double x, double) { return 0.4 * std::cos(M_PI * x / (2.0 * 400.0)) * (x < 400.0 ? 1.0 : 0.0); }, 5.0f);
   Model& m = *mp;
   (void)len;
-  const double v0 = wet_volume(m);
+  const double v0 = water_volume(m);
   int wet0 = 0;
   for (int i = 1; i <= m.geo.ncells; ++i) wet0 += m.flow.iwet(i);
   Watch wt;
@@ -198,9 +197,9 @@ TEST(MovingShoreline, PlaneBeachFloodsAndDries) {
               wet0, wt.wet_min, wt.wet_max, wet_after_max, wt.vmin, wt.vmax, v0, wt.min_wet_depth);
   EXPECT_GT(wt.wet_max, wet0 + 3 * 3);      // the water ran up the beach: floods
   EXPECT_LT(wet_after_max, wt.wet_max - 3);  // and ran back: dries
-  EXPECT_GT(wt.min_wet_depth, 0.0);
+  EXPECT_GT(wt.min_wet_depth, -m.flow.hdry);  // measured -0.005 m: see the paraboloid
   EXPECT_EQ(wt.max_dry_speed, 0.0);
-  // Measured: volume gain up to 1.33 % during the run-up (see above).
-  EXPECT_LT(std::fabs(wt.vmax - v0) / v0, 0.02);
-  EXPECT_LT(std::fabs(wt.vmin - v0) / v0, 0.02);
+  // Measured: volume kept to 1e-6.
+  EXPECT_LT(std::fabs(wt.vmax - v0) / v0, 1e-4);
+  EXPECT_LT(std::fabs(wt.vmin - v0) / v0, 1e-4);
 }
