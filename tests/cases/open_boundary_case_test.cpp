@@ -235,3 +235,47 @@ TEST(OpenBoundaryCase, LakeAtRestBetweenLevelAndVelocityStrings) {
 
 }  // namespace
 }  // namespace zeb::bndcase
+
+namespace zeb::bndcase {
+namespace {
+
+// Inverse barometer: a basin 10 km x 1.5 km (1.5e7 m^2), 10 m deep, open at its west end
+// through a single water level at 0 m, under an air pressure 1000 Pa below
+// the ambient 101325 Pa.  The open boundary's level rises by the static
+// change 1000 / (g rho_w) = 1000 / (9.81 x 1025) = 0.09945 m, and the basin
+// fills through it until the whole basin stands that much higher, at rest.
+TEST(OpenBoundaryCase, BasinOpenUnderLowPressureSettlesByTheInverseBarometer) {
+  const std::string dir = fresh_dir("barometer");
+  const double rise = 1000.0 / (9.81 * 1025.0);
+  EXPECT_NEAR(rise, 0.09945, 1e-5);
+  const std::string cards = common_cards(120.0, 24.0) +
+                            "MANNINGS_N_CONSTANT 0.025\nWATER_DENSITY 1025.0\n"
+                            "ATM_PRESSURE_CURVE \"pressure.xys\"\n"
+                            "BOUNDARY_BEGIN\n  NAME West\n  CELLSTRING case.bid 1\n"
+                            "  WSE_BEGIN\n    WSE_VALUE 0.0 m\n  WSE_END\nBOUNDARY_END\n";
+  auto mp = set_up(dir, cards, cart_text(20, 3, 500.0f, 500.0f, [](double, double) { return 10.0; }),
+                   {{"case.bid", bid_text({{1, 21, 41}})}, {"pressure.xys", "XYS 1 1 \"pressure [Pa]\"\n0.0 100325.0\n"}});
+  Model& m = *mp;
+  ASSERT_TRUE(m.met.pres_curve_on);
+  ASSERT_FLOAT_EQ(m.flow.rhow, 1025.0f);
+  ASSERT_EQ(m.bnd.nbnd_h, 1);
+  const double v0 = volume(m);
+  run(m);
+  double lo = 1e9, hi = -1e9, umax = 0.0;
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    const double eta = m.flow.p(i) * m.flow.gravinv;
+    lo = std::min(lo, eta);
+    hi = std::max(hi, eta);
+    umax = std::max({umax, std::fabs(double(m.flow.u(i))), std::fabs(double(m.flow.v(i)))});
+  }
+  std::printf("Inverse barometer: levels %.6f .. %.6f m (expected %.6f), volume rise %.6f m, max |u| %.2g m/s\n", lo, hi,
+              rise, (volume(m) - v0) / 1.5e7, umax);
+  EXPECT_NEAR(m.bnd.bnd_h[0].wse(1), rise, 1e-5) << "the boundary's level";
+  EXPECT_NEAR(lo, rise, 1e-3 * rise) << "lowest level " << lo << " m, expected " << rise;
+  EXPECT_NEAR(hi, rise, 1e-3 * rise) << "highest level " << hi << " m, expected " << rise;
+  EXPECT_NEAR((volume(m) - v0) / 1.5e7, rise, 1e-3 * rise) << "volume gained over the basin area";
+  EXPECT_LT(umax, 1e-4) << "the water comes to rest";
+}
+
+}  // namespace
+}  // namespace zeb::bndcase
