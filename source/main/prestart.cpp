@@ -209,12 +209,14 @@ void read_card_files(Model& m) {
 // the bed slopes and face bed levels.  The wet-cell gradient stencils were
 // built with the flags of the hydrodynamic set-up: they are rebuilt where the
 // first state differs from those, before the state becomes the previous level.
-void flow_start_state(Model& m) {
+// A hot start sets the flags of the restored state in between, so the caller
+// passes the flags the stencils were built with.
+void flow_start_state(Model& m, const Array<int>* built) {
   auto& flow = m.flow;
   const int ncells = m.geo.ncells;
   const int n = m.geo.ncellsD;
 
-  flow.iwet1 = flow.iwet;
+  flow.iwet1 = built != nullptr ? *built : flow.iwet;
   FLOW_WETDRY(m, 0);
   int ndry = 0;
   for (int i = 1; i <= ncells; ++i) ndry += flow.iwet(i) == 0 ? 1 : 0;
@@ -270,6 +272,8 @@ void PRESTART(Model& m) {
   FLOW_INIT(m);
   INTERP_INIT(m);
   DER_INIT(m);
+  // The flags of the wet-cell gradient stencils, kept for the start state.
+  const Array<int> stencil_flags = m.flow.iwet;
   FRIC_INIT(m);
   if (m.out.write_sup && (hot.hotout || hot.hotrecur)) HOTSTART_FILE_INIT(m);
   MET_INIT(m);
@@ -316,7 +320,7 @@ void PRESTART(Model& m) {
 
   // 14-17. The first wet/dry state, water level, bed slopes and face bed
   // levels; 18. the first evaluations of the flow state.
-  flow_start_state(m);
+  flow_start_state(m, &stencil_flags);
   FLOW_GRAD_INTERP(m);
   if (hot.coldstart || !hot.hotfluxread) FLOW_CONVFLUX(m);
   FRIC_EVAL(m);

@@ -65,6 +65,10 @@ std::string basin_dir(const std::string& name) {
   const std::string dir = fresh_dir(name);
   fs::copy(std::string(ZEB_SOURCE_DIR) + "/examples/basin/basin.cart", dir);
   write_file(dir + "/seiche.cart", seiche_grid());
+  // A wind that strengthens from 5 to 15 m/s over a day and veers from west
+  // to south-south-west, for the runs that name it.
+  write_file(dir + "/wind_speed.xys", "XYS 1 2 \"wind speed [m/s]\"\n0.0 5.0\n24.0 15.0\n");
+  write_file(dir + "/wind_dir.xys", "XYS 1 2 \"wind direction [deg]\"\n0.0 270.0\n24.0 200.0\n");
   return dir;
 }
 
@@ -333,6 +337,34 @@ TEST(HotStartCase, SeicheContinuesWithinATenthOfAMillimetre) {
   ASSERT_TRUE(at(ew, 12.0) && at(ew, 13.0) && at(vw, 12.0) && at(vw, 13.0));
   EXPECT_GT(max_diff(*at(ew, 12.0), *at(ew, 13.0)), 0.01);
   EXPECT_GT(max_diff(*at(vw, 12.0), *at(vw, 13.0)), 0.002);
+}
+
+// The seiche basin under a changing wind curve, from rest: the continued run
+// rebuilds what the file does not keep (fluxes, friction, eddy viscosity,
+// face depths, the wind of the step, the wet-cell gradient stencils) and
+// follows the uninterrupted one.  The strain-rate eddy viscosity of the
+// default turbulence model makes the velocity gradients count: with stencils
+// left as the cold set-up built them the continued run had none, and its
+// currents drifted 2e-3 m/s from the uninterrupted ones within 12 h.
+TEST(HotStartCase, BasinUnderAWindCurveContinuesWithinATenthOfAMillimetre) {
+  const std::string wind = "WIND_SPEED_CURVE \"wind_speed.xys\"\nWIND_DIRECTION_CURVE \"wind_dir.xys\"";
+  const Continuation two = continue_and_compare("wind_two", wind, "", true);
+  EXPECT_EQ(two.times, hours(0, 24));
+  EXPECT_EQ(two.eta_before, 0.0);
+  EXPECT_EQ(two.vel_before, 0.0);
+  EXPECT_LT(two.eta, 1e-4);
+  EXPECT_LT(two.vel, 1e-4);
+  const Continuation three = continue_and_compare("wind_three", wind + "\nTEMPORAL_SCHEME THREE-LEVEL", "", true);
+  EXPECT_EQ(three.eta_before, 0.0);
+  EXPECT_LT(three.eta, 1e-4);
+  EXPECT_LT(three.vel, 1e-4);
+  std::cout << "wind continuation differences after 12 h: two-level eta " << two.eta << " m, velocity " << two.vel
+            << " m/s; three-level eta " << three.eta << " m, velocity " << three.vel << " m/s\n";
+  // The wind keeps the water moving after the restart.
+  const std::string whole = zeb::test::test_dir() + "/wind_two_whole";
+  const Series ew = read_series(whole + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
+  ASSERT_TRUE(at(ew, 12.0) && at(ew, 18.0));
+  EXPECT_GT(max_diff(*at(ew, 12.0), *at(ew, 18.0)), 0.005);
 }
 
 TEST(HotStartCase, RestartAtTenHoursWritesRecurringFilesAtMultiplesOfTheInterval) {
