@@ -17,6 +17,7 @@
 #include "hot_start/hot_lib.h"
 #include "input/card_parsers.h"
 #include "main/drivers.h"
+#include "meteorological/met_lib.h"
 #include "main/reports.h"
 #include "geospatial/geo_setup.h"
 #include "main/subsystems.h"
@@ -316,7 +317,11 @@ void PRESTART(Model& m) {
     m.com.ctime = hot_start_hours(m) * 3600.0f;
   }
   WAVE_INIT(m);
-  if (!hot.coldstart) HOT_INIT(m);
+  if (!hot.coldstart) {
+    HOT_INIT(m);
+    // An hourly rain series takes up the hour the run continues at.
+    if (m.met.rainevap_on) met_rainevap_resume(m, m.com.timehrs);
+  }
 
   // 14-17. The first wet/dry state, water level, bed slopes and face bed
   // levels; 18. the first evaluations of the flow state.

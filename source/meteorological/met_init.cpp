@@ -65,6 +65,18 @@ bool met_rainevap_next(Model& m) {
   return true;
 }
 
+void met_rainevap_resume(Model& m, double hours) {
+  auto& met = m.met;
+  const std::size_t n = met.rainevap_records.size();
+  if (n == 0 || hours <= 0.0) return;
+  const double whole = std::floor(hours);
+  const std::size_t k = static_cast<std::size_t>(std::min(whole, static_cast<double>(n - 1)));
+  met.rainevap_next = k;
+  met_rainevap_next(m);
+  if (whole >= static_cast<double>(n)) met.rainevap_next = n;
+  met.rainevap_clock = static_cast<float>((hours - whole) * 3600.0);
+}
+
 void MET_INIT(Model& m) {
   auto& met = m.met;
   const int n = m.geo.ncellsD;

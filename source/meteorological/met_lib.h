@@ -62,6 +62,10 @@ void WIND_LAGRANGIAN_UPDATE(Model& m);
 // The next hourly record of the rain and evaporation file into rain_rate and
 // evap_rate; false (rates unchanged) when there is no file or no record left.
 bool met_rainevap_next(Model& m);
+// A run continued at `hours` after the start takes up the hourly series where
+// that hour stands: the record of its whole hours (the last one past the
+// end, which the next hour then reports as used up) and the seconds since.
+void met_rainevap_resume(Model& m, double hours);
 
 // ---- Summary (met_print.cpp) -----------------------------------------------------------
 // The lines MET_PRINT writes.  missing_pres: the number of lines formed before

@@ -69,6 +69,10 @@ std::string basin_dir(const std::string& name) {
   // to south-south-west, for the runs that name it.
   write_file(dir + "/wind_speed.xys", "XYS 1 2 \"wind speed [m/s]\"\n0.0 5.0\n24.0 15.0\n");
   write_file(dir + "/wind_dir.xys", "XYS 1 2 \"wind direction [deg]\"\n0.0 270.0\n24.0 200.0\n");
+  // An hourly rain and evaporation series whose rain changes every hour.
+  std::string rain = "rain [m/hr]  evaporation [m/hr]\n";
+  for (int h = 0; h < 24; ++h) rain += std::to_string(0.002 * (h % 5)) + " 0.001\n";
+  write_file(dir + "/rain.txt", rain);
   return dir;
 }
 
@@ -365,6 +369,25 @@ TEST(HotStartCase, BasinUnderAWindCurveContinuesWithinATenthOfAMillimetre) {
   const Series ew = read_series(whole + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
   ASSERT_TRUE(at(ew, 12.0) && at(ew, 18.0));
   EXPECT_GT(max_diff(*at(ew, 12.0), *at(ew, 18.0)), 0.005);
+}
+
+// Under an hourly rain series the continued run takes up the series at hour
+// 12, where the uninterrupted run stands (it began again at the first hour).
+TEST(HotStartCase, RainSeriesContinuesAtTheHourOfTheRestart) {
+  const Continuation two = continue_and_compare("rain", "RAIN_EVAP_INPUT_CURVE rain.txt", "", true);
+  EXPECT_EQ(two.eta_before, 0.0);
+  EXPECT_LT(two.eta, 1e-4);
+  EXPECT_LT(two.vel, 1e-4);
+  std::cout << "rain continuation differences after 12 h: eta " << two.eta << " m, velocity " << two.vel << " m/s\n";
+  // The rain raised the level: 24 h of rain 0 .. 8 mm/h less 1 mm/h of evaporation.
+  const Series e = read_series(zeb::test::test_dir() + "/rain_whole/basin_wse.h5", "Simulation/Water_Elevation", 1);
+  ASSERT_TRUE(at(e, 24.0));
+  double mean = 0.0;
+  for (float v : *at(e, 24.0)) mean += v / 120.0;
+  double expected = 0.0;
+  for (int h = 0; h < 24; ++h) expected += 0.002 * (h % 5) - 0.001;
+  // The ramp of the first three hours holds back part of the first hours' rain.
+  EXPECT_NEAR(mean, expected, 0.005) << "mean level " << mean << " m, rain less evaporation " << expected << " m";
 }
 
 TEST(HotStartCase, RestartAtTenHoursWritesRecurringFilesAtMultiplesOfTheInterval) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/flow_step_fixture.h"
+#include "meteorological/met_lib.h"
 
 using namespace zeb;
 using namespace zeb::steptest;
@@ -132,6 +133,39 @@ TEST(FlowRain, HourlySeriesMovesByWholeHoursElapsedAndKeepsItsLastRates) {
     const bool ran_out = c.nsteps * c.dt >= 6 * 3600.0;
     EXPECT_EQ(count(out, "WARNING: The rain and evaporation file has no record left: rain.txt"), ran_out ? 1 : 0)
         << "dt " << c.dt;
+  }
+}
+
+// A continued run takes up the series at the hour it starts: the record of
+// its whole hours, the next one after the remaining seconds, and past the
+// end the last record, reported used up at the next hour.
+TEST(FlowRain, HourlySeriesResumesAtTheHourARunContinuesAt) {
+  struct Case {
+    double start;     // hours after the start of the series
+    int record;       // record in force (0-based)
+    double to_next;   // seconds to the next record
+    bool warns;       // the next hour reports the series used up
+  };
+  for (const Case c : {Case{0.0, 0, 3600.0, false}, Case{2.0, 2, 3600.0, false}, Case{2.5, 2, 1800.0, false},
+                       Case{5.25, 5, 2700.0, true}, Case{10.0, 5, 3600.0, true}}) {
+    Model m;
+    m.met.rainevap_on = true;
+    m.met.rainevap_file = "rain.txt";
+    for (int r = 0; r < 6; ++r) m.met.rainevap_records.push_back({0.001f * static_cast<float>(r + 1), 0.0f});
+    m.met.rain_rate = 0.001f;
+    m.met.rainevap_next = 1;
+    met_rainevap_resume(m, c.start);
+    EXPECT_FLOAT_EQ(m.met.rain_rate, 0.001f * static_cast<float>(c.record + 1)) << "start " << c.start;
+    m.com.dt = static_cast<float>(c.to_next - 1.0);
+    testing::internal::CaptureStdout();
+    flow_rainevap_clock(m);
+    EXPECT_FLOAT_EQ(m.met.rain_rate, 0.001f * static_cast<float>(c.record + 1)) << "start " << c.start;
+    m.com.dt = 1.0f;
+    flow_rainevap_clock(m);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const int next = std::min(c.record + 1, 5);
+    EXPECT_FLOAT_EQ(m.met.rain_rate, 0.001f * static_cast<float>(next + 1)) << "start " << c.start;
+    EXPECT_EQ(count(out, "no record left"), c.warns ? 1 : 0) << "start " << c.start;
   }
 }
 
