@@ -219,10 +219,17 @@ void BEDLAY_BLOCK(Model& m, CardStream& cs) {
     sed_card_error(m, cs, "BED_LAYER_BEGIN", "At most " + std::to_string(kSedMaxLayers) + " bed layers can be used.");
   sed.nbedlayin += 1;
   int L = sed.nbedlayin;
-  if (sed.nlay < L) {
-    sed.nlay = L;
-    BEDLAY_RESIZE(m);
-  }
+  // The records reach layer L; a card that set nlay alone (a single fall
+  // velocity) may have left them short of nlay.
+  auto reach = [&] {
+    if (sed.nlay < L) {
+      sed.nlay = L;
+      BEDLAY_RESIZE(m);
+    } else if (static_cast<int>(sed.bedlay.size()) < L) {
+      BEDLAY_RESIZE(m);
+    }
+  };
+  reach();
   read_block(cs, kLayerBlockLines, {"BED_LAYER_END", "END"}, [&](const std::string& card) {
     auto layer = [&]() -> BED_LAYER& { return sed.bedlay[static_cast<std::size_t>(L - 1)]; };
     if (card_is(card, {"BED_LAYER_NUMBER", "LAYER_NUMBER", "BED_LAYER_ID", "LAYER", "LAYER_ID"})) {
@@ -230,10 +237,7 @@ void BEDLAY_BLOCK(Model& m, CardStream& cs) {
       if (n < 0 || n > kSedMaxLayers)
         sed_card_error(m, cs, card, "A layer number must be 0 to " + std::to_string(kSedMaxLayers) + " (0 is layer 1).");
       L = std::max(n, 1);
-      if (sed.nlay < L) {
-        sed.nlay = L;
-        BEDLAY_RESIZE(m);
-      }
+      reach();
     } else if (card_is(card, {"INITIAL_THICKNESS_VALUE", "INITIAL_THICKNESS", "THICKNESS_VALUE", "THICKNESS",
                               "THICKNESS_CONSTANT"})) {
       layer().thick = read_scalar(m, cs, "m", "m");

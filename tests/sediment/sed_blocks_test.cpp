@@ -88,17 +88,35 @@ TEST(SedBlocks, ABlockAddsItsClassAfterTheOneLineClasses) {
   EXPECT_FLOAT_EQ(c[2].dchar, 0.3f);
 }
 
-TEST(SedBlocks, ClassBlockEndsAtItsTenthLine) {
-  SedCards s("limit");
-  std::vector<std::string> lines = {"SEDIMENT_SIZE_CLASS_BEGIN", "  DIAMETER 0.2"};
-  for (int k = 0; k < 9; ++k) lines.push_back("! comment " + std::to_string(k));
-  lines.push_back("  NAME late");  // the eleventh line of the block
-  lines.push_back("SEDIMENT_SIZE_CLASS_END");
-  lines.push_back("MORPH_ACCEL_FACTOR 2");
-  s.read(lines);
-  EXPECT_TRUE(s.m.sed.sedclass[0].name.empty());
-  EXPECT_EQ(s.m.run.unknowncards, (std::vector<std::string>{"NAME", "SEDIMENT_SIZE_CLASS_END"}));
-  EXPECT_FLOAT_EQ(s.m.sed.morfac0, 2.0f);
+// A block reads at most 10 (size class) or 30 (bed layer) lines, comments
+// included and blank lines not; the lines after the limit go back to the main
+// card loop.
+TEST(SedBlocks, BlocksEndAtTheirLineLimit) {
+  struct Case {
+    std::string begin, first, end;
+    int limit;
+  } cases[] = {{"SEDIMENT_SIZE_CLASS_BEGIN", "  DIAMETER 0.2", "SEDIMENT_SIZE_CLASS_END", 10},
+               {"BED_LAYER_BEGIN", "  THICKNESS 0.2", "BED_LAYER_END", 30}};
+  for (const auto& c : cases) {
+    // over: how far the end card lies past the last line the block may read.
+    for (int over : {0, 1, 2}) {
+      SedCards s("limit");
+      std::vector<std::string> lines = {c.begin, c.first};
+      for (int k = 0; k < c.limit - 3 + over; ++k) {
+        lines.push_back(k % 2 ? "! comment" : "# comment");
+        lines.push_back("");
+      }
+      lines.push_back("  NAME late");
+      lines.push_back(c.end);
+      lines.push_back("MORPH_ACCEL_FACTOR 2");
+      s.read(lines);
+      std::vector<std::string> want;
+      if (over >= 2) want.push_back("NAME");
+      if (over >= 1) want.push_back(c.end);
+      EXPECT_EQ(s.m.run.unknowncards, want) << c.begin << ", end card " << over << " line(s) past the limit";
+      EXPECT_FLOAT_EQ(s.m.sed.morfac0, 2.0f) << c.begin;
+    }
+  }
 }
 
 TEST(SedBlocks, LayerNumbers) {
@@ -124,6 +142,15 @@ TEST(SedBlocks, LayerNumbers) {
     EXPECT_FLOAT_EQ(sed.bedlay[0].thick, 0.3f);  // layer 1 may be given twice: the blocks add up
     EXPECT_FLOAT_EQ(sed.bedlay[0].sigma, 10.0f);
   }
+}
+
+TEST(SedBlocks, ALayerBlockAfterASingleFallVelocityHasItsRecord) {
+  // The fall-velocity card sets one layer without making its record.
+  SedCards s("fallvel");
+  s.read({"SEDIMENT_FALL_VELOCITY 0.02", "BED_LAYER_BEGIN", "  THICKNESS 0.1", "END"});
+  ASSERT_EQ(s.m.sed.bedlay.size(), 1u);
+  EXPECT_EQ(s.m.sed.nlay, 1);
+  EXPECT_FLOAT_EQ(s.m.sed.bedlay[0].thick, 0.1f);
 }
 
 TEST(SedBlocks, LayerComposition) {
