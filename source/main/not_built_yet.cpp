@@ -21,14 +21,6 @@ namespace zeb {
 
 // Defaults: the switches that the run control reads.
 void STRUCT_DEFAULT(Model&) {}
-void SED_DEFAULT(Model& m) {
-  auto& sed = m.sed;
-  sed.sedtrans = false;
-  sed.morfac = 1.0f;
-  sed.morfac0 = 1.0f;
-  sed.morfacrampdur = 0.0f;
-  sed.writemorfacramp = false;
-}
 void SAL_DEFAULT(Model& m) { m.sal.saltrans = false; }
 void HEAT_DEFAULT(Model& m) { m.heat.heattrans = false; }
 void ROL_DEFAULT(Model&) {}
@@ -37,7 +29,6 @@ void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
 
 // Card readers that claim nothing yet.
 bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool SED_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SAL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool ROL_CARDS(Model&, CardStream&, std::string_view) { return false; }
@@ -75,7 +66,10 @@ void WAVE_INIT(Model&) {}
 // Per step.
 void WAVE_EVAL(Model&) {}
 void WAVE_CONST_UPDATE(Model&) {}
-void SED_IMP(Model&) {}
+void SED_IMP(Model& m) {
+  DIAG_PRINT_ERROR(m, "Sediment transport is not available in this version",
+                   "  Set CALC_SEDIMENT_TRANSPORT OFF to run the hydrodynamics alone.");
+}
 void SAL_IMP(Model&) {}
 void HEAT_IMP(Model&) {}
 void DREDGE_EVAL(Model&) {}

@@ -21,6 +21,7 @@
 #include "main/reports.h"
 #include "geospatial/geo_setup.h"
 #include "main/subsystems.h"
+#include "sediment/sed_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 
@@ -197,6 +198,7 @@ void read_card_files(Model& m) {
   // Boundary values that depend on the start date, wherever its card stood.
   bnd_resolve_start_date(m);
   hot_resolve_start_date(m);
+  sed_resolve_after_cards(m);
 
   // 5. Cards that no reader knows.
   if (!run.unknowncards.empty()) {

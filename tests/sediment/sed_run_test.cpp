@@ -1,0 +1,101 @@
+// Whole runs of the basin grid: without sediment transport the run carries no
+// sediment array and its time loop calls no sediment routine (the sediment
+// step would stop it); with it, the run stops at its first step, since the
+// sediment step is not available yet.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/model.h"
+#include "core/run_stopped.h"
+#include "main/command_line.h"
+#include "main/drivers.h"
+#include "main/main_program.h"
+#include "main/reports.h"
+#include "steering/steering.h"
+#include "support/run_program.h"
+
+using namespace zeb;
+using zeb::test::find_line;
+using zeb::test::fresh_dir;
+using zeb::test::read_lines;
+using zeb::test::write_file;
+
+namespace {
+
+const char* kCards =
+    "GRID_FILE \"basin.cart\"\nHYDRO_TIMESTEP 300 sec\nSTARTING_DATE_TIME 2020-01-01 00:00:00 UTC\n"
+    "DURATION_RUN 1 hrs\nDURATION_RAMP 0.5 hrs\nNUM_THREADS 1\n";
+
+std::string basin_case(const std::string& name, const std::string& extra) {
+  const std::string dir = fresh_dir(name);
+  std::filesystem::copy(std::string(ZEB_SOURCE_DIR) + "/examples/basin/basin.cart", dir);
+  write_file(dir + "/case.zbcards", std::string(kCards) + extra + "END_PARAMETERS\n");
+  return dir;
+}
+
+// Runs the implicit driver in this process; true when the run stopped.
+bool run_in_process(Model& m, const std::string& dir) {
+  testing::internal::CaptureStdout();
+  bool stopped = false;
+  try {
+    STEERING_DEFAULT(m);
+    GET_COM_ARG(m, {dir + "/case.zbcards"});
+    PRINT_HEADER(m);
+    SOLUTION_SCHEME_OPTION(m);
+    ZEB_FLOW(m);
+  } catch (const RunStopped&) {
+    stopped = true;
+  }
+  testing::internal::GetCapturedStdout();
+  return stopped;
+}
+
+// The sediment arrays that hold something, the grain sizes that the dynamic
+// roughness takes from the sediment state (d50, d90) aside.
+int allocated_arrays(const SED_DEF& s) {
+  int n = 0;
+  for (const Array<float>* a : {&s.diam, &s.diamlim, &s.logdiamlim, &s.wsfall, &s.dstark, &s.thetacr, &s.taucr,
+                                &s.coreyshape, &s.Ct, &s.Ctstar, &s.rs, &s.rsct, &s.rscell, &s.qtx,
+                                &s.qty, &s.dzb, &s.zb1, &s.alphat, &s.vLtot, &s.vLbed, &s.vLsus, &s.hardzb,
+                                &s.hardbottomdepth})
+    n += a->allocated();
+  for (const Array<float, 2>* a : {&s.Ctk, &s.Ctk1, &s.Ctk2, &s.Ctkstar, &s.CtstarP, &s.rsk, &s.epsvk, &s.crefk,
+                                   &s.dCtkx, &s.dCtky, &s.Sb, &s.qbk, &s.varsigma, &s.btk, &s.btk1, &s.btk2, &s.bsk,
+                                   &s.ubk, &s.dzbk, &s.pbk1, &s.pbkint, &s.Qws, &s.QwsP, &s.db, &s.db1, &s.qsedstr})
+    n += a->allocated();
+  n += s.pbk.allocated() + s.idhardbottom.allocated();
+  n += !s.sedclass.empty() + !s.bedlay.empty() + !s.sed_str.empty() + !s.budstep.empty() + !s.budstep2.empty() +
+       !s.budtotal.empty();
+  return n;
+}
+
+}  // namespace
+
+TEST(SedRun, WithoutSedimentNoStateAndNoSedimentStep) {
+  const std::string dir = basin_case("flow_only", "");
+  auto m = std::make_unique<Model>();
+  ASSERT_FALSE(run_in_process(*m, dir)) << "the flow-only run stopped";
+  EXPECT_EQ(m->com.ntime, 12);  // one hour of 300 s steps, none of them stopped by the sediment step
+  EXPECT_FALSE(m->sed.sedtrans);
+  EXPECT_EQ(allocated_arrays(m->sed), 0);
+  // The dynamic roughness (the default) takes its grain sizes from the
+  // sediment state: 0.2 mm and 1.5 times that without a grain-size card.
+  ASSERT_TRUE(m->sed.d50.allocated());
+  EXPECT_FLOAT_EQ(m->sed.d50(1), 0.2e-3f);
+  EXPECT_FLOAT_EQ(m->sed.d90(1), 0.3e-3f);
+}
+
+TEST(SedRun, WithSedimentTheRunStopsAtItsFirstStep) {
+  const std::string dir = basin_case("sediment", "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\n");
+  auto m = std::make_unique<Model>();
+  ASSERT_TRUE(run_in_process(*m, dir));
+  EXPECT_EQ(m->com.ntime, 1);
+  EXPECT_GE(find_line(read_lines(dir + "/ZEB_DIAG.txt"), " ERROR: Sediment transport is not available in this version"),
+            0);
+
+  const auto r = zeb::test::run_zeb2d(dir, {"case.zbcards"}, "", /*closed_stdin=*/true);
+  zeb::test::expect_stopped_with(dir, r, "Sediment transport is not available in this version", "sediment run");
+}
