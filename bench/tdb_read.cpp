@@ -2,14 +2,14 @@
 // 500,000 nodes and 8 constituents (about 190 MB), keeping 200 nodes spread
 // over the file up to its last node, so the whole file is passed over; set
 // against reading the same bytes unparsed in 1 MB blocks.  The counter
-// "ratio" is the time of the parse over the time of the plain read (target
-// below 3); both read the file from the page cache after the first pass.
+// "ratio" is the thread CPU time of the parse over that of the plain read
+// (target below 3); both read the file from the page cache after the first pass.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <filesystem>
@@ -51,15 +51,23 @@ const std::string& tdb_file() {
   return file;
 }
 
+// CPU time of the calling thread (user and system) [s]: on a shared machine
+// the wall clock also counts the time other programs hold the core.
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double plain_read_seconds() {
   std::vector<char> buf(1 << 20);
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = cpu_seconds();
   std::FILE* f = std::fopen(tdb_file().c_str(), "rb");
   std::size_t total = 0, got = 0;
   while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0) total += got;
   std::fclose(f);
   benchmark::DoNotOptimize(total);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return cpu_seconds() - t0;
 }
 
 void BM_TdbRead(benchmark::State& state) {
@@ -73,7 +81,7 @@ void BM_TdbRead(benchmark::State& state) {
   plain_read_seconds();  // the file into the page cache
   double parse = 0.0, plain = 0.0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpu_seconds();
     // The progress lines go to /dev/null while the file is read.
     std::cout.flush();
     std::fflush(stdout);
@@ -86,7 +94,7 @@ void BM_TdbRead(benchmark::State& state) {
     close(saved);
     close(null);
     benchmark::DoNotOptimize(amp.data());
-    parse += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    parse += cpu_seconds() - t0;
     plain += plain_read_seconds();
   }
   state.counters["ratio"] = parse / plain;

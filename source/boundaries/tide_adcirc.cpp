@@ -9,6 +9,7 @@
 
 #include "boundaries/tide_tdb.h"
 #include "core/console.h"
+#include "core/fortran_format.h"
 #include "core/model.h"
 #include "core/record_scanner.h"
 #include "geospatial/geo_lib.h"
@@ -262,6 +263,15 @@ void TIDE_ADCIRC(Model& m, const std::string& dbname, const std::string& dbpath,
   Array<int, 2> ids(4, npts);
   Array<float, 2> w(3, npts);
   INTERP_COEF_TRI2PTS(m, nesub, nnsub, xs, ys, es, npts, x, y, 1e20f, ids, w);
+  int nout = 0, first = 0;
+  for (int i = 1; i <= npts; ++i)
+    if (ids(1, i) == 0 && nout++ == 0) first = i;
+  if (nout > 0)
+    DIAG_PRINT_WARNING(m, std::to_string(nout) + " boundary point(s) lie outside the tidal database mesh",
+                       "  Mesh: " + grd,
+                       "  First such point: longitude " + list_directed(x(first)) + ", latitude " +
+                           list_directed(y(first)),
+                       "  Amplitude and phase there are 0");
 
   // 7. Interpolation.
   amp.allocate(npts, ncon);

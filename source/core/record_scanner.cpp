@@ -1,10 +1,16 @@
 #include "core/record_scanner.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/text_file.h"
 
@@ -22,6 +28,77 @@ bool needs_list_reader(std::string_view s) {
   bool special = false;
   for (char c : s) special |= (c == ',') | (c == '/') | (c == '*') | (c == '\'') | (c == '"');
   return special;
+}
+
+// High bit of every byte of t that is zero, and of every byte of w equal to c.
+inline std::uint64_t zero_bytes(std::uint64_t t) {
+  constexpr std::uint64_t lo7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ~(((t & lo7) + lo7) | t | lo7);
+}
+inline std::uint64_t bytes_eq(std::uint64_t w, unsigned char c) { return zero_bytes(w ^ (0x0101010101010101ULL * c)); }
+
+inline long popcount16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return static_cast<long>((x + (x >> 8)) & 0x1Fu);
+}
+
+// One pass over a line: the items starting on it (a non-blank after a blank
+// or at the start of the line) and whether it needs the list-directed reader.
+// Eight bytes at a time: each byte's "blank" flag in its high bit, shifted
+// one byte up to meet the next byte's "non-blank" flag.
+long count_items(std::string_view s, bool& special) {
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  constexpr std::uint64_t kTop = 0x8000000000000000ULL, kHigh = 0x8080808080808080ULL;
+  std::uint64_t prev = kTop;  // the byte before the line counts as a blank
+  std::uint64_t sp = 0;
+  long starts = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: bit k of a mask is byte k.
+  {
+    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+    const __m128i c1 = _mm_set1_epi8(','), c2 = _mm_set1_epi8('/'), c3 = _mm_set1_epi8('*'),
+                  c4 = _mm_set1_epi8('\''), c5 = _mm_set1_epi8('"');
+    __m128i any = _mm_setzero_si128();
+    unsigned prevbit = 1;  // the byte before the line counts as a blank
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const unsigned b =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, tab))));
+      starts += popcount16(~b & ((b << 1) | prevbit) & 0xFFFFu);
+      prevbit = (b >> 15) & 1u;
+      any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, c1), _mm_cmpeq_epi8(v, c2)),
+                                           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, c3), _mm_cmpeq_epi8(v, c4)),
+                                                        _mm_cmpeq_epi8(v, c5))));
+    }
+    if (_mm_movemask_epi8(any) != 0) sp = 1;
+    prev = prevbit ? kTop : 0;
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      const std::uint64_t b = bytes_eq(w, ' ') | bytes_eq(w, '\t');
+      const std::uint64_t first = ~b & kHigh & ((b << 8) | (prev >> 56));
+      starts += static_cast<long>((((first >> 7) * 0x0101010101010101ULL) >> 56));  // flags summed by bytes
+      sp |= bytes_eq(w, ',') | bytes_eq(w, '/') | bytes_eq(w, '*') | bytes_eq(w, '\'') | bytes_eq(w, '"');
+      prev = b & kTop;
+    }
+  }
+  bool prev_blank = prev != 0;
+  for (; i < n; ++i) {
+    const char c = p[i];
+    const bool b = is_blank(c);
+    starts += (!b && prev_blank) ? 1 : 0;
+    sp |= (c == ',') | (c == '/') | (c == '*') | (c == '\'') | (c == '"');
+    prev_blank = b;
+  }
+  special = sp != 0;
+  return starts;
 }
 
 bool parse_real(std::string_view t, double& v) {
@@ -171,15 +248,9 @@ bool RecordScanner::read_reals(long n, double* out) {
 bool RecordScanner::skip_from(std::string_view line, long n) {
   long k = 0;
   for (;;) {
-    if (needs_list_reader(line)) return slow_items(line, n - k, nullptr);
-    // Count the starts of items: a non-blank after a blank (or at the start).
-    long starts = 0;
-    int prev_blank = 1;
-    for (char c : line) {
-      const int b = is_blank(c) ? 1 : 0;
-      starts += prev_blank & (1 - b);
-      prev_blank = b;
-    }
+    bool special = false;
+    const long starts = count_items(line, special);
+    if (special) return slow_items(line, n - k, nullptr);
     k += starts;
     if (k >= n) return true;
     if (!next_line(line)) {

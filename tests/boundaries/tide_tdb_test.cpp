@@ -116,6 +116,8 @@ TEST(TideAdcirc, EqualConstantsComeBackAtEveryPointAndOutsideIsZero) {
     EXPECT_EQ(o.amp(6, k), 0.0f);
     EXPECT_EQ(o.phase(6, k), 0.0f);
   }
+  EXPECT_NE(r.out.find(" WARNING: 1 boundary point(s) lie outside the tidal database mesh"), std::string::npos)
+      << r.out;
 }
 
 // A cos g and A sin g linear in x and y: the barycentric weights give them
