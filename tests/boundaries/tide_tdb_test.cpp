@@ -358,6 +358,27 @@ TEST(TideFes, FileNamesAndLayouts) {
   }
 }
 
+// A vanishing vector sum below the axis keeps the full turn, 360; a larger one
+// takes its direction in [0, 360).
+TEST(TideFes, VanishingAmplitudeBelowTheAxisGives360) {
+  struct Case {
+    double amp_cm, phase, want_phase;
+  } cases[] = {{1e-7, 270.0, 360.0}, {1e-7, 90.0, 0.0}, {5.0, 270.0, 270.0}, {5.0, 359.9999, 359.9999}};
+  for (const auto& c : cases) {
+    const std::string dir = test::fresh_dir("leg") + "/";
+    Lattice l;
+    l.amp = [&](int, int) { return c.amp_cm; };
+    l.pha = [&](int, int) { return c.phase; };
+    test::write_file(dir + "M2.legi", lattice_text(l));
+    const Points p({{10.0, 33.0}});
+    Call r;
+    const FesOut o = fes(r, "LEPROVOST", dir, p, {"M2"});
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_NEAR(o.amp(1, 1), c.amp_cm / 100.0, 1e-9) << c.amp_cm << " cm at " << c.phase;
+    EXPECT_NEAR(o.phase(1, 1), c.want_phase, 1e-3) << c.amp_cm << " cm at " << c.phase;
+  }
+}
+
 TEST(TideFes, DatabaseListsAndStops) {
   const std::string dir = test::fresh_dir("db") + "/";
   const Points p({{1.0, 31.0}});

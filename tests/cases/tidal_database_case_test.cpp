@@ -123,6 +123,40 @@ TEST(TidalDatabaseCase, EveryStepImposesTheDatabaseTideWithThe2021NodalCorrectio
   RecordProperty("largest_difference_m", std::to_string(worst));
 }
 
+// Currents as well: u and v are the same sums over the database's velocity
+// constants (the grid is not turned, so they stay east and north).
+TEST(TidalDatabaseCase, EveryStepImposesTheDatabaseCurrents) {
+  const std::string dir = test::fresh_dir("run");
+  std::filesystem::create_directories(dir + "/db");
+  auto m = bndcase::set_up(dir,
+                           cards("EC2001", "  VEL_BEGIN\n    VEL_CONSTITUENTS TIDAL_DATABASE\n  VEL_END\n", true,
+                                 dir + "/db"),
+                           cart(), files());
+  ASSERT_EQ(m->bnd.nbnd_nthv, 1);
+  ASSERT_EQ(m->bnd.bnd_nthv[0].ncon, 3);
+  int steps = 0;
+  bndcase::run(*m, [&](Model& mm) {
+    const auto& b = mm.bnd.bnd_nthv[0];
+    const double T = mm.com.timehrs + mm.com.starthrsyear;
+    double eta = 0.0, u = 0.0, v = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const double arg = T * kDb[k].freq * 3600.0 + k2021[k].vu * kD2R;
+      eta += k2021[k].f * kDb[k].a * std::cos(arg - kDb[k].g * kD2R);
+      u += k2021[k].f * 0.3 * std::cos(arg - 10.0 * kD2R);
+      v += k2021[k].f * 0.2 * std::cos(arg - 20.0 * kD2R);
+    }
+    for (int j = 1; j <= b.ncells; ++j) {
+      EXPECT_NEAR(b.wse(j), mm.com.ramp * eta, 5e-4) << "step " << steps + 1 << ", cell " << j;
+      EXPECT_NEAR(b.ubnd(j), mm.com.ramp * u, 5e-4) << "step " << steps + 1 << ", cell " << j << ": measured "
+                                                    << b.ubnd(j) << ", expected " << mm.com.ramp * u;
+      EXPECT_NEAR(b.vbnd(j), mm.com.ramp * v, 5e-4) << "step " << steps + 1 << ", cell " << j << ": measured "
+                                                    << b.vbnd(j) << ", expected " << mm.com.ramp * v;
+    }
+    ++steps;
+  });
+  EXPECT_GE(steps, 12);  // a step may be recomputed with a halved time step
+}
+
 TEST(TidalDatabaseCase, Zeb2dRunsAndSummarisesTheBoundary) {
   const std::string dir = write_case("ok", cards("EC2001"), files());
   const auto run = test::run_zeb2d(dir, {"case.zbcards"}, "", true);
@@ -153,6 +187,8 @@ TEST(TidalDatabaseCase, Zeb2dStops) {
        kM2, "Invalid Boundary Specified\n   Cannot use the LEPROVOST, FES952 or FES2004 tidal databases\n"
             "   These databases do not contain velocities.\n   Either change the boundary condition or select\n"
             "   a the tidal database which contains current velocities\n   such as EC2001 or ENPAC2003"},
+      {"velocity from FES2004", cards("FES2004", "  VEL_BEGIN\n    VEL_CONSTITUENTS TIDAL_DATABASE\n  VEL_END\n"), kM2,
+       "Invalid Boundary Specified\n   Cannot use the LEPROVOST, FES952 or FES2004 tidal databases"},
       {"grid in a local projection", cards("EC2001", "", false), kM2,
        "Cannot convert between different Horizontal Projections"},
   };
