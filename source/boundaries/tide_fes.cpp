@@ -220,7 +220,7 @@ void TIDE_FES(Model& m, const std::string& dbname, const std::string& dbpath, in
               const Array<float>& y, int nreq, const std::vector<std::string>& reqnames, int& ncon,
               std::vector<std::string>& names, Array<float, 2>& amp, Array<float, 2>& phase, Array<int>& covered) {
   if (nreq > 0) {
-    names.assign(reqnames.begin(), reqnames.begin() + nreq);
+    names.assign(reqnames.begin(), reqnames.begin() + std::min<std::ptrdiff_t>(nreq, std::ssize(reqnames)));
     for (auto& s : names) s = std::string(rtrim(s));
   } else if (starts(dbname, "FES95")) {
     names = {"M2", "S2", "N2", "K1", "O1", "2N2", "Q1", "K2"};

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <complex>
+#include <filesystem>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -377,6 +379,40 @@ TEST(TideFes, VanishingAmplitudeBelowTheAxisGives360) {
     EXPECT_NEAR(o.amp(1, 1), c.amp_cm / 100.0, 1e-9) << c.amp_cm << " cm at " << c.phase;
     EXPECT_NEAR(o.phase(1, 1), c.want_phase, 1e-3) << c.amp_cm << " cm at " << c.phase;
   }
+}
+
+// With the debug switch on, the lattice near the points goes to two .xyz
+// files in the working directory, land and undefined nodes left out.
+TEST(TideFes, DebugGridsNearThePoints) {
+  const std::string dir = test::fresh_dir("leg") + "/";
+  Lattice l;
+  l.amp = [&](int i, int j) { return i == 2 && j == 1 ? l.undef : 10.0 * i; };
+  l.pha = [&](int i, int j) { return i == 2 && j == 1 ? l.undef : 1.0 * j; };
+  test::write_file(dir + "M2.legi", lattice_text(l));
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  Call r;
+  r.m->diag.debug_mode = true;
+  fes(r, "LEPROVOST", dir, Points({{3.0, 32.0}}), {"M2"});
+  std::filesystem::current_path(here);
+  ASSERT_FALSE(r.stopped) << r.out;
+  const auto amp = test::read_lines(dir + "LEPROVOST_M2_Amp.xyz");
+  const auto pha = test::read_lines(dir + "LEPROVOST_M2_Pha.xyz");
+  // Columns 1 to 60 (the window reaches 100 columns either side), rows 1 to 4, less the land node.
+  ASSERT_EQ(amp.size(), 60u * 4u - 1u);
+  ASSERT_EQ(pha.size(), amp.size());
+  std::istringstream first(amp[0]), second(amp[1]), last(pha.back());
+  double x, y, v;
+  first >> x >> y >> v;
+  EXPECT_EQ(x, 0.0);
+  EXPECT_EQ(y, 30.0);
+  EXPECT_EQ(v, 10.0);
+  second >> x >> y >> v;
+  EXPECT_EQ(x, 12.0) << "column 2 of row 1 is land";
+  last >> x >> y >> v;
+  EXPECT_EQ(x, 354.0);
+  EXPECT_EQ(y, 45.0);
+  EXPECT_EQ(v, 4.0);
 }
 
 TEST(TideFes, DatabaseListsAndStops) {
