@@ -133,6 +133,7 @@ std::string RecordScanner::open(const std::string& path) {
   if (!fs::is_regular_file(st)) return "is not a regular file";
   f_ = std::fopen(path.c_str(), "rb");
   if (f_ == nullptr) return "cannot be opened";
+  std::setvbuf(f_, nullptr, _IONBF, 0);  // blocks go straight into buf_, not through a second buffer
   buf_.resize(kBlock);
   return "";
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -120,7 +121,9 @@ TEST(TidalDatabaseCase, EveryStepImposesTheDatabaseTideWithThe2021NodalCorrectio
     ++steps;
   });
   EXPECT_EQ(steps, 12);
-  RecordProperty("largest_difference_m", std::to_string(worst));
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", worst);
+  RecordProperty("largest_difference_m", text);
 }
 
 // Currents as well: u and v are the same sums over the database's velocity
