@@ -15,6 +15,7 @@
 
 #include "boundaries/bnd_flow.h"
 #include "boundaries/bnd_lib.h"
+#include "boundaries/tide_tdb.h"
 #include "core/model.h"
 #include "main/subsystems.h"
 #include "utilities/diag_lib.h"
@@ -231,11 +232,8 @@ void BND_INIT(Model& m) {
                          " nested boundary block(s) with a parent simulation.",
                      "  Drive these boundaries with water-level or velocity series instead.");
   }
-  if (bnd.nbnd_nth > 0 || bnd.nbnd_nthv > 0) {
-    DIAG_PRINT_ERROR(m, "Tidal-database boundaries are not available in this version of ZEB2D.",
-                     "  Found " + std::to_string(bnd.nbnd_nth + bnd.nbnd_nthv) + " tidal-database boundary block(s).",
-                     "  Give the constituents in a tidal or harmonic block instead.");
-  }
+  // Tidal-database boundaries (types 9 and 10), after the nested ones.
+  bnd_init_tdb(m);
   bnd_list_build(m);
   bnd_wall_faces(m);
 }

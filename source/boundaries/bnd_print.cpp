@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "boundaries/bnd_lib.h"
+#include "boundaries/tide_tdb.h"
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
@@ -218,6 +219,8 @@ std::vector<std::string> bnd_summary_lines(const Model& m) {
     out.push_back(line("    Cross-shore Boundary:", std::to_string(++i)));
     string_lines(out, r);
   }
+  // Tidal-database boundaries (types 9 and 10) close the block.
+  bnd_summary_tdb(m, out);
   return out;
 }
 
