@@ -29,7 +29,6 @@ void SED_DEFAULT(Model& m) {
   sed.morfacrampdur = 0.0f;
   sed.writemorfacramp = false;
 }
-void SAL_DEFAULT(Model& m) { m.sal.saltrans = false; }
 void HEAT_DEFAULT(Model& m) { m.heat.heattrans = false; }
 void ROL_DEFAULT(Model&) {}
 void STAT_DEFAULT(Model&) {}
@@ -38,7 +37,6 @@ void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
 // Card readers that claim nothing yet.
 bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool SED_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool SAL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool ROL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
@@ -47,7 +45,6 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 // Set-up.
 void STRUCT_INIT(Model&) {}
 void SED_INIT(Model&) {}
-void SAL_INIT(Model&) {}
 void HEAT_INIT(Model&) {}
 void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
@@ -55,7 +52,6 @@ void DREDGE_INIT(Model&) {}
 // Summaries.
 void STRUCT_PRINT(Model&) {}
 void SED_PRINT(Model&) {}
-void SAL_PRINT(Model&) {}
 void HEAT_PRINT(Model&) {}
 void STAT_PRINT(Model&) {}
 void DREDGE_PRINT(Model&) {}
@@ -76,7 +72,6 @@ void WAVE_INIT(Model&) {}
 void WAVE_EVAL(Model&) {}
 void WAVE_CONST_UPDATE(Model&) {}
 void SED_IMP(Model&) {}
-void SAL_IMP(Model&) {}
 void HEAT_IMP(Model&) {}
 void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
@@ -93,6 +88,7 @@ void FLUXTHRUSTRUCTURE(Model&) {}
 void STRUCT_PP(Model&) {}
 void STRUCT_UV(Model&) {}
 void STRUCT_FLUX(Model&) {}
+void STRUCT_SAL(Model&) {}
 
 // Drivers not available yet.
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {
