@@ -263,9 +263,11 @@ void coeffinit(Model& m) {
 }
 
 // Time term, diffusion and the scheme's coefficient function: acoef, sp and
-// the instance's source over the active cells.
-template <class T>
-void coeff_source_sink(Model& m, CoefFunction coef) {
+// the instance's source over the active cells.  The loop is instantiated
+// for each coefficient function of the scheme library, so the call per face
+// is inlined; any other function is called through its pointer.
+template <class T, class Coef>
+void coeff_source_sink_with(Model& m, Coef coef) {
   auto& s = T::state(m);
   const auto& geo = m.geo;
   const auto& com = m.com;
@@ -301,6 +303,16 @@ void coeff_source_sink(Model& m, CoefFunction coef) {
       faces(i);
     }
   }
+}
+
+template <class T>
+void coeff_source_sink(Model& m, CoefFunction coef) {
+  if (coef == UPWINDCOEF) coeff_source_sink_with<T>(m, [](float d, float f) { return UPWINDCOEF(d, f); });
+  else if (coef == HYBRIDCOEF) coeff_source_sink_with<T>(m, [](float d, float f) { return HYBRIDCOEF(d, f); });
+  else if (coef == POWERLAWCOEF) coeff_source_sink_with<T>(m, [](float d, float f) { return POWERLAWCOEF(d, f); });
+  else if (coef == EXPONENTIALCOEF)
+    coeff_source_sink_with<T>(m, [](float d, float f) { return EXPONENTIALCOEF(d, f); });
+  else coeff_source_sink_with<T>(m, coef);
 }
 
 // ---- Log lines ------------------------------------------------------------------------
