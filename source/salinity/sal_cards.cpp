@@ -52,6 +52,10 @@ void SAL_BND_BLOCK(Model& m, CardStream& cs) {
       card_read_required(m, cs, sal.sal_str[d].val);
     } else if (card_is(w, {"SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END", "END"})) {
       break;
+    } else {
+      DIAG_PRINT_WARNING(m, "Line ignored in a salinity boundary block: " + w, where(cs),
+                         "  The block ends with SALINITY_BOUNDARY_END within " + std::to_string(kBlockLines) +
+                             " lines.");
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include "core/card_stream.h"
 #include "geospatial/stop_capture.h"
+#include "input/kova_fixtures.h"
 #include "kova/kova.h"
 #include "output/out_def.h"
 #include "salinity/sal_fixture.h"
@@ -67,10 +68,15 @@ TEST(SalinityCards, SetTheirValuesAndTheLaterCardWins) {
 TEST(SalinityCards, BlockEndsAfterTenLines) {
   auto m = card_model();
   std::vector<std::string> lines = {"SALINITY_BOUNDARY_BEGIN"};
-  for (int k = 0; k < 10; ++k) lines.push_back("! comment " + std::to_string(k));
+  for (int k = 0; k < 9; ++k) lines.push_back("! comment " + std::to_string(k));
+  lines.push_back("TIME_LIST_1 1 0.0 1.0 0.5");  // the tenth line: ignored, with a warning
   lines.push_back("CALC_SALINITY ON");
+  ::testing::internal::CaptureStdout();
   read_cards(*m, lines);
+  const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_TRUE(m->sal.saltrans) << "the eleventh line is an ordinary card";
+  EXPECT_NE(out.find("Line ignored in a salinity boundary block: TIME_LIST_1"), std::string::npos) << out;
+  EXPECT_NE(out.find("test.zbcards, line 11"), std::string::npos) << out;
 }
 
 TEST(SalinityCards, BadValuesStopOrWarn) {
@@ -234,6 +240,14 @@ TEST(SalinityInit, ConstantDatasetAndRefusedFiles) {
   {
     auto m = make(2, dir + "/ic.TXT", "");
     for (int i = 1; i <= m->geo.ncells; ++i) EXPECT_FLOAT_EQ(m->sal.sal(i), m->geo.mapact2full(i) + 0.5f);
+  }
+  // A KOVA dataset (extension in capitals): its first time step.
+  {
+    std::vector<float> first(60), later(60, -1.0f);
+    for (int k = 0; k < 60; ++k) first[static_cast<std::size_t>(k)] = 0.25f * static_cast<float>(k);
+    test::write_kova_dataset(dir + "/ic.H5", true, "Simulation/Salinity", 1, {{0.0, first}, {1.0, later}});
+    auto m = make(2, dir + "/ic.H5", "Simulation/Salinity");
+    for (int i = 1; i <= m->geo.ncells; ++i) EXPECT_FLOAT_EQ(m->sal.sal(i), 0.25f * (m->geo.mapact2full(i) - 1));
   }
   for (const std::string& f : {dir + "/ic.dat", dir + "/absent.txt"}) {
     const std::string out = stop_output([&] { make(2, f, ""); });
