@@ -277,11 +277,18 @@ void coeff_source_sink_with(Model& m, Coef coef) {
   const float rt = 1.0f / com.dt;
   const float rs = 1.0f / T::schmidt(s);
   const int nc = geo.ncells;
-  auto faces = [&](int i) {
-    for (int k = 1; k <= geo.ncface(i); ++k) {
-      const float D = flow.visktr(k, i) * flow.hk(k, i) * geo.dsxy(k, i) * rs;
-      flow.acoef(k, i) = coef(D, flow.flux(k, i));
-    }
+  // Face arrays (nmaxfaces, ncellsD) walked through their columns: cell i's
+  // faces sit side by side from (i - 1) * nmaxfaces.
+  const std::size_t nf = static_cast<std::size_t>(geo.nmaxfaces);
+  const float* __restrict visk = flow.visktr.data();
+  const float* __restrict hk = flow.hk.data();
+  const float* __restrict dsxy = geo.dsxy.data();
+  const float* __restrict flux = flow.flux.data();
+  float* __restrict acoef = flow.acoef.data();
+  auto faces = [=, &geo](int i) {
+    const std::size_t o = static_cast<std::size_t>(i - 1) * nf;
+    const int n = geo.ncface(i);
+    for (int k = 0; k < n; ++k) acoef[o + k] = coef(visk[o + k] * hk[o + k] * dsxy[o + k] * rs, flux[o + k]);
   };
   if (com.ntsch == 1) {
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
