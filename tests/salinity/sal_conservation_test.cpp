@@ -135,3 +135,41 @@ TEST(SaltUniformField, StaysUniformUnderAnyFlux) {
 
 }  // namespace
 }  // namespace zeb
+
+namespace zeb {
+namespace {
+
+// The same with the flow step's own fluxes and depths: a seiche in the
+// closed square basin, salinity stepped after every flow step.  Continuity
+// now holds to the flow solve's tolerance, and the salt with it.
+TEST(SaltConservationWithFlow, SeicheKeepsTheSalt) {
+  for (int scheme : {1, 5, 7}) {
+    auto m = saltest::transport_on([](Model& mm) { steptest::make_grid(mm, steptest::Grid::square); }, 10.0f);
+    m->com.advscheme = scheme;
+    steptest::set_level(*m, [](double x, double) { return 0.05 * std::cos(3.141592653589793 * x / 80.0); });
+    for (int i = 1; i <= m->geo.ncellsD; ++i)
+      m->sal.sal(i) = m->sal.sal1(i) = 30.0f + 5.0f * static_cast<float>(std::sin(m->geo.y(i) / 20.0));
+    const double start = salt(*m);
+    double before = start, worst = 0.0;
+    for (int s = 0; s < 500; ++s) {
+      ::testing::internal::CaptureStdout();
+      m->com.ntime += 1;
+      m->com.timesec += m->com.dtime;
+      m->com.ctime = static_cast<float>(m->com.timesec);
+      FLOW_IMP(*m);
+      SAL_IMP(*m);
+      ::testing::internal::GetCapturedStdout();
+      const double now = salt(*m);
+      worst = std::max(worst, std::fabs(now / before - 1.0));
+      before = now;
+      steptest::end_step(*m);
+      m->sal.sal1 = m->sal.sal;
+    }
+    std::printf("seiche, scheme %d: salt drift over 500 flow steps %.2e, worst step %.2e\n", scheme,
+                before / start - 1.0, worst);
+    EXPECT_LT(worst, 1.0e-5) << "scheme " << scheme << ": relative salt change in one step " << worst;
+  }
+}
+
+}  // namespace
+}  // namespace zeb
