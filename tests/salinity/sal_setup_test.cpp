@@ -79,6 +79,29 @@ TEST(SalinityCards, BlockEndsAfterTenLines) {
   EXPECT_NE(out.find("test.zbcards, line 11"), std::string::npos) << out;
 }
 
+TEST(SalinityCards, OlderBlockTellsAConstantOrACurve) {
+  struct Row {
+    std::vector<std::string> lines;
+    int kind;
+    float value;
+  };
+  for (const Row& r : {Row{{"  SALINITY_CONSTANT 12.5", "SALT_END", "CALC_SALINITY ON"}, 1, 12.5f},
+                       Row{{"  ! only a comment", "SAL_END", "CALC_SALINITY ON"}, 0, 0.0f}}) {
+    auto m = card_model();
+    CardStream cs;
+    cs.open_lines(r.lines, "old.zbcards");
+    int kind = -1;
+    float value = 0.0f;
+    std::string file, path;
+    SAL_BLOCK(*m, cs, kind, value, file, path);
+    EXPECT_EQ(kind, r.kind);
+    EXPECT_FLOAT_EQ(value, r.value);
+    std::string next;
+    ASSERT_TRUE(cs.next_card(next));
+    EXPECT_EQ(next, "CALC_SALINITY") << "the block ends at its end card";
+  }
+}
+
 TEST(SalinityCards, BadValuesStopOrWarn) {
   struct Row {
     std::string card, message;
