@@ -100,10 +100,10 @@ TEST(SalinityDryCells, AreHeldOrTakeTheirWetNeighbours) {
   // Two triangles that meet at a node only: each has ghosts all round.  A
   // dry one is held at its value (a zero diagonal would make it NaN).
   {
-    testgrids::MeshSpec spec;
-    spec.nodes = {{0, 0, 2}, {10, 0, 2}, {0, 10, 2}, {20, 0, 2}, {10, -10, 2}};
-    spec.elements = {{1, 2, 3}, {2, 4, 5}};
-    auto m = saltest::transport_on([&](Model& mm) { testgrids::build_mesh(mm, spec); }, 10.0f, false, 12.0f);
+    testgrids::MeshSpec mesh;
+    mesh.nodes = {{0, 0, 2}, {10, 0, 2}, {0, 10, 2}, {20, 0, 2}, {10, -10, 2}};
+    mesh.elements = {{1, 2, 3}, {2, 4, 5}};
+    auto m = saltest::transport_on([&](Model& mm) { testgrids::build_mesh(mm, mesh); }, 10.0f, false, 12.0f);
     saltest::still_water(*m, 2.0f, 0.1f);
     m->flow.iwet(1) = 0;
     saltest::step(*m);
