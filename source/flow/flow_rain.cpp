@@ -53,6 +53,9 @@ void FLOW_RAINEVAP(Model& m) {
   const float gravinv = flow.gravinv, hmin = flow.hmin;
   const int n = geo.ncellsD;
   const bool held = flow.hheld.allocated();
+  // The old salinity level is diluted (or concentrated) with the depth.
+  auto& sal1 = m.sal.sal1;
+  const bool scale_sal = m.sal.saltrans && sal1.allocated();
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
     flow.p(i) += flow.iwet(i) == 1 ? dpwet : dpdry;
@@ -64,8 +67,7 @@ void FLOW_RAINEVAP(Model& m) {
     const float r = flow.h(i) / hnew;
     flow.u(i) *= r;
     flow.v(i) *= r;
-    // The salinity of the old level is scaled alike once salinity transport
-    // keeps it (sal1 *= r).
+    if (scale_sal) sal1(i) *= r;
     flow.h(i) = hnew;
   }
 }

@@ -147,9 +147,18 @@ void FLOW_UPDATE(Model& m) {
     flow.maxeta(i) = std::max(flow.maxeta(i), flow.eta(i));
   }
 
-  // The time levels of the sediment (zb1, Ctk1/2, btk1/2, pbk1, db1),
-  // salinity (sal1/2) and temperature (heat1/2) move here as well once those
-  // subsystems hold them.
+  // Salinity: sal1 -> sal2 (three-level weight on), then sal -> sal1.
+  auto& sal = m.sal;
+  if (sal.saltrans && sal.sal.allocated()) {
+    const bool three = com.wtsch > 1.0e-4f && sal.sal2.allocated();
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (int i = 1; i <= n; ++i) {
+      if (three) sal.sal2(i) = sal.sal1(i);
+      sal.sal1(i) = sal.sal(i);
+    }
+  }
+  // The time levels of the sediment (zb1, Ctk1/2, btk1/2, pbk1, db1) and
+  // temperature (heat1/2) move here as well once those subsystems hold them.
 }
 
 }  // namespace zeb

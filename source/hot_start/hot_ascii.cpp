@@ -253,7 +253,9 @@ void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix_in) {
   WRITE_VEC_DAT_FILE(m, stage, "Current_Velocity", "vel", dek_values(flow.u, n), dek_values(flow.v, n),
                      DekFile::hot_start);
   WRITE_SCAL_DAT_FILE(m, stage, "Wet", "wet", dek_values(wet, n), DekFile::hot_start);
-  // Sediment, salinity and temperature datasets are added by those subsystems.
+  if (m.sal.saltrans)
+    WRITE_SCAL_DAT_FILE(m, stage, "Salinity", "sal", dek_values(m.sal.sal, n), DekFile::hot_start);
+  // Sediment and temperature datasets are added by those subsystems.
 
   std::vector<std::string> listed;
   for (const auto& l : lines_of(prefix + ".sup")) {

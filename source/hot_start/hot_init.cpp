@@ -14,6 +14,7 @@
 #include "core/model.h"
 #include "hot_start/hot_lib.h"
 #include "main/subsystems.h"
+#include "salinity/sal_lib.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -133,8 +134,9 @@ void HOT_INIT(Model& m) {
   start_velocities(bnd.bnd_nhv, m);
   start_velocities(bnd.bnd_nthv, m);
 
-  // 10. Salinity and temperature drivers start from the restored fields once
-  //     those subsystems exist.
+  // 10. Salinity drivers start from the restored field (temperature drivers
+  //     alike once temperature transport exists).
+  if (!m.sal.sal_str.empty() && m.sal.sal.allocated()) sal_start_values(m);
 
   resume_output_times(m);
   DIAG_PRINT_MESSAGE(m, "*** Hot Start Initialization Complete ***");

@@ -175,8 +175,20 @@ void HOT_READ_KOVA(Model& m) {
     }
   }
 
-  // Sediment, salinity and temperature datasets are read by those subsystems
-  // once they exist.
+  // Salinity.
+  if (m.sal.saltrans && m.sal.sal.allocated()) {
+    const std::string path = base + "Salinity";
+    READSCALLASTH5(m, file, path, nsteps, m.sal.sal, reftime, time, status);
+    if (status >= 0) {
+      DIAG_PRINT_MESSAGE(m, "Read salinity concentrations: " + path);
+    } else {
+      DIAG_PRINT_WARNING(m, "Unable to find initial salinity concentrations", "   Setting salinity concentrations to zero");
+      m.sal.sal.fill(0.0f);
+    }
+  }
+
+  // Sediment and temperature datasets are read by those subsystems once they
+  // exist.
 
   // How far the run's own solution output already reaches.
   hot.hstarttime = last_solution_time(m);

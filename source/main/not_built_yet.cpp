@@ -21,7 +21,6 @@ namespace zeb {
 
 // Defaults: the switches that the run control reads.
 void STRUCT_DEFAULT(Model&) {}
-void SAL_DEFAULT(Model& m) { m.sal.saltrans = false; }
 void HEAT_DEFAULT(Model& m) { m.heat.heattrans = false; }
 void ROL_DEFAULT(Model&) {}
 void STAT_DEFAULT(Model&) {}
@@ -29,7 +28,6 @@ void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
 
 // Card readers that claim nothing yet.
 bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool SAL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool ROL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
@@ -38,7 +36,6 @@ bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 // Set-up.
 void STRUCT_INIT(Model&) {}
 void SED_INIT(Model&) {}
-void SAL_INIT(Model&) {}
 void HEAT_INIT(Model&) {}
 void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
@@ -46,7 +43,6 @@ void DREDGE_INIT(Model&) {}
 // Summaries.
 void STRUCT_PRINT(Model&) {}
 void SED_PRINT(Model&) {}
-void SAL_PRINT(Model&) {}
 void HEAT_PRINT(Model&) {}
 void STAT_PRINT(Model&) {}
 void DREDGE_PRINT(Model&) {}
@@ -70,7 +66,6 @@ void SED_IMP(Model& m) {
   DIAG_PRINT_ERROR(m, "Sediment transport is not available in this version",
                    "  Set CALC_SEDIMENT_TRANSPORT OFF to run the hydrodynamics alone.");
 }
-void SAL_IMP(Model&) {}
 void HEAT_IMP(Model&) {}
 void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
@@ -87,6 +82,7 @@ void FLUXTHRUSTRUCTURE(Model&) {}
 void STRUCT_PP(Model&) {}
 void STRUCT_UV(Model&) {}
 void STRUCT_FLUX(Model&) {}
+void STRUCT_SAL(Model&) {}
 
 // Drivers not available yet.
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {

@@ -141,6 +141,7 @@ void FLUXTHRUSTRUCTURE(Model& m);        // discharges through the structures
 void STRUCT_PP(Model& m);                // structure rows of the pressure correction
 void STRUCT_UV(Model& m);                // structure terms of the momentum equations
 void STRUCT_FLUX(Model& m);              // face fluxes of the structure faces
+void STRUCT_SAL(Model& m);               // structure exchange terms of the salinity rows
 void FLOW_BALANCE(Model& m);             // water volume balance of the step
 
 // The end of the run.

@@ -209,9 +209,13 @@ void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
     PRINT_OUTPUT_HEADER(m, header);
     write_bed(m, out.outgrp[kGrpMorph].file, path, m.com.timehrs, out.out_morph);
   }
-  // The salinity, temperature and wave groups write the fields of
-  // subsystems not built yet.
-  for (int k : {kGrpSalt, kGrpTemperature, kGrpWave}) CHECK_TIME_LIST(m, k);
+  if (CHECK_TIME_LIST(m, kGrpSalt)) {
+    PRINT_OUTPUT_HEADER(m, header);
+    WRITESCALH5(m, out.outgrp[kGrpSalt].file, path, "Salinity", m.sal.sal, "ppt", m.com.timehrs, 0);
+  }
+  // The temperature and wave groups write the fields of subsystems not built
+  // yet.
+  for (int k : {kGrpTemperature, kGrpWave}) CHECK_TIME_LIST(m, k);
   if (CHECK_TIME_LIST(m, kGrpMet)) write_met_group(m, path, m.com.timehrs, header);
   for (int k : {kGrpBedcomp, kGrpFric}) CHECK_TIME_LIST(m, k);
 }

@@ -1,0 +1,224 @@
+// Salinity transport, whole runs from card files: a channel whose river
+// inflow of 10 ppt flushes the 35 ppt it starts with, its log lines and
+// salinity output, and a hot start in the middle of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kova/kova.h"
+#include "support/run_program.h"
+
+using zeb::test::fresh_dir;
+using zeb::test::read_file;
+using zeb::test::run_zeb2d;
+using zeb::test::write_file;
+
+namespace {
+
+// 20 x 3 cells of 100 m, 2 m deep.  String 1: the west edge (full-grid
+// cells 1, 21, 41), string 2: the east edge (20, 40, 60).
+std::string channel_cart() {
+  std::string g =
+      "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
+      "GRID_NUMBER_CELLS_X 20\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X_BEGIN\n";
+  for (int i = 0; i < 20; ++i) g += "100.0\n";
+  g += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n100.0\n100.0\n100.0\nGRID_RESOLUTION_Y_END\n";
+  g += "GRID_DEPTHS_BEGIN\n";
+  for (int k = 0; k < 60; ++k) g += "2.0\n";
+  return g + "GRID_DEPTHS_END\n";
+}
+
+std::string channel_cards(double hours, const std::string& extra) {
+  return "ZEB_VERSION 5.2\nGRID_FILE \"channel.cart\"\nHYDRO_TIMESTEP 120.0 sec\n"
+         "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN " +
+         std::to_string(hours) +
+         " hrs\nDURATION_RAMP 0.5 hrs\nSOLUTION_SCHEME IMPLICIT\nNUM_THREADS 1\nMANNINGS_N_CONSTANT 0.025\n"
+         "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING \"channel.bid\" 1\n  FLUX_BEGIN\n"
+         "    FLUX_VALUE 60.0 m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
+         "BOUNDARY_BEGIN\n  NAME Sea\n  CELLSTRING \"channel.bid\" 2\n"
+         "  WSE_BEGIN\n    WSE_VALUE 0.0 m\n  WSE_END\nBOUNDARY_END\n"
+         "CALC_SALINITY ON\nSALINITY_IC_CONSTANT 35.0 ppt\n"
+         "TIME_LIST_1 1 0.0 48.0 1.0\nWSE_OUT_TIMES_LIST 1\nSALT_OUT_TIMES_LIST 1\n" +
+         extra + "\nEND_PARAMETERS\n";
+}
+
+std::string channel_dir(const std::string& name) {
+  const std::string dir = fresh_dir(name);
+  write_file(dir + "/channel.cart", channel_cart());
+  write_file(dir + "/channel.bid", "2\n3\n1\n21\n41\n3\n20\n40\n60\n");
+  write_file(dir + "/channel_sal_1.xys", "XYS 1 2 \"river\"\n0.0 10.0\n100.0 10.0\n");
+  write_file(dir + "/channel_sal_2.xys", "XYS 2 2 \"sea\"\n0.0 35.0\n100.0 35.0\n");
+  return dir;
+}
+
+struct Series {
+  std::vector<double> times;
+  std::vector<std::vector<float>> steps;
+};
+
+Series read_scalar(const std::string& file, const std::string& path) {
+  Series s;
+  int err = 0;
+  hid_t fid = -1, gid = -1;
+  zeb::KV_OPEN_FILE(file, true, fid, err);
+  EXPECT_GE(err, 0) << file;
+  if (err < 0) return s;
+  zeb::KV_OPEN_GROUP(fid, path, gid, err);
+  EXPECT_GE(err, 0) << file << " " << path;
+  if (err >= 0) {
+    int nt = 0, nv = 0;
+    zeb::KV_GET_DATASET_NUM_TIMES(gid, nt, err);
+    zeb::KV_GET_DATASET_NUMVALS(gid, nv, err);
+    s.times.resize(static_cast<std::size_t>(nt));
+    zeb::KV_GET_DATASET_TIMES(gid, nt, s.times.data(), err);
+    for (int k = 1; k <= nt; ++k) {
+      std::vector<float> v(static_cast<std::size_t>(nv));
+      zeb::KV_READ_SCALAR_VALUES_TIMESTEP(gid, k, nv, v.data(), err);
+      s.steps.push_back(v);
+    }
+    zeb::KV_CLOSE_GROUP(gid, err);
+  }
+  zeb::KV_CLOSE_FILE(fid, err);
+  return s;
+}
+
+const std::vector<float>* at(const Series& s, double t) {
+  for (std::size_t k = 0; k < s.times.size(); ++k)
+    if (std::fabs(s.times[k] - t) < 1e-4) return &s.steps[k];
+  return nullptr;
+}
+
+double max_diff(const std::vector<float>& a, const std::vector<float>& b) {
+  double d = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(static_cast<double>(a[i]) - b[i]));
+  return d;
+}
+
+TEST(SalinityCase, RiverFlushesTheChannelAndTheLogShowsTheSteps) {
+  const std::string dir = channel_dir("salinity_flush");
+  write_file(dir + "/channel.zbcards", channel_cards(12.0, ""));
+  auto r = run_zeb2d(dir, {"channel.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string log = read_file(dir + "/ZEB_DIAG.txt");
+  EXPECT_NE(log.find(" Salinity Transport:                   ON\n"
+                     "   Initial Salinity:                   35.000\n"
+                     "   Salinity Max Iterations:            30\n"),
+            std::string::npos)
+      << log.substr(0, 4000);
+  EXPECT_NE(log.find("\n Salinity: iteration     residual\n"), std::string::npos);
+  EXPECT_NE(log.find("\n   salavg="), std::string::npos);
+
+  // The flow through the channel (60 m^3/s through 600 m^2) replaces its
+  // 1.2e6 m^3 about every 5.6 h: after 12 h every cell holds the river's
+  // 10 ppt.
+  const auto sal = read_scalar(dir + "/channel_salt.h5", "Simulation/Salinity");
+  ASSERT_EQ(sal.times.size(), 13u) << "hourly from 0 to 12 h";
+  for (float v : sal.steps.front()) EXPECT_FLOAT_EQ(v, 35.0f);
+  double worst = 0.0;
+  for (float v : sal.steps.back()) worst = std::max(worst, std::fabs(v - 10.0));
+  std::printf("Salinity departure from the river's 10 ppt after 12 h: %.2e ppt\n", worst);
+  EXPECT_LT(worst, 0.05) << "measured largest departure " << worst << " ppt from 10 ppt";
+  // On the way there it never leaves the range of the two waters.
+  for (const auto& step : sal.steps)
+    for (float v : step) {
+      EXPECT_GE(v, 10.0f - 1e-3f);
+      EXPECT_LE(v, 35.0f + 1e-3f);
+    }
+}
+
+TEST(SalinityCase, HotStartReadsSalinityBackAndContinuesTheRun) {
+  const std::string dir = channel_dir("salinity_hot_whole");
+  write_file(dir + "/channel.zbcards", channel_cards(6.0, "HOT_START_TIME 3"));
+  auto whole = run_zeb2d(dir, {"channel.zbcards"}, "", true);
+  ASSERT_EQ(whole.status, 0) << whole.output;
+  const auto ref = read_scalar(dir + "/channel_salt.h5", "Simulation/Salinity");
+  const auto hot = read_scalar(dir + "/SingleHotStart.h5", "Datasets/Salinity");
+  ASSERT_EQ(hot.times.size(), 1u);
+  ASSERT_NE(at(ref, 3.0), nullptr);
+  EXPECT_EQ(max_diff(hot.steps[0], *at(ref, 3.0)), 0.0) << "the hot-start file holds the 3 h field exactly";
+
+  const std::string cont = channel_dir("salinity_hot_continued");
+  std::filesystem::copy_file(dir + "/SingleHotStart.h5", cont + "/start3.h5");
+  write_file(cont + "/channel.zbcards", channel_cards(6.0, "INITIAL_CONDITION_FILE start3.h5"));
+  auto part = run_zeb2d(cont, {"channel.zbcards"}, "", true);
+  ASSERT_EQ(part.status, 0) << part.output;
+  EXPECT_NE(read_file(cont + "/ZEB_DIAG.txt").find("Read salinity concentrations: Datasets/Salinity"),
+            std::string::npos);
+  const auto got = read_scalar(cont + "/channel_salt.h5", "Simulation/Salinity");
+  for (double t : {4.0, 5.0, 6.0}) {
+    ASSERT_NE(at(got, t), nullptr) << t;
+    const double d = max_diff(*at(got, t), *at(ref, t));
+    std::printf("continued run at %.0f h: largest salinity difference %.2e ppt\n", t, d);
+    EXPECT_LT(d, 1.0e-3) << "at " << t << " h the continued run differs by " << d << " ppt";
+  }
+}
+
+// The same through the DEK ASCII hot-start files: the state lists its
+// salinity dataset, and the run continued from it reads it back.
+TEST(SalinityCase, AsciiHotStartCarriesSalinity) {
+  const std::string dir = channel_dir("salinity_hot_ascii");
+  write_file(dir + "/channel.zbcards", channel_cards(6.0, "OUTPUT_FILE_TYPE BOTH\nHOT_START_TIME 3"));
+  auto whole = run_zeb2d(dir, {"channel.zbcards"}, "", true);
+  ASSERT_EQ(whole.status, 0) << whole.output;
+  const std::string sup = read_file(dir + "/ASCII_HotStart/SingleHotStart.sup");
+  EXPECT_NE(sup.find("DATA    \"ASCII_HotStart/SingleHotStart_sal.dat\""), std::string::npos) << sup;
+  const auto ref = read_scalar(dir + "/channel_salt.h5", "Simulation/Salinity");
+
+  const std::string cont = channel_dir("salinity_hot_ascii_continued");
+  std::filesystem::copy(dir + "/ASCII_HotStart", cont + "/ASCII_HotStart");
+  write_file(cont + "/channel.zbcards",
+             channel_cards(6.0, "OUTPUT_FILE_TYPE BOTH\nINITIAL_CONDITION_FILE \"ASCII_HotStart/SingleHotStart.sup\""));
+  auto part = run_zeb2d(cont, {"channel.zbcards"}, "", true);
+  ASSERT_EQ(part.status, 0) << part.output;
+  EXPECT_NE(read_file(cont + "/ZEB_DIAG.txt").find("Read Initial Salinity Concentration: "), std::string::npos);
+  const auto got = read_scalar(cont + "/channel_salt.h5", "Simulation/Salinity");
+  for (double t : {4.0, 6.0}) {
+    ASSERT_NE(at(got, t), nullptr) << t;
+    const double d = max_diff(*at(got, t), *at(ref, t));
+    std::printf("continued from ASCII at %.0f h: largest salinity difference %.2e ppt\n", t, d);
+    EXPECT_LT(d, 1.0e-3) << "at " << t << " h the continued run differs by " << d << " ppt";
+  }
+}
+
+// The salt example: fresh river water pushes the mixing front seaward.  The
+// column means of the grid (40 columns of 6 cells, dry and land cells
+// excepted) rise from the river to the sea, the front has moved past the
+// estuary's first fifth by 24 h, and the field stays within the two waters.
+TEST(SalinityCase, EstuaryExampleShowsItsMixingFront) {
+  const std::string dir = fresh_dir("estuary_salt");
+  for (const auto& f : std::filesystem::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary_salt"))
+    if (f.is_regular_file() && f.path().extension() != ".h5" && f.path().filename() != "ZEB_DIAG.txt")
+      std::filesystem::copy(f.path(), dir);
+  auto r = run_zeb2d(dir, {"estuary_salt.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto sal = read_scalar(dir + "/estuary_salt_salt.h5", "Simulation/Salinity");
+  ASSERT_EQ(sal.times.size(), 26u);
+  for (const auto& step : sal.steps)
+    for (float v : step)
+      if (v > -900.0f) {
+        EXPECT_GE(v, -1e-3f);
+        EXPECT_LE(v, 35.0f + 1e-3f);
+      }
+  const auto& last = *at(sal, 24.0);
+  std::vector<double> mean(40, 0.0);
+  for (int i = 0; i < 40; ++i) {
+    int n = 0;
+    for (int j = 0; j < 6; ++j)
+      if (last[static_cast<std::size_t>(40 * j + i)] > -900.0f) {
+        mean[static_cast<std::size_t>(i)] += last[static_cast<std::size_t>(40 * j + i)];
+        ++n;
+      }
+    mean[static_cast<std::size_t>(i)] /= std::max(n, 1);
+  }
+  for (int i = 1; i < 40; ++i)
+    EXPECT_GE(mean[static_cast<std::size_t>(i)], mean[static_cast<std::size_t>(i) - 1] - 0.05) << "column " << i + 1;
+  EXPECT_LT(mean[7], 1.0) << "the river's water fills the head";
+  EXPECT_GT(mean[39], 34.9) << "the sea's water stands at the mouth";
+}
+
+}  // namespace
