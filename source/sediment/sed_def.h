@@ -49,6 +49,9 @@ struct SED_DEF {
   Array<float, 2> pbk1;         // mixing-layer fraction of the previous level (cell, class) [-]
   Array<float, 3> pbk;          // bed fraction (cell, class, layer); layer 1 the mixing layer [-]
   Array<float, 2> db, db1;      // bed-layer thickness now and before (cell, layer) [m]
+
+  // ---- Read by the statistics (filled when the sediment model is built) --------
+  Array<float> rsct;            // normalised residual per cell of the concentration solve [-] (ncellsD)
 };
 
 }  // namespace zeb
