@@ -68,8 +68,13 @@ void require_relaxation(Model& m, CardStream& cs, std::string_view card, float v
   if (msgflag && !(v > 0.0f && v <= 1.0f))
     card_value_error(m, cs, card, "A relaxation factor must be above 0 and at most 1.");
 }
+// An iteration count above kMaxIterationCount is far beyond any solve and
+// would keep a run busy for days on a handful of cells.
+constexpr int kMaxIterationCount = 100000;
 void require_count(Model& m, CardStream& cs, std::string_view card, int v, bool msgflag) {
   if (msgflag && v < 1) card_value_error(m, cs, card, "An iteration count must be at least 1.");
+  if (msgflag && v > kMaxIterationCount)
+    card_value_error(m, cs, card, "An iteration count must be at most " + std::to_string(kMaxIterationCount) + ".");
 }
 
 void warn_advection_off(Model& m, bool msgflag) {

@@ -15,6 +15,7 @@
 #include "hot_start/hot_lib.h"
 #include "main/subsystems.h"
 #include "salinity/sal_lib.h"
+#include "statistics/stat_lib.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -79,7 +80,8 @@ void HOT_INIT(Model& m) {
   hot.hotbegintime = com.timehrs;
   DIAG_PRINT_MESSAGE(m, "", "  Hot Start Time:   " + fmt_f(com.timehrs, 10, 3) + " hours");
 
-  // 4. Statistics windows are reloaded by the statistics subsystem once it exists.
+  // 4. The maxima of the statistics window that goes on.
+  if (stat_reload_due(m)) STAT_READ(m);
 
   // 5. Depth and wet/dry state from the restored levels.
   const float hmin = flow.hmin;

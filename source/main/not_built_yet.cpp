@@ -23,7 +23,6 @@ namespace zeb {
 void STRUCT_DEFAULT(Model&) {}
 void HEAT_DEFAULT(Model& m) { m.heat.heattrans = false; }
 void ROL_DEFAULT(Model&) {}
-void STAT_DEFAULT(Model&) {}
 void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
 
 // Card readers that claim nothing yet.
@@ -31,20 +30,17 @@ bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool ROL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool STAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
 void STRUCT_INIT(Model&) {}
 void SED_INIT(Model&) {}
 void HEAT_INIT(Model&) {}
-void STAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
 // Summaries.
 void STRUCT_PRINT(Model&) {}
 void SED_PRINT(Model&) {}
 void HEAT_PRINT(Model&) {}
-void STAT_PRINT(Model&) {}
 void DREDGE_PRINT(Model&) {}
 void ROL_PRINT(Model&) {}
 
@@ -69,7 +65,6 @@ void SED_IMP(Model& m) {
 void HEAT_IMP(Model&) {}
 void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
-void STAT_UPDATE(Model&) {}
 
 // Quasi-3D velocity profiles.
 void Q3D_VELPRO(Model& m, int, int, Q3dProfile&) {

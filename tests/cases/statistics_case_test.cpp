@@ -1,0 +1,167 @@
+// Statistics in whole runs of the wind-driven basin example: the extremes
+// and means of the statistics file against the water-level series the run
+// writes at every step (the solution file is the independent witness), and a
+// continued run that reloads the statistics file and adds its windows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kova/kova.h"
+#include "support/run_program.h"
+
+using zeb::test::find_line;
+using zeb::test::fresh_dir;
+using zeb::test::read_lines;
+using zeb::test::run_zeb2d;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Series {
+  std::vector<double> times;
+  std::vector<std::vector<float>> steps;
+};
+
+Series read_scalar(const std::string& file, const std::string& path) {
+  Series r;
+  int err = 0;
+  hid_t fid = -1, gid = -1;
+  zeb::KV_OPEN_FILE(file, true, fid, err);
+  EXPECT_GE(err, 0) << file;
+  if (err < 0) return r;
+  zeb::KV_OPEN_GROUP(fid, path, gid, err);
+  EXPECT_GE(err, 0) << path;
+  if (err >= 0) {
+    int nt = 0, nv = 0;
+    zeb::KV_GET_DATASET_NUM_TIMES(gid, nt, err);
+    zeb::KV_GET_DATASET_NUMVALS(gid, nv, err);
+    r.times.resize(nt);
+    zeb::KV_GET_DATASET_TIMES(gid, nt, r.times.data(), err);
+    for (int s = 1; s <= nt; ++s) {
+      std::vector<float> v(nv);
+      zeb::KV_READ_SCALAR_VALUES_TIMESTEP(gid, s, nv, v.data(), err);
+      r.steps.push_back(v);
+    }
+    zeb::KV_CLOSE_GROUP(gid, err);
+  }
+  zeb::KV_CLOSE_FILE(fid, err);
+  return r;
+}
+
+// The wind basin example in a fresh directory, its cards changed: a 360 s
+// step, the run length, water levels at every step, and extra cards.
+std::string wind_basin(const std::string& name, double hours, const std::string& extra) {
+  const std::string dir = fresh_dir(name);
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/basin_wind"))
+    if (f.is_regular_file() && f.path().extension() != ".h5" && f.path().filename() != "ZEB_DIAG.txt")
+      fs::copy(f.path(), dir);
+  std::string c = zeb::test::read_file(dir + "/basin_wind.zbcards");
+  auto set = [&](const std::string& card, const std::string& line) {
+    const auto at = c.find("\n" + card);
+    ASSERT_NE(at, std::string::npos) << card;
+    c.replace(at + 1, c.find('\n', at + 1) - at - 1, line);
+  };
+  set("HYDRO_TIMESTEP", "HYDRO_TIMESTEP 360.0 sec");
+  set("DURATION_RUN", "DURATION_RUN " + std::to_string(hours) + " hrs");
+  set("TIME_LIST_1", "TIME_LIST_1 1 0.0 48.05 0.1");
+  set("FLOW_STATISTICS", extra);
+  zeb::test::write_file(dir + "/basin_wind.zbcards", c);
+  return dir;
+}
+
+}  // namespace
+
+TEST(StatisticsCase, WindowExtremesAndMeansEqualThoseOfTheWrittenWaterLevels) {
+  const std::string dir = wind_basin("levels", 12.0, "FLOW_STATISTICS 0 6 0.1");
+  // An old statistics file of another run is replaced.
+  zeb::test::write_file(dir + "/basin_wind_stat.h5", "an old file");
+  auto r = run_zeb2d(dir, {"basin_wind.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  const Series eta = read_scalar(dir + "/basin_wind_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.times.size(), 121u);
+  const Series mx = read_scalar(dir + "/basin_wind_stat.h5", "Simulation/WSE_Max");
+  const Series mn = read_scalar(dir + "/basin_wind_stat.h5", "Simulation/WSE_Min");
+  const Series av = read_scalar(dir + "/basin_wind_stat.h5", "Simulation/WSE_Avg");
+  const Series mxt = read_scalar(dir + "/basin_wind_stat.h5", "Simulation/WSE_Max_Time");
+  const Series hyd = read_scalar(dir + "/basin_wind_stat.h5", "Simulation/Hydroperiod");
+  const std::vector<double> closes = {0.0, 6.0, 12.0};
+  ASSERT_EQ(mx.times, closes);
+  ASSERT_EQ(av.times, closes);
+
+  const std::size_t ncells = eta.steps[0].size();
+  ASSERT_EQ(ncells, 60u);
+  double worst = 0.0, range = 0.0;
+  std::size_t first = 0;  // first series step of the window
+  for (std::size_t w = 0; w < closes.size(); ++w) {
+    std::size_t last = first;
+    while (last + 1 < eta.times.size() && eta.times[last + 1] <= closes[w] + 1e-6) ++last;
+    for (std::size_t c = 0; c < ncells; ++c) {
+      double hi = -1e30, lo = 1e30, sum = 0.0;
+      for (std::size_t s = first; s <= last; ++s) {
+        const double e = eta.steps[s][c];
+        hi = std::max(hi, e);
+        lo = std::min(lo, e);
+        sum += e;
+      }
+      const double mean = sum / static_cast<double>(last - first + 1);
+      range = std::max(range, hi - lo);
+      const double tol = 1.0e-6 * std::max(1.0, std::fabs(hi));
+      EXPECT_EQ(mx.steps[w][c], static_cast<float>(hi)) << "window " << w << " cell " << c;
+      EXPECT_EQ(mn.steps[w][c], static_cast<float>(lo)) << "window " << w << " cell " << c;
+      EXPECT_NEAR(av.steps[w][c], mean, tol) << "window " << w << " cell " << c << ": measured " << av.steps[w][c]
+                                            << ", expected " << mean;
+      EXPECT_EQ(hyd.steps[w][c], 1.0f);
+      worst = std::max(worst, std::fabs(av.steps[w][c] - mean));
+      // The time of the highest level is a time at which the series has it.
+      const double t = mxt.steps[w][c];
+      const auto k = static_cast<std::size_t>(std::lround(t * 10.0));
+      ASSERT_LT(k, eta.steps.size());
+      EXPECT_EQ(eta.steps[k][c], mx.steps[w][c]) << "window " << w << " cell " << c << " time " << t;
+      EXPECT_GE(t, eta.times[first] - 1e-6);
+      EXPECT_LE(t, eta.times[last] + 1e-6);
+    }
+    first = last + 1;
+  }
+  std::cout << "levels moved by up to " << range << " m in a window; largest mean difference " << worst
+            << " m\n";
+  EXPECT_GT(range, 0.01);  // the wind moves the water: the check is not of a basin at rest
+
+  const auto log = read_lines(dir + "/ZEB_DIAG.txt");
+  for (const char* l : {" Flow Statistics:                      ON", "   Duration:                           6.00 hrs",
+                        "   Update Interval:                    0.10 hrs",
+                        " Writing KOVA Flow Statistics at:          0.00 hrs",
+                        " Writing KOVA Flow Statistics at:         12.00 hrs"})
+    EXPECT_NE(find_line(log, l), -1) << l;
+}
+
+TEST(StatisticsCase, ContinuedRunInsideTheGlobalWindowReloadsAndAddsItsWindows) {
+  const std::string dir = wind_basin("continued", 4.0, "GLOBAL_STATISTICS 0 6 0.1\nHOT_START_TIME 3");
+  auto r = run_zeb2d(dir, {"basin_wind.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_TRUE(fs::exists(dir + "/SingleHotStart.h5"));
+  EXPECT_EQ(read_scalar(dir + "/basin_wind_stat.h5", "Simulation/WSE_Max").times, std::vector<double>{0.0});
+
+  // The continued run, under the same card-file name (the statistics file
+  // follows the case name): from 3 h to 12 h, its windows ending at 6 and 12 h.
+  std::string c = zeb::test::read_file(dir + "/basin_wind.zbcards");
+  const auto at = c.find("HOT_START_TIME 3");
+  c.replace(at, 16, "INITIAL_CONDITION_FILE \"SingleHotStart.h5\"");
+  const auto dur = c.find("DURATION_RUN");
+  c.replace(dur, c.find('\n', dur) - dur, "DURATION_RUN 12.0 hrs");
+  zeb::test::write_file(dir + "/basin_wind.zbcards", c);
+  r = run_zeb2d(dir, {"basin_wind.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("simulation statistics file"), std::string::npos) << r.output;
+  const Series mx = read_scalar(dir + "/basin_wind_stat.h5", "Simulation/WSE_Max");
+  EXPECT_EQ(mx.times, (std::vector<double>{0.0, 6.0, 12.0}));
+  // The highest level of the window to 6 h is at least the reloaded one (the
+  // file's first step, the water at rest).
+  ASSERT_EQ(mx.steps.size(), 3u);
+  for (std::size_t k = 0; k < mx.steps[1].size(); ++k) EXPECT_GE(mx.steps[1][k], mx.steps[0][k]);
+}
