@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "boundaries/bnd_flow.h"
+#include "boundaries/nest_lib.h"
 #include "core/model.h"
 #include "interpolation/interp_1d.h"
 
@@ -144,8 +145,10 @@ void BND_EVAL(Model& m) {
     }
   }
 
-  // 6-10. Parent simulations, nested and tidal-database strings are evaluated
-  // by the nesting and tidal-database subsystems.
+  // 6-8. Parent simulations and nested strings.
+  bnd_eval_nested(m);
+
+  // 9-10. Tidal-database strings are evaluated by the tidal-database subsystem.
 }
 
 }  // namespace zeb

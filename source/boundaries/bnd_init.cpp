@@ -15,6 +15,7 @@
 
 #include "boundaries/bnd_flow.h"
 #include "boundaries/bnd_lib.h"
+#include "boundaries/nest_lib.h"
 #include "core/model.h"
 #include "main/subsystems.h"
 #include "utilities/diag_lib.h"
@@ -225,17 +226,15 @@ void BND_INIT(Model& m) {
   for (auto& r : bnd.bnd_mh) multi_wse_section(m, r);
   for (auto& r : bnd.bnd_mhv) multi_wsevel_section(m, r);
   cross_shore_section(m);
-  if (bnd.nbnd_parsim > 0 || bnd.nbnd_nh > 0 || bnd.nbnd_nhv > 0) {
-    DIAG_PRINT_ERROR(m, "Nested boundaries are not available in this version of ZEB2D.",
-                     "  Found " + std::to_string(bnd.nbnd_nh + bnd.nbnd_nhv) +
-                         " nested boundary block(s) with a parent simulation.",
-                     "  Drive these boundaries with water-level or velocity series instead.");
-  }
+  // Parents, then nested water levels, then nested levels and velocities.
+  bnd_init_nested(m);
   if (bnd.nbnd_nth > 0 || bnd.nbnd_nthv > 0) {
     DIAG_PRINT_ERROR(m, "Tidal-database boundaries are not available in this version of ZEB2D.",
                      "  Found " + std::to_string(bnd.nbnd_nth + bnd.nbnd_nthv) + " tidal-database boundary block(s).",
                      "  Give the constituents in a tidal or harmonic block instead.");
   }
+  // The parent grids served only the nested weights.
+  bnd_release_parents(m);
   bnd_list_build(m);
   bnd_wall_faces(m);
 }

@@ -365,15 +365,12 @@ TEST(BoundarySetup, CrossShoreStringRunsFromSeaToLand) {
 }
 
 // Nested and tidal-database boundaries are refused with a clear message.
-TEST(BoundarySetup, NestedAndTidalDatabaseBoundariesAreRefused) {
-  for (int kind = 0; kind < 2; ++kind) {
-    Model m;
-    block(m, 3, 3);
-    if (kind == 0) NESTWSE_INIT(m);
-    else TIDALWSE_INIT(m);
-    const auto out = stop_text([&] { BND_INIT(m); });
-    EXPECT_NE(out.find("not available in this version"), std::string::npos) << out;
-  }
+TEST(BoundarySetup, TidalDatabaseBoundariesAreRefused) {
+  Model m;
+  block(m, 3, 3);
+  TIDALWSE_INIT(m);
+  const auto out = stop_text([&] { BND_INIT(m); });
+  EXPECT_NE(out.find("not available in this version"), std::string::npos) << out;
 }
 
 // Every face of an active cell toward a dummy cell is exactly one of a
