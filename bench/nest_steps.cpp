@@ -25,8 +25,17 @@ constexpr int kSteps = 10000;
 constexpr int kValues = 2000;
 constexpr int kBlock = 1000;
 
+// The parent file, written once and removed when the program ends.
+struct Scratch {
+  std::string path;
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+};
+
 std::string parent_file() {
-  static const std::string file = [] {
+  static const Scratch file{[] {
     const std::string f =
         (std::filesystem::temp_directory_path() / ("bench_nest_" + std::to_string(getpid()) + ".h5")).string();
     int err = 0;
@@ -41,8 +50,8 @@ std::string parent_file() {
     zeb::KV_CLOSE_GROUP(gid, err);
     zeb::KV_CLOSE_FILE(fid, err);
     return f;
-  }();
-  return file;
+  }()};
+  return file.path;
 }
 
 void BM_NestParentStepReads(benchmark::State& state) {
@@ -77,5 +86,32 @@ void BM_NestParentStepReads(benchmark::State& state) {
   state.counters["ratio_last_to_first"] = last / first;
 }
 BENCHMARK(BM_NestParentStepReads)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same step reads, each opening the file and reading the time list anew
+// (the step reader without a kept dataset): the cost that the kept dataset saves.
+void BM_NestStepReadsReopening(benchmark::State& state) {
+  const std::string file = parent_file();
+  zeb::Model m;
+  zeb::Array<float> v(kValues);
+  double first = 0.0, last = 0.0;
+  for (auto _ : state) {
+    using clock = std::chrono::steady_clock;
+    for (int k = 1; k <= kSteps; ++k) {
+      if (k > kBlock && k <= kSteps - kBlock) continue;
+      const auto t0 = clock::now();
+      float time = 0.0f;
+      int err = 0;
+      zeb::READPARSCALSTEPH5(m, file, "Simulation/Water_Elevation", kValues, k, time, v, err);
+      const double s = std::chrono::duration<double>(clock::now() - t0).count();
+      (k <= kBlock ? first : last) += s;
+    }
+    benchmark::DoNotOptimize(v(1));
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["first_1000_s"] = first / n;
+  state.counters["last_1000_s"] = last / n;
+  state.counters["ratio_last_to_first"] = last / first;
+}
+BENCHMARK(BM_NestStepReadsReopening)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

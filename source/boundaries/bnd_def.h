@@ -29,6 +29,7 @@ namespace zeb {
 
 struct Model;
 class AdcircStepFile;
+struct NestKovaSteps;
 
 // One node string of a 2DM mesh: its nodes in file order.  Segment s
 // (s = 1 .. nnodes-1) joins nodes(s) and nodes(s+1).
@@ -230,9 +231,9 @@ struct PARSIM_TYPE {
   // and idirface are (nmaxfaces, nparcell), face first as on the flow grid.
   // An ADCIRC parent reads its fort.63 and fort.64 through readers of its own.
   std::shared_ptr<AdcircStepFile> f63, f64;
-  // The "Times" of the parent's KOVA solution datasets, kept after the first
-  // step read so that a window move reads one step and nothing else.
-  std::vector<double> wsefiletimes, velfiletimes;
+  // The parent's KOVA solution datasets, kept open with their "Times" after
+  // the first step read, so that a window move reads one step and nothing else.
+  std::shared_ptr<NestKovaSteps> wsesteps, velsteps;
   // Angle [deg] turning a parent velocity into the flow grid's axes: the
   // parent's azimuth minus the flow grid's (this model), minus the flow grid's
   // azimuth (ADCIRC east/north components); 0 for aligned grids.

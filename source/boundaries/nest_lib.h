@@ -51,15 +51,27 @@ void READ_PARENT_GRID_KOVA(Model& m, const std::string& pargridfile, const std::
                            Array<int>& iactpar);
 
 // ---- Parent solution steps (nest_steps.cpp) ----------------------------------
+// A KOVA solution dataset held open between step reads, with its "Times"
+// read once; closed when the last parent record holding it goes.
+struct NestKovaSteps {
+  long long fid = -1, gid = -1;  // HDF5 identifiers of the file and the dataset group
+  std::vector<double> times;     // the dataset's "Times" [file unit]
+  int nvalues = -1;              // values a step, checked on the first read
+  NestKovaSteps() = default;
+  NestKovaSteps(const NestKovaSteps&) = delete;
+  NestKovaSteps& operator=(const NestKovaSteps&) = delete;
+  ~NestKovaSteps();
+};
 // Step k of a KOVA scalar (vector) dataset: its time [file unit] and n values
 // (n x and n y components).  err: 0, the library's negative status, -999 for
 // a step beyond the dataset's end, -998 for a dataset that holds another
-// number of values a step.  times: when given, the dataset's "Times", read
-// on the first call and kept (a step read then touches the one step only).
+// number of values a step.  Without `keep` each call opens the file, reads
+// the time list and closes it again; with it the first call opens the
+// dataset into `keep` and later calls read the one step only.
 void READPARSCALSTEPH5(Model& m, const std::string& file, const std::string& path, int n, int k, float& time,
-                       Array<float>& values, int& err, std::vector<double>* times = nullptr);
+                       Array<float>& values, int& err, NestKovaSteps* keep = nullptr);
 void READPARVECSTEPH5(Model& m, const std::string& file, const std::string& path, int k, int n, float& time,
-                      Array<float>& u, Array<float>& v, int& err, std::vector<double>* times = nullptr);
+                      Array<float>& u, Array<float>& v, int& err, NestKovaSteps* keep = nullptr);
 // Brings the parent's water-level (velocity) window up to the current time:
 // the first call reads steps 1 .. order+1; then, with M = max(order, 2), the
 // window moves one step at a time while timehrs >= its time at place M.

@@ -8,6 +8,9 @@
 // two steps for orders 1 and 2, between the middle two for order 3.
 //
 // Velocities are turned into the flow grid's axes as they are read (velrot).
+// A parent's KOVA datasets stay open from their first step read to the end of
+// the run, their time lists read once: a step read late in a long parent
+// costs what one early in it does.
 #include <cmath>
 #include <string>
 
@@ -41,28 +44,21 @@ int open_dataset(const std::string& file, const std::string& path, hid_t& fid, h
 
 void close_dataset(hid_t fid, hid_t gid) {
   int e = 0;
-  KV_CLOSE_GROUP(gid, e);
-  KV_CLOSE_FILE(fid, e);
+  if (gid >= 0) KV_CLOSE_GROUP(gid, e);
+  if (fid >= 0) KV_CLOSE_FILE(fid, e);
 }
 
-// Time of step k from the kept list, read (again) when it does not reach k.
-int step_time(hid_t gid, int k, std::vector<double>* kept, float& time) {
-  std::vector<double> local;
-  std::vector<double>& times = kept ? *kept : local;
-  if (static_cast<int>(times.size()) < k) {
-    int nt = 0, err = 0;
-    KV_GET_DATASET_NUM_TIMES(gid, nt, err);
-    if (err < 0) return err;
-    if (nt < k) return kStepBeyondEnd;
-    times.assign(static_cast<std::size_t>(nt), 0.0);
-    KV_GET_DATASET_TIMES(gid, nt, times.data(), err);
-    if (err < 0) {
-      times.clear();
-      return err;
-    }
-  }
-  time = static_cast<float>(times[static_cast<std::size_t>(k - 1)]);
-  return 0;
+// The time list of the group, read (again) when it does not reach step k.
+int read_times(hid_t gid, int k, std::vector<double>& times) {
+  if (static_cast<int>(times.size()) >= k) return 0;
+  int nt = 0, err = 0;
+  KV_GET_DATASET_NUM_TIMES(gid, nt, err);
+  if (err < 0) return err;
+  if (nt < k) return kStepBeyondEnd;
+  times.assign(static_cast<std::size_t>(nt), 0.0);
+  KV_GET_DATASET_TIMES(gid, nt, times.data(), err);
+  if (err < 0) times.clear();
+  return err < 0 ? err : 0;
 }
 
 int check_width(hid_t gid, int n) {
@@ -70,6 +66,31 @@ int check_width(hid_t gid, int n) {
   KV_GET_DATASET_NUMVALS(gid, nv, err);
   if (err < 0) return err;
   return nv == n ? 0 : kWrongWidth;
+}
+
+// The open group of the dataset (kept in `keep` when given) and the time of
+// step k; read(gid) then reads the values.  Returns the status.
+template <class Read>
+int step_read(const std::string& file, const std::string& path, int n, int k, NestKovaSteps* keep, float& time,
+              Read read) {
+  NestKovaSteps local;
+  NestKovaSteps& s = keep ? *keep : local;
+  if (s.gid < 0) {
+    hid_t fid = -1, gid = -1;
+    if (const int err = open_dataset(file, path, fid, gid); err < 0) return err;
+    s.fid = fid, s.gid = gid;
+  }
+  const hid_t gid = static_cast<hid_t>(s.gid);
+  int err = read_times(gid, k, s.times);
+  if (err >= 0 && s.nvalues != n) {
+    err = check_width(gid, n);
+    if (err >= 0) s.nvalues = n;
+  }
+  if (err >= 0) {
+    time = static_cast<float>(s.times[static_cast<std::size_t>(k - 1)]);
+    err = read(gid);
+  }
+  return err < 0 ? err : 0;
 }
 
 [[noreturn]] void step_failure(Model& m, const std::string& file, const std::string& path, const std::string& what,
@@ -117,7 +138,8 @@ void read_wse_step(Model& m, PARSIM_TYPE& p, int k, int col) {
   float time = 0.0f;
   if (is_ext(p.wsefile, "h5")) {
     int err = 0;
-    READPARSCALSTEPH5(m, p.wsefile, p.wsepath, n, k, time, vals, err, &p.wsefiletimes);
+    if (!p.wsesteps) p.wsesteps = std::make_shared<NestKovaSteps>();
+    READPARSCALSTEPH5(m, p.wsefile, p.wsepath, n, k, time, vals, err, p.wsesteps.get());
     if (err < 0) step_failure(m, p.wsefile, p.wsepath, "Water Elevation", k, err);
   } else {
     int st = 0;
@@ -133,7 +155,8 @@ void read_vel_step(Model& m, PARSIM_TYPE& p, int k, int col) {
   float time = 0.0f;
   if (is_ext(p.velfile, "h5")) {
     int err = 0;
-    READPARVECSTEPH5(m, p.velfile, p.velpath, k, n, time, u, v, err, &p.velfiletimes);
+    if (!p.velsteps) p.velsteps = std::make_shared<NestKovaSteps>();
+    READPARVECSTEPH5(m, p.velfile, p.velpath, k, n, time, u, v, err, p.velsteps.get());
     if (err < 0) step_failure(m, p.velfile, p.velpath, "Current Velocity", k, err);
   } else {
     int st = 0;
@@ -157,30 +180,26 @@ void shift(Array<float, 2>& a, int n, int N) {
 
 }  // namespace
 
+NestKovaSteps::~NestKovaSteps() { close_dataset(static_cast<hid_t>(fid), static_cast<hid_t>(gid)); }
+
 void READPARSCALSTEPH5(Model&, const std::string& file, const std::string& path, int n, int k, float& time,
-                       Array<float>& values, int& err, std::vector<double>* times) {
-  hid_t fid = -1, gid = -1;
-  err = open_dataset(file, path, fid, gid);
-  if (err < 0) return;
-  err = step_time(gid, k, times, time);
-  if (err >= 0) err = check_width(gid, n);
-  if (err >= 0) KV_READ_SCALAR_VALUES_TIMESTEP(gid, k, n, values.data(), err);
-  close_dataset(fid, gid);
-  if (err > 0) err = 0;
+                       Array<float>& values, int& err, NestKovaSteps* keep) {
+  err = step_read(file, path, n, k, keep, time, [&](hid_t gid) {
+    int e = 0;
+    KV_READ_SCALAR_VALUES_TIMESTEP(gid, k, n, values.data(), e);
+    return e;
+  });
 }
 
 void READPARVECSTEPH5(Model&, const std::string& file, const std::string& path, int k, int n, float& time,
-                      Array<float>& u, Array<float>& v, int& err, std::vector<double>* times) {
-  hid_t fid = -1, gid = -1;
-  err = open_dataset(file, path, fid, gid);
-  if (err < 0) return;
-  err = step_time(gid, k, times, time);
-  if (err >= 0) err = check_width(gid, n);
+                      Array<float>& u, Array<float>& v, int& err, NestKovaSteps* keep) {
   std::vector<float> both(2 * static_cast<std::size_t>(std::max(n, 0)));
-  if (err >= 0) KV_READ_VECTOR_VALUES_TIMESTEP(gid, k, n, 2, both.data(), err);
-  close_dataset(fid, gid);
+  err = step_read(file, path, n, k, keep, time, [&](hid_t gid) {
+    int e = 0;
+    KV_READ_VECTOR_VALUES_TIMESTEP(gid, k, n, 2, both.data(), e);
+    return e;
+  });
   if (err < 0) return;
-  err = 0;
   for (int i = 1; i <= n; ++i) {
     u(i) = both[2 * static_cast<std::size_t>(i - 1)];
     v(i) = both[2 * static_cast<std::size_t>(i - 1) + 1];

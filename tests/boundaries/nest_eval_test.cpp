@@ -220,8 +220,10 @@ struct WindowFixture {
   Model m;
   PARSIM_TYPE p;
   explicit WindowFixture(const std::string& dir, int order, float shift = 0.0f) {
-    kova_scalar(dir + "/sol.h5", "Simulation/Water_Elevation", hours(12),
-                [](int k) { return std::vector<float>{static_cast<float>(k - 1), 0.0f}; });
+    // Written once per directory: an earlier fixture may hold it open.
+    if (!std::filesystem::exists(dir + "/sol.h5"))
+      kova_scalar(dir + "/sol.h5", "Simulation/Water_Elevation", hours(12),
+                  [](int k) { return std::vector<float>{static_cast<float>(k - 1), 0.0f}; });
     p.wsefile = dir + "/sol.h5";
     p.wsepath = "Simulation/Water_Elevation";
     p.nparcell = 2;
