@@ -92,9 +92,14 @@ TEST(NestEval, OrderTwoReproducesAQuadraticInTimeOrderOneDoesNot) {
 TEST(NestEval, ParentStartingTwoHoursLateHoldsItsFirstLevelUntilHourTwo) {
   const std::string dir = fresh_dir("late");
   linear_parent(dir, linear_level, "", "STARTING_DATE_TIME 2020-01-01 02:00:00 UTC\n");
-  auto mp = child(dir, nested_block(2, false), kNx, kNy, 100.0f, {kWest});
+  // The parent block also names a telescoping grid (which the parent's card
+  // file replaces): the child keeps its own grid.
+  write_file(dir + "/other.tel", "");
+  auto mp = child(dir, nested_block(2, false, "    GRID_FILE other.tel\n"), kNx, kNy, 100.0f, {kWest});
   ASSERT_TRUE(mp);
   Model& m = *mp;
+  EXPECT_EQ(m.geo.ncells, kNx * kNy);
+  EXPECT_EQ(m.geo.igridtype, 0);
   EXPECT_FLOAT_EQ(m.bnd.bnd_parsim[0].pstarthrs, 2.0f);
   auto first = [](double x, double y, double) { return linear_level(x, y, 0.0); };
   EXPECT_LT(worst_level_error(m, {0.0f, 1.0f, 1.9f, 2.0f}, first), 2e-5);
