@@ -471,3 +471,51 @@ TEST(NestSeries, EveryLevelEnteringTheWindowIsWrittenAndReadsBack) {
 
 }  // namespace
 }  // namespace zeb::nesttest
+
+namespace zeb::nesttest {
+namespace {
+
+TEST(NestSetupRoutines, AdcircParentWithoutProjectionIsTakenAsGeographic) {
+  // A local child cannot take geographic coordinates: the warning comes, then
+  // the conversion refuses the two datums.
+  const std::string dir = fresh_dir("adproj");
+  const std::string a = dir + "/a";
+  std::filesystem::create_directories(a);
+  std::string block = adcirc_block(1, a);
+  block.erase(block.find("    HORIZONTAL_PROJECTION_BEGIN"),
+              block.find("  PARENT_END") - block.find("    HORIZONTAL_PROJECTION_BEGIN"));
+  std::string screen;
+  auto mp = child(dir, block, kNx, kNy, 100.0f, {kWest},
+                  {{"a/fort.14", fort14()}, {"a/fort.15", ""}, {"a/fort.63", fort63(1.0, 0.0, 3)},
+                   {"a/fort.64", fort64(0.0, 0.0, 3)}},
+                  &screen);
+  EXPECT_FALSE(mp);
+  const auto w = screen.find("No horizontal projection defined for ADCIRC grid");
+  ASSERT_NE(w, std::string::npos) << screen;
+  EXPECT_NE(screen.find("   Assuming Geographic, NAD83, Degrees", w), std::string::npos) << screen;
+}
+
+TEST(NestSetupRoutines, PerBoundarySetUpGivesTheWeightsOfTheSharedSetUp) {
+  const std::string dir = fresh_dir("own");
+  linear_parent(dir, linear_level);
+  auto mp = child(dir, nested_block(1, false), kNx, kNy, 100.0f, {kWest});
+  ASSERT_TRUE(mp);
+  Model& m = *mp;
+  const auto& b = m.bnd.bnd_nh[0];
+  PARSIM_TYPE p;
+  p.parctlfile = dir + "/parent.zbcards";
+  int nintp = 0;
+  Array<int, 2> idx;
+  Array<float, 2> w;
+  quiet([&] { NESTPARENTZEB_INIT(m, p, b.ncells, b.xbnd, b.ybnd, nintp, idx, w); });
+  EXPECT_EQ(nintp, b.nintp);
+  EXPECT_FLOAT_EQ(p.pstarthrs, 0.0f);
+  for (int j = 1; j <= b.ncells; ++j)
+    for (int i = 1; i <= nintp; ++i) {
+      EXPECT_EQ(idx(i + 1, j), b.intpidx(i + 1, j));
+      EXPECT_FLOAT_EQ(w(i, j), b.intpcoef(i, j));
+    }
+}
+
+}  // namespace
+}  // namespace zeb::nesttest
