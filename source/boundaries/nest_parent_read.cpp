@@ -4,7 +4,8 @@
 //
 // The parent card file is scanned whole, card by card; a card given twice
 // takes its last value.  File names without a directory are taken beside the
-// card file.  The parent grid is kept in the parent's local frame: centres
+// card file.  A telescoping parent grid lists its cells in order, each line
+// starting with its own number.  The parent grid is kept in the parent's local frame: centres
 // x, y and sizes dx, dy [m], neighbour tables (face, cell) with directions
 // 1 north (+y), 2 east (+x), 3 south, 4 west.
 #include <cmath>
@@ -192,6 +193,9 @@ void READ_PARENT_GRID_TEL(Model& m, const std::string& pargridfile, int& nactpar
     float depth = 0.0f;
     if (!r(id, x(k), y(k), dx(k), dy(k), nb[0], nb[1], nb[2], nb[3], nb[4], nb[5], nb[6], nb[7], depth))
       fail("could not read cell " + std::to_string(k) + ": \"" + r.last_item() + "\"");
+    // The neighbour numbers refer to positions: an id out of order means a
+    // record lost, doubled or moved.
+    if (id != k) fail("cell record " + std::to_string(k) + " has the id " + std::to_string(id));
     int nf = 0;
     for (int p = 0; p < 8; ++p) {
       if (nb[p] == 0) continue;

@@ -93,6 +93,7 @@ TEST(NestParentGrid, MalformedGridsStopNamingFileAndLine) {
       {"non-numeric", "g\n0 0 0 2\n1" + cell + "2 0 0 x 1 0 0 0 0 0 0 0 0 1\n", "could not read cell 2", "line 4"},
       {"neighbour beyond", "g\n0 0 0 2\n1 0 0 1 1 3 0 0 0 0 0 0 0 1\n2" + cell, "names neighbour 3", "line 3"},
       {"no count", "g\n0 0 0\n", "could not read the number of cells", "line 2"},
+      {"record doubled", "g\n0 0 0 2\n1" + cell + "1" + cell, "cell record 2 has the id 1", "line 4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
