@@ -18,6 +18,7 @@
 // arguments in radians.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@
 namespace zeb {
 
 struct Model;
+class AdcircStepFile;
+struct NestKovaSteps;
 
 // One node string of a 2DM mesh: its nodes in file order.  Segment s
 // (s = 1 .. nnodes-1) joins nodes(s) and nodes(s+1).
@@ -221,6 +224,20 @@ struct PARSIM_TYPE {
   // other value is derived once the run's start date is known.
   int pstartkind = 0;
   double pstartgiven = -999.0;  // the value of that card: day number or hours
+
+  // ---- Nesting work (set up by the parent section of BND_INIT) -------------
+  // The step windows hold torder+1 (vtorder+1) steps, oldest first, in places
+  // 1..torder+1; timewse, timevel are hours after the run start.  cell2cell
+  // and idirface are (nmaxfaces, nparcell), face first as on the flow grid.
+  // An ADCIRC parent reads its fort.63 and fort.64 through readers of its own.
+  std::shared_ptr<AdcircStepFile> f63, f64;
+  // The parent's KOVA solution datasets, kept open with their "Times" after
+  // the first step read, so that a window move reads one step and nothing else.
+  std::shared_ptr<NestKovaSteps> wsesteps, velsteps;
+  // Angle [deg] turning a parent velocity into the flow grid's axes: the
+  // parent's azimuth minus the flow grid's (this model), minus the flow grid's
+  // azimuth (ADCIRC east/north components); 0 for aligned grids.
+  float velrot = 0.0f;
 };
 
 // Nested water-level boundary.

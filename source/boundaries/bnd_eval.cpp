@@ -21,6 +21,7 @@
 
 #include "boundaries/bnd_flow.h"
 #include "boundaries/tide_tdb.h"
+#include "boundaries/nest_lib.h"
 #include "core/model.h"
 #include "interpolation/interp_1d.h"
 
@@ -145,8 +146,8 @@ void BND_EVAL(Model& m) {
     }
   }
 
-  // 6-8. Parent simulations and nested strings are evaluated by the nesting
-  // subsystem.
+  // 6-8. Parent simulations and nested strings.
+  bnd_eval_nested(m);
 
   // 9, 10. Tidal-database strings.
   bnd_eval_tdb(m);

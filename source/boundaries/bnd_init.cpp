@@ -16,6 +16,7 @@
 #include "boundaries/bnd_flow.h"
 #include "boundaries/bnd_lib.h"
 #include "boundaries/tide_tdb.h"
+#include "boundaries/nest_lib.h"
 #include "core/model.h"
 #include "main/subsystems.h"
 #include "utilities/diag_lib.h"
@@ -226,14 +227,12 @@ void BND_INIT(Model& m) {
   for (auto& r : bnd.bnd_mh) multi_wse_section(m, r);
   for (auto& r : bnd.bnd_mhv) multi_wsevel_section(m, r);
   cross_shore_section(m);
-  if (bnd.nbnd_parsim > 0 || bnd.nbnd_nh > 0 || bnd.nbnd_nhv > 0) {
-    DIAG_PRINT_ERROR(m, "Nested boundaries are not available in this version of ZEB2D.",
-                     "  Found " + std::to_string(bnd.nbnd_nh + bnd.nbnd_nhv) +
-                         " nested boundary block(s) with a parent simulation.",
-                     "  Drive these boundaries with water-level or velocity series instead.");
-  }
+  // Parents, then nested water levels, then nested levels and velocities.
+  bnd_init_nested(m);
   // Tidal-database boundaries (types 9 and 10), after the nested ones.
   bnd_init_tdb(m);
+  // The parent grids served only the nested weights.
+  bnd_release_parents(m);
   bnd_list_build(m);
   bnd_wall_faces(m);
 }

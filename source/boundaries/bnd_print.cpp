@@ -3,6 +3,7 @@
 // same text goes to the screen and to the diagnostic log; with the input echo
 // on, the ASCII copies of the inputs follow.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "main/subsystems.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
+#include "utilities/time_lib.h"
 
 namespace zeb {
 
@@ -194,6 +196,76 @@ void multi_vel_group(std::vector<std::string>& out, const MHV_TYPE& r, int i) {
   smoothing_lines(out, r.vtsmooth_iter, r.vtsmooth_width, r.vssmooth_iter, r.vssmooth_width);
 }
 
+// ---- Nested boundaries ------------------------------------------------------
+// The output file as its name and extension, then its directory when it has one.
+void nest_output_lines(std::vector<std::string>& out, const std::string& file) {
+  std::string dir, name, ext;
+  FILEPARTS(text(file), dir, name, ext);
+  out.push_back(line("          File:", name + "." + ext));
+  if (!dir.empty()) out.push_back(line("          Path:", dir));
+}
+
+void nest_tail_lines(std::vector<std::string>& out, const Model& m, const PARSIM_TYPE& p) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  JULIAN2CALENDAR(static_cast<double>(p.pstartjul), y, mo, d, h, mi, s);
+  char date[64];
+  std::snprintf(date, sizeof date, "%4d-%02d-%02d %02d:%02d:%02d UTC", y, mo, d, h, mi, s);
+  std::string first = "         Start Date and Time:";
+  first.resize(39, ' ');
+  out.push_back(first + date);
+  const auto& g = m.geo;
+  const auto& pr = p.parproj;
+  auto name = [](const Array<std::string>& t, int k) {
+    return t.allocated() && k >= t.lbound(1) && k <= t.ubound(1) ? text(t(k)) : std::to_string(k);
+  };
+  out.push_back(heading("        Horizontal Projection"));
+  out.push_back(line("          Coordinate System:", name(g.hsystem_names, pr.hsystem)));
+  if (pr.hsystem != 22) {
+    out.push_back(line("          Datum:", name(g.hdatum_names, pr.hdatum)));
+    if (pr.hzone != 0) {
+      char z[16];
+      std::snprintf(z, sizeof z, "%04d", pr.hzone);
+      out.push_back(line("          Zone:", z));
+    }
+  }
+  out.push_back(line("          Units:", name(g.hunit_names, pr.hunits)));
+}
+
+void nest_wse_group(std::vector<std::string>& out, const Model& m, const NH_TYPE& r, int i) {
+  const auto& p = m.bnd.bnd_parsim[static_cast<std::size_t>(r.parsim - 1)];
+  out.push_back(line("    Nested WSE Boundary: ", std::to_string(i)));
+  string_lines(out, r);
+  out.push_back(line("      Parent Simulation:", std::to_string(r.parsim)));
+  out.push_back(line("        Control File:", text(p.parctlfile)));
+  out.push_back(line("        Grid File:", text(p.pargridfile)));
+  out.push_back(heading("        WSE Input:"));
+  out.push_back(line("          File:", text(p.wsefile)));
+  if (!text(p.wsepath).empty()) out.push_back(line("          Path:", text(p.wsepath)));
+  out.push_back(line("        WSE Output:", onoff(r.wseout)));
+  if (r.wseout) nest_output_lines(out, r.wseoutfile);
+  nest_tail_lines(out, m, p);
+}
+
+void nest_wsevel_group(std::vector<std::string>& out, const Model& m, const NHV_TYPE& r, int i) {
+  const auto& p = m.bnd.bnd_parsim[static_cast<std::size_t>(r.parsim - 1)];
+  out.push_back(line("    Nested WSE and Velocity Boundary: ", std::to_string(i)));
+  string_lines(out, r);
+  out.push_back(line("      Parent Simulation:       ", std::to_string(r.parsim)));
+  out.push_back(line("        Control File:", text(p.parctlfile)));
+  out.push_back(line("        Grid File:", text(p.pargridfile)));
+  out.push_back(heading("        WSE Iput:"));
+  out.push_back(line("          File:", text(p.wsefile)));
+  if (!text(p.wsepath).empty()) out.push_back(line("          Path:", text(p.wsepath)));
+  out.push_back(heading("        Vel Input: "));
+  out.push_back(line("          File:", text(p.velfile)));
+  if (!text(p.velpath).empty()) out.push_back(line("          Path:", text(p.velpath)));
+  out.push_back(line("        WSE Output:", onoff(r.wseout)));
+  if (r.wseout) nest_output_lines(out, r.wseoutfile);
+  out.push_back(line("        Velocity Output:", onoff(r.velout)));
+  if (r.velout) nest_output_lines(out, r.veloutfile);
+  nest_tail_lines(out, m, p);
+}
+
 }  // namespace
 
 std::vector<std::string> bnd_summary_lines(const Model& m) {
@@ -219,6 +291,10 @@ std::vector<std::string> bnd_summary_lines(const Model& m) {
     out.push_back(line("    Cross-shore Boundary:", std::to_string(++i)));
     string_lines(out, r);
   }
+  i = 0;
+  for (const auto& r : bnd.bnd_nh) nest_wse_group(out, m, r, ++i);
+  i = 0;
+  for (const auto& r : bnd.bnd_nhv) nest_wsevel_group(out, m, r, ++i);
   // Tidal-database boundaries (types 9 and 10) close the block.
   bnd_summary_tdb(m, out);
   return out;

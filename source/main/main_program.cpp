@@ -56,6 +56,15 @@ void SOLUTION_SCHEME_OPTION(Model& m) {
     while (cs.next_card(card)) {
       if (card.substr(0, 14) == "END_PARAMETERS") break;
       if (card.empty() || card[0] == '!' || card[0] == '#') continue;
+      // The cards of a boundary block are its own (a parent sub-block names
+      // the parent's GRID_FILE): skip the block with its sub-blocks.
+      if (card == "BOUNDARY_BEGIN") {
+        for (int depth = 1; depth > 0 && cs.next_card(card);) {
+          if (card == "END" || (card.size() > 4 && card.compare(card.size() - 4, 4, "_END") == 0)) --depth;
+          else if (card.size() > 6 && card.compare(card.size() - 6, 6, "_BEGIN") == 0) ++depth;
+        }
+        continue;
+      }
       if (!GEO_CARDS(m, cs, card, false)) FLOW_CARDS(m, cs, card, false);
     }
     cs.close();

@@ -364,15 +364,6 @@ TEST(BoundarySetup, CrossShoreStringRunsFromSeaToLand) {
   EXPECT_EQ(r.xsu.size(), 3u);
 }
 
-// Nested boundaries are refused with a clear message.
-TEST(BoundarySetup, NestedBoundariesAreRefused) {
-  Model m;
-  block(m, 3, 3);
-  NESTWSE_INIT(m);
-  const auto out = stop_text([&] { BND_INIT(m); });
-  EXPECT_NE(out.find("not available in this version"), std::string::npos) << out;
-}
-
 // Every face of an active cell toward a dummy cell is exactly one of a
 // boundary entry or a wall, on each grid kind.
 TEST(BoundaryList, EveryOpenFaceIsABoundaryOrAWall) {
