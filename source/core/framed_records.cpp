@@ -20,25 +20,25 @@ void store_u32(std::uint32_t v, unsigned char* p, ByteOrder order) {
 }
 
 FramedRecordReader::FramedRecordReader(const std::string& path, ByteOrder order) : order_(order) {
-  open_ = open_input_file(path, f_).empty();
+  std::ifstream f;
+  if (!open_input_file(path, f).empty()) return;
+  f.seekg(0, std::ios::end);
+  const std::streamoff end = f.tellg();
+  f.seekg(0);
+  if (end < 0 || !f) return;
+  data_.resize(static_cast<std::size_t>(end));
+  if (end > 0 && !f.read(reinterpret_cast<char*>(data_.data()), end)) return;
+  open_ = true;
 }
 
 bool FramedRecordReader::next(std::vector<unsigned char>& payload) {
-  if (!open_) return false;
-  unsigned char head[4], tail[4];
-  if (!f_.read(reinterpret_cast<char*>(head), 4)) return false;
-  const std::uint32_t n = load_u32(head, order_);
-  // A count that reaches past the end of the file is a damaged record, not a
-  // reason to allocate gigabytes.
-  const std::streampos here = f_.tellg();
-  f_.seekg(0, std::ios::end);
-  const std::streampos end = f_.tellg();
-  f_.seekg(here);
-  if (here < 0 || end < 0 || static_cast<std::uint64_t>(end - here) < std::uint64_t(n) + 4u) return false;
-  payload.resize(n);
-  if (n > 0 && !f_.read(reinterpret_cast<char*>(payload.data()), n)) return false;
-  if (!f_.read(reinterpret_cast<char*>(tail), 4)) return false;
-  if (load_u32(tail, order_) != n) return false;
+  if (!open_ || data_.size() - pos_ < 8u) return false;
+  const std::uint32_t n = load_u32(data_.data() + pos_, order_);
+  // A count that reaches past the end of the file is a damaged record.
+  if (data_.size() - pos_ - 8u < n) return false;
+  if (load_u32(data_.data() + pos_ + 4u + n, order_) != n) return false;
+  payload.assign(data_.begin() + static_cast<long>(pos_ + 4u), data_.begin() + static_cast<long>(pos_ + 4u + n));
+  pos_ += 8u + n;
   ++nread_;
   return true;
 }

@@ -14,7 +14,10 @@ namespace zeb {
 enum class ByteOrder { little, big };
 
 // Reads records one after the other.  Every read checks both frames against
-// each other and against the length the caller expects.
+// each other and against the length the caller expects.  The file is read
+// into memory whole when opened (the model's unformatted files are caches
+// and daily fields of tens of megabytes; millions of small records then cost
+// no stream call each).
 class FramedRecordReader {
  public:
   FramedRecordReader(const std::string& path, ByteOrder order);
@@ -31,10 +34,11 @@ class FramedRecordReader {
   long records_read() const { return nread_; }
 
  private:
-  std::ifstream f_;
+  std::vector<unsigned char> data_;  // the whole file
   ByteOrder order_;
   bool open_ = false;
   long nread_ = 0;
+  std::size_t pos_ = 0;               // read position [bytes]
   std::vector<unsigned char> buf_;
 };
 

@@ -17,33 +17,39 @@ void SMOOTH_FLOWGRID_VEC(Model& m, Array<float>& vx, Array<float>& vy, int passe
     wave.smooth_x.allocate(nd);
     wave.smooth_y.allocate(nd);
   }
-  auto& sx = wave.smooth_x;
-  auto& sy = wave.smooth_y;
-  const bool wetinfo = flow.iwet.allocated();
-  auto wet = [&](int i) { return !wetinfo || flow.iwet(i) == 1; };
+  // Plain one-based pointers: this runs every step over every cell, several passes.
+  float* sx = wave.smooth_x.data() - 1;
+  float* sy = wave.smooth_y.data() - 1;
+  float* x = vx.data() - 1;
+  float* y = vy.data() - 1;
+  const int* iwet = flow.iwet.allocated() ? flow.iwet.data() - 1 : nullptr;
+  const int* nface = geo.ncface.data() - 1;
+  const int* c2c = geo.cell2cell.data();
+  const long stride = geo.nmaxfaces;
 #pragma omp parallel if (nc > kParallelMinItems)
   for (int pass = 0; pass < passes; ++pass) {
 #pragma omp for schedule(static)
     for (int i = 1; i <= nc; ++i) {
-      if (!wet(i)) continue;
-      float ax = vx(i), ay = vy(i);
+      if (iwet && iwet[i] != 1) continue;
+      float ax = x[i], ay = y[i];
       int cnt = 1;
-      const int nf = geo.ncface(i);
-      for (int k = 1; k <= nf; ++k) {
-        const int nb = geo.cell2cell(k, i);
-        if (nb < 1 || nb > nc || !wet(nb)) continue;
-        ax += vx(nb);
-        ay += vy(nb);
+      const int* nb = c2c + (i - 1) * stride;
+      const int nf = nface[i];
+      for (int k = 0; k < nf; ++k) {
+        const int j = nb[k];
+        if (j < 1 || j > nc || (iwet && iwet[j] != 1)) continue;
+        ax += x[j];
+        ay += y[j];
         ++cnt;
       }
-      sx(i) = ax / static_cast<float>(cnt);
-      sy(i) = ay / static_cast<float>(cnt);
+      sx[i] = ax / static_cast<float>(cnt);
+      sy[i] = ay / static_cast<float>(cnt);
     }
 #pragma omp for schedule(static)
     for (int i = 1; i <= nc; ++i) {
-      if (!wet(i)) continue;
-      vx(i) = sx(i);
-      vy(i) = sy(i);
+      if (iwet && iwet[i] != 1) continue;
+      x[i] = sx[i];
+      y[i] = sy[i];
     }
   }
 }
