@@ -64,6 +64,8 @@ Got read_values(MetFieldFile& f, long n, float* v) {
     if (h == Got::bad) too_long = true;
     return h == Got::ok;
   });
+  // A repeat r*value that reaches past the record is a damaged record, not n copies.
+  r.limit_items(n);
   for (long k = 0; k < n; ++k) {
     const ReadStatus s = r.read(v[k]);
     if (s == ReadStatus::ok) continue;

@@ -35,6 +35,9 @@ namespace zeb {
 
 namespace {
 
+// A global grid of 0.1 degrees has 6.5 million points.
+constexpr long kMaxFieldPoints = 20000000L;
+
 void put_bytes(std::vector<unsigned char>& b, const void* p, std::size_t n) {
   const auto* c = static_cast<const unsigned char*>(p);
   b.insert(b.end(), c, c + n);
@@ -182,10 +185,11 @@ void WINDPRES_GRID(Model& m) {
   // 2. A grid of at least 2 x 2 points: a quad is the interpolation's unit.
   if (met.metgrid_nrow == 0 || met.metgrid_ncol == 0) DIAG_PRINT_ERROR(m, "Must specify wind grid size");
   if (met.metgrid_nrow < 2 || met.metgrid_ncol < 2 ||
-      static_cast<long>(met.metgrid_nrow) * met.metgrid_ncol > 100000000L) {
+      static_cast<long>(met.metgrid_nrow) * met.metgrid_ncol > kMaxFieldPoints) {
     DIAG_PRINT_ERROR(m, "Invalid wind grid size: " + std::to_string(met.metgrid_nrow) + " rows, " +
                             std::to_string(met.metgrid_ncol) + " columns",
-                     "  The field grid needs 2 to 100000000 points, at least 2 in each direction.");
+                     "  The field grid needs at least 2 points in each direction and at most " +
+                         std::to_string(kMaxFieldPoints) + " in all.");
   }
   // 3, 4. The points.
   met.metgrid_x.allocate(met.metgrid_nrow, met.metgrid_ncol);

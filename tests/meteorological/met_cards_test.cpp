@@ -185,6 +185,7 @@ TEST(MetCards, BlockLineLimits) {
   EXPECT_FLOAT_EQ(met.wind_default, 1.0f);
   EXPECT_FLOAT_EQ(met.pres_undef, -98.0f);
   EXPECT_FLOAT_EQ(met.pres_default, 101000.0f);
+  EXPECT_TRUE(met.pres_default_set);
   EXPECT_EQ(met.metgrid_outfile, "out.xyz");
   EXPECT_EQ(met.proj_met.hsystem, 22);  // no projection block: unchanged
   }

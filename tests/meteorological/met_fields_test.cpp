@@ -182,6 +182,16 @@ TEST(MetFieldFiles, OceanweatherWindAndPressureRecords) {
   EXPECT_EQ(READ_WIND_OWI(m, fs, kRows, kCols, t, u, v), -3);
   EXPECT_FLOAT_EQ(t, 5.0f);
   EXPECT_GE(zeb::test::find_line(q.log(), "WARNING: Missing data in Oceanweather Wind File"), 0);
+
+  // A repeat that fills the block is read; one that reaches past it is damage.
+  MetFieldFile fr;
+  open(m, q.write("repeat.pre", "hdr\n" + owi_header(25, 0, 0) + "\n12*1010.0\n" + owi_header(25, 1, 0) +
+                                    "\n1000*1010.0\n"),
+       fr);
+  met_skip_line(fr);
+  EXPECT_EQ(READ_PRES_OWI(m, fr, kRows, kCols, t, p), 0);
+  EXPECT_FLOAT_EQ(p(3, 4), 101000.0f);
+  EXPECT_EQ(READ_PRES_OWI(m, fr, kRows, kCols, t, p), -2);
 }
 
 TEST(MetFieldFiles, FleetSpeedsAndDirections) {
@@ -484,6 +494,16 @@ TEST(MetFieldGrid, BadXyFileAndIncrementStopTheRun) {
   met.wind_time_inc = 1.0f;
   lines = q.stop_lines([&] { WINDPRES_INIT(m); });
   EXPECT_EQ(lines[0], " ERROR: Must specify wind grid size");
+  // Oceanweather: a missing pressure file, a wind file without a grid header.
+  met.wind_format = 0;
+  met.wind_file = q.write("storm.win", "header\nno grid here\n");
+  met.pres_file = "storm.pre";
+  lines = q.stop_lines([&] { WINDPRES_INIT(m); });
+  EXPECT_EQ(lines[0], " ERROR: Could not find pressure file:");
+  EXPECT_EQ(lines[1], " " + q.path("storm.pre"));
+  met.pres_field_on = false;
+  lines = q.stop_lines([&] { WINDPRES_INIT(m); });
+  EXPECT_EQ(lines[0], " ERROR: Problem reading wind grid from Oceanweather file");
 }
 
 // ---- Evaluation ------------------------------------------------------------------
