@@ -65,8 +65,9 @@ std::string cart_text(int nx) {
 // record p(x) on a field grid of 2 rows and ncol columns from x = -250 m
 // every dxf metres; calm wind.  Returns the column means of the last water level.
 std::vector<double> run_basin(const std::string& name, int nx, int ncol, double dxf,
-                              const std::function<double(double)>& p, int smoothing) {
+                              const std::function<double(double)>& p, int smoothing, std::string* where = nullptr) {
   const std::string dir = fresh_dir(name);
+  if (where) *where = dir;
   write_file(dir + "/basin.cart", cart_text(nx));
   std::string storm;
   char buf[96];
@@ -110,7 +111,17 @@ std::vector<double> run_basin(const std::string& name, int nx, int ncol, double 
 TEST(PressureFieldCase, UniformGradientTiltsTheBasin) {
   const double g = 0.01;  // [Pa/m]
   const int nx = 20;
-  const auto col = run_basin("slope", nx, 2, 12000.0, [&](double x) { return kAmb - 100.0 + g * x; }, 5);
+  std::string dir;
+  const auto col = run_basin("slope", nx, 2, 12000.0, [&](double x) { return kAmb - 100.0 + g * x; }, 5, &dir);
+  // The gradient datasets: G and 0 on every cell, unchanged by the smoothing.
+  const auto gx = step_values(dir + "/basin_met.h5", "Simulation/Atm_Pressure_GradX");
+  const auto gy = step_values(dir + "/basin_met.h5", "Simulation/Atm_Pressure_GradY");
+  ASSERT_EQ(gx.size(), static_cast<std::size_t>(nx * kNy));
+  ASSERT_EQ(gy.size(), gx.size());
+  for (std::size_t k = 0; k < gx.size(); ++k) {
+    EXPECT_NEAR(gx[k], g, 2e-5) << k;
+    EXPECT_NEAR(gy[k], 0.0, 2e-5) << k;
+  }
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
   for (int i = 0; i < nx; ++i) {
     const double x = (i + 0.5) * kDx;
