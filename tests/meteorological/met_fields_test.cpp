@@ -688,3 +688,46 @@ TEST(MetFieldEval, MissingPressureTakesTheAmbientUnlessADefaultIsGiven) {
     }
   }
 }
+
+TEST(MetFieldEval, OceanweatherWindGrowsFromZeroPressureHoldsItsFirstRecord) {
+  QuietModel q("owi_eval");
+  Model& m = q.m;
+  setup(m, q.dir);
+  // A geographic flow grid under the 3 x 4 field grid of the header.
+  m.geo.proj_grid.hdatum = 1;
+  m.geo.proj_grid.hsystem = 0;
+  m.geo.proj_grid.hunits = 4;
+  auto header = [](int hour) {
+    char buf[100];
+    std::snprintf(buf, sizeof buf,
+                  "iLat=   3iLong=   4DX=25.000DY=25.000SWLat=-5.00000SWLon=-5.00000DT=20050825%02d00", hour);
+    return std::string(buf);
+  };
+  std::string wind = "Oceanweather WIN\n", pres = "Oceanweather PRE\n";
+  for (int hour : {1, 2}) {
+    wind += header(hour) + "\n" + std::string("12*") + std::to_string(4 * hour) + "\n12*-3.0\n";
+    pres += header(hour) + "\n" + std::string("12*") + std::to_string(1000 - hour) + "\n";
+  }
+  auto& met = m.met;
+  met.wind_format = 0;
+  met.wind_field_on = met.pres_field_on = true;
+  met.wind_file = q.write("storm.win", wind);
+  met.pres_file = q.write("storm.pre", pres);
+  DER_DEFAULT(m);
+  INTERP_COEF_CELL2FACE(m);
+  DER_INIT(m);
+  MET_INIT(m);
+  EXPECT_FLOAT_EQ(met.wind_time1, -1.0f);
+  EXPECT_FLOAT_EQ(met.wind_time2, 1.0f);
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    // Halfway from zero at -1 h to the first record at 1 h.
+    EXPECT_NEAR(met.windx(i), 2.0f, 1e-5) << i;
+    EXPECT_NEAR(met.windy(i), -1.5f, 1e-5) << i;
+    // The pressure stands at its first record, not halfway from 0 Pa.
+    EXPECT_FLOAT_EQ(met.pressatm(i), 99900.0f) << i;
+  }
+  m.com.timehrs = 1.5f;
+  WINDPRESFIELD_EVAL(m);
+  EXPECT_NEAR(met.windx(3), 6.0f, 1e-5);
+  EXPECT_NEAR(met.pressatm(3), 99850.0f, 1e-2);
+}
