@@ -152,4 +152,45 @@ void interp_apply_tel2pts(const Array<int, 2>& ids, const Array<float, 2>& w, co
 void interp_apply_cart2pts(const Array<int, 2>& ids, const Array<float, 2>& w, const Array<float, 2>& src,
                            Array<float>& out);
 
+// ---- Curvilinear node grids (gridded wind and pressure) ------------------
+// A grid of ni x nj nodes at projected (xg, yg)(i, j).  Quad (i, j) has the
+// corners (i,j), (i+1,j), (i+1,j+1), (i,j+1).  A point P lies in a quad when
+// the four triangles P makes with its edges, S (j-edge), E (i+1-edge),
+// N (j+1-edge) and W (i-edge), add up to the quad's area A (S+E+N+W < 1.001 A;
+// the "tel" builder |S+E+N+W - A| < 0.001 A).  Its weights are
+//   eta = S/(S+N), xi = W/(W+E),
+//   w = ((1-xi)(1-eta), xi(1-eta), (1-xi) eta, xi eta)
+// for the nodes (i,j), (i+1,j), (i,j+1), (i+1,j+1): bilinear on rectangles,
+// exact for a linear field on parallelograms.  cells (2, nD) = (i, j),
+// weights (4, nD); (0, 0) when nothing holds the point.
+//
+// INTERP_COEF_CURV2PTS searches around the previous point's quad (that quad
+// and its eight neighbours, then one ring more), then the whole grid through a
+// bucket index of the quads, so the cost stays near-linear in the points; a
+// point no quad holds gets its nearest node among the first corners of the
+// quads with weight 1, with a warning.
+void INTERP_COEF_CURV2PTS(Model& m, int ni, int nj, const Array<float, 2>& xg, const Array<float, 2>& yg, int nD,
+                          int n, const Array<float>& xp, const Array<float>& yp, Array<int, 2>& cells,
+                          Array<float, 2>& weights);
+// The listed cells ids(1..n) of a flow grid, local centres x, y turned into
+// projected coordinates by the origin and azimuth [deg]; results under the
+// list position.  Each widening of the search is reported; a point no quad
+// holds is reported and keeps its entries.
+void INTERP_COEF_CURV2TEL(Model& m, int ni, int nj, const Array<float, 2>& xg, const Array<float, 2>& yg, int nD,
+                          float xorigin, float yorigin, float azimuth, const Array<float>& x, const Array<float>& y,
+                          int n, const Array<int>& ids, Array<int, 2>& cells, Array<float, 2>& weights);
+// Appliers.  A node value v is usable when |v - undef| > 0.001 and lo < v < hi
+// (for two components: both usable); the point takes the weighted mean of its
+// usable nodes, or fill when their weights add up to 1e-6 or less or it has no
+// quad.
+void INTERP_SCAL_CURV2TEL(int ni, int nj, int nD, int n, const Array<int, 2>& cells, const Array<float, 2>& weights,
+                          float undef, float lo, float hi, float fill, const Array<float, 2>& phig, Array<float>& phi);
+void INTERP_VEC_CURV2TEL(int ni, int nj, int nD, int n, const Array<int, 2>& cells, const Array<float, 2>& weights,
+                         float undef, float lo, float hi, float fill, const Array<float, 2>& phixg, Array<float>& phix,
+                         const Array<float, 2>& phiyg, Array<float>& phiy);
+// One applier for both: the vector rule when phig2 is given.
+void INTERP_CURV2PTS(int ni, int nj, int n, const Array<int, 2>& cells, const Array<float, 2>& weights, float undef,
+                     float lo, float hi, float fill, const Array<float, 2>& phig1, Array<float>& phi1,
+                     const Array<float, 2>* phig2 = nullptr, Array<float>* phi2 = nullptr);
+
 }  // namespace zeb

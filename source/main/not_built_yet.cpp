@@ -44,14 +44,6 @@ void HEAT_PRINT(Model&) {}
 void DREDGE_PRINT(Model&) {}
 void ROL_PRINT(Model&) {}
 
-// Wind and pressure fields: their readers are not built yet.
-void WINDPRES_INIT(Model& m) {
-  DIAG_PRINT_ERROR(m, "Wind and pressure fields cannot be read by this version of ZEB2D.",
-                   "  File: " + m.met.wind_file + (m.met.pres_file.empty() ? "" : " " + m.met.pres_file),
-                   "  Use a wind curve, a pressure curve or meteorological stations.");
-}
-void WINDPRESFIELD_EVAL(Model&) {}
-
 // Start state.
 void WAVE_INIT(Model&) {}
 

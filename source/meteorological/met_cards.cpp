@@ -229,6 +229,7 @@ void WINDPRESFIELD_BLOCK(Model& m, CardStream& cs) {
                  met.pres_undef = read_real(m, cs);
                } else if (card_is(w, {"DEFAULT_PRESSURE", "PRESSURE_DEFAULT"})) {
                  met.pres_default = read_real(m, cs);
+                 met.pres_default_set = true;
                } else if (card_is(w, {"OUTPUT_GRID_FILE"})) {
                  met.metgrid_outfile = read_file_value(m, cs);
                  met.metgrid_out_on = true;

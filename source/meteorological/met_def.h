@@ -11,6 +11,8 @@
 #pragma once
 
 #include <array>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,15 @@ struct METSTA_TYPE {
   float power = 1.0f;         // inverse-distance exponent, 1..5
   int nsmooth = 0;            // smoothing passes over the series
   int wsmooth = 0;            // smoothing window width (odd)
+};
+
+// A field file read strictly forward, one record per reader call.
+struct MetFieldFile {
+  std::string name;                   // the file as opened
+  std::shared_ptr<std::ifstream> in;  // null when closed
+  long line = 0;                      // lines read so far
+  bool is_open() const { return in != nullptr; }
+  void close() { in.reset(); }
 };
 
 struct MET_DEF {
@@ -90,12 +101,29 @@ struct MET_DEF {
   bool metgrid_out_on = false;
   std::string metgrid_outfile = "wind_grid.xyz";
   float wind_undef = -9999.0f, wind_min = -100.0f, wind_max = 100.0f, wind_default = 0.0f;
-  float pres_undef = -9999.0f, pres_min = 100000.0f, pres_max = 110000.0f, pres_default = -9999.0f;
+  // Pressures above 850 hPa count (the deepest hurricanes stay above 870 hPa);
+  // a pressure without a usable value takes pres_default when the cards give
+  // one, else the ambient pressure (no gradient from a gap in the data).
+  float pres_undef = -9999.0f, pres_min = 85000.0f, pres_max = 110000.0f, pres_default = -9999.0f;
+  bool pres_default_set = false;     // DEFAULT_PRESSURE given
   int wind_smooth_iter = 0;
   int presgrad_smooth_iter = 5;
   float wind_time1 = -1.0f, wind_time2 = -1.0f, pres_time1 = -1.0f, pres_time2 = -1.0f;
   std::string intpcoef_wndfl_file;
   Array<float> pressatm;             // atmospheric pressure of fields [Pa]
+
+  // ---- Field grid, records and interpolation (set up by WINDPRES_INIT) ------------
+  Array<float, 2> metgrid_x, metgrid_y;  // (nrow, ncol) grid points in the flow grid's projection
+  Array<float, 2> metgrid_u, metgrid_v;  // (nrow, ncol) last record read: wind [m/s] (stress for format 7)
+  Array<float, 2> metgrid_p;             // (nrow, ncol) last pressure record read [Pa]
+  Array<float> windx1, windy1, windx2, windy2;  // (ncellsD) older and newer wind record on the cells
+  Array<float> pressatm1, pressatm2;     // (ncellsD) older and newer pressure record [Pa]
+  Array<int, 2> intpcell_wndfl;          // (2, ncellsD) field-grid quad (row, column) of each cell; 0 none
+  Array<float, 2> intpcoef_wndfl;        // (4, ncellsD) corner weights
+  MetFieldFile wind_fh, pres_fh;         // the open field files
+  bool wind_started = false;             // a wind record has been asked for
+  bool wind_ended = false, pres_ended = false;  // the file ended or failed: nothing more is read
+  bool pres_held = false;                // the first pressure record also stands before its time
 
   // ---- Stations ----------------------------------------------------------------
   int nmetsta = 0;

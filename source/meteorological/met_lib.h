@@ -72,7 +72,7 @@ void met_rainevap_resume(Model& m, double hours);
 // an Oceanweather pressure file was found missing (the rest are not), else -1.
 std::vector<std::string> met_summary_lines(const Model& m, int& missing_pres);
 
-// ---- Wind and pressure fields (built with the field readers) ---------------------------
+// ---- Wind and pressure fields (met_field_grid.cpp, met_field_eval.cpp; met_fields.h) ----
 void WINDPRES_INIT(Model& m);
 void WINDPRESFIELD_EVAL(Model& m);
 

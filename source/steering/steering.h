@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "core/array.h"
+
 namespace zeb {
 
 struct Model;
@@ -17,5 +19,13 @@ void STEERING_CARDS(Model& m, CardStream& cs, std::string_view card);
 void WAVE_DEFAULT(Model& m);
 bool WAVE_CARDS(Model& m, CardStream& cs, std::string_view card);
 void WAVE_PRINT(Model& m);
+
+// Smoothing of a vector field over the flow cells: in each of `passes` passes
+// every wet active cell takes the mean of its own value and those of its wet
+// active neighbours across its faces,
+//   v_i <- (v_i + sum_{k wet} v_k) / (1 + number of wet neighbours),
+// all cells of a pass from the values before it; dry and dummy cells keep
+// theirs.  A linear field stays linear where the neighbours sit symmetrically.
+void SMOOTH_FLOWGRID_VEC(Model& m, Array<float>& vx, Array<float>& vy, int passes);
 
 }  // namespace zeb

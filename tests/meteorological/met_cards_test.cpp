@@ -47,7 +47,8 @@ TEST(MetCards, Defaults) {
   EXPECT_FLOAT_EQ(met.pres_ambient, 101325.0f);
   EXPECT_EQ(met.presgrad_smooth_iter, 5);
   EXPECT_EQ(met.metgrid_outfile, "wind_grid.xyz");
-  EXPECT_FLOAT_EQ(met.pres_min, 100000.0f);
+  EXPECT_FLOAT_EQ(met.pres_min, 85000.0f);  // deep lows stay valid
+  EXPECT_FALSE(met.pres_default_set);
   EXPECT_FLOAT_EQ(met.pres_default, -9999.0f);
   EXPECT_EQ(met.proj_met.hsystem, 22);
   EXPECT_EQ(met.nmetsta, 0);
@@ -184,6 +185,7 @@ TEST(MetCards, BlockLineLimits) {
   EXPECT_FLOAT_EQ(met.wind_default, 1.0f);
   EXPECT_FLOAT_EQ(met.pres_undef, -98.0f);
   EXPECT_FLOAT_EQ(met.pres_default, 101000.0f);
+  EXPECT_TRUE(met.pres_default_set);
   EXPECT_EQ(met.metgrid_outfile, "out.xyz");
   EXPECT_EQ(met.proj_met.hsystem, 22);  // no projection block: unchanged
   }
