@@ -134,7 +134,7 @@ TEST(PressureFieldCase, UniformGradientTiltsTheBasin) {
   const double expected = -g / (kRho * kG);
   std::printf("uniform gradient: slope %.6g (expected %.6g, %+.3f %%), mean level %.3g m\n", slope, expected,
               100.0 * (slope - expected) / expected, sy / nx);
-  EXPECT_NEAR(slope, expected, 0.01 * std::fabs(expected));
+  EXPECT_NEAR(slope, expected, 0.002 * std::fabs(expected));
   EXPECT_NEAR(sy / nx, 0.0, 1e-5);  // the closed basin keeps its volume
 }
 
