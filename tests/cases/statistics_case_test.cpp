@@ -165,3 +165,61 @@ TEST(StatisticsCase, ContinuedRunInsideTheGlobalWindowReloadsAndAddsItsWindows) 
   ASSERT_EQ(mx.steps.size(), 3u);
   for (std::size_t k = 0; k < mx.steps[1].size(); ++k) EXPECT_GE(mx.steps[1][k], mx.steps[0][k]);
 }
+
+// Salinity statistics in a whole run of the salt estuary example: the
+// extremes and means of each window against the salinity series the run
+// writes at every step.
+TEST(StatisticsCase, SalinityWindowExtremesAndMeansEqualThoseOfTheWrittenSeries) {
+  const std::string dir = fresh_dir("salinity");
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary_salt"))
+    if (f.is_regular_file() && f.path().extension() != ".h5" && f.path().filename() != "ZEB_DIAG.txt")
+      fs::copy(f.path(), dir);
+  std::string c = zeb::test::read_file(dir + "/estuary_salt.zbcards");
+  auto set = [&](const std::string& card, const std::string& line) {
+    const auto at = c.find("\n" + card);
+    ASSERT_NE(at, std::string::npos) << card;
+    c.replace(at + 1, c.find('\n', at + 1) - at - 1, line);
+  };
+  set("HYDRO_TIMESTEP", "HYDRO_TIMESTEP 360.0 sec");
+  set("DURATION_RUN", "DURATION_RUN 12.0 hrs");
+  set("TIME_LIST_1", "TIME_LIST_1 1 0.0 12.05 0.1");
+  c.insert(c.find("END_PARAMETERS"), "SALINITY_STATISTICS 0 6 0.1\n");
+  zeb::test::write_file(dir + "/estuary_salt.zbcards", c);
+  auto r = run_zeb2d(dir, {"estuary_salt.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  const Series sal = read_scalar(dir + "/estuary_salt_salt.h5", "Simulation/Salinity");
+  ASSERT_EQ(sal.times.size(), 121u);
+  const Series mx = read_scalar(dir + "/estuary_salt_stat.h5", "Simulation/Salinity_Max");
+  const Series mn = read_scalar(dir + "/estuary_salt_stat.h5", "Simulation/Salinity_Min");
+  const Series av = read_scalar(dir + "/estuary_salt_stat.h5", "Simulation/Salinity_Avg");
+  const Series res = read_scalar(dir + "/estuary_salt_stat.h5", "Simulation/Salinity_Norm_Res");
+  const std::vector<double> closes = {0.0, 6.0, 12.0};
+  ASSERT_EQ(mx.times, closes);
+  ASSERT_EQ(res.times, closes);
+  double range = 0.0, worst = 0.0;
+  std::size_t first = 0;
+  for (std::size_t w = 0; w < closes.size(); ++w) {
+    std::size_t last = first;
+    while (last + 1 < sal.times.size() && sal.times[last + 1] <= closes[w] + 1e-6) ++last;
+    for (std::size_t k = 0; k < sal.steps[0].size(); ++k) {
+      double hi = -1e30, lo = 1e30, sum = 0.0;
+      for (std::size_t s = first; s <= last; ++s) {
+        hi = std::max(hi, double(sal.steps[s][k]));
+        lo = std::min(lo, double(sal.steps[s][k]));
+        sum += sal.steps[s][k];
+      }
+      const double mean = sum / static_cast<double>(last - first + 1);
+      range = std::max(range, hi - lo);
+      worst = std::max(worst, std::fabs(av.steps[w][k] - mean));
+      EXPECT_EQ(mx.steps[w][k], static_cast<float>(hi)) << "window " << w << " cell " << k;
+      EXPECT_EQ(mn.steps[w][k], static_cast<float>(lo)) << "window " << w << " cell " << k;
+      EXPECT_NEAR(av.steps[w][k], mean, 1e-5 * std::max(1.0, hi))
+          << "window " << w << " cell " << k << ": measured " << av.steps[w][k] << ", expected " << mean;
+    }
+    first = last + 1;
+  }
+  std::cout << "salinity moved by up to " << range << " ppt in a window; largest mean difference " << worst
+            << " ppt\n";
+  EXPECT_GT(range, 1.0);  // the front moves: the check is not of still water
+}
