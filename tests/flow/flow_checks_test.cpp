@@ -4,6 +4,10 @@
 #include <omp.h>
 
 #include <array>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "flow/flow_step_fixture.h"
@@ -231,4 +235,64 @@ TEST(FlowLines, IterationAndProgressFormats) {
   m.flow.iwet(5) = 0;
   EXPECT_EQ(NUMBER_WET_CELLS(m), m.geo.ncells);
   EXPECT_EQ(flow_progress_text(m), "ntime=      12,  dt= 300.000, time= 3.60000E+03, Active Cells=48");
+}
+
+// The debug tests of the assembled systems: a clean system passes; a NaN in
+// a source or coefficient, or a flux or coefficient left on a face with a dry
+// side, is reported, the debug datasets are written and the status drops to 0.
+TEST(DebugChecks, FindNaNsAndDryFaceTermsAndDumpTheState) {
+  struct Case {
+    const char* what;
+    bool momentum;  // CHECK_MOMENTUM, else CHECK_VARIABLES on the pressure system
+    std::function<void(Model&)> spoil;
+    const char* text;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"clean momentum system", true, [](Model&) {}, nullptr},
+      {"NaN source of U", true, [&](Model& m) { m.flow.su(3) = nan; }, "Source term su(i) = NaN"},
+      {"NaN implicit source of V", true, [&](Model& m) { m.flow.spv(7) = nan; }, "Source term spv(i) = NaN"},
+      {"NaN coefficient", true, [&](Model& m) { m.flow.acoef(2, 5) = nan; }, "Coefficient term acoef(k,i) = NaN"},
+      {"flux into a dry cell", true,
+       [](Model& m) {
+         m.flow.iwet(m.geo.cell2cell(1, 9)) = 0;
+         m.flow.flux(1, 9) = 1.0e-6f;
+       },
+       "Non-zero flux between at dry boundary"},
+      {"coefficient toward a dry cell", true,
+       [](Model& m) {
+         m.flow.iwet(m.geo.cell2cell(2, 9)) = 0;
+         m.flow.acoef(2, 9) = 0.5f;
+       },
+       "Non-zero coefficient at dry boundary for velocity fields"},
+      {"clean pressure system", false, [](Model&) {}, nullptr},
+      {"NaN pressure source", false, [&](Model& m) { m.flow.sp(4) = nan; }, "sp(i)=NaN"},
+      {"NaN pressure coefficient", false, [&](Model& m) { m.flow.acoef(1, 4) = nan; }, "acoef(k,i)=NaN"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    auto mp = basin(Grid::square, 5.0f);
+    Model& m = *mp;
+    const std::string file = testing::TempDir() + "zeb_debug_checks_" + std::to_string(++n) + "_diag.h5";
+    std::remove(file.c_str());
+    m.out.diagfile = file;
+    m.out.simlabel = "check";
+    c.spoil(m);
+    testing::internal::CaptureStdout();
+    if (c.momentum)
+      CHECK_MOMENTUM(m);
+    else
+      CHECK_VARIABLES(m, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const bool dumped = std::ifstream(file).good();
+    if (c.text == nullptr) {
+      EXPECT_EQ(m.solv.solvstat, 1) << c.what << "\n" << out;
+      EXPECT_FALSE(dumped) << c.what;
+    } else {
+      EXPECT_EQ(m.solv.solvstat, 0) << c.what;
+      EXPECT_NE(out.find(c.text), std::string::npos) << c.what << "\n" << out;
+      EXPECT_TRUE(dumped) << c.what << ": no debug file " << file;
+    }
+    std::remove(file.c_str());
+  }
 }
