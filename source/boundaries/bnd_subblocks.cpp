@@ -55,17 +55,9 @@ bool next_subcard(CardStream& cs, std::string& card) {
   return false;
 }
 
-int read_int(Model& m, CardStream& cs) {
-  int v = 0;
-  card_read_required(m, cs, v);
-  return v;
-}
+int read_int(Model& m, CardStream& cs) { return card_value<int>(m, cs); }
 
-float read_real(Model& m, CardStream& cs) {
-  float v = 0.0f;
-  card_read_required(m, cs, v);
-  return v;
-}
+float read_real(Model& m, CardStream& cs) { return card_value<float>(m, cs); }
 
 std::string read_word(Model& m, CardStream& cs, std::size_t maxlen) {
   std::string word = raw_word(cs, 1, maxlen);
