@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "boundaries/bnd_lib.h"
+#include "boundaries/bnd_print_lines.h"
 #include "boundaries/tide_tdb.h"
 #include "core/console.h"
 #include "core/fortran_format.h"
@@ -23,16 +24,8 @@ namespace {
 
 constexpr double kRadToDeg = 57.2957763671875;
 
-// A blank, the label and, from column 40, the value; a label reaching column
-// 40 is overwritten there by the value.
-std::string line(std::string_view label, std::string_view value) {
-  std::string s = " " + std::string(label);
-  s.resize(39, ' ');
-  return s + std::string(value);
-}
-std::string heading(std::string_view label) { return " " + std::string(label); }
-std::string text(const std::string& s) { return std::string(rtrim(s)); }
-std::string onoff(bool b) { return b ? "ON" : "OFF"; }
+using namespace bnd_summary;
+
 std::string fixed3(float v) { return VSTRLZ(v, "(f0.3)"); }
 // Three decimals, no digit before the point below 1: .500, -.250.
 std::string plain_fixed3(float v) {
@@ -64,13 +57,6 @@ std::string turned_gradients(float gx, float gy, float azimuth) {
   if (std::fabs(a) < 1e-10f) a = 0.0f;
   if (std::fabs(b) < 1e-10f) b = 0.0f;
   return e9pair(a, b);
-}
-
-template <class R>
-void string_lines(std::vector<std::string>& out, const R& r) {
-  out.push_back(line("      Cellstring File:", text(r.bidfile)));
-  out.push_back(line("      Cellstring Path:", text(r.bidpath)));
-  out.push_back(line("      Boundary Cells:", std::to_string(r.ncells)));
 }
 
 void flux_group(std::vector<std::string>& out, const Q_TYPE& r, int i, float azimuth) {
@@ -215,20 +201,17 @@ void nest_tail_lines(std::vector<std::string>& out, const Model& m, const PARSIM
   out.push_back(first + date);
   const auto& g = m.geo;
   const auto& pr = p.parproj;
-  auto name = [](const Array<std::string>& t, int k) {
-    return t.allocated() && k >= t.lbound(1) && k <= t.ubound(1) ? text(t(k)) : std::to_string(k);
-  };
   out.push_back(heading("        Horizontal Projection"));
-  out.push_back(line("          Coordinate System:", name(g.hsystem_names, pr.hsystem)));
+  out.push_back(line("          Coordinate System:", table_name(g.hsystem_names, pr.hsystem)));
   if (pr.hsystem != 22) {
-    out.push_back(line("          Datum:", name(g.hdatum_names, pr.hdatum)));
+    out.push_back(line("          Datum:", table_name(g.hdatum_names, pr.hdatum)));
     if (pr.hzone != 0) {
       char z[16];
       std::snprintf(z, sizeof z, "%04d", pr.hzone);
       out.push_back(line("          Zone:", z));
     }
   }
-  out.push_back(line("          Units:", name(g.hunit_names, pr.hunits)));
+  out.push_back(line("          Units:", table_name(g.hunit_names, pr.hunits)));
 }
 
 void nest_wse_group(std::vector<std::string>& out, const Model& m, const NH_TYPE& r, int i) {
