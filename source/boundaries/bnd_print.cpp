@@ -183,8 +183,26 @@ void multi_vel_group(std::vector<std::string>& out, const MHV_TYPE& r, int i) {
 }
 
 // ---- Nested boundaries ------------------------------------------------------
-// The output file as its name and extension, then its directory when it has one.
-void nest_output_lines(std::vector<std::string>& out, const std::string& file) {
+// The parent's card and grid files.
+void nest_parent_lines(std::vector<std::string>& out, const PARSIM_TYPE& p) {
+  out.push_back(line("        Control File:", text(p.parctlfile)));
+  out.push_back(line("        Grid File:", text(p.pargridfile)));
+}
+
+// A solution input of the parent: its heading, its file and, when it has
+// one, its dataset path.
+void nest_input_lines(std::vector<std::string>& out, std::string_view heading_text, const std::string& file,
+                      const std::string& path) {
+  out.push_back(heading(heading_text));
+  out.push_back(line("          File:", text(file)));
+  if (!text(path).empty()) out.push_back(line("          Path:", text(path)));
+}
+
+// An output switch and, when on, the output file as its name and extension,
+// then its directory when it has one.
+void nest_output_lines(std::vector<std::string>& out, std::string_view label, bool on, const std::string& file) {
+  out.push_back(line(label, onoff(on)));
+  if (!on) return;
   std::string dir, name, ext;
   FILEPARTS(text(file), dir, name, ext);
   out.push_back(line("          File:", name + "." + ext));
@@ -219,13 +237,9 @@ void nest_wse_group(std::vector<std::string>& out, const Model& m, const NH_TYPE
   out.push_back(line("    Nested WSE Boundary: ", std::to_string(i)));
   string_lines(out, r);
   out.push_back(line("      Parent Simulation:", std::to_string(r.parsim)));
-  out.push_back(line("        Control File:", text(p.parctlfile)));
-  out.push_back(line("        Grid File:", text(p.pargridfile)));
-  out.push_back(heading("        WSE Input:"));
-  out.push_back(line("          File:", text(p.wsefile)));
-  if (!text(p.wsepath).empty()) out.push_back(line("          Path:", text(p.wsepath)));
-  out.push_back(line("        WSE Output:", onoff(r.wseout)));
-  if (r.wseout) nest_output_lines(out, r.wseoutfile);
+  nest_parent_lines(out, p);
+  nest_input_lines(out, "        WSE Input:", p.wsefile, p.wsepath);
+  nest_output_lines(out, "        WSE Output:", r.wseout, r.wseoutfile);
   nest_tail_lines(out, m, p);
 }
 
@@ -234,18 +248,11 @@ void nest_wsevel_group(std::vector<std::string>& out, const Model& m, const NHV_
   out.push_back(line("    Nested WSE and Velocity Boundary: ", std::to_string(i)));
   string_lines(out, r);
   out.push_back(line("      Parent Simulation:       ", std::to_string(r.parsim)));
-  out.push_back(line("        Control File:", text(p.parctlfile)));
-  out.push_back(line("        Grid File:", text(p.pargridfile)));
-  out.push_back(heading("        WSE Iput:"));
-  out.push_back(line("          File:", text(p.wsefile)));
-  if (!text(p.wsepath).empty()) out.push_back(line("          Path:", text(p.wsepath)));
-  out.push_back(heading("        Vel Input: "));
-  out.push_back(line("          File:", text(p.velfile)));
-  if (!text(p.velpath).empty()) out.push_back(line("          Path:", text(p.velpath)));
-  out.push_back(line("        WSE Output:", onoff(r.wseout)));
-  if (r.wseout) nest_output_lines(out, r.wseoutfile);
-  out.push_back(line("        Velocity Output:", onoff(r.velout)));
-  if (r.velout) nest_output_lines(out, r.veloutfile);
+  nest_parent_lines(out, p);
+  nest_input_lines(out, "        WSE Iput:", p.wsefile, p.wsepath);
+  nest_input_lines(out, "        Vel Input: ", p.velfile, p.velpath);
+  nest_output_lines(out, "        WSE Output:", r.wseout, r.wseoutfile);
+  nest_output_lines(out, "        Velocity Output:", r.velout, r.veloutfile);
   nest_tail_lines(out, m, p);
 }
 
