@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/column_fit.h"
 #include "support/kova_series.h"
 #include "support/run_program.h"
 
@@ -101,20 +102,12 @@ TEST(PressureFieldCase, UniformGradientTiltsTheBasin) {
     EXPECT_NEAR(gx[k], g, 2e-5) << k;
     EXPECT_NEAR(gy[k], 0.0, 2e-5) << k;
   }
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  for (int i = 0; i < nx; ++i) {
-    const double x = (i + 0.5) * kDx;
-    sx += x;
-    sy += col[i];
-    sxx += x * x;
-    sxy += x * col[i];
-  }
-  const double slope = (nx * sxy - sx * sy) / (nx * sxx - sx * sx);
+  const auto [slope, mean] = zeb::test::column_fit(col, kDx);
   const double expected = -g / (kRho * kG);
   std::printf("uniform gradient: slope %.6g (expected %.6g, %+.3f %%), mean level %.3g m\n", slope, expected,
-              100.0 * (slope - expected) / expected, sy / nx);
+              100.0 * (slope - expected) / expected, mean);
   EXPECT_NEAR(slope, expected, 0.002 * std::fabs(expected));
-  EXPECT_NEAR(sy / nx, 0.0, 1e-5);  // the closed basin keeps its volume
+  EXPECT_NEAR(mean, 0.0, 1e-5);  // the closed basin keeps its volume
 }
 
 TEST(PressureFieldCase, StationaryLowLiftsTheWaterByTheInverseBarometer) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/column_fit.h"
 #include "support/kova_series.h"
 #include "support/run_program.h"
 
@@ -60,16 +61,9 @@ SetUpResult run_basin(const std::string& name, const std::string& extra_card) {
   std::vector<double> col(kNx, 0.0);
   for (int j = 0; j < kNy; ++j)
     for (int i = 0; i < kNx; ++i) col[i] += eta[j * kNx + i] / kNy;
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  for (int i = 0; i < kNx; ++i) {
-    const double x = (i + 0.5) * kDx;
-    sx += x;
-    sy += col[i];
-    sxx += x * x;
-    sxy += x * col[i];
-  }
-  res.slope = (kNx * sxy - sx * sy) / (kNx * sxx - sx * sx);
-  res.mean_eta = sy / kNx;
+  const auto fit = zeb::test::column_fit(col, kDx);
+  res.slope = fit.slope;
+  res.mean_eta = fit.mean;
   res.end_to_end = col[kNx - 1] - col[0];
   for (std::size_t k = 0; k + 1 < vel.size(); k += 2)
     res.max_speed = std::max(res.max_speed, std::hypot(double(vel[k]), double(vel[k + 1])));
