@@ -45,6 +45,31 @@ std::string wind_basin(const std::string& name, double hours, const std::string&
   return dir;
 }
 
+// The last step of the window that closes at `close` and begins at step
+// `first` of a series written at every step.
+std::size_t window_last(const KovaSeries& s, std::size_t first, double close) {
+  std::size_t last = first;
+  while (last + 1 < s.times.size() && s.times[last + 1] <= close + 1e-6) ++last;
+  return last;
+}
+
+// The highest, lowest and mean value of one cell over steps first..last.
+struct Extremes {
+  double hi = -1e30, lo = 1e30, mean = 0.0;
+};
+Extremes over_window(const KovaSeries& s, std::size_t first, std::size_t last, std::size_t cell) {
+  Extremes x;
+  double sum = 0.0;
+  for (std::size_t k = first; k <= last; ++k) {
+    const double v = s.steps[k][cell];
+    x.hi = std::max(x.hi, v);
+    x.lo = std::min(x.lo, v);
+    sum += v;
+  }
+  x.mean = sum / static_cast<double>(last - first + 1);
+  return x;
+}
+
 }  // namespace
 
 TEST(StatisticsCase, WindowExtremesAndMeansEqualThoseOfTheWrittenWaterLevels) {
@@ -70,17 +95,9 @@ TEST(StatisticsCase, WindowExtremesAndMeansEqualThoseOfTheWrittenWaterLevels) {
   double worst = 0.0, range = 0.0;
   std::size_t first = 0;  // first series step of the window
   for (std::size_t w = 0; w < closes.size(); ++w) {
-    std::size_t last = first;
-    while (last + 1 < eta.times.size() && eta.times[last + 1] <= closes[w] + 1e-6) ++last;
+    const std::size_t last = window_last(eta, first, closes[w]);
     for (std::size_t c = 0; c < ncells; ++c) {
-      double hi = -1e30, lo = 1e30, sum = 0.0;
-      for (std::size_t s = first; s <= last; ++s) {
-        const double e = eta.steps[s][c];
-        hi = std::max(hi, e);
-        lo = std::min(lo, e);
-        sum += e;
-      }
-      const double mean = sum / static_cast<double>(last - first + 1);
+      const auto [hi, lo, mean] = over_window(eta, first, last, c);
       range = std::max(range, hi - lo);
       const double tol = 1.0e-6 * std::max(1.0, std::fabs(hi));
       EXPECT_EQ(mx.steps[w][c], static_cast<float>(hi)) << "window " << w << " cell " << c;
@@ -171,16 +188,9 @@ TEST(StatisticsCase, SalinityWindowExtremesAndMeansEqualThoseOfTheWrittenSeries)
   double range = 0.0, worst = 0.0;
   std::size_t first = 0;
   for (std::size_t w = 0; w < closes.size(); ++w) {
-    std::size_t last = first;
-    while (last + 1 < sal.times.size() && sal.times[last + 1] <= closes[w] + 1e-6) ++last;
+    const std::size_t last = window_last(sal, first, closes[w]);
     for (std::size_t k = 0; k < sal.steps[0].size(); ++k) {
-      double hi = -1e30, lo = 1e30, sum = 0.0;
-      for (std::size_t s = first; s <= last; ++s) {
-        hi = std::max(hi, double(sal.steps[s][k]));
-        lo = std::min(lo, double(sal.steps[s][k]));
-        sum += sal.steps[s][k];
-      }
-      const double mean = sum / static_cast<double>(last - first + 1);
+      const auto [hi, lo, mean] = over_window(sal, first, last, k);
       range = std::max(range, hi - lo);
       worst = std::max(worst, std::fabs(av.steps[w][k] - mean));
       EXPECT_EQ(mx.steps[w][k], static_cast<float>(hi)) << "window " << w << " cell " << k;
