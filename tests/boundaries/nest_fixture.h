@@ -20,6 +20,7 @@
 #include "kova/kova.h"
 #include "main/subsystems.h"
 #include "support/run_program.h"
+#include "support/stop_text.h"
 
 namespace zeb::nesttest {
 
@@ -182,16 +183,6 @@ inline void quiet(const std::function<void()>& f) {
 }
 
 // The message written when the set-up stops.
-inline std::string stops(const std::function<void()>& f) {
-  ::testing::internal::CaptureStdout();
-  try {
-    f();
-  } catch (const RunStopped&) {
-    return ::testing::internal::GetCapturedStdout();
-  }
-  ::testing::internal::GetCapturedStdout();
-  ADD_FAILURE() << "the run did not stop";
-  return "";
-}
+using test::stop_text;
 
 }  // namespace zeb::nesttest
