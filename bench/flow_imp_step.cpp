@@ -43,9 +43,7 @@
 // recursions run at the latency of their dependency chain (four dependent
 // floating-point operations a cell), not at memory bandwidth.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <omp.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +53,7 @@
 #include <vector>
 
 #include "bench_grids.h"
+#include "bench_measure.h"
 #include "boundaries/bnd_flow.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
@@ -188,11 +187,7 @@ struct StageClock {
 // ---- Steps with the screen output swallowed --------------------------------------
 
 void run_steps(zeb::Model& m, int nsteps) {
-  std::fflush(stdout);
-  const int saved = dup(1);
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, 1);
-  close(null);
+  zeb::bench::ScreenToNull quiet;
   for (int s = 0; s < nsteps; ++s) {
     m.com.ntime += 1;
     m.com.timesec += m.com.dtime;
@@ -200,36 +195,10 @@ void run_steps(zeb::Model& m, int nsteps) {
     zeb::FLOW_IMP(m);
     zeb::FLOW_UPDATE(m);
   }
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
 }
 
-// Triad bandwidth [GB/s] over `bytes` bytes at the current thread count: the
-// best of five sweeps after a first-touch fill by the same schedule.
-double triad_gbs(double bytes) {
-  const long ne = std::max(1024L, static_cast<long>(bytes / 12.0));
-  std::unique_ptr<float[]> a(new float[ne]), b(new float[ne]), c(new float[ne]);
-  float *pa = a.get(), *pb = b.get(), *pc = c.get();
-#pragma omp parallel for schedule(static)
-  for (long i = 0; i < ne; ++i) pa[i] = 0.0f, pb[i] = 1.0f, pc[i] = 2.0f;
-  double best = 1e30;
-  for (int r = 0; r < 5; ++r) {
-    const double t0 = omp_get_wtime();
-#pragma omp parallel for schedule(static)
-    for (long i = 0; i < ne; ++i) pa[i] = pb[i] + 0.5f * pc[i];
-    best = std::min(best, omp_get_wtime() - t0);
-    benchmark::DoNotOptimize(pa[ne / 2]);
-  }
-  return 12.0 * ne / best * 1e-9;
-}
-
-struct OneThread {
-  double step = 1e30;   // fastest one-thread step time [s]
-  double triad = 0.0;   // its triad bandwidth [GB/s]
-};
-std::map<std::pair<int, int>, OneThread>& one_thread() {
-  static std::map<std::pair<int, int>, OneThread> r;
+std::map<std::pair<int, int>, zeb::bench::OneThread>& one_thread() {
+  static std::map<std::pair<int, int>, zeb::bench::OneThread> r;
   return r;
 }
 
@@ -259,7 +228,7 @@ void BM_FLOW_IMP(benchmark::State& state) {
     state.SetIterationTime(wall);
   }
   const double cells = m.geo.ncells;
-  const double tri = triad_gbs(clock.footprint());
+  const double tri = zeb::bench::triad_gbs(clock.footprint());
   const double pgbs = clock.pbytes / std::max(1e-12, clock.t[3]) * 1e-9;
   const double other = wall - clock.t[1] - clock.t[2] - clock.t[3];
   state.counters["cell_steps/s"] = cells * nsteps / wall;
@@ -271,15 +240,7 @@ void BM_FLOW_IMP(benchmark::State& state) {
   state.counters["p_GB/s"] = pgbs;
   state.counters["triad_GB/s"] = tri;
   state.counters["p/triad"] = pgbs / tri;
-  auto& ref = one_thread()[{n, isolver}];
-  if (threads == 1) {
-    if (wall < ref.step) ref.step = wall, ref.triad = tri;
-  } else if (ref.triad > 0.0) {
-    const double s = ref.step / wall, st = tri / ref.triad;
-    state.counters["speedup"] = s;
-    state.counters["triad_speedup"] = st;
-    state.counters["speedup/triad"] = s / st;
-  }
+  zeb::bench::speedup_counters(state, one_thread()[{n, isolver}], threads, wall, tri);
 }
 
 void cases(benchmark::internal::Benchmark* b) {

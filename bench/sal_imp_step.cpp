@@ -18,9 +18,7 @@
 //                   the triad's speed-up over the fastest one-thread run
 //                   (target >= 0.75)
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <omp.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +27,7 @@
 #include <memory>
 
 #include "bench_grids.h"
+#include "bench_measure.h"
 #include "boundaries/bnd_flow.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
@@ -105,42 +104,15 @@ std::unique_ptr<zeb::Model> basin(int n) {
 
 // The steps with the screen output sent to /dev/null.
 void run_steps(zeb::Model& m, int nsteps) {
-  std::fflush(stdout);
-  const int saved = dup(1);
-  const int devnull = open("/dev/null", O_WRONLY);
-  dup2(devnull, 1);
-  close(devnull);
+  zeb::bench::ScreenToNull quiet;
   for (int s = 0; s < nsteps; ++s) {
     zeb::SAL_IMP(m);
     for (int i = 1; i <= m.geo.ncellsD; ++i) m.sal.sal1(i) = m.sal.sal(i);
   }
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
 }
 
-double triad_gbs(double bytes) {
-  const long ne = std::max(1024L, static_cast<long>(bytes / 12.0));
-  std::unique_ptr<float[]> a(new float[ne]), b(new float[ne]), c(new float[ne]);
-  float *pa = a.get(), *pb = b.get(), *pc = c.get();
-#pragma omp parallel for schedule(static)
-  for (long i = 0; i < ne; ++i) pa[i] = 0.0f, pb[i] = 1.0f, pc[i] = 2.0f;
-  double best = 1e30;
-  for (int r = 0; r < 5; ++r) {
-    const double t0 = omp_get_wtime();
-#pragma omp parallel for schedule(static)
-    for (long i = 0; i < ne; ++i) pa[i] = pb[i] + 0.5f * pc[i];
-    best = std::min(best, omp_get_wtime() - t0);
-    benchmark::DoNotOptimize(pa[ne / 2]);
-  }
-  return 12.0 * ne / best * 1e-9;
-}
-
-struct OneThread {
-  double step = 1e30, triad = 0.0;
-};
-std::map<int, OneThread>& one_thread() {
-  static std::map<int, OneThread> r;
+std::map<int, zeb::bench::OneThread>& one_thread() {
+  static std::map<int, zeb::bench::OneThread> r;
   return r;
 }
 
@@ -166,21 +138,13 @@ void BM_SAL_IMP(benchmark::State& state) {
   }
   const double cells = m.geo.ncells;
   const double bytes = 100.0 * cells;
-  const double tri = triad_gbs(bytes);
+  const double tri = zeb::bench::triad_gbs(bytes);
   const double agbs = bytes / assembly * 1e-9;
   state.counters["cell_steps/s"] = cells * kSteps / wall;
   state.counters["assembly_GB/s"] = agbs;
   state.counters["triad_GB/s"] = tri;
   state.counters["assembly/triad"] = agbs / tri;
-  auto& ref = one_thread()[n];
-  if (threads == 1) {
-    if (wall < ref.step) ref.step = wall, ref.triad = tri;
-  } else if (ref.triad > 0.0) {
-    const double s = ref.step / wall, st = tri / ref.triad;
-    state.counters["speedup"] = s;
-    state.counters["triad_speedup"] = st;
-    state.counters["speedup/triad"] = s / st;
-  }
+  zeb::bench::speedup_counters(state, one_thread()[n], threads, wall, tri);
 }
 
 void cases(benchmark::internal::Benchmark* b) {

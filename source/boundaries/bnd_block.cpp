@@ -299,29 +299,27 @@ void BND_BLOCK(Model& m, CardStream& cs) {
       r.vtorder = w.vtorder;
       break;
     }
-    case 7: {
-      NESTWSE_INIT(m);
-      auto& r = bnd.bnd_nh.back();
-      copy_string(w, r);
-      r.wseoffset = w.wseoffset;
-      r.torder = w.order;
-      r.wseout = w.wseout;
-      if (r.wseout) r.wseoutfile = nest_output_file(m, w.wseoutfile, "wse", w.idnum);
-      r.parsim = iparsim;
-      break;
-    }
+    case 7:
     case 8: {
+      auto fill_nested = [&](auto& r) {
+        copy_string(w, r);
+        r.wseoffset = w.wseoffset;
+        r.torder = w.order;
+        r.wseout = w.wseout;
+        if (r.wseout) r.wseoutfile = nest_output_file(m, w.wseoutfile, "wse", w.idnum);
+        r.parsim = iparsim;
+      };
+      if (w.bndtype == 7) {
+        NESTWSE_INIT(m);
+        fill_nested(bnd.bnd_nh.back());
+        break;
+      }
       NESTWSEVEL_INIT(m);
       auto& r = bnd.bnd_nhv.back();
-      copy_string(w, r);
-      r.wseoffset = w.wseoffset;
-      r.torder = w.order;
+      fill_nested(r);
       r.vtorder = w.vtorder;
-      r.wseout = w.wseout;
       r.velout = w.velout;
-      if (r.wseout) r.wseoutfile = nest_output_file(m, w.wseoutfile, "wse", w.idnum);
       if (r.velout) r.veloutfile = nest_output_file(m, w.veloutfile, "vel", w.idnum);
-      r.parsim = iparsim;
       break;
     }
     case 9: {

@@ -150,6 +150,8 @@ std::string con_name(std::string_view name);
 // or, when it is there already, replaces its values with a warning.
 void add_constituent(Model& m, CardStream& cs, BND_BLOCK_WORK& w, int k, const std::string& name, float amp,
                      float phase, float speed, float f, float vu);
+// Empties the working constituent list.
+void clear_constituents(BND_BLOCK_WORK& w);
 }  // namespace bnd_detail
 
 }  // namespace zeb

@@ -169,6 +169,17 @@ void cellstring_card(Model& m, CardStream& cs, bool harmonic) {
   if (harmonic) r.tidal = false;
 }
 
+// A legacy one-line boundary card: a new record (made by `alloc`) on the
+// cell string the card names.
+template <class R>
+R& legacy_string_card(Model& m, CardStream& cs, void (*alloc)(Model&), std::vector<R>& records) {
+  alloc(m);
+  auto& r = records.back();
+  CARD_BID(m, cs, m.run.flowpath, r.bidfile, r.bidpath, r.idnum);
+  r.idtype = 1;
+  return r;
+}
+
 }  // namespace
 
 bool READ_TIDAL_CONST(Model& m, CardStream& cs) {
@@ -184,7 +195,6 @@ void READ_HARMONICS(Model& m, CardStream& cs) {
 
 bool BND_CARDS(Model& m, CardStream& cs, std::string_view card) {
   auto& bnd = m.bnd;
-  auto& run = m.run;
   if (card_is(card, {"BOUNDARY_VELOCITY_DAMPING", "VELOCITY_DAMPING"})) {
     float v = 0.0f;
     card_read_required(m, cs, v);
@@ -192,38 +202,23 @@ bool BND_CARDS(Model& m, CardStream& cs, std::string_view card) {
   } else if (card_is(card, {"BOUNDARY_BEGIN"})) {
     BND_BLOCK(m, cs);
   } else if (card_is(card, {"QDRIVER_CELLSTRING"})) {
-    FLUX_ALLOC(m);
-    auto& r = bnd.bnd_q.back();
-    CARD_BID(m, cs, run.flowpath, r.bidfile, r.bidpath, r.idnum);
+    auto& r = legacy_string_card(m, cs, FLUX_ALLOC, bnd.bnd_q);
     r.fluxfile = r.bidfile;
     r.fluxpath = r.bidpath;
-    r.idtype = 1;
   } else if (card_is(card, {"HDRIVER_CELLSTRING"})) {
-    SINGLEWSE_ALLOC(m);
-    auto& r = bnd.bnd_h.back();
-    CARD_BID(m, cs, run.flowpath, r.bidfile, r.bidpath, r.idnum);
+    auto& r = legacy_string_card(m, cs, SINGLEWSE_ALLOC, bnd.bnd_h);
     r.wsefile = r.bidfile;
     r.wsepath = r.bidpath;
-    r.idtype = 1;
   } else if (card_is(card, {"MULTI_HDRIVER_CELLSTRING"})) {
-    MULTIWSE_ALLOC(m);
-    auto& r = bnd.bnd_mh.back();
-    CARD_BID(m, cs, run.flowpath, r.bidfile, r.bidpath, r.idnum);
+    auto& r = legacy_string_card(m, cs, MULTIWSE_ALLOC, bnd.bnd_mh);
     r.wsefile = r.bidfile;
     r.wsepath = r.bidpath;
-    r.idtype = 1;
   } else if (card_is(card, {"MULTI_VDRIVER_CELLSTRING", "MULTI_HVDRIVER_CELLSTRING"})) {
-    MULTIWSEVEL_ALLOC(m);
-    auto& r = bnd.bnd_mhv.back();
-    CARD_BID(m, cs, run.flowpath, r.bidfile, r.bidpath, r.idnum);
+    auto& r = legacy_string_card(m, cs, MULTIWSEVEL_ALLOC, bnd.bnd_mhv);
     r.wsefile = r.velfile = r.bidfile;
     r.wsepath = r.velpath = r.bidpath;
-    r.idtype = 1;
   } else if (card_is(card, {"CROSS-SHORE_CELLSTRING", "CROSS_SHORE_CELLSTRING"})) {
-    XSHORE_ALLOC(m);
-    auto& r = bnd.bnd_cs.back();
-    CARD_BID(m, cs, run.flowpath, r.bidfile, r.bidpath, r.idnum);
-    r.idtype = 1;
+    legacy_string_card(m, cs, XSHORE_ALLOC, bnd.bnd_cs);
   } else if (card_is(card, {"TIDAL_CELLSTRING"})) {
     cellstring_card(m, cs, false);
   } else if (card_is(card, {"HARMONIC_CELLSTRING"})) {

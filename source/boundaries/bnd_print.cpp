@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "boundaries/bnd_lib.h"
+#include "boundaries/bnd_print_lines.h"
 #include "boundaries/tide_tdb.h"
 #include "core/console.h"
 #include "core/fortran_format.h"
@@ -23,16 +24,8 @@ namespace {
 
 constexpr double kRadToDeg = 57.2957763671875;
 
-// A blank, the label and, from column 40, the value; a label reaching column
-// 40 is overwritten there by the value.
-std::string line(std::string_view label, std::string_view value) {
-  std::string s = " " + std::string(label);
-  s.resize(39, ' ');
-  return s + std::string(value);
-}
-std::string heading(std::string_view label) { return " " + std::string(label); }
-std::string text(const std::string& s) { return std::string(rtrim(s)); }
-std::string onoff(bool b) { return b ? "ON" : "OFF"; }
+using namespace bnd_summary;
+
 std::string fixed3(float v) { return VSTRLZ(v, "(f0.3)"); }
 // Three decimals, no digit before the point below 1: .500, -.250.
 std::string plain_fixed3(float v) {
@@ -64,13 +57,6 @@ std::string turned_gradients(float gx, float gy, float azimuth) {
   if (std::fabs(a) < 1e-10f) a = 0.0f;
   if (std::fabs(b) < 1e-10f) b = 0.0f;
   return e9pair(a, b);
-}
-
-template <class R>
-void string_lines(std::vector<std::string>& out, const R& r) {
-  out.push_back(line("      Cellstring File:", text(r.bidfile)));
-  out.push_back(line("      Cellstring Path:", text(r.bidpath)));
-  out.push_back(line("      Boundary Cells:", std::to_string(r.ncells)));
 }
 
 void flux_group(std::vector<std::string>& out, const Q_TYPE& r, int i, float azimuth) {
@@ -197,8 +183,26 @@ void multi_vel_group(std::vector<std::string>& out, const MHV_TYPE& r, int i) {
 }
 
 // ---- Nested boundaries ------------------------------------------------------
-// The output file as its name and extension, then its directory when it has one.
-void nest_output_lines(std::vector<std::string>& out, const std::string& file) {
+// The parent's card and grid files.
+void nest_parent_lines(std::vector<std::string>& out, const PARSIM_TYPE& p) {
+  out.push_back(line("        Control File:", text(p.parctlfile)));
+  out.push_back(line("        Grid File:", text(p.pargridfile)));
+}
+
+// A solution input of the parent: its heading, its file and, when it has
+// one, its dataset path.
+void nest_input_lines(std::vector<std::string>& out, std::string_view heading_text, const std::string& file,
+                      const std::string& path) {
+  out.push_back(heading(heading_text));
+  out.push_back(line("          File:", text(file)));
+  if (!text(path).empty()) out.push_back(line("          Path:", text(path)));
+}
+
+// An output switch and, when on, the output file as its name and extension,
+// then its directory when it has one.
+void nest_output_lines(std::vector<std::string>& out, std::string_view label, bool on, const std::string& file) {
+  out.push_back(line(label, onoff(on)));
+  if (!on) return;
   std::string dir, name, ext;
   FILEPARTS(text(file), dir, name, ext);
   out.push_back(line("          File:", name + "." + ext));
@@ -215,20 +219,17 @@ void nest_tail_lines(std::vector<std::string>& out, const Model& m, const PARSIM
   out.push_back(first + date);
   const auto& g = m.geo;
   const auto& pr = p.parproj;
-  auto name = [](const Array<std::string>& t, int k) {
-    return t.allocated() && k >= t.lbound(1) && k <= t.ubound(1) ? text(t(k)) : std::to_string(k);
-  };
   out.push_back(heading("        Horizontal Projection"));
-  out.push_back(line("          Coordinate System:", name(g.hsystem_names, pr.hsystem)));
+  out.push_back(line("          Coordinate System:", table_name(g.hsystem_names, pr.hsystem)));
   if (pr.hsystem != 22) {
-    out.push_back(line("          Datum:", name(g.hdatum_names, pr.hdatum)));
+    out.push_back(line("          Datum:", table_name(g.hdatum_names, pr.hdatum)));
     if (pr.hzone != 0) {
       char z[16];
       std::snprintf(z, sizeof z, "%04d", pr.hzone);
       out.push_back(line("          Zone:", z));
     }
   }
-  out.push_back(line("          Units:", name(g.hunit_names, pr.hunits)));
+  out.push_back(line("          Units:", table_name(g.hunit_names, pr.hunits)));
 }
 
 void nest_wse_group(std::vector<std::string>& out, const Model& m, const NH_TYPE& r, int i) {
@@ -236,13 +237,9 @@ void nest_wse_group(std::vector<std::string>& out, const Model& m, const NH_TYPE
   out.push_back(line("    Nested WSE Boundary: ", std::to_string(i)));
   string_lines(out, r);
   out.push_back(line("      Parent Simulation:", std::to_string(r.parsim)));
-  out.push_back(line("        Control File:", text(p.parctlfile)));
-  out.push_back(line("        Grid File:", text(p.pargridfile)));
-  out.push_back(heading("        WSE Input:"));
-  out.push_back(line("          File:", text(p.wsefile)));
-  if (!text(p.wsepath).empty()) out.push_back(line("          Path:", text(p.wsepath)));
-  out.push_back(line("        WSE Output:", onoff(r.wseout)));
-  if (r.wseout) nest_output_lines(out, r.wseoutfile);
+  nest_parent_lines(out, p);
+  nest_input_lines(out, "        WSE Input:", p.wsefile, p.wsepath);
+  nest_output_lines(out, "        WSE Output:", r.wseout, r.wseoutfile);
   nest_tail_lines(out, m, p);
 }
 
@@ -251,18 +248,11 @@ void nest_wsevel_group(std::vector<std::string>& out, const Model& m, const NHV_
   out.push_back(line("    Nested WSE and Velocity Boundary: ", std::to_string(i)));
   string_lines(out, r);
   out.push_back(line("      Parent Simulation:       ", std::to_string(r.parsim)));
-  out.push_back(line("        Control File:", text(p.parctlfile)));
-  out.push_back(line("        Grid File:", text(p.pargridfile)));
-  out.push_back(heading("        WSE Iput:"));
-  out.push_back(line("          File:", text(p.wsefile)));
-  if (!text(p.wsepath).empty()) out.push_back(line("          Path:", text(p.wsepath)));
-  out.push_back(heading("        Vel Input: "));
-  out.push_back(line("          File:", text(p.velfile)));
-  if (!text(p.velpath).empty()) out.push_back(line("          Path:", text(p.velpath)));
-  out.push_back(line("        WSE Output:", onoff(r.wseout)));
-  if (r.wseout) nest_output_lines(out, r.wseoutfile);
-  out.push_back(line("        Velocity Output:", onoff(r.velout)));
-  if (r.velout) nest_output_lines(out, r.veloutfile);
+  nest_parent_lines(out, p);
+  nest_input_lines(out, "        WSE Iput:", p.wsefile, p.wsepath);
+  nest_input_lines(out, "        Vel Input: ", p.velfile, p.velpath);
+  nest_output_lines(out, "        WSE Output:", r.wseout, r.wseoutfile);
+  nest_output_lines(out, "        Velocity Output:", r.velout, r.veloutfile);
   nest_tail_lines(out, m, p);
 }
 

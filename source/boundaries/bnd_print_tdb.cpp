@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "boundaries/bnd_print_lines.h"
 #include "boundaries/tide_tdb.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
@@ -17,25 +18,7 @@ namespace {
 
 constexpr double kRadToDeg = 57.2957763671875;
 
-std::string line(std::string_view label, std::string_view value) {
-  std::string s = " " + std::string(label);
-  s.resize(39, ' ');
-  return s + std::string(value);
-}
-std::string heading(std::string_view label) { return " " + std::string(label); }
-std::string onoff(bool b) { return b ? "ON" : "OFF"; }
-
-std::string table_name(const Array<std::string>& names, int code) {
-  if (!names.allocated() || code < names.lbound(1) || code > names.ubound(1)) return std::to_string(code);
-  return std::string(rtrim(names(code)));
-}
-
-template <class R>
-void string_lines(std::vector<std::string>& out, const R& r) {
-  out.push_back(line("      Cellstring File:", std::string(rtrim(r.bidfile))));
-  out.push_back(line("      Cellstring Path:", std::string(rtrim(r.bidpath))));
-  out.push_back(line("      Boundary Cells:", std::to_string(r.ncells)));
-}
+using namespace bnd_summary;
 
 // kind 0 water level, 1 u, 2 v.
 template <class R>

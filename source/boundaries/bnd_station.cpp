@@ -170,14 +170,7 @@ void TSTA_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
 
   // The constituents: those of the list, or every one of the table that the
   // station holds (amplitude of 0.001 m or more).
-  w.ncon = 0;
-  w.names.clear();
-  w.conidx.clear();
-  w.amp.clear();
-  w.phase.clear();
-  w.speed.clear();
-  w.nodalf.clear();
-  w.eqarg.clear();
+  clear_constituents(w);
   auto add = [&](int k) {
     add_constituent(m, cs, w, k, std::string(rtrim(names(k))), best.amp[k - 1], best.phase[k - 1] * kDegToRad,
                     speeds(k) * kDegToRad, f(k), vu(k) * kDegToRad);

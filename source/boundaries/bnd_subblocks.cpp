@@ -55,17 +55,9 @@ bool next_subcard(CardStream& cs, std::string& card) {
   return false;
 }
 
-int read_int(Model& m, CardStream& cs) {
-  int v = 0;
-  card_read_required(m, cs, v);
-  return v;
-}
+int read_int(Model& m, CardStream& cs) { return card_value<int>(m, cs); }
 
-float read_real(Model& m, CardStream& cs) {
-  float v = 0.0f;
-  card_read_required(m, cs, v);
-  return v;
-}
+float read_real(Model& m, CardStream& cs) { return card_value<float>(m, cs); }
 
 std::string read_word(Model& m, CardStream& cs, std::size_t maxlen) {
   std::string word = raw_word(cs, 1, maxlen);
@@ -120,17 +112,6 @@ void add_constituent(Model& m, CardStream& cs, BND_BLOCK_WORK& w, int k, const s
   w.ncon = static_cast<int>(w.conidx.size());
 }
 
-}  // namespace bnd_detail
-
-using namespace bnd_detail;
-
-namespace {
-
-// "  File: <name>, line <n>" for the line just read.
-std::string where(const CardStream& cs) {
-  return "  File: " + cs.path() + ", line " + std::to_string(cs.line_number());
-}
-
 void clear_constituents(BND_BLOCK_WORK& w) {
   w.ncon = 0;
   w.names.clear();
@@ -140,6 +121,17 @@ void clear_constituents(BND_BLOCK_WORK& w) {
   w.speed.clear();
   w.nodalf.clear();
   w.eqarg.clear();
+}
+
+}  // namespace bnd_detail
+
+using namespace bnd_detail;
+
+namespace {
+
+// "  File: <name>, line <n>" for the line just read.
+std::string where(const CardStream& cs) {
+  return "  File: " + cs.path() + ", line " + std::to_string(cs.line_number());
 }
 
 void read_dataset(Model& m, CardStream& cs, std::string& file, std::string& path, int kind) {

@@ -72,6 +72,14 @@ void eddyvis_cells(Model& m) {
     }
     return std::min(nu, numax);
   };
+  // Models 3 and 4 on a wet cell, sqrt(l^4 S^2 + B^2) + nu0 with l4 the
+  // fourth power of the length scale; dry cells of models 3-5 take kDryVis.
+  auto mixing = [&](int i, float l4) {
+    const float s = strain(i);
+    const float b = cb * ustar(i) * h(i);
+    return finish(i, std::sqrt(l4 * s * s + b * b) + nu0);
+  };
+  constexpr float kDryVis = 1.0e-6f;
 
   switch (iturb) {
     case 0:
@@ -91,39 +99,24 @@ void eddyvis_cells(Model& m) {
       break;
     case 3:
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-      for (int i = 1; i <= ncells; ++i) {
-        if (iwet(i) != 1) {
-          vis(i) = 1.0e-6f;
-          continue;
-        }
-        const float s = strain(i);
-        const float b = cb * ustar(i) * h(i);
-        vis(i) = finish(i, std::sqrt(cs2area2 * s * s + b * b) + nu0);
-      }
+      for (int i = 1; i <= ncells; ++i) vis(i) = iwet(i) == 1 ? mixing(i, cs2area2) : kDryVis;
       break;
     case 4:
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i) {
         if (iwet(i) != 1) {
-          vis(i) = 1.0e-6f;
+          vis(i) = kDryVis;
           continue;
         }
-        const float s = strain(i);
-        const float b = cb * ustar(i) * h(i);
         const float l = 0.41f * std::min(flow.dwall(i), chor * h(i));
         const float l2 = l * l;
-        vis(i) = finish(i, std::sqrt(l2 * l2 * s * s + b * b) + nu0);
+        vis(i) = mixing(i, l2 * l2);
       }
       break;
     case 5:
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-      for (int i = 1; i <= ncells; ++i) {
-        if (iwet(i) != 1) {
-          vis(i) = 1.0e-6f;
-          continue;
-        }
-        vis(i) = finish(i, nu0 + cb * ustar(i) * h(i) + cs2area * strain(i));
-      }
+      for (int i = 1; i <= ncells; ++i)
+        vis(i) = iwet(i) == 1 ? finish(i, nu0 + cb * ustar(i) * h(i) + cs2area * strain(i)) : kDryVis;
       break;
     default:
       break;

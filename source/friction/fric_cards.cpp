@@ -53,17 +53,9 @@ std::string card_text(CardStream& cs) {
   return "  Card: " + std::string(trim(line));
 }
 
-std::string read_word(Model& m, CardStream& cs) {
-  std::string word;
-  card_read_required(m, cs, word);
-  return word;
-}
+std::string read_word(Model& m, CardStream& cs) { return card_value<std::string>(m, cs); }
 
-float read_real(Model& m, CardStream& cs) {
-  float v = 0.0f;
-  card_read_required(m, cs, v);
-  return v;
-}
+float read_real(Model& m, CardStream& cs) { return card_value<float>(m, cs); }
 
 // A value that cannot describe a bottom: stops the run naming the card.
 // A word these cards do not know leaves the setting as it was; the card

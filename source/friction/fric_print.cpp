@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fortran_format.h"
 #include "core/model.h"
 #include "friction/fric_lib.h"
 #include "main/subsystems.h"
@@ -16,12 +17,8 @@ namespace {
 constexpr std::size_t kValueColumn = 52;
 
 std::string line(std::string_view label, std::string_view value = {}) {
-  std::string s = " " + std::string(label);
-  if (!value.empty()) {
-    if (s.size() < kValueColumn - 1) s.resize(kValueColumn - 1, ' ');
-    s += value;
-  }
-  return s;
+  const std::string s = " " + std::string(label);
+  return value.empty() ? s : at_column(s, kValueColumn, value);
 }
 
 std::string f3(float v) { return VSTRLZ(v, "(F0.3)"); }

@@ -95,6 +95,16 @@ void card_read_error(Model& m, CardStream& cs, const std::string& item) {
                    item.empty() ? std::string("  The value is missing.") : "  Not a valid value: " + item);
 }
 
+void card_two_words(Model& m, CardStream& cs, std::string& first, std::string& second) {
+  std::string a, b;
+  card_read_required(m, cs, a);
+  ListReader r = card_line_reader(cs);
+  std::string name;
+  r(name, a, b);
+  first = a.substr(0, 200);
+  second = b.substr(0, 200);
+}
+
 void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string_view tarunit, float& value,
                  int& ierr) {
   float work = -9999.0f;

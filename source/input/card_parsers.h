@@ -59,6 +59,18 @@ void card_read_required(Model& m, CardStream& cs, T&... values) {
   std::string name;
   if (!r(name, values...)) card_read_error(m, cs, r.last_item_failed() ? r.last_item() : std::string());
 }
+// The card's one value (a number, or a word split as free format splits it);
+// a value that cannot be read stops the run.
+template <class T>
+T card_value(Model& m, CardStream& cs) {
+  T v{};
+  card_read_required(m, cs, v);
+  return v;
+}
+// The two words after the card name (a file and its dataset path), each cut
+// to 200 characters: a missing first word stops the run, a missing second is
+// blank.
+void card_two_words(Model& m, CardStream& cs, std::string& first, std::string& second);
 
 void ADDKOVADATASET2LIST(Model& m, std::string_view file, std::string_view path, int kind);
 // Records a card name that no reader claimed (each name once, in the order met).

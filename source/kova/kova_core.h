@@ -8,8 +8,10 @@
 
 #include <hdf5.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +148,16 @@ int extend_at_least(hid_t dset, int rank, const hsize_t* target);
 // with "Grouptype" when it is new.  Returns the group id (>= 0) or a negative
 // status.
 hid_t create_group_path(hid_t parent, std::string_view path, const char* type);
+// Creates the group of a path with its type and, below it, its sub-groups
+// ({name, type} pairs).  gid: the group, or -1 with KV_ERR_GENERAL when any
+// of them cannot be made; status 1 on success.
+void create_group_with_subgroups(hid_t parent, std::string_view path, const char* type,
+                                 std::initializer_list<std::array<const char*, 2>> subgroups, hid_t& gid,
+                                 int& error);
+// Opens the property group at a path below a group, creating it (typed
+// KV_GT_PROPERTIES) when absent.  pid: the group, or -1 with a negative status;
+// status 1 on success.
+void property_group(hid_t gid, const char* path, hid_t& pid, int& error);
 
 // Finds groups of a type below a file or group.  Count mode when slots is
 // null.  Returns 0, or -1 when start is neither a file nor a group.

@@ -68,17 +68,6 @@ int write_doubles(hid_t gid, const char* name, int n, const double* values) {
   return write_array(gid, name, rec, double_file_type(), H5T_NATIVE_DOUBLE, values);
 }
 
-void property_group(hid_t gid, const char* name, hid_t& pid, int& error) {
-  hid_t p;
-  {
-    QuietErrors quiet;
-    p = H5Gopen2(gid, name, H5P_DEFAULT);
-  }
-  if (p < 0) p = create_group_path(gid, name, KV_GT_PROPERTIES);
-  pid = p < 0 ? -1 : p;
-  error = p < 0 ? h5status(p) : 1;
-}
-
 }  // namespace
 
 void KV_CREATE_GROUP_FOR_GRID(hid_t parent, std::string_view path, hid_t& gid, int& error) {

@@ -52,6 +52,32 @@ hid_t create_group_path(hid_t parent, std::string_view path, const char* type) {
   return current;
 }
 
+void create_group_with_subgroups(hid_t parent, std::string_view path, const char* type,
+                                 std::initializer_list<std::array<const char*, 2>> subgroups, hid_t& gid,
+                                 int& error) {
+  gid = -1;
+  hid_t g = create_group_path(parent, path, type);
+  if (g < 0) { error = KV_ERR_GENERAL; return; }
+  for (const auto& sg : subgroups) {
+    hid_t s = create_group_path(g, sg[0], sg[1]);
+    if (s < 0) { H5Gclose(g); error = KV_ERR_GENERAL; return; }
+    H5Gclose(s);
+  }
+  gid = g;
+  error = 1;
+}
+
+void property_group(hid_t gid, const char* path, hid_t& pid, int& error) {
+  hid_t p;
+  {
+    QuietErrors quiet;
+    p = H5Gopen2(gid, path, H5P_DEFAULT);
+  }
+  if (p < 0) p = create_group_path(gid, path, KV_GT_PROPERTIES);
+  pid = p < 0 ? -1 : p;
+  error = p < 0 ? h5status(p) : 1;
+}
+
 namespace {
 
 std::string object_name(hid_t id) {
@@ -159,21 +185,13 @@ void KV_OPEN_GROUP(hid_t parent, std::string_view path, hid_t& gid, int& error) 
 }
 
 void KV_CREATE_GROUP_FOR_XSEC(hid_t parent, std::string_view path, hid_t& gid, int& error) {
-  gid = -1;
-  hid_t g = create_group_path(parent, trim_text(path), KV_GT_MESH);
-  if (g < 0) { error = KV_ERR_GENERAL; return; }
-  static const char* const subgroups[5][2] = {{"CrossSectionGeometry", "GeomGroup"},
-                                              {"LineProperties", "LineGroup"},
-                                              {"PointProperties", "PointGroup"},
-                                              {"Profiles", "ProfilesGroup"},
-                                              {"XSECS", "XSECSGroup"}};
-  for (const auto& sg : subgroups) {
-    hid_t s = create_group_path(g, sg[0], sg[1]);
-    if (s < 0) { H5Gclose(g); error = KV_ERR_GENERAL; return; }
-    H5Gclose(s);
-  }
-  gid = g;
-  error = 1;
+  create_group_with_subgroups(parent, trim_text(path), KV_GT_MESH,
+                              {{"CrossSectionGeometry", "GeomGroup"},
+                               {"LineProperties", "LineGroup"},
+                               {"PointProperties", "PointGroup"},
+                               {"Profiles", "ProfilesGroup"},
+                               {"XSECS", "XSECSGroup"}},
+                              gid, error);
 }
 
 void KV_CLOSE_GROUP(hid_t gid, int& error) { error = h5status(H5Gclose(gid)); }

@@ -116,32 +116,11 @@ void read_column(hid_t mid, int n, double* values, int col, int& error) {
   error = node_column(d.get(), n, col, values, false);
 }
 
-// Opens "PROPERTIES" at a path below the mesh, creating it when absent.
-void property_group(hid_t mid, const char* path, hid_t& pid, int& error) {
-  hid_t p;
-  {
-    QuietErrors quiet;
-    p = H5Gopen2(mid, path, H5P_DEFAULT);
-  }
-  if (p < 0) p = create_group_path(mid, path, KV_GT_PROPERTIES);
-  pid = p < 0 ? -1 : p;
-  error = p < 0 ? h5status(p) : 1;
-}
-
 }  // namespace
 
 void KV_CREATE_GROUP_FOR_MESH(hid_t parent, std::string_view path, hid_t& mid, int& error) {
-  mid = -1;
-  hid_t g = create_group_path(parent, trim_text(path), KV_GT_MESH);
-  if (g < 0) { error = KV_ERR_GENERAL; return; }
-  static const char* const subgroups[2][2] = {{kNodes, "NodeGroup"}, {kElems, "ElemGroup"}};
-  for (const auto& sg : subgroups) {
-    hid_t s = create_group_path(g, sg[0], sg[1]);
-    if (s < 0) { H5Gclose(g); error = KV_ERR_GENERAL; return; }
-    H5Gclose(s);
-  }
-  mid = g;
-  error = 1;
+  create_group_with_subgroups(parent, trim_text(path), KV_GT_MESH, {{kNodes, "NodeGroup"}, {kElems, "ElemGroup"}},
+                              mid, error);
 }
 
 void KV_SET_NUMBER_OF_ELEMENTS(hid_t mid, int m, int& error) { write_count(mid, kElems, "NumElems", m, error); }

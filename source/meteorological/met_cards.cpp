@@ -47,28 +47,14 @@ std::string read_file_value(Model& m, CardStream& cs) {
   card_read_required(m, cs, file);
   return cut(file, 200);
 }
-float read_real(Model& m, CardStream& cs) {
-  float v = 0.0f;
-  card_read_required(m, cs, v);
-  return v;
-}
-int read_int(Model& m, CardStream& cs) {
-  int v = 0;
-  card_read_required(m, cs, v);
-  return v;
-}
+float read_real(Model& m, CardStream& cs) { return card_value<float>(m, cs); }
+int read_int(Model& m, CardStream& cs) { return card_value<int>(m, cs); }
 
 bool is_h5(const std::string& file) { return TOLOWER(FILEEXT(file)) == "h5"; }
 
 // A file and, for a KOVA file, the dataset path after it on the same line.
 void read_file_and_path(Model& m, CardStream& cs, std::string& file, std::string& path) {
-  std::string f, p;
-  card_read_required(m, cs, f);
-  ListReader r = card_line_reader(cs);
-  std::string name;
-  r(name, f, p);
-  file = cut(f, 200);
-  path = cut(p, 200);
+  card_two_words(m, cs, file, path);
 }
 
 // WIND_REFERENCE_FRAME: "LAG..." is the Lagrangian frame, anything else the

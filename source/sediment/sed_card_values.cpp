@@ -36,17 +36,9 @@ std::string cut(std::string s, std::size_t n) {
 }
 }  // namespace
 
-float read_real(Model& m, CardStream& cs) {
-  float v = 0.0f;
-  card_read_required(m, cs, v);
-  return v;
-}
+float read_real(Model& m, CardStream& cs) { return card_value<float>(m, cs); }
 
-int read_int(Model& m, CardStream& cs) {
-  int v = 0;
-  card_read_required(m, cs, v);
-  return v;
-}
+int read_int(Model& m, CardStream& cs) { return card_value<int>(m, cs); }
 
 std::string read_word(Model& m, CardStream& cs) {
   std::string w;
@@ -54,15 +46,7 @@ std::string read_word(Model& m, CardStream& cs) {
   return cut(w, CardStream::kCardNameLength);
 }
 
-void read_two_words(Model& m, CardStream& cs, std::string& w1, std::string& w2) {
-  std::string a, b;
-  card_read_required(m, cs, a);
-  ListReader r = card_line_reader(cs);
-  std::string name;
-  r(name, a, b);
-  w1 = cut(a, 200);
-  w2 = cut(b, 200);
-}
+void read_two_words(Model& m, CardStream& cs, std::string& w1, std::string& w2) { card_two_words(m, cs, w1, w2); }
 
 std::string locate_file(Model& m, CardStream& cs, const std::string& file) {
   if (rtrim(file).empty() || file_exists(file)) return file;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "boundaries/bnd_flow.h"
+#include "boundaries/bnd_grid.h"
 #include "boundaries/bnd_lib.h"
 #include "core/model.h"
 #include "core/run_stopped.h"
@@ -17,26 +18,15 @@
 #include "main/subsystems.h"
 #include "support/grids.h"
 #include "support/run_program.h"
+#include "support/stop_text.h"
 #include "utilities/time_lib.h"
 
 using namespace zeb;
+using zeb::bnd_test::block;
+using zeb::bnd_test::with_log;
+using zeb::test::stop_text;
 
 namespace {
-
-// A log for the messages of a model built in a test.
-void with_log(Model& m) {
-  m.run.dgfile = zeb::test::test_dir() + "/ZEB_DIAG.txt";
-  zeb::test::write_file(m.run.dgfile, "");
-  m.log.start(m.run.dgfile);
-}
-
-// ni x nj cells of size d, depth h everywhere.
-void block(Model& m, int ni, int nj, float d = 10.0f, float h = 2.0f) {
-  testgrids::build_cartesian(m, std::vector<float>(static_cast<std::size_t>(ni), d),
-                             std::vector<float>(static_cast<std::size_t>(nj), d),
-                             std::vector<float>(static_cast<std::size_t>(ni * nj), h));
-  with_log(m);
-}
 
 int active(const Model& m, int i, int j) { return m.geo.mapfull2act(m.geo.ni * (j - 1) + i); }
 int full(int ni, int i, int j) { return ni * (j - 1) + i; }
@@ -51,18 +41,6 @@ std::string bid_file(const std::string& name, const std::vector<std::vector<int>
   const std::string path = zeb::test::test_dir() + "/" + name;
   zeb::test::write_file(path, t);
   return path;
-}
-
-std::string stop_text(const std::function<void()>& f) {
-  ::testing::internal::CaptureStdout();
-  try {
-    f();
-  } catch (const RunStopped&) {
-    return ::testing::internal::GetCapturedStdout();
-  }
-  ::testing::internal::GetCapturedStdout();
-  ADD_FAILURE() << "the run did not stop";
-  return "";
 }
 
 using Entries = std::vector<std::pair<int, int>>;  // (active cell, face side 1 N .. 4 W)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boundaries/bnd_flow.h"
+#include "boundaries/bnd_grid.h"
 #include "boundaries/bnd_lib.h"
 #include "core/model.h"
 #include "core/run_stopped.h"
@@ -18,23 +19,18 @@
 #include "main/subsystems.h"
 #include "support/grids.h"
 #include "support/run_program.h"
+#include "support/stop_text.h"
 #include "utilities/time_lib.h"
 
 using namespace zeb;
+using zeb::bnd_test::with_log;
+using zeb::test::stop_text;
 
 namespace {
 
-void with_log(Model& m) {
-  m.run.dgfile = zeb::test::test_dir() + "/ZEB_DIAG.txt";
-  zeb::test::write_file(m.run.dgfile, "");
-  m.log.start(m.run.dgfile);
-}
-
+// The block of bnd_grid.h, with gravity set.
 void block(Model& m, int ni, int nj, float d = 10.0f, float h = 2.0f) {
-  testgrids::build_cartesian(m, std::vector<float>(static_cast<std::size_t>(ni), d),
-                             std::vector<float>(static_cast<std::size_t>(nj), d),
-                             std::vector<float>(static_cast<std::size_t>(ni * nj), h));
-  with_log(m);
+  bnd_test::block(m, ni, nj, d, h);
   m.flow.grav = 9.81f;
 }
 
@@ -57,18 +53,6 @@ void on_string(R& r, const std::string& file) {
   r.bidpath = "1";
   r.idtype = 1;
   r.idnum = 1;
-}
-
-std::string stop_text(const std::function<void()>& f) {
-  ::testing::internal::CaptureStdout();
-  try {
-    f();
-  } catch (const RunStopped&) {
-    return ::testing::internal::GetCapturedStdout();
-  }
-  ::testing::internal::GetCapturedStdout();
-  ADD_FAILURE() << "the run did not stop";
-  return "";
 }
 
 void hkova_property(hid_t fid, const std::string& group, const std::string& name, const std::vector<float>& v) {

@@ -278,10 +278,10 @@ TEST(NestWindow, UnknownFormatAndShortParentStop) {
   const std::string dir = fresh_dir("e");
   WindowFixture f(dir, 1);
   f.p.wsefile = dir + "/levels.dat";
-  EXPECT_NE(stops([&] { f.at(0.0f); }).find("Format not understood for file: " + dir + "/levels.dat"),
+  EXPECT_NE(stop_text([&] { f.at(0.0f); }).find("Format not understood for file: " + dir + "/levels.dat"),
             std::string::npos);
   WindowFixture g(dir, 1);
-  const std::string out = stops([&] { g.at(20.0f); });
+  const std::string out = stop_text([&] { g.at(20.0f); });
   EXPECT_NE(out.find("Parent solution ends before the run needs its step 13"), std::string::npos) << out;
   EXPECT_NE(out.find(dir + "/sol.h5"), std::string::npos) << out;
 }

@@ -20,6 +20,7 @@
 #include "kova/kova.h"
 #include "main/subsystems.h"
 #include "support/run_program.h"
+#include "support/stop_text.h"
 
 namespace zeb::nesttest {
 
@@ -59,42 +60,40 @@ inline void kova_block(const std::string& file, int ni, int nj, double d, float 
             std::vector<float>(static_cast<std::size_t>(ni * nj), depth));
 }
 
-// A scalar solution dataset at path: one step per time [h], values(step).
-inline void kova_scalar(const std::string& file, const std::string& path, const std::vector<double>& times,
-                        const std::function<std::vector<float>(int)>& values, bool create = true) {
+// A solution dataset at path, of levels [m] (components 1) or velocities
+// [m/s] (components 2): one step per time [h], values(step) (for a vector
+// u1, v1, u2, v2, ...).
+inline void kova_solution(const std::string& file, const std::string& path, const std::vector<double>& times,
+                          const std::function<std::vector<float>(int)>& values, int components, bool create) {
   int err = 0;
   hid_t fid = -1, gid = -1;
   if (create) KV_CREATE_FILE(file, true, fid, err);
   else KV_OPEN_FILE(file, false, fid, err);
   ASSERT_GE(err, 0) << file;
-  KV_CREATE_SCALAR_DATASET(fid, path, "m", "Hours", -1, gid, err);
+  if (components == 1) KV_CREATE_SCALAR_DATASET(fid, path, "m", "Hours", -1, gid, err);
+  else KV_CREATE_VECTOR_DATASET(fid, path, "m/s", "Hours", -1, gid, err);
   ASSERT_GE(err, 0) << path;
   for (std::size_t k = 0; k < times.size(); ++k) {
     const auto v = values(static_cast<int>(k) + 1);
-    KV_WRITE_SCALAR_TIMESTEP(gid, times[k], static_cast<int>(v.size()), v.data(), err);
+    const int n = static_cast<int>(v.size()) / components;
+    if (components == 1) KV_WRITE_SCALAR_TIMESTEP(gid, times[k], n, v.data(), err);
+    else KV_WRITE_VECTOR_TIMESTEP(gid, times[k], n, components, v.data(), err);
     ASSERT_GE(err, 0);
   }
   KV_CLOSE_GROUP(gid, err);
   KV_CLOSE_FILE(fid, err);
 }
 
+// A scalar solution dataset at path: one step per time [h], values(step).
+inline void kova_scalar(const std::string& file, const std::string& path, const std::vector<double>& times,
+                        const std::function<std::vector<float>(int)>& values, bool create = true) {
+  kova_solution(file, path, times, values, 1, create);
+}
+
 // A vector solution dataset: values(step) gives u1, v1, u2, v2, ...
 inline void kova_vector(const std::string& file, const std::string& path, const std::vector<double>& times,
                         const std::function<std::vector<float>(int)>& values, bool create = true) {
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  if (create) KV_CREATE_FILE(file, true, fid, err);
-  else KV_OPEN_FILE(file, false, fid, err);
-  ASSERT_GE(err, 0) << file;
-  KV_CREATE_VECTOR_DATASET(fid, path, "m/s", "Hours", -1, gid, err);
-  ASSERT_GE(err, 0) << path;
-  for (std::size_t k = 0; k < times.size(); ++k) {
-    const auto v = values(static_cast<int>(k) + 1);
-    KV_WRITE_VECTOR_TIMESTEP(gid, times[k], static_cast<int>(v.size() / 2), 2, v.data(), err);
-    ASSERT_GE(err, 0);
-  }
-  KV_CLOSE_GROUP(gid, err);
-  KV_CLOSE_FILE(fid, err);
+  kova_solution(file, path, times, values, 2, create);
 }
 
 inline std::vector<double> hours(int n, double first = 0.0) {
@@ -182,16 +181,6 @@ inline void quiet(const std::function<void()>& f) {
 }
 
 // The message written when the set-up stops.
-inline std::string stops(const std::function<void()>& f) {
-  ::testing::internal::CaptureStdout();
-  try {
-    f();
-  } catch (const RunStopped&) {
-    return ::testing::internal::GetCapturedStdout();
-  }
-  ::testing::internal::GetCapturedStdout();
-  ADD_FAILURE() << "the run did not stop";
-  return "";
-}
+using test::stop_text;
 
 }  // namespace zeb::nesttest

@@ -100,7 +100,7 @@ TEST(NestParentGrid, MalformedGridsStopNamingFileAndLine) {
     write_file(d + "/g.tel", c.text);
     Model m;
     ParentGrid g;
-    const std::string out = stops(
+    const std::string out = stop_text(
         [&] { READ_PARENT_GRID_TEL(m, d + "/g.tel", g.nact, g.n, g.x, g.y, g.dx, g.dy, g.c2c, g.dir, g.ncface, g.iact); });
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
     EXPECT_NE(out.find(d + "/g.tel, " + c.where), std::string::npos) << out;
@@ -109,13 +109,13 @@ TEST(NestParentGrid, MalformedGridsStopNamingFileAndLine) {
   kova_grid(d + "/odd.h5", {10, 20, 30}, {5, 10}, {1, 1, 1, 1, 1}, {});
   Model m;
   ParentGrid g;
-  std::string out = stops([&] {
+  std::string out = stop_text([&] {
     READ_PARENT_GRID_KOVA(m, d + "/odd.h5", "Grid/PROPERTIES/CellTypes", g.nact, g.n, g.x, g.y, g.dx, g.dy, g.c2c,
                           g.dir, g.ncface, g.iact);
   });
   EXPECT_NE(out.find("5 cell types, CoordsI 3, CoordsJ 2"), std::string::npos) << out;
   EXPECT_NE(out.find(d + "/odd.h5"), std::string::npos) << out;
-  out = stops([&] {
+  out = stop_text([&] {
     READ_PARENT_GRID_KOVA(m, d + "/odd.h5", "Grid/Nothing/CellTypes", g.nact, g.n, g.x, g.y, g.dx, g.dy, g.c2c, g.dir,
                           g.ncface, g.iact);
   });
@@ -201,17 +201,17 @@ TEST(NestParentCards, MissingFilesAndProjectionMismatchesStop) {
     GEO_DEFAULT(m);
     if (!c.child_local) m.geo.proj_grid.hdatum = 1, m.geo.proj_grid.hsystem = 1, m.geo.proj_grid.hzone = 18;
     CardsRead r;
-    const std::string out = stops([&] { r.read(m, d + "/p.zbcards"); });
+    const std::string out = stop_text([&] { r.read(m, d + "/p.zbcards"); });
     for (const auto& l : c.lines) EXPECT_NE(out.find(l), std::string::npos) << out;
   }
   Model m;
   CardsRead r;
-  EXPECT_NE(stops([&] { r.read(m, d + "/none.zbcards"); }).find("Could not find parent control file: " + d + "/none.zbcards"),
+  EXPECT_NE(stop_text([&] { r.read(m, d + "/none.zbcards"); }).find("Could not find parent control file: " + d + "/none.zbcards"),
             std::string::npos);
   // The velocity file is needed even for a parent of levels only.
   write_file(d + "/p.zbcards", "GRID_FILE g.h5\n");
   write_file(d + "/p_wse.h5", "");
-  EXPECT_NE(stops([&] { r.read(m, d + "/p.zbcards"); }).find("Could not find parent velocity solution file: " + d + "/p_sol.h5"),
+  EXPECT_NE(stop_text([&] { r.read(m, d + "/p.zbcards"); }).find("Could not find parent velocity solution file: " + d + "/p_sol.h5"),
             std::string::npos);
 }
 
@@ -246,7 +246,7 @@ TEST(NestSetup, ParentsWithoutStartGridKindOrValidOrderStop) {
   PARSIM_TYPE p;
   p.torder = 0;
   p.parctlfile = "p.zbcards";
-  EXPECT_NE(stops([&] { nest_parent_setup(m, p); }).find("Parent temporal interpolation order must be at least 1"),
+  EXPECT_NE(stop_text([&] { nest_parent_setup(m, p); }).find("Parent temporal interpolation order must be at least 1"),
             std::string::npos);
 }
 

@@ -6,52 +6,20 @@
 
 #include <filesystem>
 
-#include "kova/kova.h"
 #include "kova/kova_test_util.h"
+#include "support/kova_series.h"
 #include "support/run_program.h"
 
 using zeb::test::find_line;
 using zeb::test::fresh_dir;
+using zeb::test::KovaSeries;
+using zeb::test::read_kova_series;
 using zeb::test::read_lines;
 using zeb::test::run_zeb2d;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Read {
-  std::vector<double> times;
-  std::vector<std::vector<float>> steps;
-  double reftime = 0.0;
-};
-
-Read read_back(const std::string& file, const std::string& path, int components) {
-  Read r;
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  zeb::KV_OPEN_FILE(file, true, fid, err);
-  EXPECT_GE(err, 0) << file;
-  if (err < 0) return r;
-  zeb::KV_OPEN_GROUP(fid, path, gid, err);
-  EXPECT_GE(err, 0) << path;
-  if (err >= 0) {
-    int nt = 0, nv = 0;
-    zeb::KV_GET_DATASET_NUM_TIMES(gid, nt, err);
-    zeb::KV_GET_DATASET_NUMVALS(gid, nv, err);
-    r.times.resize(nt);
-    zeb::KV_GET_DATASET_TIMES(gid, nt, r.times.data(), err);
-    for (int s = 1; s <= nt; ++s) {
-      std::vector<float> v(static_cast<std::size_t>(nv) * components);
-      if (components == 1) zeb::KV_READ_SCALAR_VALUES_TIMESTEP(gid, s, nv, v.data(), err);
-      else zeb::KV_READ_VECTOR_VALUES_TIMESTEP(gid, s, nv, components, v.data(), err);
-      r.steps.push_back(v);
-    }
-    zeb::KV_GET_DATASET_REFTIME(gid, r.reftime, err);
-    zeb::KV_CLOSE_GROUP(gid, err);
-  }
-  zeb::KV_CLOSE_FILE(fid, err);
-  return r;
-}
 
 // The 10 x 6 grid with land at (5,3) and (5,4): full-grid cells 25 and 35.
 std::vector<float> at_rest(int components) {
@@ -73,17 +41,17 @@ TEST(BasinOutputCase, WritesWaterLevelAndCurrentFilesAtTheListedTimes) {
   ASSERT_EQ(r.status, 0) << r.output;
 
   const std::vector<double> times = {0, 6, 12, 18, 24};
-  const Read eta = read_back(dir + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
+  const KovaSeries eta = read_kova_series(dir + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
   EXPECT_EQ(eta.times, times);
   ASSERT_EQ(eta.steps.size(), times.size());
   for (const auto& s : eta.steps) EXPECT_EQ(s, at_rest(1));
   EXPECT_DOUBLE_EQ(eta.reftime, 983618.5);  // 2020-01-01 00:00 in the files' day count
-  const Read mag = read_back(dir + "/basin_vel.h5", "Simulation/Current_Magnitude", 1);
-  const Read vel = read_back(dir + "/basin_vel.h5", "Simulation/Current_Velocity", 2);
+  const KovaSeries mag = read_kova_series(dir + "/basin_vel.h5", "Simulation/Current_Magnitude", 1);
+  const KovaSeries vel = read_kova_series(dir + "/basin_vel.h5", "Simulation/Current_Velocity", 2);
   EXPECT_EQ(mag.times, times);
   EXPECT_EQ(vel.times, times);
   for (const auto& s : vel.steps) EXPECT_EQ(s, at_rest(2));
-  const Read mx = read_back(dir + "/basin_wse.h5", "Simulation/Maximum Water_Elevation", 1);
+  const KovaSeries mx = read_kova_series(dir + "/basin_wse.h5", "Simulation/Maximum Water_Elevation", 1);
   EXPECT_EQ(mx.times, std::vector<double>{24.0});
   ASSERT_EQ(mx.steps.size(), 1u);
   EXPECT_EQ(mx.steps[0], at_rest(1));

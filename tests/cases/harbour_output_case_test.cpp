@@ -12,44 +12,13 @@
 #include "input/in_lib.h"
 #include "kova/kova.h"
 #include "main/subsystems.h"
+#include "support/kova_series.h"
 #include "support/run_program.h"
 
 using namespace zeb;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Steps {
-  std::vector<double> times;
-  std::vector<std::vector<float>> values;
-};
-
-Steps read_kova(const std::string& file, const std::string& path, int components) {
-  Steps r;
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  KV_OPEN_FILE(file, true, fid, err);
-  EXPECT_GE(err, 0) << file;
-  if (err < 0) return r;
-  KV_OPEN_GROUP(fid, path, gid, err);
-  EXPECT_GE(err, 0) << path;
-  if (err >= 0) {
-    int nt = 0, nv = 0;
-    KV_GET_DATASET_NUM_TIMES(gid, nt, err);
-    KV_GET_DATASET_NUMVALS(gid, nv, err);
-    r.times.resize(nt);
-    KV_GET_DATASET_TIMES(gid, nt, r.times.data(), err);
-    for (int s = 1; s <= nt; ++s) {
-      std::vector<float> v(static_cast<std::size_t>(nv) * components);
-      if (components == 1) KV_READ_SCALAR_VALUES_TIMESTEP(gid, s, nv, v.data(), err);
-      else KV_READ_VECTOR_VALUES_TIMESTEP(gid, s, nv, components, v.data(), err);
-      r.values.push_back(v);
-    }
-    KV_CLOSE_GROUP(gid, err);
-  }
-  KV_CLOSE_FILE(fid, err);
-  return r;
-}
 
 int count_of(const std::string& text, const std::string& what) {
   int n = 0;
@@ -84,8 +53,8 @@ TEST(HarbourOutput, AsciiDatasetsAgreeWithTheKovaSteps) {
   EXPECT_EQ(count_of(sup, "harbour_eta.dat\""), 1) << sup;
   EXPECT_EQ(count_of(sup, "harbour_vel.dat\""), 1) << sup;
 
-  const Steps eta = read_kova(dir + "/harbour_wse.h5", "Simulation/Water_Elevation", 1);
-  const Steps vel = read_kova(dir + "/harbour_vel.h5", "Simulation/Current_Velocity", 2);
+  const test::KovaSeries eta = test::read_kova_series(dir + "/harbour_wse.h5", "Simulation/Water_Elevation", 1);
+  const test::KovaSeries vel = test::read_kova_series(dir + "/harbour_vel.h5", "Simulation/Current_Velocity", 2);
   ASSERT_EQ(eta.times.size(), 7u);
   Model m;  // the reader needs a model for its messages only
   int nscal = 0, nvec = 0, none = 0;
@@ -110,10 +79,10 @@ TEST(HarbourOutput, AsciiDatasetsAgreeWithTheKovaSteps) {
   for (int k = 1; k <= 7; ++k) {
     for (int i = 1; i <= ncells; ++i) {
       const int f = g->geo.mapact2full(i);
-      const float level = eta.values[k - 1][f - 1];
+      const float level = eta.steps[k - 1][f - 1];
       EXPECT_NEAR(scal[0].val(i, k), level, 1e-6f * std::max(1.0f, std::fabs(level))) << "cell " << i;
       if (level == -999.0f) continue;  // the KOVA current of a dry cell is null
-      const float u = vel.values[k - 1][2 * (f - 1)], v = vel.values[k - 1][2 * (f - 1) + 1];
+      const float u = vel.steps[k - 1][2 * (f - 1)], v = vel.steps[k - 1][2 * (f - 1) + 1];
       EXPECT_NEAR(vec[0].val(i, 1, k), u * std::cos(a) - v * std::sin(a), 1e-6f);
       EXPECT_NEAR(vec[0].val(i, 2, k), u * std::sin(a) + v * std::cos(a), 1e-6f);
     }

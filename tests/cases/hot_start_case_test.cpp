@@ -11,15 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "kova/kova.h"
 #include "kova/kova_test_util.h"
+#include "support/kova_series.h"
 #include "support/run_program.h"
 
 using zeb::test::expect_stopped_with;
 using zeb::test::find_line;
 using zeb::test::fresh_dir;
+using zeb::test::KovaSeries;
+using zeb::test::max_abs_diff;
+using zeb::test::read_kova_series;
 using zeb::test::read_lines;
 using zeb::test::run_zeb2d;
+using zeb::test::step_at;
 using zeb::test::write_file;
 
 namespace fs = std::filesystem;
@@ -82,51 +86,6 @@ void run_ok(const std::string& dir, const std::string& cards_file, const std::st
   ASSERT_EQ(r.status, 0) << dir << "\n" << r.output;
 }
 
-struct Series {
-  std::vector<double> times;
-  std::vector<std::vector<float>> steps;
-};
-
-Series read_series(const std::string& file, const std::string& path, int components) {
-  Series s;
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  zeb::KV_OPEN_FILE(file, true, fid, err);
-  EXPECT_GE(err, 0) << file;
-  if (err < 0) return s;
-  zeb::KV_OPEN_GROUP(fid, path, gid, err);
-  EXPECT_GE(err, 0) << file << " " << path;
-  if (err >= 0) {
-    int nt = 0, nv = 0;
-    zeb::KV_GET_DATASET_NUM_TIMES(gid, nt, err);
-    zeb::KV_GET_DATASET_NUMVALS(gid, nv, err);
-    s.times.resize(nt);
-    zeb::KV_GET_DATASET_TIMES(gid, nt, s.times.data(), err);
-    for (int k = 1; k <= nt; ++k) {
-      std::vector<float> v(static_cast<std::size_t>(nv) * components);
-      if (components == 1) zeb::KV_READ_SCALAR_VALUES_TIMESTEP(gid, k, nv, v.data(), err);
-      else zeb::KV_READ_VECTOR_VALUES_TIMESTEP(gid, k, nv, components, v.data(), err);
-      s.steps.push_back(v);
-    }
-    zeb::KV_CLOSE_GROUP(gid, err);
-  }
-  zeb::KV_CLOSE_FILE(fid, err);
-  return s;
-}
-
-// The step of a series at time t, or null.
-const std::vector<float>* at(const Series& s, double t) {
-  for (std::size_t k = 0; k < s.times.size(); ++k)
-    if (std::fabs(s.times[k] - t) < 1e-6) return &s.steps[k];
-  return nullptr;
-}
-
-double max_diff(const std::vector<float>& a, const std::vector<float>& b) {
-  double d = 0.0;
-  for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(static_cast<double>(a[i]) - b[i]));
-  return d;
-}
-
 std::string python(const std::string& script, int* status) {
   const std::string file = zeb::test::test_dir() + "/script.py";
   write_file(file, script);
@@ -182,20 +141,20 @@ Continuation continue_and_compare(const std::string& name, const std::string& ex
   // The same card-file name: the continued run writes into the same solution files.
   run_ok(parts, "basin.zbcards",
          basin_cards(24.0, extra + "\nINITIAL_CONDITION_FILE AutoHotStart.h5\nHOT_START_OUTPUT_INTERVAL 4", seiche));
-  const Series ew = read_series(whole + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
-  const Series ep = read_series(parts + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
-  const Series vw = read_series(whole + "/basin_vel.h5", "Simulation/Current_Velocity", 2);
-  const Series vp = read_series(parts + "/basin_vel.h5", "Simulation/Current_Velocity", 2);
+  const KovaSeries ew = read_kova_series(whole + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
+  const KovaSeries ep = read_kova_series(parts + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
+  const KovaSeries vw = read_kova_series(whole + "/basin_vel.h5", "Simulation/Current_Velocity", 2);
+  const KovaSeries vp = read_kova_series(parts + "/basin_vel.h5", "Simulation/Current_Velocity", 2);
   c.times = ep.times;
   EXPECT_EQ(vp.times, ep.times);
   for (double t = 0.0; t <= 24.0; t += 1.0) {
-    const auto *a = at(ew, t), *b = at(ep, t), *u = at(vw, t), *w = at(vp, t);
+    const auto *a = step_at(ew, t), *b = step_at(ep, t), *u = step_at(vw, t), *w = step_at(vp, t);
     EXPECT_TRUE(a && b && u && w) << name << " t=" << t;
     if (!(a && b && u && w)) continue;
     double& de = t <= 12.0 ? c.eta_before : c.eta;
     double& dv = t <= 12.0 ? c.vel_before : c.vel;
-    de = std::max(de, max_diff(*a, *b));
-    dv = std::max(dv, max_diff(*u, *w));
+    de = std::max(de, max_abs_diff(*a, *b));
+    dv = std::max(dv, max_abs_diff(*u, *w));
   }
   return c;
 }
@@ -309,7 +268,7 @@ TEST(HotStartCase, ContinuedRunStartsAtTheStoredTimeAndWritesEachOutputTimeOnce)
   EXPECT_EQ(writes, (std::vector<std::string>{" Writing Recurring Hotstart File at:       16.0000 hrs",
                                               " Writing Recurring Hotstart File at:       20.0000 hrs",
                                               " Writing Recurring Hotstart File at:       24.0000 hrs"}));
-  const Series auto_file = read_series(parts + "/AutoHotStart.h5", "Datasets/Water_Elevation", 1);
+  const KovaSeries auto_file = read_kova_series(parts + "/AutoHotStart.h5", "Datasets/Water_Elevation", 1);
   EXPECT_EQ(auto_file.times, std::vector<double>{24.0});
 }
 
@@ -336,11 +295,11 @@ TEST(HotStartCase, SeicheContinuesWithinATenthOfAMillimetre) {
   // The seiche is still moving after the restart: between two output times
   // its level changes by centimetres and its current by millimetres per second.
   const std::string whole = zeb::test::test_dir() + "/two_whole";
-  const Series ew = read_series(whole + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
-  const Series vw = read_series(whole + "/basin_vel.h5", "Simulation/Current_Velocity", 2);
-  ASSERT_TRUE(at(ew, 12.0) && at(ew, 13.0) && at(vw, 12.0) && at(vw, 13.0));
-  EXPECT_GT(max_diff(*at(ew, 12.0), *at(ew, 13.0)), 0.01);
-  EXPECT_GT(max_diff(*at(vw, 12.0), *at(vw, 13.0)), 0.002);
+  const KovaSeries ew = read_kova_series(whole + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
+  const KovaSeries vw = read_kova_series(whole + "/basin_vel.h5", "Simulation/Current_Velocity", 2);
+  ASSERT_TRUE(step_at(ew, 12.0) && step_at(ew, 13.0) && step_at(vw, 12.0) && step_at(vw, 13.0));
+  EXPECT_GT(max_abs_diff(*step_at(ew, 12.0), *step_at(ew, 13.0)), 0.01);
+  EXPECT_GT(max_abs_diff(*step_at(vw, 12.0), *step_at(vw, 13.0)), 0.002);
 }
 
 // The seiche basin under a changing wind curve, from rest: the continued run
@@ -366,9 +325,9 @@ TEST(HotStartCase, BasinUnderAWindCurveContinuesWithinATenthOfAMillimetre) {
             << " m/s; three-level eta " << three.eta << " m, velocity " << three.vel << " m/s\n";
   // The wind keeps the water moving after the restart.
   const std::string whole = zeb::test::test_dir() + "/wind_two_whole";
-  const Series ew = read_series(whole + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
-  ASSERT_TRUE(at(ew, 12.0) && at(ew, 18.0));
-  EXPECT_GT(max_diff(*at(ew, 12.0), *at(ew, 18.0)), 0.005);
+  const KovaSeries ew = read_kova_series(whole + "/basin_wse.h5", "Simulation/Water_Elevation", 1);
+  ASSERT_TRUE(step_at(ew, 12.0) && step_at(ew, 18.0));
+  EXPECT_GT(max_abs_diff(*step_at(ew, 12.0), *step_at(ew, 18.0)), 0.005);
 }
 
 // Under an hourly rain series the continued run takes up the series at hour
@@ -380,10 +339,11 @@ TEST(HotStartCase, RainSeriesContinuesAtTheHourOfTheRestart) {
   EXPECT_LT(two.vel, 1e-4);
   std::cout << "rain continuation differences after 12 h: eta " << two.eta << " m, velocity " << two.vel << " m/s\n";
   // The rain raised the level: 24 h of rain 0 .. 8 mm/h less 1 mm/h of evaporation.
-  const Series e = read_series(zeb::test::test_dir() + "/rain_whole/basin_wse.h5", "Simulation/Water_Elevation", 1);
-  ASSERT_TRUE(at(e, 24.0));
+  const KovaSeries e =
+      read_kova_series(zeb::test::test_dir() + "/rain_whole/basin_wse.h5", "Simulation/Water_Elevation", 1);
+  ASSERT_TRUE(step_at(e, 24.0));
   double mean = 0.0;
-  for (float v : *at(e, 24.0)) mean += v / 120.0;
+  for (float v : *step_at(e, 24.0)) mean += v / 120.0;
   double expected = 0.0;
   for (int h = 0; h < 24; ++h) expected += 0.002 * (h % 5) - 0.001;
   // The ramp of the first three hours holds back part of the first hours' rain.
@@ -405,7 +365,7 @@ TEST(HotStartCase, RestartAtTenHoursWritesRecurringFilesAtMultiplesOfTheInterval
                                               " Writing Recurring Hotstart File at:       20.0000 hrs"}));
   // No solution file yet: the start state is written, then every later time.
   EXPECT_GE(find_line(log, " Solution file is missing"), 0);
-  EXPECT_EQ(read_series(dir + "/basin_wse.h5", "Simulation/Water_Elevation", 1).times, hours(10, 22));
+  EXPECT_EQ(read_kova_series(dir + "/basin_wse.h5", "Simulation/Water_Elevation", 1).times, hours(10, 22));
 }
 
 TEST(HotStartCase, ColdStartRemovesOldHotStartFilesAndAHotStartKeepsThem) {
@@ -488,16 +448,17 @@ TEST(HotStartCase, RestartExampleRunsInTwoParts) {
     if (f.path().extension() == ".zbcards" || f.path().extension() == ".cart") fs::copy(f.path(), dir);
   auto r = run_zeb2d(dir, {"basin_12h.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(read_series(dir + "/AutoHotStart.h5", "Datasets/Water_Elevation", 1).times, std::vector<double>{12.0});
-  EXPECT_EQ(read_series(dir + "/SingleHotStart.h5", "Datasets/Water_Elevation", 1).times,
+  EXPECT_EQ(read_kova_series(dir + "/AutoHotStart.h5", "Datasets/Water_Elevation", 1).times,
+            std::vector<double>{12.0});
+  EXPECT_EQ(read_kova_series(dir + "/SingleHotStart.h5", "Datasets/Water_Elevation", 1).times,
             std::vector<double>{12.0});
   r = run_zeb2d(dir, {"basin_24h_continued.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
   const auto log = read_lines(dir + "/ZEB_DIAG.txt");
   EXPECT_GE(find_line(log, " Start Mode:                           HOT"), 0);
   EXPECT_GE(find_line(log, "   Hot Start Time:       12.000 hours"), 0);
-  EXPECT_EQ(read_series(dir + "/basin_24h_continued_wse.h5", "Simulation/Water_Elevation", 1).times,
+  EXPECT_EQ(read_kova_series(dir + "/basin_24h_continued_wse.h5", "Simulation/Water_Elevation", 1).times,
             (std::vector<double>{12, 15, 18, 21, 24}));
-  EXPECT_EQ(read_series(dir + "/basin_12h_wse.h5", "Simulation/Water_Elevation", 1).times,
+  EXPECT_EQ(read_kova_series(dir + "/basin_12h_wse.h5", "Simulation/Water_Elevation", 1).times,
             (std::vector<double>{0, 3, 6, 9, 12}));
 }

@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "kova/kova.h"
+#include "support/column_fit.h"
+#include "support/kova_series.h"
 #include "support/run_program.h"
 
 using zeb::test::fresh_dir;
+using zeb::test::read_kova_step;
 using zeb::test::run_zeb2d;
 using zeb::test::write_file;
 
@@ -27,28 +29,6 @@ namespace {
 
 constexpr double kRho = 1025.0, kG = 9.81, kAmb = 101325.0, kDx = 500.0, kDepth = 5.0;
 constexpr int kNy = 3;
-
-// The values of one step (1-based; 0: the last).
-std::vector<float> step_values(const std::string& file, const std::string& path, int step = 0) {
-  std::vector<float> v;
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  zeb::KV_OPEN_FILE(file, true, fid, err);
-  EXPECT_GE(err, 0) << file;
-  if (err < 0) return v;
-  zeb::KV_OPEN_GROUP(fid, path, gid, err);
-  EXPECT_GE(err, 0) << path;
-  if (err >= 0) {
-    int nt = 0, nv = 0;
-    zeb::KV_GET_DATASET_NUM_TIMES(gid, nt, err);
-    zeb::KV_GET_DATASET_NUMVALS(gid, nv, err);
-    v.resize(static_cast<std::size_t>(nv));
-    zeb::KV_READ_SCALAR_VALUES_TIMESTEP(gid, step > 0 ? step : nt, nv, v.data(), err);
-    zeb::KV_CLOSE_GROUP(gid, err);
-  }
-  zeb::KV_CLOSE_FILE(fid, err);
-  return v;
-}
 
 std::string cart_text(int nx) {
   std::string s = "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n";
@@ -90,8 +70,8 @@ std::vector<double> run_basin(const std::string& name, int nx, int ncol, double 
   const auto r = run_zeb2d(dir, {"basin.zbcards"}, "", /*closed_stdin=*/true);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("End of Meteorologic Single File Reached"), std::string::npos);
-  const auto eta = step_values(dir + "/basin_wse.h5", "Simulation/Water_Elevation");
-  const auto pres = step_values(dir + "/basin_met.h5", "Simulation/Atm_Pressure");
+  const auto eta = read_kova_step(dir + "/basin_wse.h5", "Simulation/Water_Elevation");
+  const auto pres = read_kova_step(dir + "/basin_met.h5", "Simulation/Atm_Pressure");
   std::vector<double> col(nx, 0.0);
   if (eta.size() != static_cast<std::size_t>(nx * kNy) || pres.size() != eta.size()) {
     ADD_FAILURE() << "unexpected dataset sizes " << eta.size() << " " << pres.size();
@@ -114,28 +94,20 @@ TEST(PressureFieldCase, UniformGradientTiltsTheBasin) {
   std::string dir;
   const auto col = run_basin("slope", nx, 2, 12000.0, [&](double x) { return kAmb - 100.0 + g * x; }, 5, &dir);
   // The gradient datasets: G and 0 on every cell, unchanged by the smoothing.
-  const auto gx = step_values(dir + "/basin_met.h5", "Simulation/Atm_Pressure_GradX");
-  const auto gy = step_values(dir + "/basin_met.h5", "Simulation/Atm_Pressure_GradY");
+  const auto gx = read_kova_step(dir + "/basin_met.h5", "Simulation/Atm_Pressure_GradX");
+  const auto gy = read_kova_step(dir + "/basin_met.h5", "Simulation/Atm_Pressure_GradY");
   ASSERT_EQ(gx.size(), static_cast<std::size_t>(nx * kNy));
   ASSERT_EQ(gy.size(), gx.size());
   for (std::size_t k = 0; k < gx.size(); ++k) {
     EXPECT_NEAR(gx[k], g, 2e-5) << k;
     EXPECT_NEAR(gy[k], 0.0, 2e-5) << k;
   }
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  for (int i = 0; i < nx; ++i) {
-    const double x = (i + 0.5) * kDx;
-    sx += x;
-    sy += col[i];
-    sxx += x * x;
-    sxy += x * col[i];
-  }
-  const double slope = (nx * sxy - sx * sy) / (nx * sxx - sx * sx);
+  const auto [slope, mean] = zeb::test::column_fit(col, kDx);
   const double expected = -g / (kRho * kG);
   std::printf("uniform gradient: slope %.6g (expected %.6g, %+.3f %%), mean level %.3g m\n", slope, expected,
-              100.0 * (slope - expected) / expected, sy / nx);
+              100.0 * (slope - expected) / expected, mean);
   EXPECT_NEAR(slope, expected, 0.002 * std::fabs(expected));
-  EXPECT_NEAR(sy / nx, 0.0, 1e-5);  // the closed basin keeps its volume
+  EXPECT_NEAR(mean, 0.0, 1e-5);  // the closed basin keeps its volume
 }
 
 TEST(PressureFieldCase, StationaryLowLiftsTheWaterByTheInverseBarometer) {
@@ -167,8 +139,8 @@ TEST(PressureFieldCase, StormExampleLowCrossesTheBasin) {
   EXPECT_EQ(zeb::test::read_lines(dir + "/wind_grid.xyz").size(), 77u);
   // At 12 h the low's centre stands over cell (20, 10) of 40 x 20 (x = 10 km, y = 5 km).
   const int nx = 40, ny = 20;
-  const auto pres = step_values(dir + "/basin_storm_met.h5", "Simulation/Atm_Pressure", 13);
-  const auto eta = step_values(dir + "/basin_storm_wse.h5", "Simulation/Water_Elevation", 13);
+  const auto pres = read_kova_step(dir + "/basin_storm_met.h5", "Simulation/Atm_Pressure", 1, 13);
+  const auto eta = read_kova_step(dir + "/basin_storm_wse.h5", "Simulation/Water_Elevation", 1, 13);
   ASSERT_EQ(pres.size(), static_cast<std::size_t>(nx * ny));
   ASSERT_EQ(eta.size(), pres.size());
   const int centre = 9 * nx + 19;

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "kova/kova.h"
+#include "support/kova_series.h"
 #include "support/run_program.h"
 
 using zeb::test::fresh_dir;
+using zeb::test::max_abs_diff;
+using zeb::test::KovaSeries;
+using zeb::test::read_kova_series;
 using zeb::test::read_file;
 using zeb::test::run_zeb2d;
 using zeb::test::write_file;
@@ -56,48 +59,8 @@ std::string channel_dir(const std::string& name) {
   return dir;
 }
 
-struct Series {
-  std::vector<double> times;
-  std::vector<std::vector<float>> steps;
-};
-
-Series read_scalar(const std::string& file, const std::string& path) {
-  Series s;
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  zeb::KV_OPEN_FILE(file, true, fid, err);
-  EXPECT_GE(err, 0) << file;
-  if (err < 0) return s;
-  zeb::KV_OPEN_GROUP(fid, path, gid, err);
-  EXPECT_GE(err, 0) << file << " " << path;
-  if (err >= 0) {
-    int nt = 0, nv = 0;
-    zeb::KV_GET_DATASET_NUM_TIMES(gid, nt, err);
-    zeb::KV_GET_DATASET_NUMVALS(gid, nv, err);
-    s.times.resize(static_cast<std::size_t>(nt));
-    zeb::KV_GET_DATASET_TIMES(gid, nt, s.times.data(), err);
-    for (int k = 1; k <= nt; ++k) {
-      std::vector<float> v(static_cast<std::size_t>(nv));
-      zeb::KV_READ_SCALAR_VALUES_TIMESTEP(gid, k, nv, v.data(), err);
-      s.steps.push_back(v);
-    }
-    zeb::KV_CLOSE_GROUP(gid, err);
-  }
-  zeb::KV_CLOSE_FILE(fid, err);
-  return s;
-}
-
-const std::vector<float>* at(const Series& s, double t) {
-  for (std::size_t k = 0; k < s.times.size(); ++k)
-    if (std::fabs(s.times[k] - t) < 1e-4) return &s.steps[k];
-  return nullptr;
-}
-
-double max_diff(const std::vector<float>& a, const std::vector<float>& b) {
-  double d = 0.0;
-  for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(static_cast<double>(a[i]) - b[i]));
-  return d;
-}
+// The step at t hours, or null.
+const std::vector<float>* at(const KovaSeries& s, double t) { return zeb::test::step_at(s, t, 1e-4); }
 
 TEST(SalinityCase, RiverFlushesTheChannelAndTheLogShowsTheSteps) {
   const std::string dir = channel_dir("salinity_flush");
@@ -116,7 +79,7 @@ TEST(SalinityCase, RiverFlushesTheChannelAndTheLogShowsTheSteps) {
   // The flow through the channel (60 m^3/s through 600 m^2) replaces its
   // 1.2e6 m^3 about every 5.6 h: after 12 h every cell holds the river's
   // 10 ppt.
-  const auto sal = read_scalar(dir + "/channel_salt.h5", "Simulation/Salinity");
+  const auto sal = read_kova_series(dir + "/channel_salt.h5", "Simulation/Salinity");
   ASSERT_EQ(sal.times.size(), 13u) << "hourly from 0 to 12 h";
   for (float v : sal.steps.front()) EXPECT_FLOAT_EQ(v, 35.0f);
   double worst = 0.0;
@@ -136,11 +99,11 @@ TEST(SalinityCase, HotStartReadsSalinityBackAndContinuesTheRun) {
   write_file(dir + "/channel.zbcards", channel_cards(6.0, "HOT_START_TIME 3"));
   auto whole = run_zeb2d(dir, {"channel.zbcards"}, "", true);
   ASSERT_EQ(whole.status, 0) << whole.output;
-  const auto ref = read_scalar(dir + "/channel_salt.h5", "Simulation/Salinity");
-  const auto hot = read_scalar(dir + "/SingleHotStart.h5", "Datasets/Salinity");
+  const auto ref = read_kova_series(dir + "/channel_salt.h5", "Simulation/Salinity");
+  const auto hot = read_kova_series(dir + "/SingleHotStart.h5", "Datasets/Salinity");
   ASSERT_EQ(hot.times.size(), 1u);
   ASSERT_NE(at(ref, 3.0), nullptr);
-  EXPECT_EQ(max_diff(hot.steps[0], *at(ref, 3.0)), 0.0) << "the hot-start file holds the 3 h field exactly";
+  EXPECT_EQ(max_abs_diff(hot.steps[0], *at(ref, 3.0)), 0.0) << "the hot-start file holds the 3 h field exactly";
 
   const std::string cont = channel_dir("salinity_hot_continued");
   std::filesystem::copy_file(dir + "/SingleHotStart.h5", cont + "/start3.h5");
@@ -149,10 +112,10 @@ TEST(SalinityCase, HotStartReadsSalinityBackAndContinuesTheRun) {
   ASSERT_EQ(part.status, 0) << part.output;
   EXPECT_NE(read_file(cont + "/ZEB_DIAG.txt").find("Read salinity concentrations: Datasets/Salinity"),
             std::string::npos);
-  const auto got = read_scalar(cont + "/channel_salt.h5", "Simulation/Salinity");
+  const auto got = read_kova_series(cont + "/channel_salt.h5", "Simulation/Salinity");
   for (double t : {4.0, 5.0, 6.0}) {
     ASSERT_NE(at(got, t), nullptr) << t;
-    const double d = max_diff(*at(got, t), *at(ref, t));
+    const double d = max_abs_diff(*at(got, t), *at(ref, t));
     std::printf("continued run at %.0f h: largest salinity difference %.2e ppt\n", t, d);
     EXPECT_LT(d, 1.0e-3) << "at " << t << " h the continued run differs by " << d << " ppt";
   }
@@ -167,7 +130,7 @@ TEST(SalinityCase, AsciiHotStartCarriesSalinity) {
   ASSERT_EQ(whole.status, 0) << whole.output;
   const std::string sup = read_file(dir + "/ASCII_HotStart/SingleHotStart.sup");
   EXPECT_NE(sup.find("DATA    \"ASCII_HotStart/SingleHotStart_sal.dat\""), std::string::npos) << sup;
-  const auto ref = read_scalar(dir + "/channel_salt.h5", "Simulation/Salinity");
+  const auto ref = read_kova_series(dir + "/channel_salt.h5", "Simulation/Salinity");
 
   const std::string cont = channel_dir("salinity_hot_ascii_continued");
   std::filesystem::copy(dir + "/ASCII_HotStart", cont + "/ASCII_HotStart");
@@ -176,10 +139,10 @@ TEST(SalinityCase, AsciiHotStartCarriesSalinity) {
   auto part = run_zeb2d(cont, {"channel.zbcards"}, "", true);
   ASSERT_EQ(part.status, 0) << part.output;
   EXPECT_NE(read_file(cont + "/ZEB_DIAG.txt").find("Read Initial Salinity Concentration: "), std::string::npos);
-  const auto got = read_scalar(cont + "/channel_salt.h5", "Simulation/Salinity");
+  const auto got = read_kova_series(cont + "/channel_salt.h5", "Simulation/Salinity");
   for (double t : {4.0, 6.0}) {
     ASSERT_NE(at(got, t), nullptr) << t;
-    const double d = max_diff(*at(got, t), *at(ref, t));
+    const double d = max_abs_diff(*at(got, t), *at(ref, t));
     std::printf("continued from ASCII at %.0f h: largest salinity difference %.2e ppt\n", t, d);
     EXPECT_LT(d, 1.0e-3) << "at " << t << " h the continued run differs by " << d << " ppt";
   }
@@ -196,7 +159,7 @@ TEST(SalinityCase, EstuaryExampleShowsItsMixingFront) {
       std::filesystem::copy(f.path(), dir);
   auto r = run_zeb2d(dir, {"estuary_salt.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
-  const auto sal = read_scalar(dir + "/estuary_salt_salt.h5", "Simulation/Salinity");
+  const auto sal = read_kova_series(dir + "/estuary_salt_salt.h5", "Simulation/Salinity");
   ASSERT_EQ(sal.times.size(), 26u);
   for (const auto& step : sal.steps)
     for (float v : step)

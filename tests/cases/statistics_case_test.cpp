@@ -10,48 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "kova/kova.h"
+#include "support/kova_series.h"
 #include "support/run_program.h"
 
 using zeb::test::find_line;
 using zeb::test::fresh_dir;
+using zeb::test::KovaSeries;
+using zeb::test::read_kova_series;
 using zeb::test::read_lines;
 using zeb::test::run_zeb2d;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Series {
-  std::vector<double> times;
-  std::vector<std::vector<float>> steps;
-};
-
-Series read_scalar(const std::string& file, const std::string& path) {
-  Series r;
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  zeb::KV_OPEN_FILE(file, true, fid, err);
-  EXPECT_GE(err, 0) << file;
-  if (err < 0) return r;
-  zeb::KV_OPEN_GROUP(fid, path, gid, err);
-  EXPECT_GE(err, 0) << path;
-  if (err >= 0) {
-    int nt = 0, nv = 0;
-    zeb::KV_GET_DATASET_NUM_TIMES(gid, nt, err);
-    zeb::KV_GET_DATASET_NUMVALS(gid, nv, err);
-    r.times.resize(nt);
-    zeb::KV_GET_DATASET_TIMES(gid, nt, r.times.data(), err);
-    for (int s = 1; s <= nt; ++s) {
-      std::vector<float> v(nv);
-      zeb::KV_READ_SCALAR_VALUES_TIMESTEP(gid, s, nv, v.data(), err);
-      r.steps.push_back(v);
-    }
-    zeb::KV_CLOSE_GROUP(gid, err);
-  }
-  zeb::KV_CLOSE_FILE(fid, err);
-  return r;
-}
 
 // The wind basin example in a fresh directory, its cards changed: a 360 s
 // step, the run length, water levels at every step, and extra cards.
@@ -74,6 +45,31 @@ std::string wind_basin(const std::string& name, double hours, const std::string&
   return dir;
 }
 
+// The last step of the window that closes at `close` and begins at step
+// `first` of a series written at every step.
+std::size_t window_last(const KovaSeries& s, std::size_t first, double close) {
+  std::size_t last = first;
+  while (last + 1 < s.times.size() && s.times[last + 1] <= close + 1e-6) ++last;
+  return last;
+}
+
+// The highest, lowest and mean value of one cell over steps first..last.
+struct Extremes {
+  double hi = -1e30, lo = 1e30, mean = 0.0;
+};
+Extremes over_window(const KovaSeries& s, std::size_t first, std::size_t last, std::size_t cell) {
+  Extremes x;
+  double sum = 0.0;
+  for (std::size_t k = first; k <= last; ++k) {
+    const double v = s.steps[k][cell];
+    x.hi = std::max(x.hi, v);
+    x.lo = std::min(x.lo, v);
+    sum += v;
+  }
+  x.mean = sum / static_cast<double>(last - first + 1);
+  return x;
+}
+
 }  // namespace
 
 TEST(StatisticsCase, WindowExtremesAndMeansEqualThoseOfTheWrittenWaterLevels) {
@@ -83,13 +79,13 @@ TEST(StatisticsCase, WindowExtremesAndMeansEqualThoseOfTheWrittenWaterLevels) {
   auto r = run_zeb2d(dir, {"basin_wind.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
 
-  const Series eta = read_scalar(dir + "/basin_wind_wse.h5", "Simulation/Water_Elevation");
+  const KovaSeries eta = read_kova_series(dir + "/basin_wind_wse.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(eta.times.size(), 121u);
-  const Series mx = read_scalar(dir + "/basin_wind_stat.h5", "Simulation/WSE_Max");
-  const Series mn = read_scalar(dir + "/basin_wind_stat.h5", "Simulation/WSE_Min");
-  const Series av = read_scalar(dir + "/basin_wind_stat.h5", "Simulation/WSE_Avg");
-  const Series mxt = read_scalar(dir + "/basin_wind_stat.h5", "Simulation/WSE_Max_Time");
-  const Series hyd = read_scalar(dir + "/basin_wind_stat.h5", "Simulation/Hydroperiod");
+  const KovaSeries mx = read_kova_series(dir + "/basin_wind_stat.h5", "Simulation/WSE_Max");
+  const KovaSeries mn = read_kova_series(dir + "/basin_wind_stat.h5", "Simulation/WSE_Min");
+  const KovaSeries av = read_kova_series(dir + "/basin_wind_stat.h5", "Simulation/WSE_Avg");
+  const KovaSeries mxt = read_kova_series(dir + "/basin_wind_stat.h5", "Simulation/WSE_Max_Time");
+  const KovaSeries hyd = read_kova_series(dir + "/basin_wind_stat.h5", "Simulation/Hydroperiod");
   const std::vector<double> closes = {0.0, 6.0, 12.0};
   ASSERT_EQ(mx.times, closes);
   ASSERT_EQ(av.times, closes);
@@ -99,17 +95,9 @@ TEST(StatisticsCase, WindowExtremesAndMeansEqualThoseOfTheWrittenWaterLevels) {
   double worst = 0.0, range = 0.0;
   std::size_t first = 0;  // first series step of the window
   for (std::size_t w = 0; w < closes.size(); ++w) {
-    std::size_t last = first;
-    while (last + 1 < eta.times.size() && eta.times[last + 1] <= closes[w] + 1e-6) ++last;
+    const std::size_t last = window_last(eta, first, closes[w]);
     for (std::size_t c = 0; c < ncells; ++c) {
-      double hi = -1e30, lo = 1e30, sum = 0.0;
-      for (std::size_t s = first; s <= last; ++s) {
-        const double e = eta.steps[s][c];
-        hi = std::max(hi, e);
-        lo = std::min(lo, e);
-        sum += e;
-      }
-      const double mean = sum / static_cast<double>(last - first + 1);
+      const auto [hi, lo, mean] = over_window(eta, first, last, c);
       range = std::max(range, hi - lo);
       const double tol = 1.0e-6 * std::max(1.0, std::fabs(hi));
       EXPECT_EQ(mx.steps[w][c], static_cast<float>(hi)) << "window " << w << " cell " << c;
@@ -145,7 +133,7 @@ TEST(StatisticsCase, ContinuedRunInsideTheGlobalWindowReloadsAndAddsItsWindows) 
   auto r = run_zeb2d(dir, {"basin_wind.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
   ASSERT_TRUE(fs::exists(dir + "/SingleHotStart.h5"));
-  EXPECT_EQ(read_scalar(dir + "/basin_wind_stat.h5", "Simulation/WSE_Max").times, std::vector<double>{0.0});
+  EXPECT_EQ(read_kova_series(dir + "/basin_wind_stat.h5", "Simulation/WSE_Max").times, std::vector<double>{0.0});
 
   // The continued run, under the same card-file name (the statistics file
   // follows the case name): from 3 h to 12 h, its windows ending at 6 and 12 h.
@@ -158,7 +146,7 @@ TEST(StatisticsCase, ContinuedRunInsideTheGlobalWindowReloadsAndAddsItsWindows) 
   r = run_zeb2d(dir, {"basin_wind.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.find("simulation statistics file"), std::string::npos) << r.output;
-  const Series mx = read_scalar(dir + "/basin_wind_stat.h5", "Simulation/WSE_Max");
+  const KovaSeries mx = read_kova_series(dir + "/basin_wind_stat.h5", "Simulation/WSE_Max");
   EXPECT_EQ(mx.times, (std::vector<double>{0.0, 6.0, 12.0}));
   // The highest level of the window to 6 h is at least the reloaded one (the
   // file's first step, the water at rest).
@@ -188,28 +176,21 @@ TEST(StatisticsCase, SalinityWindowExtremesAndMeansEqualThoseOfTheWrittenSeries)
   auto r = run_zeb2d(dir, {"estuary_salt.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
 
-  const Series sal = read_scalar(dir + "/estuary_salt_salt.h5", "Simulation/Salinity");
+  const KovaSeries sal = read_kova_series(dir + "/estuary_salt_salt.h5", "Simulation/Salinity");
   ASSERT_EQ(sal.times.size(), 121u);
-  const Series mx = read_scalar(dir + "/estuary_salt_stat.h5", "Simulation/Salinity_Max");
-  const Series mn = read_scalar(dir + "/estuary_salt_stat.h5", "Simulation/Salinity_Min");
-  const Series av = read_scalar(dir + "/estuary_salt_stat.h5", "Simulation/Salinity_Avg");
-  const Series res = read_scalar(dir + "/estuary_salt_stat.h5", "Simulation/Salinity_Norm_Res");
+  const KovaSeries mx = read_kova_series(dir + "/estuary_salt_stat.h5", "Simulation/Salinity_Max");
+  const KovaSeries mn = read_kova_series(dir + "/estuary_salt_stat.h5", "Simulation/Salinity_Min");
+  const KovaSeries av = read_kova_series(dir + "/estuary_salt_stat.h5", "Simulation/Salinity_Avg");
+  const KovaSeries res = read_kova_series(dir + "/estuary_salt_stat.h5", "Simulation/Salinity_Norm_Res");
   const std::vector<double> closes = {0.0, 6.0, 12.0};
   ASSERT_EQ(mx.times, closes);
   ASSERT_EQ(res.times, closes);
   double range = 0.0, worst = 0.0;
   std::size_t first = 0;
   for (std::size_t w = 0; w < closes.size(); ++w) {
-    std::size_t last = first;
-    while (last + 1 < sal.times.size() && sal.times[last + 1] <= closes[w] + 1e-6) ++last;
+    const std::size_t last = window_last(sal, first, closes[w]);
     for (std::size_t k = 0; k < sal.steps[0].size(); ++k) {
-      double hi = -1e30, lo = 1e30, sum = 0.0;
-      for (std::size_t s = first; s <= last; ++s) {
-        hi = std::max(hi, double(sal.steps[s][k]));
-        lo = std::min(lo, double(sal.steps[s][k]));
-        sum += sal.steps[s][k];
-      }
-      const double mean = sum / static_cast<double>(last - first + 1);
+      const auto [hi, lo, mean] = over_window(sal, first, last, k);
       range = std::max(range, hi - lo);
       worst = std::max(worst, std::fabs(av.steps[w][k] - mean));
       EXPECT_EQ(mx.steps[w][k], static_cast<float>(hi)) << "window " << w << " cell " << k;

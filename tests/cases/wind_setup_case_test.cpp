@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "kova/kova.h"
+#include "support/column_fit.h"
+#include "support/kova_series.h"
 #include "support/run_program.h"
 
 using zeb::test::fresh_dir;
+using zeb::test::read_kova_step;
 using zeb::test::run_zeb2d;
 
 namespace fs = std::filesystem;
@@ -23,29 +25,6 @@ namespace {
 
 constexpr int kNx = 20, kNy = 3;
 constexpr double kDx = 500.0;
-
-// The last step of a dataset (x y pairs for a vector).
-std::vector<float> last_step(const std::string& file, const std::string& path, int components) {
-  std::vector<float> v;
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  zeb::KV_OPEN_FILE(file, true, fid, err);
-  EXPECT_GE(err, 0) << file;
-  if (err < 0) return v;
-  zeb::KV_OPEN_GROUP(fid, path, gid, err);
-  EXPECT_GE(err, 0) << path;
-  if (err >= 0) {
-    int nt = 0, nv = 0;
-    zeb::KV_GET_DATASET_NUM_TIMES(gid, nt, err);
-    zeb::KV_GET_DATASET_NUMVALS(gid, nv, err);
-    v.resize(static_cast<std::size_t>(nv) * components);
-    if (components == 1) zeb::KV_READ_SCALAR_VALUES_TIMESTEP(gid, nt, nv, v.data(), err);
-    else zeb::KV_READ_VECTOR_VALUES_TIMESTEP(gid, nt, nv, components, v.data(), err);
-    zeb::KV_CLOSE_GROUP(gid, err);
-  }
-  zeb::KV_CLOSE_FILE(fid, err);
-  return v;
-}
 
 struct SetUpResult {
   double slope = 0.0;      // least-squares d(eta)/dx over the columns
@@ -72,8 +51,8 @@ SetUpResult run_basin(const std::string& name, const std::string& extra_card) {
   const auto r = run_zeb2d(dir, {"basin_wind.zbcards"}, "", /*closed_stdin=*/true);
   EXPECT_EQ(r.status, 0) << r.output;
   SetUpResult res;
-  const auto eta = last_step(dir + "/basin_wind_wse.h5", "Simulation/Water_Elevation", 1);
-  const auto vel = last_step(dir + "/basin_wind_vel.h5", "Simulation/Current_Velocity", 2);
+  const auto eta = read_kova_step(dir + "/basin_wind_wse.h5", "Simulation/Water_Elevation", 1);
+  const auto vel = read_kova_step(dir + "/basin_wind_vel.h5", "Simulation/Current_Velocity", 2);
   if (eta.size() != static_cast<std::size_t>(kNx * kNy) || vel.size() != 2u * kNx * kNy) {
     ADD_FAILURE() << "unexpected dataset sizes " << eta.size() << " " << vel.size();
     return res;
@@ -82,16 +61,9 @@ SetUpResult run_basin(const std::string& name, const std::string& extra_card) {
   std::vector<double> col(kNx, 0.0);
   for (int j = 0; j < kNy; ++j)
     for (int i = 0; i < kNx; ++i) col[i] += eta[j * kNx + i] / kNy;
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  for (int i = 0; i < kNx; ++i) {
-    const double x = (i + 0.5) * kDx;
-    sx += x;
-    sy += col[i];
-    sxx += x * x;
-    sxy += x * col[i];
-  }
-  res.slope = (kNx * sxy - sx * sy) / (kNx * sxx - sx * sx);
-  res.mean_eta = sy / kNx;
+  const auto fit = zeb::test::column_fit(col, kDx);
+  res.slope = fit.slope;
+  res.mean_eta = fit.mean;
   res.end_to_end = col[kNx - 1] - col[0];
   for (std::size_t k = 0; k + 1 < vel.size(); k += 2)
     res.max_speed = std::max(res.max_speed, std::hypot(double(vel[k]), double(vel[k + 1])));

@@ -15,6 +15,7 @@
 #include "kova/kova.h"
 #include "kova/kova_test_util.h"
 #include "output/out_test_util.h"
+#include "support/kova_series.h"
 
 using namespace zeb;
 using out_test::read_cards;
@@ -53,49 +54,6 @@ void output_step(Model& m, double hours) {
   set_state(m, hours);
   WRITE_OUTPUT(m);
   FLOW_UPDATE(m);
-}
-
-struct Dataset {
-  std::vector<double> times;
-  std::vector<std::vector<float>> steps;  // values of each step
-  double reftime = 0.0;
-  float null_value = 0.0f;
-  std::string units;
-};
-
-// Reads a dataset back through the KOVA readers.
-Dataset read_dataset(const std::string& file, const std::string& path, int components) {
-  Dataset d;
-  int err = 0;
-  hid_t fid = -1, gid = -1, pid = -1;
-  KV_OPEN_FILE(file, true, fid, err);
-  EXPECT_GE(err, 0) << file;
-  if (err < 0) return d;
-  KV_OPEN_GROUP(fid, path, gid, err);
-  EXPECT_GE(err, 0) << path;
-  if (err >= 0) {
-    int nt = 0, nv = 0;
-    KV_GET_DATASET_NUM_TIMES(gid, nt, err);
-    KV_GET_DATASET_NUMVALS(gid, nv, err);
-    d.times.resize(nt);
-    KV_GET_DATASET_TIMES(gid, nt, d.times.data(), err);
-    for (int s = 1; s <= nt; ++s) {
-      std::vector<float> v(static_cast<std::size_t>(nv) * components);
-      if (components == 1) KV_READ_SCALAR_VALUES_TIMESTEP(gid, s, nv, v.data(), err);
-      else KV_READ_VECTOR_VALUES_TIMESTEP(gid, s, nv, components, v.data(), err);
-      EXPECT_GE(err, 0);
-      d.steps.push_back(v);
-    }
-    KV_GET_DATASET_REFTIME(gid, d.reftime, err);
-    KV_OPEN_PROPERTY_GROUP(gid, pid, err);
-    if (err >= 0) {
-      KV_READ_PROPERTY_FLOAT(pid, "nullvalue", 1, &d.null_value, err);
-      KV_CLOSE_GROUP(pid, err);
-    }
-    KV_CLOSE_GROUP(gid, err);
-  }
-  KV_CLOSE_FILE(fid, err);
-  return d;
 }
 
 bool has_dataset(const std::string& file, const std::string& path) {
@@ -170,7 +128,7 @@ TEST_F(KovaOutput, WritesTheStateAtTheListedTimes) {
   write_max_water_level(m);
   std::string screen = ::testing::internal::GetCapturedStdout();
 
-  const Dataset eta = read_dataset(file("case_wse.h5"), "Simulation/Water_Elevation", 1);
+  const test::KovaSeries eta = test::read_kova_series(file("case_wse.h5"), "Simulation/Water_Elevation", 1);
   EXPECT_EQ(eta.times, (std::vector<double>{0.0, 1.0, 2.0}));
   ASSERT_EQ(eta.steps.size(), 3u);
   for (int s = 0; s < 3; ++s) EXPECT_EQ(eta.steps[s], eta_at[s]) << "step " << s;
@@ -181,13 +139,13 @@ TEST_F(KovaOutput, WritesTheStateAtTheListedTimes) {
   EXPECT_DOUBLE_EQ(eta.reftime, 990923.5);
   EXPECT_EQ(eta.null_value, -999.0f);
 
-  const Dataset p = read_dataset(file("case_wse.h5"), "Simulation/Pressure", 1);
+  const test::KovaSeries p = test::read_kova_series(file("case_wse.h5"), "Simulation/Pressure", 1);
   ASSERT_EQ(p.steps.size(), 3u);
   for (int s = 0; s < 3; ++s) EXPECT_EQ(p.steps[s], p_at[s]);  // dry cells keep their value
   EXPECT_NE(p.steps[0][m.geo.mapact2full(2) - 1], -999.0f);
 
-  const Dataset vel = read_dataset(file("case_vel.h5"), "Simulation/Current_Velocity", 2);
-  const Dataset mag = read_dataset(file("case_vel.h5"), "Simulation/Current_Magnitude", 1);
+  const test::KovaSeries vel = test::read_kova_series(file("case_vel.h5"), "Simulation/Current_Velocity", 2);
+  const test::KovaSeries mag = test::read_kova_series(file("case_vel.h5"), "Simulation/Current_Magnitude", 1);
   EXPECT_EQ(vel.times, eta.times);
   ASSERT_EQ(vel.steps.size(), 3u);
   ASSERT_EQ(mag.steps.size(), 3u);
@@ -201,13 +159,13 @@ TEST_F(KovaOutput, WritesTheStateAtTheListedTimes) {
     }
   }
 
-  const Dataset vis = read_dataset(file("case_visc.h5"), "Simulation/Eddy_Viscosity", 1);
+  const test::KovaSeries vis = test::read_kova_series(file("case_visc.h5"), "Simulation/Eddy_Viscosity", 1);
   EXPECT_EQ(vis.times, eta.times);
   EXPECT_EQ(vis.steps, vis_at);
 
   // The highest level of each wet cell over the steps (the last one here, as
   // the level rises); never-wet cells keep the start value 0.
-  const Dataset mx = read_dataset(file("case_wse.h5"), "Simulation/Maximum Water_Elevation", 1);
+  const test::KovaSeries mx = test::read_kova_series(file("case_wse.h5"), "Simulation/Maximum Water_Elevation", 1);
   EXPECT_EQ(mx.times, std::vector<double>{2.0});
   ASSERT_EQ(mx.steps.size(), 1u);
   const auto want = expected_full(
@@ -254,7 +212,8 @@ TEST_F(KovaOutput, ColdStartClearsTheFilesItWritesAndAContinuedRunAppends) {
   output_step(m, 0.0);
   output_step(m, 1.0);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(read_dataset(file("case_morph.h5"), "Simulation/Depth", 1).times, (std::vector<double>{0.0, 1.0}));
+  EXPECT_EQ(test::read_kova_series(file("case_morph.h5"), "Simulation/Depth", 1).times,
+            (std::vector<double>{0.0, 1.0}));
 
   // A continued run from 1 h: the files stay, the passed times are skipped
   // and the new steps are appended.
@@ -269,7 +228,7 @@ TEST_F(KovaOutput, ColdStartClearsTheFilesItWritesAndAContinuedRunAppends) {
   EXPECT_EQ(c.out.outgrp[kGrpWse].nextidx, 2);
   output_step(c, 2.0);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(read_dataset(file("case_wse.h5"), "Simulation/Water_Elevation", 1).times,
+  EXPECT_EQ(test::read_kova_series(file("case_wse.h5"), "Simulation/Water_Elevation", 1).times,
             (std::vector<double>{0.0, 1.0, 2.0}));
 }
 

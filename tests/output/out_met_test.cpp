@@ -9,39 +9,13 @@
 #include <cmath>
 #include <filesystem>
 
-#include "kova/kova.h"
 #include "output/out_test_util.h"
+#include "support/kova_series.h"
 
 using namespace zeb;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The values of every step of a dataset (x y pairs for a vector).
-std::vector<std::vector<float>> steps_of(const std::string& file, const std::string& path, int components) {
-  std::vector<std::vector<float>> out;
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  KV_OPEN_FILE(file, true, fid, err);
-  EXPECT_GE(err, 0) << file;
-  if (err < 0) return out;
-  KV_OPEN_GROUP(fid, path, gid, err);
-  EXPECT_GE(err, 0) << path;
-  if (err >= 0) {
-    int nt = 0, nv = 0;
-    KV_GET_DATASET_NUM_TIMES(gid, nt, err);
-    KV_GET_DATASET_NUMVALS(gid, nv, err);
-    for (int s = 1; s <= nt; ++s) {
-      std::vector<float> v(static_cast<std::size_t>(nv) * components);
-      if (components == 1) KV_READ_SCALAR_VALUES_TIMESTEP(gid, s, nv, v.data(), err);
-      else KV_READ_VECTOR_VALUES_TIMESTEP(gid, s, nv, components, v.data(), err);
-      out.push_back(v);
-    }
-    KV_CLOSE_GROUP(gid, err);
-  }
-  KV_CLOSE_FILE(fid, err);
-  return out;
-}
 
 class MetOutput : public ::testing::Test {
  protected:
@@ -86,10 +60,10 @@ TEST_F(MetOutput, StationWindsAndTheStressInNewtonsPerSquareMetre) {
   init({"TIME_LIST_1 1 0 2 1", "WIND_MAG_OUTPUT ON", "WIND_STRESS_OUTPUT ON", "WIND_STRESS_MAG_OUTPUT ON"});
   write_at(0.0);
   const std::string file = dir + "/case_met.h5";
-  const auto vel = steps_of(file, "Simulation/Wind_Velocity", 2);
-  const auto mag = steps_of(file, "Simulation/Wind_Magnitude", 1);
-  const auto tau = steps_of(file, "Simulation/Wind_Stress", 2);
-  const auto taum = steps_of(file, "Simulation/Wind_Stress_Magnitude", 1);
+  const auto vel = test::read_kova_series(file, "Simulation/Wind_Velocity", 2).steps;
+  const auto mag = test::read_kova_series(file, "Simulation/Wind_Magnitude", 1).steps;
+  const auto tau = test::read_kova_series(file, "Simulation/Wind_Stress", 2).steps;
+  const auto taum = test::read_kova_series(file, "Simulation/Wind_Stress_Magnitude", 1).steps;
   ASSERT_EQ(vel.size(), 1u);
   ASSERT_EQ(tau.size(), 1u);
   ASSERT_EQ(taum.size(), 1u);
@@ -117,8 +91,8 @@ TEST_F(MetOutput, CurveWindInEveryCell) {
   write_at(0.0);
   write_at(1.0);
   const std::string file = dir + "/case_met.h5";
-  const auto vel = steps_of(file, "Simulation/Wind_Velocity", 2);
-  const auto mag = steps_of(file, "Simulation/Wind_Magnitude", 1);
+  const auto vel = test::read_kova_series(file, "Simulation/Wind_Velocity", 2).steps;
+  const auto mag = test::read_kova_series(file, "Simulation/Wind_Magnitude", 1).steps;
   ASSERT_EQ(vel.size(), 2u);
   for (int f = 1; f <= m.geo.ncellsfull; ++f) {
     if (m.geo.mapfull2act(f) == 0) continue;

@@ -1,7 +1,7 @@
 // The flow step's test basin (8 x 6 cells of 10 m, every cell wet) made
 // ready for the statistics: a diagnostic log and a statistics file in the
-// test's directory, KOVA output on, the defaults of the statistics, and a
-// reader of the statistics file through the KOVA library.
+// test's directory, KOVA output on, the defaults of the statistics; its
+// datasets are read back by test::read_kova_series (support/kova_series.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "kova/kova.h"
 #include "main/subsystems.h"
 #include "statistics/stat_lib.h"
+#include "support/kova_series.h"
 #include "support/run_program.h"
 #include "utilities/text_tools.h"
 
@@ -48,40 +49,6 @@ inline void set_clock(Model& m, double t, float dt) {
   m.com.dtime = dt;
 }
 
-// Every step of a dataset of the statistics file, values in full-grid order
-// (a vector: x and y of a cell side by side).
-struct Series {
-  std::vector<double> times;
-  std::vector<std::vector<float>> steps;
-};
-
-inline Series read_dataset(const std::string& file, const std::string& path, int components) {
-  Series r;
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  KV_OPEN_FILE(file, true, fid, err);
-  EXPECT_GE(err, 0) << file;
-  if (err < 0) return r;
-  KV_OPEN_GROUP(fid, path, gid, err);
-  EXPECT_GE(err, 0) << path;
-  if (err >= 0) {
-    int nt = 0, nv = 0;
-    KV_GET_DATASET_NUM_TIMES(gid, nt, err);
-    KV_GET_DATASET_NUMVALS(gid, nv, err);
-    r.times.resize(nt);
-    KV_GET_DATASET_TIMES(gid, nt, r.times.data(), err);
-    for (int s = 1; s <= nt; ++s) {
-      std::vector<float> v(static_cast<std::size_t>(nv) * components);
-      if (components == 1) KV_READ_SCALAR_VALUES_TIMESTEP(gid, s, nv, v.data(), err);
-      else KV_READ_VECTOR_VALUES_TIMESTEP(gid, s, nv, components, v.data(), err);
-      r.steps.push_back(v);
-    }
-    KV_CLOSE_GROUP(gid, err);
-  }
-  KV_CLOSE_FILE(fid, err);
-  return r;
-}
-
 // Runs STAT_UPDATE with the screen output swallowed.
 inline void update(Model& m) {
   testing::internal::CaptureStdout();
@@ -105,7 +72,7 @@ inline bool cards(Model& m, const std::vector<std::string>& lines) {
   return all;
 }
 
-// Value of active cell i in a step of a dataset read by read_dataset
+// Value of active cell i in a step of a dataset read by test::read_kova_series
 // (component 0 or 1 of a vector).
 inline float at(const Model& m, const std::vector<float>& step, int i, int components = 1, int comp = 0) {
   const int full = m.geo.mapact2full(i);

@@ -228,11 +228,11 @@ TEST(StatSeries, WindowOfTwelveHoursMatchesTheSeriesCellByCell) {
   const std::string file = dir + "/case_stat.h5";
   ASSERT_EQ(m.stat.statfile, file);
   auto read = [&](const char* name, int comps = 1) {
-    auto s = stattest::read_dataset(file, std::string("Simulation/") + name, comps);
+    auto s = test::read_kova_series(file, std::string("Simulation/") + name, comps);
     EXPECT_EQ(s.times, (std::vector<double>{0.0, 12.0})) << name;
     return s;
   };
-  std::vector<std::pair<const char*, stattest::Series>> sets;
+  std::vector<std::pair<const char*, test::KovaSeries>> sets;
   for (const char* name :
        {"WSE_Max", "WSE_Min", "WSE_Max_Time", "WSE_Min_Time", "WSE_Avg", "Hydroperiod", "Current_Residual_Mag",
         "Current_Vel_Max_Mag", "Current_Vel_Max_Time", "Courant_Max_X", "Courant_Max_Y", "Froude_Max_X",
@@ -250,7 +250,7 @@ TEST(StatSeries, WindowOfTwelveHoursMatchesTheSeriesCellByCell) {
   };
   const auto res = read("Current_Residual", 2), vmax = read("Current_Vel_Max", 2);
   const auto qmax = read("Sed_Transp_Max", 2), qnet = read("Sed_Transp_Net", 2), wvec = read("Wave_Height_Mean_Vec", 2);
-  auto vec = [&](const stattest::Series& s, int cell, int comp) {
+  auto vec = [&](const test::KovaSeries& s, int cell, int comp) {
     return static_cast<double>(at(m, s.steps.at(1), cell, 2, comp));
   };
 
@@ -335,10 +335,10 @@ TEST(StatSeries, WindowOfTwelveHoursMatchesTheSeriesCellByCell) {
   expect_close(get("Froude_Max_X", 1), 0.35 / std::sqrt(m.flow.grav * 4.0f), "Froude_Max_X analytic");
 
   // The first window holds the update at 0 alone.
-  const auto first = stattest::read_dataset(file, "Simulation/WSE_Max", 1);
+  const auto first = test::read_kova_series(file, "Simulation/WSE_Max", 1);
   EXPECT_FLOAT_EQ(at(m, first.steps.at(0), 1), 0.0f);
   EXPECT_FLOAT_EQ(at(m, first.steps.at(0), 30), -2.0f);
   EXPECT_EQ(at(m, first.steps.at(0), 20), 0.0f);
-  const auto hyd = stattest::read_dataset(file, "Simulation/Hydroperiod", 1);
+  const auto hyd = test::read_kova_series(file, "Simulation/Hydroperiod", 1);
   EXPECT_EQ(at(m, hyd.steps.at(0), 10), 1.0f);
 }

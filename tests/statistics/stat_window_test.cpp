@@ -26,13 +26,13 @@ struct WindowCase {
 
 // Runs the updates first, first + step, ... up to last and returns the file's
 // WSE_Avg series of cell 1.
-stattest::Series run_updates(Model& m, const WindowCase& c) {
+test::KovaSeries run_updates(Model& m, const WindowCase& c) {
   for (double t = c.first; t <= c.last + 1.0e-6; t += c.step) {
     stattest::set_clock(m, t, static_cast<float>(c.step));
     for (int i = 1; i <= m.geo.ncells; ++i) m.flow.eta(i) = m.com.timehrs;
     stattest::update(m);
   }
-  return stattest::read_dataset(m.stat.statfile, "Simulation/WSE_Avg", 1);
+  return test::read_kova_series(m.stat.statfile, "Simulation/WSE_Avg", 1);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ TEST(StatWindows, AWindowEndResetsTheSumsAndExtremesButKeepsTheTimesAndTheSmooth
   }
   const std::string f = m.stat.statfile;
   auto step = [&](const char* name, int k) {
-    return at(m, stattest::read_dataset(f, std::string("Simulation/") + name, 1).steps.at(k), 5);
+    return at(m, test::read_kova_series(f, std::string("Simulation/") + name, 1).steps.at(k), 5);
   };
   EXPECT_FLOAT_EQ(step("WSE_Max", 1), 1.2f);
   EXPECT_FLOAT_EQ(step("WSE_Max_Time", 1), 1.0f);
