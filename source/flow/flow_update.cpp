@@ -157,8 +157,18 @@ void FLOW_UPDATE(Model& m) {
       sal.sal1(i) = sal.sal(i);
     }
   }
-  // The time levels of the sediment (zb1, Ctk1/2, btk1/2, pbk1, db1) and
-  // temperature (heat1/2) move here as well once those subsystems hold them.
+  // Temperature alike: heat1 -> heat2, then heat -> heat1.
+  auto& heat = m.heat;
+  if (heat.heattrans && heat.heat.allocated()) {
+    const bool three = com.wtsch > 1.0e-4f && heat.heat2.allocated();
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (int i = 1; i <= n; ++i) {
+      if (three) heat.heat2(i) = heat.heat1(i);
+      heat.heat1(i) = heat.heat(i);
+    }
+  }
+  // The time levels of the sediment (zb1, Ctk1/2, btk1/2, pbk1, db1) move
+  // here as well once that subsystem holds them.
 }
 
 }  // namespace zeb
