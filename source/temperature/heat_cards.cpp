@@ -74,7 +74,13 @@ bool HEAT_CARDS(Model& m, CardStream& cs, std::string_view card) {
                        where(cs), "  The diffusivity is the eddy viscosity divided by it.");
     }
   } else if (card_is(card, {"HEAT_OUT_TIMES_LIST"})) {
-    card_read_required(m, cs, m.out.outgrp[kGrpTemperature].tlistno);
+    int k = 0;
+    card_read_required(m, cs, k);
+    if (k < 0 || k > 4) {
+      DIAG_PRINT_ERROR(m, "Invalid time list number on card " + std::string(card) + ": " + std::to_string(k),
+                       where(cs), "  Use 1 to 4 (TIME_LIST_1 to TIME_LIST_4), or 0 for no output.");
+    }
+    m.out.outgrp[kGrpTemperature].tlistno = k;
     heat.heatoutlist_card = true;
   } else if (card_is(card, {"CALC_HEAT", "CALC_TEMPERATURE"})) {
     CARD_BOOLEAN(m, cs, heat.heattrans, ierr);

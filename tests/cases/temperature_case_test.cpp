@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "kova/kova.h"
+#include "support/heat_budget_reference.h"
+#include "support/kova_series.h"
 #include "support/run_program.h"
 
 using zeb::test::fresh_dir;
@@ -66,45 +68,17 @@ std::string basin_dir(const std::string& name) {
   return dir;
 }
 
-struct Series {
-  std::vector<double> times;
-  std::vector<std::vector<float>> steps;
-};
+using Series = zeb::test::ScalarSeries;
+const auto read_scalar = zeb::test::read_scalar_series;
 
-Series read_scalar(const std::string& file, const std::string& path) {
-  Series s;
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  zeb::KV_OPEN_FILE(file, true, fid, err);
-  EXPECT_GE(err, 0) << file;
-  if (err < 0) return s;
-  zeb::KV_OPEN_GROUP(fid, path, gid, err);
-  EXPECT_GE(err, 0) << file << " " << path;
-  if (err >= 0) {
-    int nt = 0, nv = 0;
-    zeb::KV_GET_DATASET_NUM_TIMES(gid, nt, err);
-    zeb::KV_GET_DATASET_NUMVALS(gid, nv, err);
-    s.times.resize(static_cast<std::size_t>(nt));
-    zeb::KV_GET_DATASET_TIMES(gid, nt, s.times.data(), err);
-    for (int k = 1; k <= nt; ++k) {
-      std::vector<float> v(static_cast<std::size_t>(nv));
-      zeb::KV_READ_SCALAR_VALUES_TIMESTEP(gid, k, nv, v.data(), err);
-      s.steps.push_back(v);
-    }
-    zeb::KV_CLOSE_GROUP(gid, err);
-  }
-  zeb::KV_CLOSE_FILE(fid, err);
-  return s;
+// Net surface heat flux [W/m^2] into water at tw under calm air.
+double calm_net_flux(double tw, double ta, double td, double cloud, double qs) {
+  return zeb::test::budget(tw, ta, td, cloud, qs, 0.0).net;
 }
 
 // rho cp h dT/dt = Qnet(T), integrated finely (RK4, 1 s), from 18 C.
 double reference_temperature(double hours) {
-  auto e = [](double t) { return 6.108 * std::exp(17.27 * t / (t + 237.3)); };
-  auto q = [&](double tw) {
-    const double sigma = 5.669e-8, tk = 20.0 + 273.16, f = 6.9;  // calm air: no wind is given
-    return 300.0 + 0.97 * 0.938e-5 * tk * tk * sigma * std::pow(tk, 4) * (1.0 + 0.17 * 0.25) -
-           0.96 * sigma * std::pow(tw + 273.16, 4) + f * (e(15.0) - e(tw)) + 0.62 * f * (20.0 - tw);
-  };
+  auto q = [](double tw) { return calm_net_flux(tw, 20.0, 15.0, 0.5, 300.0); };  // no wind is given
   const double c = 1025.0 * 4186.0 * 2.0;
   double t = 18.0;
   for (int k = 0; k < static_cast<int>(hours * 3600.0); ++k) {
@@ -193,10 +167,6 @@ TEST(TemperatureCase, ContinuedRunRestoresTheTemperature) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The heat example: three measured temperatures spread over the basin, then
 // the sun warms it to the root of the surface budget (Ta 25, Td 18, cloud
 // 0.2, sun 250 W/m^2, calm), about 29.38 C.
@@ -220,15 +190,7 @@ TEST(TemperatureCase, BasinHeatExampleWarmsToItsEquilibrium) {
     EXPECT_GE(v, 14.0f - 1e-3f);
     EXPECT_LE(v, 18.0f + 1e-3f);
   }
-  auto e = [](double t) { return 6.108 * std::exp(17.27 * t / (t + 237.3)); };
-  auto q = [&](double tw) {
-    const double sigma = 5.669e-8, tk = 25.0 + 273.16, f = 6.9;
-    return 250.0 + 0.97 * 0.938e-5 * tk * tk * sigma * std::pow(tk, 4) * (1.0 + 0.17 * 0.04) -
-           0.96 * sigma * std::pow(tw + 273.16, 4) + f * (e(18.0) - e(tw)) + 0.62 * f * (25.0 - tw);
-  };
-  double lo = 0.0, hi = 50.0;
-  for (int k = 0; k < 100; ++k) (q(0.5 * (lo + hi)) > 0.0 ? lo : hi) = 0.5 * (lo + hi);
-  const double root = 0.5 * (lo + hi);
+  const double root = zeb::test::equilibrium(25.0, 18.0, 0.2, 250.0, 0.0);
   double worst = 0.0;
   for (float v : temp.steps.back()) worst = std::max(worst, std::fabs(v - root));
   std::printf("basin_heat after 8 days: departure from the equilibrium %.4f C: %.3f C\n", root, worst);

@@ -83,18 +83,23 @@ TEST(HeatCards, CalcHeatSetsTheModeBackToConstantWithAWarning) {
   EXPECT_EQ(screen.find("WARNING"), std::string::npos) << screen;
 }
 
-TEST(HeatCards, BlockLinesWithoutADriverOrAFileStopWithTheirLine) {
+TEST(HeatCards, BlockLinesWithoutADriverOrAFileAndABadListStopWithTheirLine) {
   struct Row {
-    const char* line;
+    std::vector<std::string> lines;
     const char* text;
   };
-  const Row rows[] = {{"  HEAT_FILE_CURVE", "HEAT_FILE_CURVE names no file to read the temperature series from"},
-                      {"  TEMPERATURE_FILE_CURVE", "TEMPERATURE_FILE_CURVE names no file"},
-                      {"  HEAT_CONSTANT 12.0", "No temperature driver for HEAT_CONSTANT to act on"},
-                      {"  TEMPERATURE_CURVE model_mp.h5 \"curve\"", "No temperature driver for TEMPERATURE_CURVE"}};
+  const Row rows[] = {
+      {{"CALC_HEAT ON", "HEAT_BOUNDARY_BEGIN", "  HEAT_FILE_CURVE"},
+       "HEAT_FILE_CURVE names no file to read the temperature series from"},
+      {{"CALC_HEAT ON", "TEMPERATURE_BEGIN", "  TEMPERATURE_FILE_CURVE"}, "TEMPERATURE_FILE_CURVE names no file"},
+      {{"CALC_HEAT ON", "TEMPERATURE_BEGIN", "  HEAT_CONSTANT 12.0"}, "No temperature driver for HEAT_CONSTANT to act on"},
+      {{"HEAT_CELLSTRING bid sea", "TEMPERATURE_BEGIN", "  TEMPERATURE_CURVE model_mp.h5 \"curve\""},
+       "No temperature driver for TEMPERATURE_CURVE"},
+      {{"CALC_HEAT ON", "HEAT_IC 5", "HEAT_OUT_TIMES_LIST 5"}, "Invalid time list number on card HEAT_OUT_TIMES_LIST: 5"},
+  };
   for (const auto& r : rows) {
     auto m = card_model();
-    const std::string out = stop_output([&] { read_cards(*m, {"CALC_HEAT ON", "TEMPERATURE_BEGIN", r.line}); });
+    const std::string out = stop_output([&] { read_cards(*m, r.lines); });
     EXPECT_NE(out.find(r.text), std::string::npos) << out;
     EXPECT_NE(out.find("File: test.zbcards, line 3"), std::string::npos) << out;
   }
