@@ -167,6 +167,34 @@ TEST(TemperatureCase, ContinuedRunRestoresTheTemperature) {
   }
 }
 
+// The same through the DEK ASCII hot-start files: the state lists its "Heat"
+// dataset, and the run continued from it reads it back.
+TEST(TemperatureCase, AsciiHotStartCarriesTheTemperature) {
+  const std::string dir = basin_dir("temperature_hot_ascii");
+  write_file(dir + "/basin.zbcards", basin_cards(5.0, "OUTPUT_FILE_TYPE BOTH\nHOT_START_TIME 3"));
+  auto whole = run_zeb2d(dir, {"basin.zbcards"}, "", true);
+  ASSERT_EQ(whole.status, 0) << whole.output;
+  const std::string sup = read_file(dir + "/ASCII_HotStart/SingleHotStart.sup");
+  EXPECT_NE(sup.find("DATA    \"ASCII_HotStart/SingleHotStart_heat.dat\""), std::string::npos) << sup;
+  const auto ref = read_scalar(dir + "/basin_temp.h5", "Simulation/Temperature");
+
+  const std::string cont = basin_dir("temperature_hot_ascii_continued");
+  std::filesystem::copy(dir + "/ASCII_HotStart", cont + "/ASCII_HotStart");
+  write_file(cont + "/basin.zbcards",
+             basin_cards(5.0, "OUTPUT_FILE_TYPE BOTH\nINITIAL_CONDITION_FILE \"ASCII_HotStart/SingleHotStart.sup\""));
+  auto part = run_zeb2d(cont, {"basin.zbcards"}, "", true);
+  ASSERT_EQ(part.status, 0) << part.output;
+  EXPECT_NE(read_file(cont + "/ZEB_DIAG.txt").find("Read Initial Temperatures: "), std::string::npos);
+  const auto got = read_scalar(cont + "/basin_temp.h5", "Simulation/Temperature");
+  ASSERT_FALSE(got.steps.empty());
+  ASSERT_EQ(got.times.back(), 5.0);
+  double d = 0.0;
+  for (std::size_t i = 0; i < got.steps.back().size(); ++i)
+    d = std::max(d, std::fabs(static_cast<double>(got.steps.back()[i]) - ref.steps[5][i]));
+  std::printf("continued from ASCII at 5 h: largest temperature difference %.2e C\n", d);
+  EXPECT_LT(d, 1.0e-4) << "the continued run differs by " << d << " C";
+}
+
 // The heat example: three measured temperatures spread over the basin, then
 // the sun warms it to the root of the surface budget (Ta 25, Td 18, cloud
 // 0.2, sun 250 W/m^2, calm), about 29.38 C.
