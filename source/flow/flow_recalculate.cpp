@@ -74,8 +74,13 @@ void FLOW_RECALCULATE(Model& m) {
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) sal.sal(i) = sal.sal1(i);
   }
-  // The sediment (zb, Ctk, btk, pbk, db) and temperature levels are restored
-  // here as well once FLOW_UPDATE keeps their old levels.
+  auto& heat = m.heat;
+  if (heat.heattrans && heat.heat1.allocated()) {
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (int i = 1; i <= n; ++i) heat.heat(i) = heat.heat1(i);
+  }
+  // The sediment levels (zb, Ctk, btk, pbk, db) are restored here as well
+  // once FLOW_UPDATE keeps their old levels.
 
   // 7. What the set-up of the step and its first iteration read.
   FLOW_WETDRY(m, 0);

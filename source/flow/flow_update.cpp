@@ -147,18 +147,20 @@ void FLOW_UPDATE(Model& m) {
     flow.maxeta(i) = std::max(flow.maxeta(i), flow.eta(i));
   }
 
-  // Salinity: sal1 -> sal2 (three-level weight on), then sal -> sal1.
-  auto& sal = m.sal;
-  if (sal.saltrans && sal.sal.allocated()) {
-    const bool three = com.wtsch > 1.0e-4f && sal.sal2.allocated();
+  // Salinity and temperature: c1 -> c2 (three-level weight on), then c -> c1.
+  auto shift = [&](bool on, Array<float>& c, Array<float>& c1, Array<float>& c2) {
+    if (!on || !c.allocated()) return;
+    const bool three = com.wtsch > 1.0e-4f && c2.allocated();
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
-      if (three) sal.sal2(i) = sal.sal1(i);
-      sal.sal1(i) = sal.sal(i);
+      if (three) c2(i) = c1(i);
+      c1(i) = c(i);
     }
-  }
-  // The time levels of the sediment (zb1, Ctk1/2, btk1/2, pbk1, db1) and
-  // temperature (heat1/2) move here as well once those subsystems hold them.
+  };
+  shift(m.sal.saltrans, m.sal.sal, m.sal.sal1, m.sal.sal2);
+  shift(m.heat.heattrans, m.heat.heat, m.heat.heat1, m.heat.heat2);
+  // The time levels of the sediment (zb1, Ctk1/2, btk1/2, pbk1, db1) move
+  // here as well once that subsystem holds them.
 }
 
 }  // namespace zeb

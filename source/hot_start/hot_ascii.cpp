@@ -255,7 +255,9 @@ void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix_in) {
   WRITE_SCAL_DAT_FILE(m, stage, "Wet", "wet", dek_values(wet, n), DekFile::hot_start);
   if (m.sal.saltrans)
     WRITE_SCAL_DAT_FILE(m, stage, "Salinity", "sal", dek_values(m.sal.sal, n), DekFile::hot_start);
-  // Sediment and temperature datasets are added by those subsystems.
+  if (m.heat.heattrans)
+    WRITE_SCAL_DAT_FILE(m, stage, "Heat", "heat", dek_values(m.heat.heat, n), DekFile::hot_start);
+  // Sediment datasets are added by that subsystem.
 
   std::vector<std::string> listed;
   for (const auto& l : lines_of(prefix + ".sup")) {

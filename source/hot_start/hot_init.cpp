@@ -15,6 +15,7 @@
 #include "hot_start/hot_lib.h"
 #include "main/subsystems.h"
 #include "salinity/sal_lib.h"
+#include "temperature/heat_lib.h"
 #include "statistics/stat_lib.h"
 #include "utilities/diag_lib.h"
 
@@ -136,9 +137,9 @@ void HOT_INIT(Model& m) {
   start_velocities(bnd.bnd_nhv, m);
   start_velocities(bnd.bnd_nthv, m);
 
-  // 10. Salinity drivers start from the restored field (temperature drivers
-  //     alike once temperature transport exists).
+  // 10. Salinity and temperature drivers start from the restored fields.
   if (!m.sal.sal_str.empty() && m.sal.sal.allocated()) sal_start_values(m);
+  if (!m.heat.heat_str.empty() && m.heat.heat.allocated()) heat_start_values(m);
 
   resume_output_times(m);
   DIAG_PRINT_MESSAGE(m, "*** Hot Start Initialization Complete ***");

@@ -187,8 +187,26 @@ void HOT_READ_KOVA(Model& m) {
     }
   }
 
-  // Sediment and temperature datasets are read by those subsystems once they
-  // exist.
+  // Temperature: under the solution output's name, else under the name the
+  // hot-start writers give it.
+  if (m.heat.heattrans && m.heat.heat.allocated()) {
+    bool found = false;
+    for (const char* name : {"Temperature", "Heat"}) {
+      const std::string path = base + name;
+      READSCALLASTH5(m, file, path, nsteps, m.heat.heat, reftime, time, status);
+      if (status >= 0) {
+        DIAG_PRINT_MESSAGE(m, "Read temperatures: " + path);
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      DIAG_PRINT_WARNING(m, "Unable to find initial temperatures", "   Setting temperatures to 15 deg");
+      m.heat.heat.fill(15.0f);
+    }
+  }
+
+  // Sediment datasets are read by that subsystem once it exists.
 
   // How far the run's own solution output already reaches.
   hot.hstarttime = last_solution_time(m);

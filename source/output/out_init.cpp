@@ -154,7 +154,10 @@ void OUT_INIT(Model& m) {
     if (!m.geo.bathyupdate) grp[kGrpMorph].tlistno = 0;
   }
   if (!sal) grp[kGrpSalt].tlistno = 0;
-  grp[kGrpTemperature].tlistno = heat ? 1 : 0;
+  // HEAT_OUT_TIMES_LIST names the temperature group's list; without it the
+  // group follows list 1.
+  if (!heat) grp[kGrpTemperature].tlistno = 0;
+  else if (!m.heat.heatoutlist_card) grp[kGrpTemperature].tlistno = 1;
   if (!sed) {
     if (!sal && !heat) grp[kGrpTrans].tlistno = 0;
     out.out_morph = false;

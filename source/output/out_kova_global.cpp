@@ -213,9 +213,10 @@ void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
     PRINT_OUTPUT_HEADER(m, header);
     WRITESCALH5(m, out.outgrp[kGrpSalt].file, path, "Salinity", m.sal.sal, "ppt", m.com.timehrs, 0);
   }
-  // The temperature and wave groups write the fields of subsystems not built
-  // yet.
-  for (int k : {kGrpTemperature, kGrpWave}) CHECK_TIME_LIST(m, k);
+  if (CHECK_TIME_LIST(m, kGrpTemperature))
+    WRITESCALH5(m, out.outgrp[kGrpTemperature].file, path, "Temperature", m.heat.heat, "c", m.com.timehrs, 0);
+  // The wave group writes the fields of a subsystem not built yet.
+  CHECK_TIME_LIST(m, kGrpWave);
   if (CHECK_TIME_LIST(m, kGrpMet)) write_met_group(m, path, m.com.timehrs, header);
   for (int k : {kGrpBedcomp, kGrpFric}) CHECK_TIME_LIST(m, k);
 }

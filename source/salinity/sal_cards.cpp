@@ -10,28 +10,17 @@
 #include "main/subsystems.h"
 #include "output/out_def.h"
 #include "salinity/sal_lib.h"
+#include "salinity/scalar_cards.h"
 #include "salinity/scalar_transport.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 
 namespace zeb {
 
-namespace {
-
-constexpr int kBlockLines = 10;  // lines read after a block's begin card, at most
-
-std::string cut200(std::string s) {
-  if (s.size() > 200) s.resize(200);
-  return s;
-}
-
-std::string where(const CardStream& cs) {
-  return "  File: " + cs.path() + ", line " + std::to_string(cs.line_number());
-}
-
-bool is_comment(std::string_view w) { return !w.empty() && (w[0] == '!' || w[0] == '#'); }
-
-}  // namespace
+using scalar::cut200;
+using scalar::is_comment;
+using scalar::kBlockLines;
+using scalar::where;
 
 void SAL_DEFAULT(Model& m) { m.sal = SAL_DEF{}; }
 
@@ -126,26 +115,6 @@ bool SAL_CARDS(Model& m, CardStream& cs, std::string_view card) {
   return true;
 }
 
-void SAL_PRINT(Model& m) {
-  const auto& sal = m.sal;
-  auto line = [](std::string_view label, const std::string& value) {
-    std::string s = " " + std::string(label);
-    if (s.size() < 39) s.resize(39, ' ');
-    return s + value;
-  };
-  ReportBlock block(m);
-  block.line("");
-  block.line(line("Salinity Transport:", sal.saltrans ? "ON" : "OFF"));
-  if (!sal.saltrans) return;
-  if (sal.salicopt == 1) {
-    block.line(line("  Initial Salinity:", fmt_f(sal.salic, 0, 3)));
-  } else if (sal.salicopt == 2) {
-    block.line(line("  Initial Condition File:", std::string(rtrim(sal.salicfile))));
-    block.line(line("  Initial Condition Dataset:", std::string(rtrim(sal.salicpath))));
-  } else {
-    block.line(line("  Initial Condition Scatter:", std::string(rtrim(sal.salscatfile))));
-  }
-  block.line(line("  Salinity Max Iterations:", std::to_string(sal.maxitsal)));
-}
+void SAL_PRINT(Model& m) { scalar::print<SalTraits>(m); }
 
 }  // namespace zeb

@@ -40,6 +40,9 @@ struct SalTraits {
   static const std::string& icfile(const State& s) { return s.salicfile; }
   static const std::string& icpath(const State& s) { return s.salicpath; }
   static const std::string& scatfile(const State& s) { return s.salscatfile; }
+  static int& nscat(State& s) { return s.nsalscat; }
+  static Array<float, 2>& scat(State& s) { return s.salscat; }
+  static bool on(const State& s) { return s.saltrans; }
 
   static constexpr const char* times_prop = "Sal_Times";
   static constexpr const char* values_prop = "Salinity";
@@ -49,8 +52,16 @@ struct SalTraits {
   static constexpr const char* missing_msg = "Salinity must be specified at multi-wse boundary conditions";
   static constexpr const char* count_msg = "Problem determining the salinity boundary conditions";
   static constexpr const char* ic_dataset_msg = "Check path for salinity initial concentration dataset";
-  static constexpr const char* scatter_unavailable_msg =
-      "Scatter-set salinity initial conditions cannot be used by this version of ZEB2D.";
+  static constexpr const char* scat_missing_msg = "Salinity initial condition scatterset not found: ";
+  static constexpr const char* scat_card_msg = "  Check ZEB-Flow card: SALINITY_IC_ASCII";
+  static constexpr const char* outside_msg =
+      "Found salinity initial condition measurement point outside of computational grid";
+  static constexpr const char* init_header1 = "Salinity Initial Condition";
+  static constexpr const char* init_header2 = "          Iteration    Residual";
+  // Summary labels.
+  static constexpr const char* switch_label = "Salinity Transport:";
+  static constexpr const char* ic_label = "  Initial Salinity:";
+  static constexpr const char* maxit_label = "  Salinity Max Iterations:";
   // The heading line (DIAG_PRINT_MESSAGE writes it after one blank).
   static constexpr const char* heading = "Salinity: iteration     residual";
 
@@ -73,6 +84,9 @@ void BNDSALEVAL(Model& m);
 void BOUND_SAL(Model& m);
 void COEFFSOURCESINK_SAL(Model& m, float (*coef)(float, float));
 void COEFFINITSAL(Model& m);
+// The held cells of the scatter-set spreading, and the spreading itself.
+void BOUNDINIT_SAL(Model& m);
+void SAL_LAPLACE(Model& m);
 void SAL_STEP_STAT(Model& m);
 // Every driver cell's start value from the salinity field (set-up and hot start).
 void sal_start_values(Model& m);

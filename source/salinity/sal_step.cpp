@@ -6,6 +6,7 @@
 #include "core/model.h"
 #include "main/subsystems.h"
 #include "salinity/sal_lib.h"
+#include "salinity/scalar_initial.h"
 #include "salinity/scalar_transport.h"
 
 namespace zeb {
@@ -33,6 +34,10 @@ void COEFFSOURCESINK_SAL(Model& m, float (*coef)(float, float)) {
 }
 
 void COEFFINITSAL(Model& m) { scalar::coeffinit<SalTraits>(m); }
+
+void BOUNDINIT_SAL(Model& m) { scalar::boundinit<SalTraits>(m); }
+
+void SAL_LAPLACE(Model& m) { scalar::laplace<SalTraits>(m); }
 
 void SAL_STEP_STAT(Model& m) { scalar::step_stat<SalTraits>(m); }
 

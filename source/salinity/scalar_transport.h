@@ -1,17 +1,21 @@
 // One design for the depth-averaged transported scalars (salinity and water
-// temperature): the driver list and its boundary terms, the initial field,
-// the implicit step and its statistics, written once as templates over a
-// traits record.  A traits record T (salinity: sal_traits.h) names the
+// temperature): the driver list and its boundary terms, the implicit step and
+// its statistics, written once as templates over a traits record; the
+// initial field (constant, dataset or scatter set) is in scalar_initial.h and
+// the cards' helpers and summary in scalar_cards.h.  A traits record T
+// (salinity: sal_lib.h, temperature: temperature/heat_lib.h) names the
 // instance's state and fields, its messages and KOVA property names, and its
 // hooks:
 //
-//   State, state(m)                              the record
+//   State, state(m), on(s)                       the record and its switch
 //   c, c1, c2, dcx, dcy, src, rs, work           fields (ncellsD cells)
-//   drivers, maxit, tol, schmidt, ic, icopt,
-//   icfile, icpath                               settings
+//   drivers, nstr, blocks, maxit, tol, schmidt,
+//   ic, icopt, icfile, icpath, scatfile, nscat, scat   settings
 //   times_prop, values_prop, curve_infix, text_bid   boundary series
-//   missing_msg, count_msg, ic_dataset_msg       messages
-//   heading, stat_line(...)                      the step's log lines
+//   missing_msg, count_msg, ic_dataset_msg,
+//   scat_missing_msg, scat_card_msg, outside_msg messages
+//   heading, stat_line(...), init_header1/2      log lines
+//   switch_label, ic_label, maxit_label          summary labels
 //   after_eval(m), source_hook(m), structure_hook(m) per-step hooks
 //
 // The equation of one step, for every active cell i of area A [m^2]:
@@ -433,49 +437,6 @@ void start_values(Model& m) {
     d.bndval.allocate(d.ncellstr);
     for (int j = 1; j <= d.ncellstr; ++j) d.bndval(j) = d.icells(j) > 0 ? c(d.icells(j)) : 0.0f;
   }
-}
-
-// Drivers, fields, the initial field (a constant or a dataset), the time
-// levels and the drivers' start values.
-template <class T>
-void init(Model& m) {
-  auto& s = T::state(m);
-  const int nd = m.geo.ncellsD;
-  bc_init<T>(m);
-  for (Array<float>* a : {&T::c(s), &T::c1(s), &T::dcx(s), &T::dcy(s), &T::src(s), &T::rs(s), &T::work(s)}) {
-    a->allocate(nd);
-    a->fill(0.0f);
-  }
-  auto& c = T::c(s);
-  if (T::icopt(s) == 1) {
-    c.fill(T::ic(s));
-  } else if (T::icopt(s) == 2) {
-    const std::string file(rtrim(T::icfile(s)));
-    const std::string ext = TOLOWER(FILEEXT(file));
-    int status = 0;
-    if (ext == "h5") {
-      READSCALH5(m, file, std::string(rtrim(T::icpath(s))), c, status);
-    } else if (ext == "txt") {
-      READSCALTXT(m, file, c, status);
-    } else {
-      DIAG_PRINT_ERROR(m, T::ic_dataset_msg, "  File: " + file,
-                       "  The initial condition is read from a KOVA (.h5) or a text (.txt) file.");
-    }
-    if (status != 0) {
-      DIAG_PRINT_ERROR(m, T::ic_dataset_msg, "  File: " + file, "  Path: " + std::string(rtrim(T::icpath(s))),
-                       "  Status: " + std::to_string(status));
-    }
-  } else {
-    DIAG_PRINT_ERROR(m, T::scatter_unavailable_msg, "  File: " + std::string(rtrim(T::scatfile(s))),
-                     "  Give a constant or a dataset initial condition.");
-  }
-  auto& c1 = T::c1(s);
-  for (int i = 1; i <= nd; ++i) c1(i) = c(i);
-  if (m.com.ntsch == 2 || m.com.wtsch > 1.0e-4f) {
-    T::c2(s).allocate(nd);
-    for (int i = 1; i <= nd; ++i) T::c2(s)(i) = c1(i);
-  }
-  start_values<T>(m);
 }
 
 }  // namespace zeb::scalar
