@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <random>
@@ -118,6 +119,12 @@ std::vector<Case> random_cases(const std::string& family, int n, unsigned seed) 
     out.push_back(c);
   }
   return out;
+}
+
+std::string sci(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2e", x);
+  return buf;
 }
 
 const std::vector<std::string> kFamilies = {"surfquad", "surflog", "loglog", "powpow"};
@@ -303,7 +310,7 @@ TEST(Q3dDispersion, ClosedFormsEqualTheQuadratureOfTheirProfiles) {
       worst = std::max({worst, std::fabs(Dxx - Qxx) / Qxx, std::fabs(Dyy - Qyy) / Qyy,
                         std::fabs(Dxy - Qxy) / scale});
     }
-    RecordProperty("worst_relative_" + family, std::to_string(worst));
+    RecordProperty("worst_relative_" + family, sci(worst));
     EXPECT_LT(worst, 1e-8) << family;  // the quadrature reaches round-off
   }
 }
@@ -439,7 +446,7 @@ TEST(Q3dDeviations, WaveWeightedSurfaceLogByItsMidDepthExpansion) {
       }
     }
   }
-  RecordProperty("worst_fraction_of_c1_c3", std::to_string(worst));
+  RecordProperty("worst_fraction_of_c1_c3", sci(worst));
   Case c = random_cases("surflog", 1, 23)[0];
   c.slope = 0.0;  // the quadratic limit
   double dx = 0, dy = 0, mx = 0, my = 0;
