@@ -68,10 +68,6 @@ struct FRIC_DEF {
   Array<float> dunehgt, dunelen;       // dune height and length [m]
   Array<float> riphgt, riplen, ripaux; // ripple height and length [m], third ripple state
   Array<float> rhripple, rhmegarip, rhdune, rhgrain, rhtrans;  // roughness heights [m]
-
-  // ---- Quasi-3D settings, read by the observation cells ------------------------------
-  bool q3dmode = false;      // quasi-3D velocity profiles (no card switches them on yet)
-  int nq3dlay = 50;          // layers of a velocity profile
 };
 
 // Name tables, 32-character words in the model; here without the padding.

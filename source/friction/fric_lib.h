@@ -125,6 +125,14 @@ void BED_CURRENT_WAVE_STRESS(float taub, float u, float v, float us, float vs, f
 // The roughness argument is not used.
 float FRIC_STREAMING_STRESS(float rho, float rough, float Uw, float T, float L);
 
+// Normalised apparent roughness z0/h of the current in the presence of waves:
+// the ratio for which the log-law drag (0.4/(ln(h/z0) - 1))^2 equals the
+// apparent drag cd uwc/U, i.e. exp(-1 - 0.4/sqrt(max(cd uwc/max(U, 1e-6), 1e-5))),
+// at most 0.01.
+float FRIC_NORMAPPROUGH(float uwc, float U, float cd);
+// Exponent of the power law equivalent to the normalised roughness x: -2 log10(x).
+float FRIC_CONV_NLENGTH2POW(float x);
+
 // The fatal messages of a roughness dataset that cannot be read (KOVA file
 // with its path; text file).
 [[noreturn]] void ROUGH_READ_ERROR_MSG(Model& m, const std::string& file, const std::string& path);

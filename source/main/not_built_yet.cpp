@@ -53,11 +53,6 @@ void SED_IMP(Model& m) {
 void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
 
-// Quasi-3D velocity profiles.
-void Q3D_VELPRO(Model& m, int, int, Q3dProfile&) {
-  DIAG_PRINT_ERROR(m, "Quasi-3D velocity profiles are not available in this version of ZEB2D.");
-}
-
 // Called by the implicit flow step.
 void WAVE_WETDRY(Model&) {}
 void FLUXTHRUSTRUCTURE(Model&) {}

@@ -153,15 +153,17 @@ void WRITE_DEBUG(Model& m);
 void SAVE_POINT_CLOSE(Model& m);
 void FLOW_CLEANUP(Model& m);
 
-// The vertical profile of the horizontal velocity of cell i on nlay layers
-// (quasi-3D): a profile code, twelve profile parameters and two values per
-// layer.
+// The vertical profile of the horizontal velocity of cell i at the n relative
+// heights sig(1..n) (quasi-3D): the profile kind (0 none, 1 log-log-linear,
+// 2 power-power-linear, 3 surface-quadratic, 4 surface-log), twelve profile
+// parameters (U, V, Ax, Ay, Wx, Wy, zb, zs, K, mean, bottom eddy viscosity and
+// its slope) and the velocity components at each height (a: x, b: y).
 struct Q3dProfile {
   int code = 0;
   std::array<float, 12> par{};
-  std::vector<float> a, b;  // nlay values each
+  std::vector<float> a, b;  // n values each
 };
-void Q3D_VELPRO(Model& m, int i, int nlay, Q3dProfile& prof);
+void Q3D_VELPRO(const Model& m, int i, int n, const Array<float>& sig, Q3dProfile& prof);
 
 // The solver-failure dump: the equation that failed (icode 1 pressure
 // correction, 2 U, 3 V, 4 sediment, 5 salinity, 6 temperature), the outer

@@ -136,14 +136,14 @@ void WRITE_OBS_VAR(Model& m, int k, int j, const Array<float>& values) {
 void WRITE_OBS_VELPRO(Model& m) {
   const auto& flow = m.flow;
   const OBS_CELL_TYPE& o = m.out.obscell[1];
-  const int nlay = m.fric.nq3dlay;
+  const int nlay = m.q3d.nq3dlay;
   SeriesFile f(m, o.files[3], "a");
   Q3dProfile prof;
   for (int c = 0; c < o.ncells; ++c) {
     const int i = o.cells[c];
     prof.a.assign(static_cast<std::size_t>(nlay), 0.0f);
     prof.b.assign(static_cast<std::size_t>(nlay), 0.0f);
-    Q3D_VELPRO(m, i, nlay, prof);
+    Q3D_VELPRO(m, i, nlay, m.q3d.q3dsig, prof);
     std::string s = " " + fmt_f(m.com.timehrs, 9, 3) + " " + fmt_i(prof.code, 3);
     for (const float v : {flow.h(i), flow.u(i), flow.v(i), flow.us(i), flow.vs(i)}) s += " " + fmt_pe(v, 11, 4);
     for (const float v : prof.par) s += " " + fmt_pe(v, 11, 4);
@@ -165,7 +165,7 @@ void WRITE_OBS_CELL(Model& m) {
         append_row(m, 1, 1, at_cells(o, [&](int i) { return flow.u(i); }));
         append_row(m, 1, 2, at_cells(o, [&](int i) { return flow.v(i); }));
         append_row(m, 1, 3, at_cells(o, [&](int i) { return flow.eta(i); }));
-        if (m.fric.q3dmode) WRITE_OBS_VELPRO(m);
+        if (m.q3d.q3dmode) WRITE_OBS_VELPRO(m);
         break;
       case 2:
         append_row(m, 2, 1, at_cells(o, [&](int i) { return flow.u(i) * flow.h(i); }));

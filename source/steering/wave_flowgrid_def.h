@@ -28,6 +28,7 @@ struct WAVE_FLOWGRID_DEF {
   Array<float> wavestrx, wavestry;  // wave forcing per cell, ramped, over water density [m^2/s^2]
   Array<float> wavediss;        // wave dissipation [W/m^2]
   Array<float> wavebrk;         // wave breaking index [-]
+  Array<float> rolener_fl;      // roller energy on the flow cells [J/m^2] (run mode 3 with the roller)
 
   // ---- Workspace of the flow-grid vector smoothing (ncellsD, sized on first use)
   Array<float> smooth_x, smooth_y;
