@@ -128,8 +128,31 @@ TEST(SedBed, FewPercentilesWarnAndNormalise) {
   EXPECT_FLOAT_EQ(sed.pbk(1, 1, 1), 0.0f);
   EXPECT_FLOAT_EQ(sed.pbk(1, 2, 1), 1.0f);
   EXPECT_FLOAT_EQ(sed.pbk(1, 3, 1), 0.0f);
+  // A curve that stops below 80 % within the classes (D84 above the top
+  // limit): one warning per cell, the fractions still normalised.
+  auto set = [&](int p, float v) {
+    auto& sl = sed.bedlay[0].dper[static_cast<std::size_t>(sed.iperpos[p] - 1)];
+    sl.file = s.text_dataset("w" + std::to_string(p) + ".txt", {v, v});
+    sl.isset = true;
+    sl.val.deallocate();
+  };
+  set(16, 0.15f);
+  set(50, 0.25f);
+  set(84, 0.9f);
+  const auto lines = s.q.new_log_lines([&] { BED_PERDIAM(s.m, 1); });
+  std::vector<std::string> want;
+  for (int i = 1; i <= 2; ++i) {
+    const auto w = SedSetup::as_logged("WARNING", {"Sum of fractions is less than 0.8", " for cellID " + std::to_string(i)});
+    want.insert(want.end(), w.begin(), w.end());
+  }
+  EXPECT_EQ(lines, want);
+  EXPECT_NEAR(sed.pbk(1, 1, 1) + sed.pbk(1, 2, 1) + sed.pbk(1, 3, 1), 1.0f, 1e-6f);
+  // C at 0.4 and 0.8 mm: 50 + 34 x 0.15/0.65 = 57.85 % and 50 + 34 x 0.55/0.65
+  // = 78.77 %, so class 3 holds 20.92 of 78.77.
+  EXPECT_NEAR(sed.pbk(1, 3, 1), (78.769f - 57.846f) / 78.769f, 1e-4f);
+
   // No dataset at all: refused.
-  slot.isset = false;
+  for (auto& sl : sed.bedlay[0].dper) sl.isset = false;
   const auto stop = s.q.stop_lines([&] { BED_PERDIAM(s.m, 1); });
   ASSERT_GE(stop.size(), 2u);
   EXPECT_EQ(stop[1], "   Bed Layer: 1");
