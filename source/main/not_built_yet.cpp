@@ -14,6 +14,7 @@
 #include "main/subsystems.h"
 #include "meteorological/met_lib.h"
 #include "schemes/comp_lib.h"
+#include "sediment/sed_init.h"
 #include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
 
@@ -31,14 +32,16 @@ bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
 void STRUCT_INIT(Model&) {}
-void SED_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
 // Summaries.
 void STRUCT_PRINT(Model&) {}
-void SED_PRINT(Model&) {}
 void DREDGE_PRINT(Model&) {}
 void ROL_PRINT(Model&) {}
+
+// Hooks of the sediment set-up into subsystems not built yet.
+void STRUCT_HARDZB(Model&) {}
+void BS_INIT(Model&) {}
 
 // Start state.
 void WAVE_INIT(Model&) {}

@@ -91,7 +91,7 @@ void TIMING(Model& m) {
     sed.morfacramp = RAMP_FUNC(com.timehrs, sed.morfacrampdur);
     if (sed.morfac0 > 0.0f) {
       sed.morfac = std::max(1.0f, sed.morfac0 * sed.morfacramp);
-      if (sed.writemorfacramp && std::fmod(com.timehrs, 2.0f) == 0.0f && sed.morfac > 1.0f &&
+      if (sed.sedtrans && sed.writemorfacramp && std::fmod(com.timehrs, 2.0f) == 0.0f && sed.morfac > 1.0f &&
           sed.morfac < sed.morfac0) {
         std::ofstream f(sed.morfacrampfile, std::ios::app);
         f << "  " << fmt_f(sed.morfac, 8, 4) << "      " << fmt_f(com.timehrs, 10, 5) << '\n';

@@ -1,7 +1,8 @@
 // Whole runs of the basin grid: without sediment transport the run carries no
 // sediment array and its time loop calls no sediment routine (the sediment
-// step would stop it); with it, the run stops at its first step, since the
-// sediment step is not available yet.
+// step would stop it); with it, the sediment is set up and summarised, and
+// the run stops at its first step, since the sediment step is not available
+// yet.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,8 +94,14 @@ TEST(SedRun, WithSedimentTheRunStopsAtItsFirstStep) {
   auto m = std::make_unique<Model>();
   ASSERT_TRUE(run_in_process(*m, dir));
   EXPECT_EQ(m->com.ntime, 1);
-  EXPECT_GE(find_line(read_lines(dir + "/ZEB_DIAG.txt"), " ERROR: Sediment transport is not available in this version"),
-            0);
+  const auto log = read_lines(dir + "/ZEB_DIAG.txt");
+  EXPECT_GE(find_line(log, " ERROR: Sediment transport is not available in this version"), 0);
+  // The set-up ran: one class of 0.2 mm, shown in the summary.
+  EXPECT_EQ(m->sed.nsed, 1);
+  EXPECT_FLOAT_EQ(m->sed.diam(1), 0.0002f);
+  const int on = find_line(log, " Sediment Transport:                   ON");
+  EXPECT_GE(on, 0);
+  EXPECT_GT(find_line(log, "     Characteristic Diameter:          0.200mm", on), on);
 
   const auto r = zeb::test::run_zeb2d(dir, {"case.zbcards"}, "", /*closed_stdin=*/true);
   zeb::test::expect_stopped_with(dir, r, "Sediment transport is not available in this version", "sediment run");
