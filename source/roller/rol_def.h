@@ -34,10 +34,13 @@ struct ROL_DEF {
 
   // ---- Workspace of a solve (nwi, nwj), sized on the first solve ----------------------------
   Array<float, 2> celer;              // long-wave celerity c [m/s]
+  Array<float, 2> kdiss;              // roller dissipation rate g beta / c [1/s]
+  Array<float> rdxcf, rdxcw, rdycf, rdycw;  // reciprocals of the spacings [1/m]
   Array<float, 2> celx, cely;         // roller celerity components [m/s]
   Array<int, 2> wetw;                 // 1 where the roller is solved
   Array<float, 2> rxx, rxy, ryy;      // roller stress tensor E ex ex, E ex ey, E ey ey [J/m^2]
   Array<float, 2> ener0, diss0;       // energy and dissipation at the start of the solve
+  float roldtau = 0.0f;               // pseudo time step of the solve [s]
 
   // ---- Outcome of the last solve ----------------------------------------------------------------
   int nsweep = 0;          // sweeps made

@@ -27,6 +27,11 @@ void ROL_INIT(Model& m);
 // wave forcing, and the roller datasets appended to the wave output file.
 void ROL_SOLVE(Model& m);
 
+// One sweep of the solve over the wave grid, with the celerities, wet flags,
+// dissipation rates and pseudo time step that ROL_SOLVE set up in the
+// record's workspace; returns the sum of the squared energy changes.
+double rol_sweep(Model& m);
+
 // Appends the roller energy, stress magnitude, dissipation and stress vector
 // of the last solve to the wave model's KOVA output file.
 void ROL_WRITE(Model& m);

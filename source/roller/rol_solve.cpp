@@ -28,7 +28,8 @@ constexpr int kMaxSweeps = 1000;
 constexpr float kPi = 3.14159265f;
 
 // The wave grid seen by a sweep: cells p = (i-1) + (j-1) ni, i fastest;
-// spacing arrays 0-based (dxcf[i-1] is dxcf(i)).
+// the reciprocals of the spacings, 0-based (dxcf[i-1] is 1/dxcf(i)).  The
+// sweep multiplies by them where the formulas divide by the spacings.
 struct Grid {
   int ni, nj;
   const float* dxcf;
@@ -39,94 +40,178 @@ struct Grid {
 
 // The flux differences of q = a E along the first (i) and second (j)
 // direction at cell p = (i, j) by scheme S, a being the celerity component at
-// the cell itself.  Only i = 2..ni-1 is ever asked for.
+// the cell itself.  Only i = 2..ni-1 is ever asked for.  Along the first
+// direction the difference comes in two parts, F1 = own + up: up holds the
+// terms of the cells before p in its row, which the sweep has just updated,
+// so that the update of p waits for them as briefly as possible.
+struct Split {
+  float own, up;
+};
+
 template <int S>
-inline float flux_x(const Grid& g, const float* a, const float* E, int p, int i, float dtau) {
-  auto q = [&](int k) { return a[k] * E[k]; };
+inline Split flux_x(const Grid& g, const float* a, const float* E, long p, int i, float dtau) {
+  auto q = [&](long k) { return a[k] * E[k]; };
   const float ap = a[p];
   if constexpr (S == 1) {
-    if (ap > 0.0f) return (q(p) - q(p - 1)) / g.dxcf[i - 1];
-    if (ap < 0.0f) return (q(p + 1) - q(p)) / g.dxcf[i];
-    return 0.0f;
+    if (ap > 0.0f) return {q(p) * g.dxcf[i - 1], -q(p - 1) * g.dxcf[i - 1]};
+    if (ap < 0.0f) return {(q(p + 1) - q(p)) * g.dxcf[i], 0.0f};
+    return {0.0f, 0.0f};
   } else if constexpr (S == 2) {
-    auto w = [&](int k) { return a[k] * a[k] * E[k]; };
-    return (q(p + 1) - q(p - 1)) / g.dxcw[i - 1] -
-           0.5f * dtau * (w(p + 1) - 2.0f * w(p) + w(p - 1)) / (g.dxcf[i] * g.dxcf[i - 1]);
+    auto w = [&](long k) { return a[k] * a[k] * E[k]; };
+    const float rw = g.dxcw[i - 1], rr = 0.5f * dtau * (g.dxcf[i] * g.dxcf[i - 1]);
+    return {q(p + 1) * rw - (w(p + 1) - 2.0f * w(p)) * rr, -q(p - 1) * rw - w(p - 1) * rr};
   } else {
     if (ap > 0.0f) {
-      if (i == 2) return (q(p) - q(p - 1)) / g.dxcf[i - 1];
-      return (3.0f * q(p) - 4.0f * q(p - 1) + q(p - 2)) / (2.0f * g.dxcf[i - 1]);
+      if (i == 2) return {q(p) * g.dxcf[i - 1], -q(p - 1) * g.dxcf[i - 1]};
+      const float r = 0.5f * g.dxcf[i - 1];
+      return {3.0f * q(p) * r, (q(p - 2) - 4.0f * q(p - 1)) * r};
     }
-    if (i == g.ni - 1) return (q(p + 1) - q(p)) / g.dxcf[i];
-    return (4.0f * q(p + 1) - 3.0f * q(p) - q(p + 2)) / (2.0f * g.dxcf[i - 1]);
+    if (i == g.ni - 1) return {(q(p + 1) - q(p)) * g.dxcf[i], 0.0f};
+    return {(4.0f * q(p + 1) - 3.0f * q(p) - q(p + 2)) * (0.5f * g.dxcf[i - 1]), 0.0f};
   }
 }
 
 template <int S>
-inline float flux_y(const Grid& g, const float* a, const float* E, int p, int j, float dtau) {
-  auto q = [&](int k) { return a[k] * E[k]; };
-  const int n = g.ni;  // the stride between rows
+inline float flux_y(const Grid& g, const float* a, const float* E, long p, int j, float dtau) {
+  auto q = [&](long k) { return a[k] * E[k]; };
+  const long n = g.ni;  // the stride between rows
   const float ap = a[p];
   if constexpr (S == 2) {
     if (j > 1 && j < g.nj) {
-      auto w = [&](int k) { return a[k] * a[k] * E[k]; };
-      return (q(p + n) - q(p - n)) / g.dycw[j - 1] -
-             0.5f * dtau * (w(p + n) - 2.0f * w(p) + w(p - n)) / (g.dycf[j] * g.dycf[j - 1]);
+      auto w = [&](long k) { return a[k] * a[k] * E[k]; };
+      return (q(p + n) - q(p - n)) * g.dycw[j - 1] -
+             0.5f * dtau * (w(p + n) - 2.0f * w(p) + w(p - n)) * (g.dycf[j] * g.dycf[j - 1]);
     }
   }
   if constexpr (S == 1 || S == 2) {
-    if (ap > 0.0f && j > 1) return (q(p) - q(p - n)) / g.dycf[j - 1];
-    if (ap <= 0.0f && j < g.nj) return (q(p + n) - q(p)) / g.dycf[j];
+    if (ap > 0.0f && j > 1) return (q(p) - q(p - n)) * g.dycf[j - 1];
+    if (ap <= 0.0f && j < g.nj) return (q(p + n) - q(p)) * g.dycf[j];
     return 0.0f;
   } else {
     if (ap > 0.0f) {
       if (j == 1) return 0.0f;
-      if (j == 2) return (q(p) - q(p - n)) / g.dycf[j - 1];
-      return (3.0f * q(p) - 4.0f * q(p - n) + q(p - 2 * n)) / (2.0f * g.dycf[j - 1]);
+      if (j == 2) return (q(p) - q(p - n)) * g.dycf[j - 1];
+      return (3.0f * q(p) - 4.0f * q(p - n) + q(p - 2 * n)) * (0.5f * g.dycf[j - 1]);
     }
     if (j == g.nj) return 0.0f;
-    if (j == g.nj - 1) return (q(p + n) - q(p)) / g.dycf[j];
-    return (4.0f * q(p + n) - 3.0f * q(p) - q(p + 2 * n)) / (2.0f * g.dycf[j - 1]);
+    if (j == g.nj - 1) return (q(p + n) - q(p)) * g.dycf[j];
+    return (4.0f * q(p + n) - 3.0f * q(p) - q(p + 2 * n)) * (0.5f * g.dycf[j - 1]);
   }
 }
 
-// One sweep over the wet cells of columns 2..ni-1; returns the sum of the
-// squared energy changes (before the energy is clipped at 0).
-//
-// The sweep runs row by row (memory order) where the model's order is column
-// by column.  Both give the same energies: a cell's update reads only cells
-// of its own row and its own column, and of those exactly the ones before it
-// along the row and along the column are already updated in either order.
+// The update of one wet cell p = (i, j); adds the squared energy change
+// (before the energy is clipped at 0) to sum.
+// kd = g beta / c is the roller's dissipation rate [1/s].
 template <int S>
-double sweep(const Grid& g, const float* cx, const float* cy, const float* c, const int* wet, const float* dw,
-             float* E, float* dr, float grav_beta, float eta_b, float dtau) {
-  double sum = 0.0;
-  for (int j = 1; j <= g.nj; ++j) {
-    const int row = (j - 1) * g.ni;
-    for (int i = 2; i <= g.ni - 1; ++i) {
-      const int p = row + i - 1;
-      if (wet[p] == 0) continue;
-      const float f1 = flux_x<S>(g, cx, E, p, i, dtau);
-      const float f2 = flux_y<S>(g, cy, E, p, j, dtau);
-      const float d = grav_beta * E[p] / c[p];
-      dr[p] = d;
-      const float de = dtau * (-(f1 + f2) - d + eta_b * dw[p]);
-      E[p] = std::max(E[p] + de, 0.0f);
-      sum += static_cast<double>(de) * de;
+inline void update(const Grid& g, const float* cx, const float* cy, const float* kd, const float* dw, float* E,
+                   float* dr, float eta_b, float dtau, long p, int i, int j, double& sum) {
+  const Split f1 = flux_x<S>(g, cx, E, p, i, dtau);
+  const float f2 = flux_y<S>(g, cy, E, p, j, dtau);
+  const float d = kd[p] * E[p];
+  dr[p] = d;
+  // dtau (-(F1 + F2) - D_r + eta_b D_w), the just-updated terms last.
+  const float de = dtau * (eta_b * dw[p] - d - f2 - f1.own) - dtau * f1.up;
+  E[p] = std::max(E[p] + de, 0.0f);
+  sum += static_cast<double>(de) * de;
+}
+
+// One sweep over the wet cells of columns 2..ni-1; returns the sum of the
+// squared energy changes.
+//
+// The model sweeps column by column, each column from the first row to the
+// last, updating in place.  A cell's update reads only cells of its own row
+// and of its own column; of those, the ones before it along the row and
+// along the column are already updated, the others not.  Any order that
+// keeps this gives the same energies.  This sweep takes the rows in blocks
+// of kRows and runs through a block along a skewed front: at front step t
+// row r of the block updates column t - r.  The cells of one front step are
+// in different rows and columns, so their updates do not wait for each other
+// (a plain row-by-row sweep would chain every cell to the one before it),
+// and every row is still read in memory order.
+template <int S>
+double sweep(const Grid& g, const float* cx, const float* cy, const float* kd, const int* wet, const float* dw,
+             float* E, float* dr, float eta_b, float dtau) {
+  constexpr int kRows = 4;
+  const int ilast = g.ni - 1;
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  // Row r of the block at front step t: column t - r, when it is an inner column.
+  auto cell = [&](int j0, int t, int r, double& sum) {
+    const int i = t - r;
+    if (i < 2 || i > ilast) return;
+    const int j = j0 + r;
+    const long p = static_cast<long>(j - 1) * g.ni + i - 1;
+    if (wet[p] != 0) update<S>(g, cx, cy, kd, dw, E, dr, eta_b, dtau, p, i, j, sum);
+  };
+  for (int j0 = 1; j0 <= g.nj; j0 += kRows) {
+    const int nr = std::min(kRows, g.nj - j0 + 1);
+    const int tlast = ilast + nr - 1;
+    if (nr < kRows || ilast < 2 + kRows) {
+      for (int t = 2; t <= tlast; ++t) {
+        cell(j0, t, 0, s0);
+        if (nr > 1) cell(j0, t, 1, s1);
+        if (nr > 2) cell(j0, t, 2, s2);
+        if (nr > 3) cell(j0, t, 3, s3);
+      }
+      continue;
+    }
+    // The front enters the block, runs through it with all four rows at
+    // inner columns, and leaves it.
+    const long row = static_cast<long>(j0 - 1) * g.ni;
+    for (int t = 2; t < 2 + kRows - 1; ++t) {
+      cell(j0, t, 0, s0);
+      cell(j0, t, 1, s1);
+      cell(j0, t, 2, s2);
+      cell(j0, t, 3, s3);
+    }
+    for (int t = 2 + kRows - 1; t <= ilast; ++t) {
+      const long p0 = row + t - 1;
+      if (wet[p0] != 0) update<S>(g, cx, cy, kd, dw, E, dr, eta_b, dtau, p0, t, j0, s0);
+      const long p1 = p0 + g.ni - 1;
+      if (wet[p1] != 0) update<S>(g, cx, cy, kd, dw, E, dr, eta_b, dtau, p1, t - 1, j0 + 1, s1);
+      const long p2 = p1 + g.ni - 1;
+      if (wet[p2] != 0) update<S>(g, cx, cy, kd, dw, E, dr, eta_b, dtau, p2, t - 2, j0 + 2, s2);
+      const long p3 = p2 + g.ni - 1;
+      if (wet[p3] != 0) update<S>(g, cx, cy, kd, dw, E, dr, eta_b, dtau, p3, t - 3, j0 + 3, s3);
+    }
+    for (int t = ilast + 1; t <= tlast; ++t) {
+      cell(j0, t, 1, s1);
+      cell(j0, t, 2, s2);
+      cell(j0, t, 3, s3);
     }
   }
-  return sum;
+  return (s0 + s1) + (s2 + s3);
 }
 
 void progress(Model& m, int k, float r) { DIAG_PRINT_MESSAGE(m, "   " + fmt_i(k, 4) + "  " + fmt_pe(r, 12, 3)); }
 
 void size_workspace(ROL_DEF& rol, int ni, int nj) {
-  for (auto* a : {&rol.celer, &rol.celx, &rol.cely, &rol.rxx, &rol.rxy, &rol.ryy, &rol.ener0, &rol.diss0})
+  for (auto* a : {&rol.celer, &rol.celx, &rol.cely, &rol.kdiss, &rol.rxx, &rol.rxy, &rol.ryy, &rol.ener0, &rol.diss0})
     if (a->size(1) != ni || a->size(2) != nj) a->allocate(ni, nj);
+  for (auto* a : {&rol.rdxcf, &rol.rdxcw})
+    if (a->size(1) != ni) a->allocate(ni);
+  for (auto* a : {&rol.rdycf, &rol.rdycw})
+    if (a->size(1) != nj) a->allocate(nj);
   if (rol.wetw.size(1) != ni || rol.wetw.size(2) != nj) rol.wetw.allocate(ni, nj);
 }
 
 }  // namespace
+
+double rol_sweep(Model& m) {
+  auto& rol = m.rol;
+  const auto& wg = m.wavegrid;
+  const Grid grid{wg.nwi, wg.nwj, rol.rdxcf.data(), rol.rdxcw.data(), rol.rdycf.data(), rol.rdycw.data()};
+  const float *cx = rol.celx.data(), *cy = rol.cely.data(), *kd = rol.kdiss.data(), *dw = wg.wdiss_wav.data();
+  const int* wet = rol.wetw.data();
+  float *E = rol.rolener.data(), *dr = rol.roldiss.data();
+  switch (rol.rolscheme) {
+    case 2:
+      return sweep<2>(grid, cx, cy, kd, wet, dw, E, dr, rol.roleff, rol.roldtau);
+    case 3:
+      return sweep<3>(grid, cx, cy, kd, wet, dw, E, dr, rol.roleff, rol.roldtau);
+    default:
+      return sweep<1>(grid, cx, cy, kd, wet, dw, E, dr, rol.roleff, rol.roldtau);
+  }
+}
 
 void ROL_SOLVE(Model& m) {
   auto& rol = m.rol;
@@ -168,27 +253,24 @@ void ROL_SOLVE(Model& m) {
   DIAG_PRINT_MESSAGE(m, "Iteration  Error");
   rol.ener0 = rol.rolener;
   rol.diss0 = rol.roldiss;
-  const Grid grid{ni, nj, rol.dxcf.data(), rol.dxcw.data(), rol.dycf.data(), rol.dycw.data()};
+  for (int i = 1; i <= ni; ++i) {
+    rol.rdxcf(i) = 1.0f / rol.dxcf(i);
+    rol.rdxcw(i) = 1.0f / rol.dxcw(i);
+  }
+  for (int j = 1; j <= nj; ++j) {
+    rol.rdycf(j) = 1.0f / rol.dycf(j);
+    rol.rdycw(j) = 1.0f / rol.dycw(j);
+  }
   const float gb = g * rol.roldcoef;
+#pragma omp parallel for schedule(static)
+  for (int j = 1; j <= nj; ++j)
+    for (int i = 1; i <= ni; ++i) rol.kdiss(i, j) = gb / rol.celer(i, j);
+  rol.roldtau = dtau;
   float rref = 0.0f, r = 0.0f;
   bool diverged = false;
   int k = 0;
   for (k = 1; k <= kMaxSweeps; ++k) {
-    double sum = 0.0;
-    const float *cx = rol.celx.data(), *cy = rol.cely.data(), *c = rol.celer.data(), *dw = wg.wdiss_wav.data();
-    float *E = rol.rolener.data(), *dr = rol.roldiss.data();
-    const int* wet = rol.wetw.data();
-    switch (rol.rolscheme) {
-      case 2:
-        sum = sweep<2>(grid, cx, cy, c, wet, dw, E, dr, gb, rol.roleff, dtau);
-        break;
-      case 3:
-        sum = sweep<3>(grid, cx, cy, c, wet, dw, E, dr, gb, rol.roleff, dtau);
-        break;
-      default:
-        sum = sweep<1>(grid, cx, cy, c, wet, dw, E, dr, gb, rol.roleff, dtau);
-        break;
-    }
+    const double sum = rol_sweep(m);
     r = static_cast<float>(std::sqrt(sum / nwij));
     // A change that is not a number never settles: the solve has diverged.
     if (!std::isfinite(r)) {
@@ -248,7 +330,9 @@ void ROL_SOLVE(Model& m) {
       const int ip = std::min(i + 1, ni), im = std::max(i - 1, 1);
       const float sx = -(rol.rxx(ip, j) - rol.rxx(im, j)) / rol.dxcw(i) - (rol.rxy(i, jp) - rol.rxy(i, jm)) / rol.dycw(j);
       const float sy = -(rol.rxy(ip, j) - rol.rxy(im, j)) / rol.dxcw(i) - (rol.ryy(i, jp) - rol.ryy(i, jm)) / rol.dycw(j);
-      const float w = 0.5f - 0.5f * std::cos(kPi * std::min(std::max(fw.h_wav(i, j) - h0, 0.0f), h0) / h0);
+      // 0 up to h0, 1 from 2 h0 on (where the cosine is exactly -1 or 1).
+      const float h = fw.h_wav(i, j);
+      const float w = h <= h0 ? 0.0f : h >= 2.0f * h0 ? 1.0f : 0.5f - 0.5f * std::cos(kPi * (h - h0) / h0);
       rol.rolstrx(i, j) = sx * w;
       rol.rolstry(i, j) = sy * w;
     }

@@ -53,6 +53,8 @@ void ROL_WRITE(Model& m) {
   const auto& rol = m.rol;
   const auto& wg = m.wavegrid;
   const int n = wg.nwi * wg.nwj;
+  // Only with the wave model's KOVA output.
+  if (m.waveglobal.ikova != 1) return;
 
   // 1. The four fields, in the order of the wave grid's storage.
   std::vector<float> energy(n), magnitude(n), dissipation(n), stress(2 * static_cast<std::size_t>(n));
@@ -69,10 +71,7 @@ void ROL_WRITE(Model& m) {
   // 2. The time of the record [h].
   const float time = static_cast<float>(m.run.nsteer - 1) * m.run.dtsteer / 3600.0f;
 
-  // 3. Only with the wave model's KOVA output.
-  if (m.waveglobal.ikova != 1) return;
-
-  // 4. The file.
+  // 3. The file.
   const std::string file(rtrim(m.waveglobal.kovafile));
   hid_t fid = -1;
   int err = 0;
@@ -84,7 +83,7 @@ void ROL_WRITE(Model& m) {
     console_line(" BINARY FILE CREATED: " + file);
   }
 
-  // 5. The group.
+  // 4. The group.
   hid_t gid = -1;
   KV_OPEN_GROUP(fid, kGroup, gid, err);
   if (err < 0) {
@@ -97,7 +96,7 @@ void ROL_WRITE(Model& m) {
     }
   }
 
-  // 6. The datasets, one time step each.
+  // 5. The datasets, one time step each.
   struct Out {
     const char* name;
     const std::vector<float>* values;
@@ -118,7 +117,7 @@ void ROL_WRITE(Model& m) {
     KV_CLOSE_GROUP(did, err);
   }
 
-  // 7.
+  // 6.
   KV_CLOSE_GROUP(gid, err);
   KV_CLOSE_FILE(fid, err);
 }

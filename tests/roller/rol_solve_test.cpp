@@ -207,3 +207,116 @@ TEST(RolSolve, DivergentSolveIsUndone) {
     EXPECT_FALSE(std::ifstream(m.waveglobal.kovafile).good());
   }
 }
+
+namespace {
+
+// The sweeps as the model describes them, column by column and in each
+// column row by row, straight from the formulas (divisions included).
+void reference_sweeps(const Model& m, int nsweeps, float dtau, Array<float, 2>& E, Array<float, 2>& Dr) {
+  const auto& wg = m.wavegrid;
+  const auto& fw = m.flowwavegrid;
+  const auto& rol = m.rol;
+  const int ni = wg.nwi, nj = wg.nwj;
+  const float g = m.flow.grav;
+  Array<float, 2> c(ni, nj), cx(ni, nj), cy(ni, nj);
+  Array<int, 2> wet(ni, nj);
+  for (int j = 1; j <= nj; ++j)
+    for (int i = 1; i <= ni; ++i) {
+      wet(i, j) = fw.h_wav(i, j) > m.flow.hdry && wg.whgt_wav(i, j) > 1e-6f;
+      c(i, j) = std::sqrt(g * std::max(fw.h_wav(i, j), m.flow.hdry));
+      cx(i, j) = c(i, j) * wg.wunitx_wav(i, j) + fw.u_wav(i, j);
+      cy(i, j) = c(i, j) * wg.wunity_wav(i, j) + fw.v_wav(i, j);
+    }
+  const auto& dxcf = rol.dxcf;
+  const auto& dxcw = rol.dxcw;
+  const auto& dycf = rol.dycf;
+  const auto& dycw = rol.dycw;
+  for (int k = 0; k < nsweeps; ++k) {
+    for (int i = 2; i <= ni - 1; ++i) {
+      for (int j = 1; j <= nj; ++j) {
+        if (!wet(i, j)) continue;
+        auto qx = [&](int ii) { return cx(ii, j) * E(ii, j); };
+        auto qy = [&](int jj) { return cy(i, jj) * E(i, jj); };
+        auto px = [&](int ii) { return cx(ii, j) * cx(ii, j) * E(ii, j); };
+        auto py = [&](int jj) { return cy(i, jj) * cy(i, jj) * E(i, jj); };
+        const float ax = cx(i, j), ay = cy(i, j);
+        float f1 = 0, f2 = 0;
+        auto upwind_y = [&] {
+          if (ay > 0 && j > 1) return (qy(j) - qy(j - 1)) / dycf(j);
+          if (ay <= 0 && j < nj) return (qy(j + 1) - qy(j)) / dycf(j + 1);
+          return 0.0f;
+        };
+        if (rol.rolscheme == 1) {
+          f1 = ax > 0 ? (qx(i) - qx(i - 1)) / dxcf(i) : ax < 0 ? (qx(i + 1) - qx(i)) / dxcf(i + 1) : 0.0f;
+          f2 = upwind_y();
+        } else if (rol.rolscheme == 2) {
+          f1 = (qx(i + 1) - qx(i - 1)) / dxcw(i) -
+               0.5f * dtau * (px(i + 1) - 2 * px(i) + px(i - 1)) / (dxcf(i + 1) * dxcf(i));
+          f2 = (j > 1 && j < nj) ? (qy(j + 1) - qy(j - 1)) / dycw(j) -
+                                       0.5f * dtau * (py(j + 1) - 2 * py(j) + py(j - 1)) / (dycf(j + 1) * dycf(j))
+                                 : upwind_y();
+        } else {
+          if (ax > 0) f1 = i == 2 ? (qx(i) - qx(i - 1)) / dxcf(i) : (3 * qx(i) - 4 * qx(i - 1) + qx(i - 2)) / (2 * dxcf(i));
+          else f1 = i == ni - 1 ? (qx(i + 1) - qx(i)) / dxcf(i + 1) : (4 * qx(i + 1) - 3 * qx(i) - qx(i + 2)) / (2 * dxcf(i));
+          if (ay > 0) f2 = j == 1 ? 0 : j == 2 ? (qy(j) - qy(j - 1)) / dycf(j) : (3 * qy(j) - 4 * qy(j - 1) + qy(j - 2)) / (2 * dycf(j));
+          else f2 = j == nj ? 0 : j == nj - 1 ? (qy(j + 1) - qy(j)) / dycf(j + 1) : (4 * qy(j + 1) - 3 * qy(j) - qy(j + 2)) / (2 * dycf(j));
+        }
+        const float d = g * rol.roldcoef * E(i, j) / c(i, j);
+        Dr(i, j) = d;
+        const float de = dtau * (-(f1 + f2) - d + rol.roleff * wg.wdiss_wav(i, j));
+        E(i, j) = std::max(E(i, j) + de, 0.0f);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TEST(RolSolve, SweepOrderOfTheModel) {
+  // A 2-D grid with uneven columns, waves and currents turning through every
+  // direction, dry cells and starting energy: 20 sweeps (the least a solve
+  // makes) of every scheme against the column-by-column reference.
+  for (int scheme : {1, 2, 3}) {
+    Model m;
+    const int ni = 15, nj = 11;
+    test::roller_grid(m, ni, nj, 1.0f, 1.5f, 5.0f, scheme);
+    auto& wg = m.wavegrid;
+    auto& fw = m.flowwavegrid;
+    float x = 0.0f;
+    for (int i = 1; i <= ni; ++i) {
+      const float dx = 1.0f + 0.25f * static_cast<float>(i % 3);
+      wg.xc_wav(i) = x + 0.5f * dx;
+      x += dx;
+    }
+    for (int j = 1; j <= nj; ++j) wg.yc_wav(j) = 1.5f * (static_cast<float>(j) - 0.5f);
+    ROL_INIT(m);
+    for (int j = 1; j <= nj; ++j)
+      for (int i = 1; i <= ni; ++i) {
+        const float th = 0.7f * static_cast<float>(i) - 0.45f * static_cast<float>(j);
+        wg.wunitx_wav(i, j) = std::cos(th);
+        wg.wunity_wav(i, j) = std::sin(th);
+        fw.u_wav(i, j) = 0.3f * std::sin(static_cast<float>(j));
+        fw.v_wav(i, j) = -0.2f * std::cos(static_cast<float>(i));
+        fw.h_wav(i, j) = 1.5f + 0.05f * static_cast<float>(i);
+        wg.wdiss_wav(i, j) = 5.0f + static_cast<float>((i * j) % 7);
+        m.rol.rolener(i, j) = 10.0f + static_cast<float>((7 * i + 3 * j) % 5);
+      }
+    fw.h_wav(6, 4) = 0.005f;   // dry
+    wg.whgt_wav(9, 8) = 0.0f;  // no waves
+    m.rol.roltol = 1.0e9f;     // stop at sweep 20
+    Array<float, 2> E = m.rol.rolener, Dr = m.rol.roldiss;
+    const Array<float, 2> dw = wg.wdiss_wav;
+    solve(m);
+    ASSERT_FALSE(m.rol.diverged);
+    ASSERT_EQ(m.rol.nsweep, 20);
+    wg.wdiss_wav = dw;  // as the sweeps saw it (the solve hands on its own)
+    reference_sweeps(m, 20, m.rol.roldtau, E, Dr);
+    for (int j = 1; j <= nj; ++j)
+      for (int i = 1; i <= ni; ++i) {
+        EXPECT_NEAR(m.rol.rolener(i, j), E(i, j), 1e-4f * std::fabs(E(i, j)) + 1e-5f)
+            << "scheme " << scheme << " cell " << i << "," << j;
+        EXPECT_NEAR(m.rol.roldiss(i, j), Dr(i, j), 1e-4f * std::fabs(Dr(i, j)) + 1e-5f)
+            << "scheme " << scheme << " cell " << i << "," << j;
+      }
+  }
+}
