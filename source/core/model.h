@@ -24,10 +24,13 @@
 #include "solvers/solv_def.h"
 #include "statistics/stat_def.h"
 #include "steering/wave_flowgrid_def.h"
+#include "steering/wave_wavegrid_def.h"
 #include "structures/struct_def.h"
 #include "temperature/heat_def.h"
 #include "utilities/diag_def.h"
 #include "utilities/timer_def.h"
+#include "vegetation/veg_def.h"
+#include "waves/wave_global_def.h"
 
 namespace zeb {
 
@@ -54,6 +57,10 @@ struct Model {
   WAVE_FLOWGRID_DEF wave;
   DREDGE_DEF dredge;
   Q3D_DEF q3d;        // quasi-3D profiles (off)
+  VEG_DEF veg;        // vegetation drag (not wired)
+  WAVE_WAVEGRID_DEF wavegrid;      // wave results on the wave grid
+  FLOW_WAVEGRID_DEF flowwavegrid;  // flow fields on the wave grid
+  GLOBAL_INLINE waveglobal;        // wave-model settings read by other subsystems
   IN_DEF in;          // input dataset readers (no state of their own)
   WATCH_DEF watch;    // stopwatch timers, and the time library's text setting
 

@@ -22,18 +22,15 @@ namespace zeb {
 
 // Defaults: the switches that the run control reads.
 void STRUCT_DEFAULT(Model&) {}
-void ROL_DEFAULT(Model&) {}
 
 // Card readers that claim nothing yet.
 bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
-bool ROL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
 void STRUCT_INIT(Model&) {}
 
 // Summaries.
 void STRUCT_PRINT(Model&) {}
-void ROL_PRINT(Model&) {}
 
 // Hooks of the sediment set-up into subsystems not built yet.
 void STRUCT_HARDZB(Model&) {}

@@ -18,6 +18,7 @@
 #include "input/card_parsers.h"
 #include "main/drivers.h"
 #include "meteorological/met_lib.h"
+#include "roller/rol_lib.h"
 #include "main/reports.h"
 #include "geospatial/geo_setup.h"
 #include "main/subsystems.h"
@@ -199,6 +200,7 @@ void read_card_files(Model& m) {
   bnd_resolve_start_date(m);
   hot_resolve_start_date(m);
   sed_resolve_after_cards(m);
+  rol_resolve_after_cards(m);
 
   // 5. Cards that no reader knows.
   if (!run.unknowncards.empty()) {

@@ -1,0 +1,34 @@
+// The coupling's fields on the wave grid: the wave results as the coupling
+// copies them out of the wave model (WAVE_WAVEGRID_DEF) and the flow fields
+// sent to the wave model (FLOW_WAVEGRID_DEF).  The wave grid is a regular
+// rectangle of nwi columns and nwj rows in its own frame; every field is
+// (nwi, nwj), single precision, the column index i running fastest.
+// The wave-to-flow and flow-to-wave transfers fill them; until the coupling
+// is built only the surface roller (and its tests) uses them.
+#pragma once
+
+#include "core/array.h"
+
+namespace zeb {
+
+struct WAVE_WAVEGRID_DEF {
+  int nwi = 0, nwj = 0;         // columns and rows of the wave grid
+  int nwij = 0;                 // nwi x nwj
+  Array<float> dx_wav, dy_wav;  // column widths (nwi), row heights (nwj) [m]
+  Array<float> xc_wav, yc_wav;  // column and row centres in the wave grid's frame (nwi), (nwj) [m]
+  Array<float, 2> whgt_wav;     // wave height [m]
+  Array<float, 2> wper_wav;     // wave period [s]
+  Array<float, 2> wunitx_wav, wunity_wav;      // unit vector of the wave direction [-]
+  Array<float, 2> wbrk_wav;                    // breaking field [-]
+  Array<float, 2> wdiss_wav;                   // wave-breaking dissipation D_w [W/m^2]; the roller replaces it
+  Array<float, 2> wavestrx_wav, wavestry_wav;  // wave forcing over water density [m^2/s^2]; the roller adds to it
+};
+
+struct FLOW_WAVEGRID_DEF {
+  Array<float, 2> dep_wav;       // still-water depth [m]
+  Array<float, 2> h_wav;         // total depth [m]
+  Array<float, 2> eta_wav;       // water level [m]
+  Array<float, 2> u_wav, v_wav;  // current in the wave grid's frame [m/s]
+};
+
+}  // namespace zeb
