@@ -20,25 +20,21 @@
 namespace zeb {
 
 // Defaults: the switches that the run control reads.
-void STRUCT_DEFAULT(Model&) {}
 void HEAT_DEFAULT(Model& m) { m.heat.heattrans = false; }
 void ROL_DEFAULT(Model&) {}
 void DREDGE_DEFAULT(Model& m) { m.dredge.dredging = false; }
 
 // Card readers that claim nothing yet.
-bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool HEAT_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool ROL_CARDS(Model&, CardStream&, std::string_view) { return false; }
 bool DREDGE_CARDS(Model&, CardStream&, std::string_view) { return false; }
 
 // Set-up.
-void STRUCT_INIT(Model&) {}
 void SED_INIT(Model&) {}
 void HEAT_INIT(Model&) {}
 void DREDGE_INIT(Model&) {}
 
 // Summaries.
-void STRUCT_PRINT(Model&) {}
 void SED_PRINT(Model&) {}
 void HEAT_PRINT(Model&) {}
 void DREDGE_PRINT(Model&) {}
