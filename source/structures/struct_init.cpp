@@ -13,6 +13,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "geospatial/geo_map.h"
 #include "input/in_kova_lib.h"
 #include "input/in_lib.h"
 #include "main/subsystems.h"
@@ -27,20 +28,20 @@ using namespace struct_detail;
 
 namespace {
 
-// Full-grid ids a(lo..hi) to active ids; `who(j)` names the structure of
-// list position j for the message.
+// Full-grid ids a(1..n) to active ids.  An id without an active cell stops
+// the run with the grid's mapping message and, after it, the structure that
+// holds it (`who(j)` names the structure of list position j).
 template <class Who>
-void map_ids(Model& m, Array<int>& a, long lo, long hi, Who who) {
+void map_ids(Model& m, Array<int>& a, int n, Who who) {
   const auto& geo = m.geo;
-  for (long j = lo; j <= hi; ++j) {
+  for (int j = 1; j <= n; ++j) {
     const int id = a(j);
     const bool inside = id >= geo.mapfull2act.lbound(1) && id <= geo.mapfull2act.ubound(1);
-    const int act = inside ? geo.mapfull2act(id) : 0;
-    if (act < 1 || act > geo.ncells)
+    if (!inside || geo.mapfull2act(id) == 0)
       DIAG_PRINT_ERROR(m, "Problem mapping cell from full grid to active", "  Cell: " + list_directed(id),
                        "  Check all cell references including cell strings and structures.", "  " + who(j));
-    a(j) = act;
   }
+  MAP_CELL_FULL2ACTIVE(m, n, a);
 }
 
 // The structure k of a running-sum list that owns position j.
@@ -126,7 +127,9 @@ void mounds_from_datasets(Model& m) {
     s.rb_diam(k) = s.rb_dsdiam(j);
     s.rb_poro(k) = s.rb_dsporo(j);
     s.rb_depth(k) = s.rb_dsdepth(j);
-    s.rb_meth(k) = static_cast<int>(s.rb_dsmeth(j));  // toward zero
+    // The method, truncated toward zero; a value no method can be is 0.
+    const float mv = s.rb_dsmeth(j);
+    s.rb_meth(k) = (mv > 0.0f && mv < 100.0f) ? static_cast<int>(mv) : 0;
     check_mound_entry(m, "Rubble mound cell " + std::to_string(geo.mapact2full(j)), s.rb_diam(k), s.rb_poro(k),
                       s.rb_meth(k), "  Datasets of the RUBBLE_MOUND_BEGIN blocks");
   }
@@ -217,24 +220,24 @@ void STRUCT_INIT(Model& m) {
 
   // 4 to 8: cell ids to active numbering.
   if (s.ntg > 0)
-    map_ids(m, s.tgcell, 1, s.tgstart(s.ntg),
+    map_ids(m, s.tgcell, s.tgstart(s.ntg),
             [&](long j) { return structure_name("Tide gate", owner(s.tgstart, s.ntg, j)) + ", card CELLS"; });
   if (s.nwrb > 0) WEIR_INIT(m);
   if (s.nwr > 0)
-    map_ids(m, s.wrcell, 1, s.wrstart(s.nwr),
+    map_ids(m, s.wrcell, s.wrstart(s.nwr),
             [&](long j) { return structure_name("Weir", owner(s.wrstart, s.nwr, j)) + ", card CELLS"; });
   if (s.ncv > 0) {
     for (int c = 1; c <= 2; ++c) {
       Array<int> col(s.ncv);
       for (int k = 1; k <= s.ncv; ++k) col(k) = s.cv_cell(k, c);
-      map_ids(m, col, 1, s.ncv, [&](long k) {
+      map_ids(m, col, s.ncv, [&](long k) {
         return structure_name("Culvert", static_cast<int>(k)) + (c == 1 ? ", bay cell" : ", sea cell") + ", card CELLS";
       });
       for (int k = 1; k <= s.ncv; ++k) s.cv_cell(k, c) = col(k);
     }
   }
   if (s.nrm > 0)
-    map_ids(m, s.rb_cell, 1, s.rb_start(s.nrm), [&](long j) {
+    map_ids(m, s.rb_cell, s.rb_start(s.nrm), [&](long j) {
       return structure_name("Rubble mound entry", owner(s.rb_start, s.nrm, j)) + ", card CELL_IDS";
     });
 

@@ -75,6 +75,23 @@ TEST(StructInit, EveryKindOnACartesianGrid) {
   EXPECT_FLOAT_EQ(zb(10), -2.0f) << "other cells keep their bed";
 }
 
+TEST(StructInit, TheLastStructureWinsTheBedOfASharedCell) {
+  auto m = card_model();
+  grid_6x5(*m);
+  // Cell 8 under a gate (raised to -1), a culvert's sea end (lowered to
+  // -1.5) and a mound (base 3 m): the mound comes last.
+  const auto p = read_cards(*m, {"TIDE_GATE 1 1 8 1 2 0.8 0.8 1.0 -1.0 1", "TIDE_GATE_OPERATION_SCHEDULE 4 0",
+                                 "CULVERT 2 7 8 2 0 1 1 -9 -1.5 5 0.5 0.5 0.5 0.5 0.04 0.02 0 180",
+                                 "  9 10 2 0 1 1 -9 -9 5 0.5 0.5 0.5 0.5 0.04 0.02 0 180",
+                                 "RUBBLE_MOUND_BEGIN", "CELL_IDS 1 10", "ROCK_DIAMETER_CONSTANT 1",
+                                 "STRUCTURE_POROSITY_CONSTANT 0.4", "STRUCTURE_BASE_DEPTH_CONSTANT 3",
+                                 "FORCHHEIMER_COEFF_METHOD 3", "END"});
+  ASSERT_FALSE(p.stopped) << p.out;
+  STRUCT_INIT(*m);
+  EXPECT_FLOAT_EQ(m->geo.zb(7), -1.5f) << "the culvert after the gate";
+  EXPECT_FLOAT_EQ(m->geo.zb(9), -3.0f) << "the mound after the culvert";
+}
+
 TEST(StructInit, TelescopingGridUsesItsActiveNumbering) {
   auto m = card_model();
   testgrids::telescoping(*m);
