@@ -44,6 +44,11 @@ void require(Model& m, const std::set<std::string>& seen, const std::string& kin
 
 }  // namespace
 
+// The card file ends inside a block: its values are cut short.
+[[noreturn]] static void ends_inside(Model& m, const std::string& begin, const std::string& end, const std::string& here) {
+  input_error(m, "The card file ends inside a " + begin + " block: " + end + " is missing", here);
+}
+
 void TIDE_GATE_BLOCK(Model& m, CardStream& cs) {
   auto& s = m.structs;
   const std::string here = block_where(cs, "TIDE_GATE_BEGIN", cs.line_number());
@@ -57,7 +62,7 @@ void TIDE_GATE_BLOCK(Model& m, CardStream& cs) {
   long ncell = 0;
   std::string card;
   for (int n = 0; n < kBlockCards; ++n) {
-    if (!cs.next_card(card)) break;
+    if (!cs.next_card(card)) ends_inside(m, "TIDE_GATE_BEGIN", "TIDE_GATE_END", here);
     card = cut(card);
     const std::string at = where(cs);
     const int N = s.ntg;
@@ -182,7 +187,7 @@ void TG_SCHEDULE_BLOCK(Model& m, CardStream& cs) {
   std::vector<char> filled;  // which positions a value card filled
   std::string card;
   for (int n = 0; n < kBlockCards; ++n) {
-    if (!cs.next_card(card)) break;
+    if (!cs.next_card(card)) ends_inside(m, "SCHEDULE_BEGIN", "SCHEDULE_END", here);
     card = cut(card);
     const std::string at = where(cs);
     auto value_card = [&](const char* msg, bool designated) {

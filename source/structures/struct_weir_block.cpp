@@ -45,7 +45,8 @@ void WEIR_BLOCK(Model& m, CardStream& cs) {
   long ncell = 0;
   std::string card;
   for (int n = 0; n < kBlockCards; ++n) {
-    if (!cs.next_card(card)) break;
+    if (!cs.next_card(card))
+      input_error(m, "The card file ends inside a WEIR_BEGIN block: WEIR_END is missing", here);
     card = cut(card);
     const std::string at = where(cs);
     const int N = s.nwr;
@@ -162,7 +163,8 @@ void NEW_WEIR_BLOCK(Model& m, CardStream& cs) {
   bool ncell_read = false;
   std::string card;
   for (int n = 0; n < kBlockCards; ++n) {
-    if (!cs.next_card(card)) break;
+    if (!cs.next_card(card))
+      input_error(m, "The card file ends inside a WEIR_STRUCT_BEGIN block: WEIR_STRUCT_END is missing", here);
     card = cut(card);
     if (card == "WEIR_STRUCT_END" || card == "END") break;
     WR_TYPE& w = s.wrb.back();
