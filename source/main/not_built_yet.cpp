@@ -20,18 +20,6 @@
 
 namespace zeb {
 
-// Defaults: the switches that the run control reads.
-void STRUCT_DEFAULT(Model&) {}
-
-// Card readers that claim nothing yet.
-bool STRUCT_CARDS(Model&, CardStream&, std::string_view) { return false; }
-
-// Set-up.
-void STRUCT_INIT(Model&) {}
-
-// Summaries.
-void STRUCT_PRINT(Model&) {}
-
 // Hooks of the sediment set-up into subsystems not built yet.
 void STRUCT_HARDZB(Model&) {}
 void BS_INIT(Model&) {}
