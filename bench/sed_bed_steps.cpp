@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_measure.h"
 #include "core/model.h"
 #include "sediment/sed_bed.h"
 
@@ -61,22 +62,7 @@ std::unique_ptr<zeb::Model> bed() {
   return mp;
 }
 
-double triad_gbs(double bytes) {
-  const long ne = std::max(1024L, static_cast<long>(bytes / 12.0));
-  std::unique_ptr<float[]> a(new float[ne]), b(new float[ne]), c(new float[ne]);
-  float *pa = a.get(), *pb = b.get(), *pc = c.get();
-#pragma omp parallel for schedule(static)
-  for (long i = 0; i < ne; ++i) pa[i] = 0.0f, pb[i] = 1.0f, pc[i] = 2.0f;
-  double best = 1e30;
-  for (int r = 0; r < 5; ++r) {
-    const double t0 = omp_get_wtime();
-#pragma omp parallel for schedule(static)
-    for (long i = 0; i < ne; ++i) pa[i] = pb[i] + 0.5f * pc[i];
-    best = std::min(best, omp_get_wtime() - t0);
-    benchmark::DoNotOptimize(pa[ne / 2]);
-  }
-  return 12.0 * ne / best * 1e-9;
-}
+using zeb::bench::triad_gbs;
 
 struct OneThread {
   double call = 0.0, triad = 0.0;
