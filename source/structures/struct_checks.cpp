@@ -43,28 +43,6 @@ ListReader values_reader(CardStream& cs) {
   return r;
 }
 
-bool read_values(ListReader& r, Array<int>& a, long lo, long n, ReadStatus* st) {
-  for (long i = lo; i < lo + n; ++i) {
-    const ReadStatus got = r.read(a(i));
-    if (got != ReadStatus::ok) {
-      if (st) *st = got;
-      return false;
-    }
-  }
-  return true;
-}
-
-bool read_values(ListReader& r, Array<float>& a, long lo, long n, ReadStatus* st) {
-  for (long i = lo; i < lo + n; ++i) {
-    const ReadStatus got = r.read(a(i));
-    if (got != ReadStatus::ok) {
-      if (st) *st = got;
-      return false;
-    }
-  }
-  return true;
-}
-
 void unknown_card(Model& m, const CardStream& cs, std::string_view card) {
   DIAG_PRINT_WARNING(m, "Card " + std::string(rtrim(card)) + " not found", where(cs));
 }
@@ -87,6 +65,19 @@ long running_sums(Array<int>& a, int n) {
     a(k) = static_cast<int>(total);
   }
   return total;
+}
+
+long read_cell_counts(Model& m, CardStream& cs, Array<int>& start, int n, std::string_view kind,
+                      const std::string& missing, const std::string& what, const std::string& at) {
+  ListReader r = values_reader(cs);
+  if (!read_values(r, start, 1, n)) input_error(m, missing, at);
+  for (int k = 1; k <= n; ++k)
+    if (start(k) < 0)
+      input_error(m, structure_name(kind, k) + ": the number of cells cannot be negative", at,
+                  "  Value: " + std::to_string(start(k)));
+  const long ncell = running_sums(start, n);
+  check_count(m, cs, ncell, 1, what);
+  return ncell;
 }
 
 std::string structure_name(std::string_view kind, int k) { return std::string(kind) + " " + std::to_string(k); }

@@ -91,14 +91,8 @@ void TIDE_GATE_BLOCK(Model& m, CardStream& cs) {
       s.tgflux.allocate(nn);
     } else if (card == "NUM_CELL_TIDE_GATE") {
       sized_by_count();
-      ListReader r = values_reader(cs);
-      if (!read_values(r, s.tgstart, 1, N)) input_error(m, "Must specify the number of cells for each tide gate", at);
-      for (int k = 1; k <= N; ++k)
-        if (s.tgstart(k) < 0)
-          input_error(m, structure_name("Tide gate", k) + ": the number of cells cannot be negative", at,
-                      "  Value: " + std::to_string(s.tgstart(k)));
-      ncell = running_sums(s.tgstart, N);
-      check_count(m, cs, ncell, 1, "The number of tide-gate cells");
+      ncell = read_cell_counts(m, cs, s.tgstart, N, "Tide gate", "Must specify the number of cells for each tide gate",
+                               "The number of tide-gate cells", at);
       s.tgcell.allocate(ncell);
       s.tgopen.allocate(ncell);
       s.tgq.allocate(ncell);

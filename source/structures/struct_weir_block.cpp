@@ -76,14 +76,8 @@ void WEIR_BLOCK(Model& m, CardStream& cs) {
     } else if (name == "NUM_CELL_WEIRS") {
       after("NUMBER_WEIRS");
       if (seen.count(name)) input_error(m, kind + ": card " + card + " is given twice", at);
-      ListReader r = values_reader(cs);
-      if (!read_values(r, s.wrstart, 1, N)) input_error(m, "Must specify the number of cells for each weir", at);
-      for (int k = 1; k <= N; ++k)
-        if (s.wrstart(k) < 0)
-          input_error(m, structure_name("Weir", k) + ": the number of cells cannot be negative", at,
-                      "  Value: " + std::to_string(s.wrstart(k)));
-      ncell = running_sums(s.wrstart, N);
-      check_count(m, cs, ncell, 1, "The number of weir cells");
+      ncell = read_cell_counts(m, cs, s.wrstart, N, "Weir", "Must specify the number of cells for each weir",
+                               "The number of weir cells", at);
       s.wrcell.allocate(ncell);
       s.wrq.allocate(ncell);
       s.wrdist.allocate(ncell);
@@ -185,7 +179,8 @@ void NEW_WEIR_BLOCK(Model& m, CardStream& cs) {
       if (!ncell_read)
         input_error(m, who + ": card CELLS comes before NUM_CELL_WEIRS, which sizes its values", at);
       ListReader r = values_reader(cs);
-      if (!read_values(r, w.cell, 1, w.ncell)) input_error(m, "Must specify the number of cells for each weir", at);
+      if (!read_values(r, w.cell, 1, w.ncell)) input_error(m, "Must specify the number of cells for each weir",
+                               "The number of weir cells", at);
       w.cells_read = true;
     } else if (card == "DISTRIBUTION_COEFFICIENT") {
       one(w.dist);

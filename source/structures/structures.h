@@ -62,8 +62,17 @@ ListReader values_reader(CardStream& cs);
 // Reads n values into a(lo .. lo+n-1); false when one is missing or cannot
 // be read (null items and slashes count as missing); st, when given, gets
 // the status of the read that failed.
-bool read_values(ListReader& r, Array<int>& a, long lo, long n, ReadStatus* st = nullptr);
-bool read_values(ListReader& r, Array<float>& a, long lo, long n, ReadStatus* st = nullptr);
+template <class T>
+bool read_values(ListReader& r, Array<T>& a, long lo, long n, ReadStatus* st = nullptr) {
+  for (long i = lo; i < lo + n; ++i) {
+    const ReadStatus got = r.read(a(i));
+    if (got != ReadStatus::ok) {
+      if (st) *st = got;
+      return false;
+    }
+  }
+  return true;
+}
 template <class T>
 bool read_one(ListReader& r, T& v) {
   return r.read(v) == ReadStatus::ok;
@@ -77,6 +86,13 @@ int opposite_face(int dir);
 
 // Running sums in place: a(k) = a(0) + ... + a(k), a(0) = 0; the total.
 long running_sums(Array<int>& a, int n);
+
+// The cell count of each of n structures of one kind from the current card
+// (missing: the run stops with `missing`; a negative count stops naming the
+// structure), turned into running sums in start(0:n); the total, checked
+// against what the rest of the card file can hold (`what` names it).
+long read_cell_counts(Model& m, CardStream& cs, Array<int>& start, int n, std::string_view kind,
+                      const std::string& missing, const std::string& what, const std::string& at);
 
 // Checks of one kind's definition (Part of every form); `where` names the
 // definition.

@@ -32,15 +32,7 @@ struct DredgeCase {
   explicit DredgeCase(const std::string& name) : q(name) {}
 
   // Writes case.zbcards from the lines and reads it as a run does.
-  void read(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& l : lines) text += l + "\n";
-    q.write("case.zbcards", text);
-    m.run.flowpath = q.dir + "/";
-    m.run.ctlfile = q.dir + "/case.zbcards";
-    m.run.advfile = q.dir + "/advanced.zbcards";
-    read_card_files(m);
-  }
+  void read(const std::vector<std::string>& lines) { q.read_cards(lines); }
   // Reads the cards, builds the block and runs the set-up.
   void setup(const std::vector<std::string>& lines) {
     read(lines);

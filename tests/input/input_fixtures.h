@@ -15,6 +15,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "core/run_stopped.h"
+#include "main/drivers.h"
 #include "support/run_program.h"
 
 namespace zeb::test {
@@ -39,6 +40,17 @@ struct QuietModel {
     return path(name);
   }
   std::vector<std::string> log() const { return read_lines(m.run.dgfile); }
+
+  // Writes case.zbcards from the lines and reads it as a run does.
+  void read_cards(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    write("case.zbcards", text);
+    m.run.flowpath = dir + "/";
+    m.run.ctlfile = dir + "/case.zbcards";
+    m.run.advfile = dir + "/advanced.zbcards";
+    read_card_files(m);
+  }
 
   // Runs the call, which must stop the run; returns the lines of the error
   // from its "ERROR: " line on, as the log holds them.

@@ -21,15 +21,7 @@ struct SedCards {
   explicit SedCards(const std::string& name) : q(name) {}
 
   // Writes case.zbcards from the lines and reads it as a run does.
-  void read(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& l : lines) text += l + "\n";
-    q.write("case.zbcards", text);
-    m.run.flowpath = q.dir + "/";
-    m.run.ctlfile = q.dir + "/case.zbcards";
-    m.run.advfile = q.dir + "/advanced.zbcards";
-    read_card_files(m);
-  }
+  void read(const std::vector<std::string>& lines) { q.read_cards(lines); }
   // The log lines the reading wrote.
   std::vector<std::string> messages(const std::vector<std::string>& lines) {
     return q.new_log_lines([&] { read(lines); });
