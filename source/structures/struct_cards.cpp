@@ -96,33 +96,33 @@ void tide_gate_card(Model& m, CardStream& cs) {
   s.tg_where = here;
   s.tg_card = true;
   if (n < 1) return;
-  s.tgstart.allocate(Bounds(0, n));
-  for (auto* a : {&s.tgorient, &s.tgmeth, &s.tgfacebay, &s.tgfacesea}) a->allocate(n);
-  for (auto* a : {&s.tgopenh, &s.tgzbot, &s.tgflux}) a->allocate(n);
-  s.tgcoef.allocate(n, 2);
-  const int N = read_start_list(m, cs, s.tgstart, n, "Tide gate", "TIDE_GATE", here);
-  s.tgcell.allocate(N);
-  s.tgopen.allocate(N);
-  for (auto* a : {&s.tgdist, &s.tgq, &s.tgdqdn, &s.tgdqup}) a->allocate(N);
+  s.tg.tgstart.allocate(Bounds(0, n));
+  for (auto* a : {&s.tg.tgorient, &s.tg.tgmeth, &s.tg.tgfacebay, &s.tg.tgfacesea}) a->allocate(n);
+  for (auto* a : {&s.tg.tgopenh, &s.tg.tgzbot, &s.tg.tgflux}) a->allocate(n);
+  s.tg.tgcoef.allocate(n, 2);
+  const int N = read_start_list(m, cs, s.tg.tgstart, n, "Tide gate", "TIDE_GATE", here);
+  s.tg.tgcellfull.allocate(N);
+  s.tg.tgopen.allocate(N);
+  for (auto* a : {&s.tg.tgdist, &s.tg.tgq, &s.tg.tgdqdn, &s.tg.tgdqup}) a->allocate(N);
 
   ListReader r = values_reader(cs);
   int count = 0;
   need(m, cs, r, count);
-  need_all(m, cs, r, s.tgstart, 1, n);
-  need_all(m, cs, r, s.tgcell, 1, N);
-  need_all(m, cs, r, s.tgdist, 1, N);
+  need_all(m, cs, r, s.tg.tgstart, 1, n);
+  need_all(m, cs, r, s.tg.tgcellfull, 1, N);
+  need_all(m, cs, r, s.tg.tgdist, 1, N);
   for (int k = 1; k <= n; ++k) {
-    need(m, cs, r, s.tgorient(k));
-    need(m, cs, r, s.tgcoef(k, 1));
-    need(m, cs, r, s.tgcoef(k, 2));
-    need(m, cs, r, s.tgopenh(k));
-    need(m, cs, r, s.tgzbot(k));
-    need(m, cs, r, s.tgmeth(k));
+    need(m, cs, r, s.tg.tgorient(k));
+    need(m, cs, r, s.tg.tgcoef(k, 1));
+    need(m, cs, r, s.tg.tgcoef(k, 2));
+    need(m, cs, r, s.tg.tgopenh(k));
+    need(m, cs, r, s.tg.tgzbot(k));
+    need(m, cs, r, s.tg.tgmeth(k));
   }
   check_gates(m, here);
   for (int k = 1; k <= n; ++k) {
-    s.tgfacesea(k) = s.tgorient(k);
-    s.tgfacebay(k) = opposite_face(s.tgorient(k));
+    s.tg.tgfacesea(k) = s.tg.tgorient(k);
+    s.tg.tgfacebay(k) = opposite_face(s.tg.tgorient(k));
   }
 }
 
@@ -137,24 +137,24 @@ void schedule_card(Model& m, CardStream& cs) {
   s.tgsch_where = here;
   s.tgsch_card = true;
   const int g = s.ntg > 0 ? s.ntg : 0;
-  s.tgoptype.allocate(g);
-  s.tgschidx.allocate(Bounds(0, g));
+  s.tg.tgoptype.allocate(g);
+  s.tg.tgschidx.allocate(Bounds(0, g));
   {
     ListReader r = card_line_reader(cs);
     std::string name;
     r.read(name);
-    need_all(m, cs, r, s.tgoptype, 1, g);
-    need_all(m, cs, r, s.tgschidx, 1, g);
+    need_all(m, cs, r, s.tg.tgoptype, 1, g);
+    need_all(m, cs, r, s.tg.tgschidx, 1, g);
   }
-  s.tgschidx(0) = 0;
-  check_start_list(m, s.tgschidx, g, "Tide gate", "TIDE_GATE_OPERATION_SCHEDULE", here);
-  const int S = std::max(s.tgschidx(g), 0);
+  s.tg.tgschidx(0) = 0;
+  check_start_list(m, s.tg.tgschidx, g, "Tide gate", "TIDE_GATE_OPERATION_SCHEDULE", here);
+  const int S = std::max(s.tg.tgschidx(g), 0);
   check_count(m, cs, S, 1, "The number of schedule values");
-  s.tgsched.allocate(S);
+  s.tg.tgsched.allocate(S);
   ListReader r = values_reader(cs);
-  need_all(m, cs, r, s.tgoptype, 1, g);
-  need_all(m, cs, r, s.tgschidx, 1, g);
-  need_all(m, cs, r, s.tgsched, 1, S);
+  need_all(m, cs, r, s.tg.tgoptype, 1, g);
+  need_all(m, cs, r, s.tg.tgschidx, 1, g);
+  need_all(m, cs, r, s.tg.tgsched, 1, S);
   check_schedule(m, here);
 }
 
@@ -168,32 +168,32 @@ void weir_card(Model& m, CardStream& cs) {
   s.wr_where = here;
   s.wr_card = true;
   if (n < 1) return;
-  s.wrstart.allocate(Bounds(0, n));
-  for (auto* a : {&s.wrorient, &s.wrtype, &s.wrmeth, &s.wrfacebay, &s.wrfacesea}) a->allocate(n);
-  for (auto* a : {&s.wrcrest, &s.wrflux}) a->allocate(n);
-  s.wrcoef.allocate(n, 2);
-  const int N = read_start_list(m, cs, s.wrstart, n, "Weir", "WEIR", here);
-  s.wrcell.allocate(N);
-  for (auto* a : {&s.wrq, &s.wrdist, &s.wrdqdn, &s.wrdqup}) a->allocate(N);
+  s.wr.wrstart.allocate(Bounds(0, n));
+  for (auto* a : {&s.wr.wrorient, &s.wr.wrtype, &s.wr.wrmeth, &s.wr.wrfacebay, &s.wr.wrfacesea}) a->allocate(n);
+  for (auto* a : {&s.wr.wrcrest, &s.wr.wrflux}) a->allocate(n);
+  s.wr.wrcoef.allocate(n, 2);
+  const int N = read_start_list(m, cs, s.wr.wrstart, n, "Weir", "WEIR", here);
+  s.wr.wrcellfull.allocate(N);
+  for (auto* a : {&s.wr.wrq, &s.wr.wrdist, &s.wr.wrdqdn, &s.wr.wrdqup}) a->allocate(N);
 
   ListReader r = values_reader(cs);
   int count = 0;
   need(m, cs, r, count);
-  need_all(m, cs, r, s.wrstart, 1, n);
-  need_all(m, cs, r, s.wrcell, 1, N);
-  need_all(m, cs, r, s.wrdist, 1, N);
+  need_all(m, cs, r, s.wr.wrstart, 1, n);
+  need_all(m, cs, r, s.wr.wrcellfull, 1, N);
+  need_all(m, cs, r, s.wr.wrdist, 1, N);
   for (int k = 1; k <= n; ++k) {
-    need(m, cs, r, s.wrorient(k));
-    need(m, cs, r, s.wrtype(k));
-    need(m, cs, r, s.wrcoef(k, 1));
-    need(m, cs, r, s.wrcoef(k, 2));
-    need(m, cs, r, s.wrcrest(k));
-    need(m, cs, r, s.wrmeth(k));
+    need(m, cs, r, s.wr.wrorient(k));
+    need(m, cs, r, s.wr.wrtype(k));
+    need(m, cs, r, s.wr.wrcoef(k, 1));
+    need(m, cs, r, s.wr.wrcoef(k, 2));
+    need(m, cs, r, s.wr.wrcrest(k));
+    need(m, cs, r, s.wr.wrmeth(k));
   }
   check_weirs(m, here);
   for (int k = 1; k <= n; ++k) {
-    s.wrfacesea(k) = s.wrorient(k);
-    s.wrfacebay(k) = opposite_face(s.wrorient(k));
+    s.wr.wrfacesea(k) = s.wr.wrorient(k);
+    s.wr.wrfacebay(k) = opposite_face(s.wr.wrorient(k));
   }
 }
 
@@ -213,18 +213,18 @@ void culvert_card(Model& m, CardStream& cs) {
   int count = 0;
   need(m, cs, r, count);
   for (int k = 1; k <= n; ++k) {
-    need(m, cs, r, s.cv_cell(k, 1));
-    need(m, cs, r, s.cv_cell(k, 2));
-    need(m, cs, r, s.cv_type(k));
-    need(m, cs, r, s.cv_flap(k));
-    for (auto* a : {&s.cv_width, &s.cv_height, &s.cv_invbay, &s.cv_invsea, &s.cv_length, &s.cv_entbay,
-                    &s.cv_exitbay, &s.cv_entsea, &s.cv_exitsea, &s.cv_darcy, &s.cv_mann, &s.cv_angbay, &s.cv_angsea})
+    need(m, cs, r, s.cv.cv_cellfull(k, 1));
+    need(m, cs, r, s.cv.cv_cellfull(k, 2));
+    need(m, cs, r, s.cv.cv_type(k));
+    need(m, cs, r, s.cv.cv_flap(k));
+    for (auto* a : {&s.cv.cv_width, &s.cv.cv_height, &s.cv.cv_invbay, &s.cv.cv_invsea, &s.cv.cv_length, &s.cv.cv_entbay,
+                    &s.cv.cv_exitbay, &s.cv.cv_entsea, &s.cv.cv_exitsea, &s.cv.cv_darcy, &s.cv.cv_mann, &s.cv.cv_angbay, &s.cv.cv_angsea})
       need(m, cs, r, (*a)(k));
   }
   for (int k = 1; k <= n; ++k) {
-    s.cv_rad(k) = s.cv_width(k) * 0.5f;
-    s.cv_angbay(k) = s.cv_angbay(k) * 3.1415927f / 180.0f;
-    s.cv_angsea(k) = s.cv_angsea(k) * 3.1415927f / 180.0f;
+    s.cv.cv_rad(k) = s.cv.cv_width(k) * 0.5f;
+    s.cv.cv_angbay(k) = s.cv.cv_angbay(k) * 3.1415927f / 180.0f;
+    s.cv.cv_angsea(k) = s.cv.cv_angsea(k) * 3.1415927f / 180.0f;
   }
   check_culverts(m, here);
 }
@@ -238,28 +238,28 @@ void rubble_mound_card(Model& m, CardStream& cs) {
   s.nrm = n;
   s.rm_where = here;
   if (n < 1) return;
-  s.rb_start.allocate(Bounds(0, n));
-  for (auto* a : {&s.rb_diam, &s.rb_poro, &s.rb_depth, &s.rb_acoef, &s.rb_bcoef}) a->allocate(n);
-  s.rb_meth.allocate(n);
-  const int N = read_start_list(m, cs, s.rb_start, n, "Rubble mound entry", "RUBBLE_MOUND", here);
-  s.rb_cell.allocate(N);
+  s.rb.rb_start.allocate(Bounds(0, n));
+  for (auto* a : {&s.rb.rb_diam, &s.rb.rb_poro, &s.rb.rb_depth, &s.rb.rb_acoef, &s.rb.rb_bcoef}) a->allocate(n);
+  s.rb.rb_meth.allocate(n);
+  const int N = read_start_list(m, cs, s.rb.rb_start, n, "Rubble mound entry", "RUBBLE_MOUND", here);
+  s.rb.rb_cellfull.allocate(N);
 
   ListReader r = values_reader(cs);
   int count = 0;
   need(m, cs, r, count);
-  need_all(m, cs, r, s.rb_start, 1, n);
-  need_all(m, cs, r, s.rb_cell, 1, N);
+  need_all(m, cs, r, s.rb.rb_start, 1, n);
+  need_all(m, cs, r, s.rb.rb_cellfull, 1, N);
   for (int k = 1; k <= n; ++k) {
-    need(m, cs, r, s.rb_diam(k));
-    need(m, cs, r, s.rb_poro(k));
-    need(m, cs, r, s.rb_meth(k));
+    need(m, cs, r, s.rb.rb_diam(k));
+    need(m, cs, r, s.rb.rb_poro(k));
+    need(m, cs, r, s.rb.rb_meth(k));
   }
   // The coefficients take gravity and viscosity as they stand now.
   for (int k = 1; k <= n; ++k) {
-    check_mound_entry(m, structure_name("Rubble mound entry", k) + " (card RUBBLE_MOUND)", s.rb_diam(k), s.rb_poro(k),
-                      s.rb_meth(k), here);
-    rubble_forchheimer(s.rb_meth(k), m.flow.viscos, m.flow.grav, s.rb_diam(k), s.rb_poro(k), s.rb_acoef(k),
-                       s.rb_bcoef(k));
+    check_mound_entry(m, structure_name("Rubble mound entry", k) + " (card RUBBLE_MOUND)", s.rb.rb_diam(k), s.rb.rb_poro(k),
+                      s.rb.rb_meth(k), here);
+    rubble_forchheimer(s.rb.rb_meth(k), m.flow.viscos, m.flow.grav, s.rb.rb_diam(k), s.rb.rb_poro(k), s.rb.rb_acoef(k),
+                       s.rb.rb_bcoef(k));
   }
 }
 

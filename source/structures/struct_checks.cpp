@@ -107,14 +107,14 @@ void check_gates(Model& m, const std::string& where) {
   const bool card = s.tg_card;
   for (int k = 1; k <= s.ntg; ++k) {
     const std::string who = structure_name("Tide gate", k);
-    if (s.tgorient(k) < 1 || s.tgorient(k) > 4)
+    if (s.tg.tgorient(k) < 1 || s.tg.tgorient(k) > 4)
       value_error(m, who, "the orientation must be 1, 2, 3 or 4", card ? "TIDE_GATE" : "ORIENTATION",
-                  num(s.tgorient(k)), where);
-    if (s.tgmeth(k) < 1 || s.tgmeth(k) > 2)
-      value_error(m, who, "the flux method must be 1 or 2", card ? "TIDE_GATE" : "METH", num(s.tgmeth(k)), where);
-    if (!(s.tgopenh(k) > 0.0f))
+                  num(s.tg.tgorient(k)), where);
+    if (s.tg.tgmeth(k) < 1 || s.tg.tgmeth(k) > 2)
+      value_error(m, who, "the flux method must be 1 or 2", card ? "TIDE_GATE" : "METH", num(s.tg.tgmeth(k)), where);
+    if (!(s.tg.tgopenh(k) > 0.0f))
       value_error(m, who, "the opening height must be greater than 0", card ? "TIDE_GATE" : "OPEN_HEIGHT",
-                  num(s.tgopenh(k)), where);
+                  num(s.tg.tgopenh(k)), where);
   }
 }
 
@@ -124,16 +124,16 @@ void check_schedule(Model& m, const std::string& where) {
   const std::string count_card = card ? "TIDE_GATE_OPERATION_SCHEDULE" : "NUM_CONTROL_ELEMENT";
   for (int k = 1; k <= s.ntg; ++k) {
     const std::string who = structure_name("Tide gate", k);
-    const int nval = s.tgschidx(k) - s.tgschidx(k - 1);
-    if (s.tgoptype(k) == 1) {
+    const int nval = s.tg.tgschidx(k) - s.tg.tgschidx(k - 1);
+    if (s.tg.tgoptype(k) == 1) {
       if (nval != 3)
         value_error(m, who, "a regular schedule needs exactly three values (start, period, duration)", count_card,
                     num(nval), where);
-      const float period = s.tgsched(s.tgschidx(k - 1) + 2);
+      const float period = s.tg.tgsched(s.tg.tgschidx(k - 1) + 2);
       if (!(period > 0.0f))
         value_error(m, who, "the opening period must be greater than 0",
                     card ? "TIDE_GATE_OPERATION_SCHEDULE" : "REG_OPEN_FREQUENCY", num(period), where);
-    } else if (s.tgoptype(k) == 2) {
+    } else if (s.tg.tgoptype(k) == 2) {
       if (nval % 2 != 0)
         value_error(m, who, "designated periods need an even number of values (start and duration pairs)",
                     count_card, num(nval), where);
@@ -146,11 +146,11 @@ void check_weirs(Model& m, const std::string& where) {
   const bool card = s.wr_card;
   for (int k = 1; k <= s.nwr; ++k) {
     const std::string who = structure_name("Weir", k);
-    if (s.wrorient(k) < 1 || s.wrorient(k) > 4)
+    if (s.wr.wrorient(k) < 1 || s.wr.wrorient(k) > 4)
       value_error(m, who, "the orientation must be 1, 2, 3 or 4", card ? "WEIR" : "ORIENTATION",
-                  num(s.wrorient(k)), where);
-    if (s.wrmeth(k) < 1 || s.wrmeth(k) > 2)
-      value_error(m, who, "the flux method must be 1 or 2", card ? "WEIR" : "METH", num(s.wrmeth(k)), where);
+                  num(s.wr.wrorient(k)), where);
+    if (s.wr.wrmeth(k) < 1 || s.wr.wrmeth(k) > 2)
+      value_error(m, who, "the flux method must be 1 or 2", card ? "WEIR" : "METH", num(s.wr.wrmeth(k)), where);
   }
 }
 
@@ -160,27 +160,27 @@ void check_culverts(Model& m, const std::string& where) {
   auto name = [&](const char* block_card) { return std::string(card ? "CULVERT" : block_card); };
   for (int k = 1; k <= s.ncv; ++k) {
     const std::string who = structure_name("Culvert", k);
-    if (!(s.cv_width(k) > 0.0f))
-      value_error(m, who, "the width (diameter) must be greater than 0", name("WIDTH"), num(s.cv_width(k)), where);
-    if (!(s.cv_height(k) > 0.0f))
-      value_error(m, who, "the height must be greater than 0", name("HEIGHT"), num(s.cv_height(k)), where);
-    if (!(s.cv_length(k) > 0.0f))
-      value_error(m, who, "the length must be greater than 0", name("LENGTH"), num(s.cv_length(k)), where);
-    const float ent[2] = {s.cv_entbay(k), s.cv_entsea(k)};
-    const float ext[2] = {s.cv_exitbay(k), s.cv_exitsea(k)};
+    if (!(s.cv.cv_width(k) > 0.0f))
+      value_error(m, who, "the width (diameter) must be greater than 0", name("WIDTH"), num(s.cv.cv_width(k)), where);
+    if (!(s.cv.cv_height(k) > 0.0f))
+      value_error(m, who, "the height must be greater than 0", name("HEIGHT"), num(s.cv.cv_height(k)), where);
+    if (!(s.cv.cv_length(k) > 0.0f))
+      value_error(m, who, "the length must be greater than 0", name("LENGTH"), num(s.cv.cv_length(k)), where);
+    const float ent[2] = {s.cv.cv_entbay(k), s.cv.cv_entsea(k)};
+    const float ext[2] = {s.cv.cv_exitbay(k), s.cv.cv_exitsea(k)};
     for (float v : ent)
       if (!(v >= 0.0f)) value_error(m, who, "entry losses cannot be negative", name("ENTRY_HEAD_LOSSES"), num(v), where);
     for (float v : ext)
       if (!(v >= 0.0f)) value_error(m, who, "exit losses cannot be negative", name("EXIT_HEAD_LOSSES"), num(v), where);
-    if (!(s.cv_darcy(k) > 0.0f))
+    if (!(s.cv.cv_darcy(k) > 0.0f))
       value_error(m, who, "the Darcy friction factor must be greater than 0", name("DARCY_FRICTION_FACTOR"),
-                  num(s.cv_darcy(k)), where);
-    if (!(s.cv_mann(k) > 0.0f))
+                  num(s.cv.cv_darcy(k)), where);
+    if (!(s.cv.cv_mann(k) > 0.0f))
       value_error(m, who, "the Manning coefficient must be greater than 0", name("MANNINGS_COEFFICIENT"),
-                  num(s.cv_mann(k)), where);
-    if (s.cv_type(k) == 1 && s.cv_height(k) > s.cv_width(k))
+                  num(s.cv.cv_mann(k)), where);
+    if (s.cv.cv_type(k) == 1 && s.cv.cv_height(k) > s.cv.cv_width(k))
       value_error(m, who, "the height of a circular culvert cannot exceed its diameter", name("HEIGHT"),
-                  num(s.cv_height(k)) + " (diameter " + num(s.cv_width(k)) + ")", where);
+                  num(s.cv.cv_height(k)) + " (diameter " + num(s.cv.cv_width(k)) + ")", where);
   }
 }
 

@@ -24,11 +24,11 @@ constexpr float kDegToRad = 0.017453292f;
 
 void allocate_culverts(STRUCT_DEF& s, int n) {
   s.ncv = n;
-  s.cv_cell.allocate(n, 2);
-  for (auto* a : {&s.cv_type, &s.cv_flap}) a->allocate(n);
-  for (auto* a : {&s.cv_rad, &s.cv_width, &s.cv_height, &s.cv_invbay, &s.cv_invsea, &s.cv_length, &s.cv_entbay,
-                  &s.cv_exitbay, &s.cv_entsea, &s.cv_exitsea, &s.cv_darcy, &s.cv_mann, &s.cv_q, &s.cv_dqsea,
-                  &s.cv_dqbay, &s.cv_vel, &s.cv_angbay, &s.cv_angsea})
+  s.cv.cv_cellfull.allocate(n, 2);
+  for (auto* a : {&s.cv.cv_type, &s.cv.cv_flap}) a->allocate(n);
+  for (auto* a : {&s.cv.cv_rad, &s.cv.cv_width, &s.cv.cv_height, &s.cv.cv_invbay, &s.cv.cv_invsea, &s.cv.cv_length, &s.cv.cv_entbay,
+                  &s.cv.cv_exitbay, &s.cv.cv_entsea, &s.cv.cv_exitsea, &s.cv.cv_darcy, &s.cv.cv_mann, &s.cv.cv_q, &s.cv.cv_dqsea,
+                  &s.cv.cv_dqbay, &s.cv.cv_vel, &s.cv.cv_angbay, &s.cv.cv_angsea})
     a->allocate(n);
 }
 
@@ -78,11 +78,11 @@ void CULVERT_BLOCK(Model& m, CardStream& cs) {
       check_count(m, cs, nn, 1, "The number of culverts");
       allocate_culverts(s, nn);
       for (int k = 1; k <= nn; ++k) {
-        s.cv_type(k) = 2;
-        s.cv_flap(k) = 0;
-        s.cv_darcy(k) = 0.04f;
-        s.cv_mann(k) = 0.02f;
-        s.cv_entbay(k) = s.cv_exitbay(k) = s.cv_entsea(k) = s.cv_exitsea(k) = 0.5f;
+        s.cv.cv_type(k) = 2;
+        s.cv.cv_flap(k) = 0;
+        s.cv.cv_darcy(k) = 0.04f;
+        s.cv.cv_mann(k) = 0.02f;
+        s.cv.cv_entbay(k) = s.cv.cv_exitbay(k) = s.cv.cv_entsea(k) = s.cv.cv_exitsea(k) = 0.5f;
       }
       seen.insert(card);
       continue;
@@ -100,49 +100,49 @@ void CULVERT_BLOCK(Model& m, CardStream& cs) {
     if (card == "CELLS") {
       ListReader r = values_reader(cs);
       for (int k = 1; k <= N; ++k)
-        if (!(read_one(r, s.cv_cell(k, 1)) && read_one(r, s.cv_cell(k, 2))))
+        if (!(read_one(r, s.cv.cv_cellfull(k, 1)) && read_one(r, s.cv.cv_cellfull(k, 2))))
           input_error(m, "Must specify bay and sea side cell IDs for each culvert", at);
     } else if (card == "TYPE") {
       words("Must specify a BOX or CIR type for each culvert",
-            [&](int k, const std::string& w) { s.cv_type(k) = w.rfind("CIR", 0) == 0 ? 1 : 2; });
+            [&](int k, const std::string& w) { s.cv.cv_type(k) = w.rfind("CIR", 0) == 0 ? 1 : 2; });
     } else if (card == "FLAP_GATE") {
       words("Must specify Flap Gate ON or OFF value for each culvert",
-            [&](int k, const std::string& w) { s.cv_flap(k) = w.rfind("ON", 0) == 0 ? 1 : 0; });
+            [&](int k, const std::string& w) { s.cv.cv_flap(k) = w.rfind("ON", 0) == 0 ? 1 : 0; });
     } else if (card == "RADIUS") {
-      values(s.cv_rad, "Must specify a radius value for each culvert");
-      for (int k = 1; k <= N; ++k) s.cv_width(k) = 2.0f * s.cv_rad(k);
+      values(s.cv.cv_rad, "Must specify a radius value for each culvert");
+      for (int k = 1; k <= N; ++k) s.cv.cv_width(k) = 2.0f * s.cv.cv_rad(k);
     } else if (card == "WIDTH") {
-      values(s.cv_width, "Must specify a width value for each culvert");
-      for (int k = 1; k <= N; ++k) s.cv_rad(k) = 0.5f * s.cv_width(k);
+      values(s.cv.cv_width, "Must specify a width value for each culvert");
+      for (int k = 1; k <= N; ++k) s.cv.cv_rad(k) = 0.5f * s.cv.cv_width(k);
     } else if (card == "HEIGHT") {
-      values(s.cv_height, "Must specify a height value for each culvert");
+      values(s.cv.cv_height, "Must specify a height value for each culvert");
     } else if (card == "LENGTH") {
-      values(s.cv_length, "Must specify a length value for each culvert");
+      values(s.cv.cv_length, "Must specify a length value for each culvert");
     } else if (card == "DARCY_FRICTION_FACTOR") {
-      values(s.cv_darcy, "Must specify a Darcy friction value for each culvert");
-      for (int k = 1; k <= N; ++k) s.cv_darcy(k) = std::max(s.cv_darcy(k), 0.001f);
+      values(s.cv.cv_darcy, "Must specify a Darcy friction value for each culvert");
+      for (int k = 1; k <= N; ++k) s.cv.cv_darcy(k) = std::max(s.cv.cv_darcy(k), 0.001f);
     } else if (card == "MANNINGS_COEFFICIENT") {
-      values(s.cv_mann, "Must specify a Mannings coefficient value for each culvert");
-      for (int k = 1; k <= N; ++k) s.cv_mann(k) = std::max(s.cv_mann(k), 0.001f);
+      values(s.cv.cv_mann, "Must specify a Mannings coefficient value for each culvert");
+      for (int k = 1; k <= N; ++k) s.cv.cv_mann(k) = std::max(s.cv.cv_mann(k), 0.001f);
     } else if (card == "INVERT_ELEVATIONS") {
-      pairs(s.cv_invbay, s.cv_invsea, "Must specify a Bay and Sea side invert elevation value for each culvert");
+      pairs(s.cv.cv_invbay, s.cv.cv_invsea, "Must specify a Bay and Sea side invert elevation value for each culvert");
     } else if (card == "ENTRY_HEAD_LOSSES") {
-      pairs(s.cv_entbay, s.cv_entsea, "Must specify a Bay and Sea side entry head loss value for each culvert");
+      pairs(s.cv.cv_entbay, s.cv.cv_entsea, "Must specify a Bay and Sea side entry head loss value for each culvert");
       for (int k = 1; k <= N; ++k) {
-        s.cv_entbay(k) = std::max(s.cv_entbay(k), 0.0f);
-        s.cv_entsea(k) = std::max(s.cv_entsea(k), 0.0f);
+        s.cv.cv_entbay(k) = std::max(s.cv.cv_entbay(k), 0.0f);
+        s.cv.cv_entsea(k) = std::max(s.cv.cv_entsea(k), 0.0f);
       }
     } else if (card == "EXIT_HEAD_LOSSES") {
-      pairs(s.cv_exitbay, s.cv_exitsea, "Must specify a Bay and Sea side exit head loss value for each culvert");
+      pairs(s.cv.cv_exitbay, s.cv.cv_exitsea, "Must specify a Bay and Sea side exit head loss value for each culvert");
       for (int k = 1; k <= N; ++k) {
-        s.cv_exitbay(k) = std::max(s.cv_exitbay(k), 0.0f);
-        s.cv_exitsea(k) = std::max(s.cv_exitsea(k), 0.0f);
+        s.cv.cv_exitbay(k) = std::max(s.cv.cv_exitbay(k), 0.0f);
+        s.cv.cv_exitsea(k) = std::max(s.cv.cv_exitsea(k), 0.0f);
       }
     } else if (card == "OUTFLOW_ANGLES") {
-      pairs(s.cv_angbay, s.cv_angsea, "Must specify Bay and Sea outflow angle values for each culvert");
+      pairs(s.cv.cv_angbay, s.cv.cv_angsea, "Must specify Bay and Sea outflow angle values for each culvert");
       for (int k = 1; k <= N; ++k) {
-        s.cv_angbay(k) *= kDegToRad;
-        s.cv_angsea(k) *= kDegToRad;
+        s.cv.cv_angbay(k) *= kDegToRad;
+        s.cv.cv_angsea(k) *= kDegToRad;
       }
     }
     seen.insert(card == "RADIUS" ? "WIDTH" : card);

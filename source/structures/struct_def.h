@@ -1,13 +1,14 @@
 // Hydraulic structures of the implicit flow solver: tide gates, weirs,
 // culverts and rubble mounds.
 //
-// Each kind is a set of parallel arrays, one element per structure.  A kind
+// Each kind is one record of parallel arrays, one element per structure.  A kind
 // whose structures span several cells keeps one cell list for all of them and
 // a running-sum start array with lower bound 0: the cells of structure k are
 // list positions start(k-1)+1 .. start(k), start(0) = 0.  Two-column arrays
 // (count, 2) hold the bay-side value in column 1 and the sea-side value in
-// column 2.  Cell ids are full-grid ids as read; STRUCT_INIT turns them into
-// active-cell ids and sets the bed under the structures.
+// column 2.  The cell ids as read are full-grid ids, kept in fields of their
+// own (*cellfull); STRUCT_INIT writes the active-cell ids into the cell
+// fields that the hooks use (*cell) and sets the bed under the structures.
 //
 // Sides: a tide gate or weir has an orientation, the face direction (1 north,
 // 2 east, 3 south, 4 west) that leads from its cells to the sea side; the
@@ -55,14 +56,9 @@ struct RM_TYPE {
   bool cells_read = false; // CELL_IDS given
 };
 
-struct STRUCT_DEF {
-  // ---- Counts ----------------------------------------------------------------
-  int ntg = 0;   // tide gates
-  int nwr = 0;   // weirs
-  int ncv = 0;   // culverts
-  int nrm = 0;   // rubble-mound entries (one cell each when built from blocks)
-
-  // ---- Tide gates (TG_TYPE) --------------------------------------------------
+// The tide-gate arrays taken together.  Per gate: index 1..ntg; per gate
+// cell: list positions 1..tgstart(ntg).
+struct TG_TYPE {
   Array<int> tgstart;       // (0:ntg) running cell count
   Array<int> tgorient;      // orientation: face direction towards the sea side
   Array<int> tgfacesea;     // face direction of the sea side (= tgorient)
@@ -76,14 +72,18 @@ struct STRUCT_DEF {
   Array<float> tgflux;      // discharge of the step [m^3/s]
   Array<float> tgsched;     // (tgschidx(ntg)) schedule values [h]
   // per gate cell
-  Array<int> tgcell;        // cell id (full grid, then active)
+  Array<int> tgcellfull;    // cell id in the full grid, as read
+  Array<int> tgcell;        // active cell id (STRUCT_INIT)
   Array<float> tgdist;      // distribution coefficient
   Array<int> tgopen;        // 1 open, 0 closed
   Array<float> tgq;         // discharge per unit width, bay to sea [m^2/s]
   Array<float> tgdqup;      // d tgq / d upstream level [m/s]
   Array<float> tgdqdn;      // d tgq / d downstream level [m/s]
+};
 
-  // ---- Weirs -----------------------------------------------------------------
+// The weir arrays taken together.  Per weir: index 1..nwr; per weir cell:
+// list positions 1..wrstart(nwr).
+struct WEIR_ARRAYS {
   Array<int> wrstart;       // (0:nwr) running cell count
   Array<int> wrorient;      // orientation: face direction towards the sea side
   Array<int> wrfacesea;
@@ -94,17 +94,18 @@ struct STRUCT_DEF {
   Array<int> wrmeth;        // flux method 1 or 2
   Array<float> wrflux;      // discharge of the step [m^3/s]
   // per weir cell
-  Array<int> wrcell;
+  Array<int> wrcellfull;    // cell id in the full grid, as read
+  Array<int> wrcell;        // active cell id (STRUCT_INIT)
   Array<float> wrdist;
   Array<float> wrq;         // [m^2/s]
   Array<float> wrdqup;      // [m/s]
   Array<float> wrdqdn;      // [m/s]
-  // per-weir blocks, turned into the arrays by WEIR_INIT
-  std::vector<WR_TYPE> wrb;
-  int nwrb = 0;
+};
 
-  // ---- Culverts (CV_TYPE) ----------------------------------------------------
-  Array<int, 2> cv_cell;    // (ncv, 2) bay cell, sea cell
+// The culvert table: one row per culvert, 1..ncv.
+struct CV_TYPE {
+  Array<int, 2> cv_cellfull;  // (ncv, 2) bay cell, sea cell in the full grid, as read
+  Array<int, 2> cv_cell;      // (ncv, 2) the same as active cell ids (STRUCT_INIT)
   Array<int> cv_type;       // 1 circular, 2 box
   Array<int> cv_flap;       // flap gate: 1 on, 0 off
   Array<float> cv_rad;      // radius (half the width) [m]
@@ -125,17 +126,39 @@ struct STRUCT_DEF {
   Array<float> cv_vel;      // barrel velocity [m/s]
   Array<float> cv_angbay;   // jet direction at the bay end [rad]
   Array<float> cv_angsea;   // jet direction at the sea end [rad]
+};
 
-  // ---- Rubble mounds ---------------------------------------------------------
+// The rubble-mound arrays taken together.  Per entry: index 1..nrm; per
+// mound cell: list positions 1..rb_start(nrm).
+struct MOUND_ARRAYS {
   Array<int> rb_start;      // (0:nrm) running cell count
-  Array<int> rb_cell;       // cell ids (full grid, then active)
+  Array<int> rb_cellfull;   // cell id in the full grid, as read
+  Array<int> rb_cell;       // active cell id (STRUCT_INIT)
   Array<float> rb_diam;     // rock diameter [m]
   Array<float> rb_poro;     // porosity [-]
   Array<float> rb_depth;    // base depth, positive down [m]
   Array<int> rb_meth;       // Forchheimer method 1..3
   Array<float> rb_acoef;    // Forchheimer linear coefficient a [s/m]
   Array<float> rb_bcoef;    // Forchheimer quadratic coefficient b [s^2/m^2]
-  // blocks, turned into the arrays by STRUCT_INIT
+};
+
+struct STRUCT_DEF {
+  // ---- Counts ----------------------------------------------------------------
+  int ntg = 0;   // tide gates
+  int nwr = 0;   // weirs
+  int ncv = 0;   // culverts
+  int nrm = 0;   // rubble-mound entries (one cell each when built from blocks)
+
+  TG_TYPE tg;        // tide gates
+  WEIR_ARRAYS wr;    // weirs
+  CV_TYPE cv;        // culverts
+  MOUND_ARRAYS rb;   // rubble mounds
+
+  // per-weir blocks, turned into the weir arrays by WEIR_INIT
+  std::vector<WR_TYPE> wrb;
+  int nwrb = 0;
+
+  // rubble-mound blocks, turned into the arrays by STRUCT_INIT
   std::vector<RM_TYPE> mound_rec;
   int nmound_rec = 0;
   int rb_block = 0;         // 1 once a RUBBLE_MOUND_BEGIN block was read

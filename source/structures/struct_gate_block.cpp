@@ -80,60 +80,60 @@ void TIDE_GATE_BLOCK(Model& m, CardStream& cs) {
       if (!read_one(r, nn)) input_error(m, "Must specify the number of tide gates", at);
       check_count(m, cs, nn, 1, "The number of tide gates");
       s.ntg = nn;
-      s.tgstart.allocate(Bounds(0, nn));
-      s.tgorient.allocate(nn);
-      s.tgmeth.allocate(nn);
-      s.tgcoef.allocate(nn, 2);
-      s.tgzbot.allocate(nn);
-      s.tgfacebay.allocate(nn);
-      s.tgfacesea.allocate(nn);
-      s.tgopenh.allocate(nn);
-      s.tgflux.allocate(nn);
+      s.tg.tgstart.allocate(Bounds(0, nn));
+      s.tg.tgorient.allocate(nn);
+      s.tg.tgmeth.allocate(nn);
+      s.tg.tgcoef.allocate(nn, 2);
+      s.tg.tgzbot.allocate(nn);
+      s.tg.tgfacebay.allocate(nn);
+      s.tg.tgfacesea.allocate(nn);
+      s.tg.tgopenh.allocate(nn);
+      s.tg.tgflux.allocate(nn);
     } else if (card == "NUM_CELL_TIDE_GATE") {
       sized_by_count();
-      ncell = read_cell_counts(m, cs, s.tgstart, N, "Tide gate", "Must specify the number of cells for each tide gate",
+      ncell = read_cell_counts(m, cs, s.tg.tgstart, N, "Tide gate", "Must specify the number of cells for each tide gate",
                                "The number of tide-gate cells", at);
-      s.tgcell.allocate(ncell);
-      s.tgopen.allocate(ncell);
-      s.tgq.allocate(ncell);
-      s.tgdist.allocate(ncell);
-      s.tgdqdn.allocate(ncell);
-      s.tgdqup.allocate(ncell);
+      s.tg.tgcellfull.allocate(ncell);
+      s.tg.tgopen.allocate(ncell);
+      s.tg.tgq.allocate(ncell);
+      s.tg.tgdist.allocate(ncell);
+      s.tg.tgdqdn.allocate(ncell);
+      s.tg.tgdqup.allocate(ncell);
     } else if (card == "CELLS") {
       sized_by_cells();
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.tgcell, 1, ncell)) input_error(m, "Must specify the Cell IDs for each tide gate", at);
+      if (!read_values(r, s.tg.tgcellfull, 1, ncell)) input_error(m, "Must specify the Cell IDs for each tide gate", at);
     } else if (card == "DISTRIBUTION_COEFFICIENT") {
       sized_by_cells();
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.tgdist, 1, ncell))
+      if (!read_values(r, s.tg.tgdist, 1, ncell))
         input_error(m, "Must specify the distribution coefficient for each tide gate", at);
     } else if (card == "ORIENTATION") {
       sized_by_count();
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.tgorient, 1, N)) input_error(m, "Must specify the orientation for each tide gate", at);
+      if (!read_values(r, s.tg.tgorient, 1, N)) input_error(m, "Must specify the orientation for each tide gate", at);
     } else if (card == "FLOW_COEFFICIENT") {
       sized_by_count();
       ListReader r = values_reader(cs);
       for (int k = 1; k <= N; ++k)
-        if (!(read_one(r, s.tgcoef(k, 1)) && read_one(r, s.tgcoef(k, 2))))
+        if (!(read_one(r, s.tg.tgcoef(k, 1)) && read_one(r, s.tg.tgcoef(k, 2))))
           input_error(m, "Must specify the flow coefficient for each tide gate", at);
     } else if (card == "OPEN_HEIGHT") {
       sized_by_count();
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.tgopenh, 1, N))
+      if (!read_values(r, s.tg.tgopenh, 1, N))
         input_error(m, "Must specify the gate opening height for each tide gate", at);
     } else if (card == "BOTTOM_ELEVATION") {
       sized_by_count();
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.tgzbot, 1, N))
+      if (!read_values(r, s.tg.tgzbot, 1, N))
         input_error(m, "Must specify the bottom elevation for each tide gate", at);
     } else if (card == "METH") {
       sized_by_count();
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.tgmeth, 1, N))
+      if (!read_values(r, s.tg.tgmeth, 1, N))
         input_error(m, "Must specify the flux calculation method for each tide gate", at);
-      for (long j = 1; j <= ncell; ++j) s.tgdqup(j) = s.tgdqdn(j) = 0.0f;
+      for (long j = 1; j <= ncell; ++j) s.tg.tgdqup(j) = s.tg.tgdqdn(j) = 0.0f;
     } else if (card == "SCHEDULE_BEGIN") {
       if (!seen.count("NUMBER_TIDE_GATE")) order_error(m, kind, card, "NUMBER_TIDE_GATE", at);
       TG_SCHEDULE_BLOCK(m, cs);
@@ -158,8 +158,8 @@ void TIDE_GATE_BLOCK(Model& m, CardStream& cs) {
   }
   check_gates(m, here);
   for (int k = 1; k <= s.ntg; ++k) {
-    s.tgfacesea(k) = s.tgorient(k);
-    s.tgfacebay(k) = opposite_face(s.tgorient(k));
+    s.tg.tgfacesea(k) = s.tg.tgorient(k);
+    s.tg.tgfacebay(k) = opposite_face(s.tg.tgorient(k));
   }
 }
 
@@ -172,8 +172,8 @@ void TG_SCHEDULE_BLOCK(Model& m, CardStream& cs) {
   s.tgsch_card = false;
   const std::string kind = "Tide-gate schedule";
   const int N = s.ntg;
-  s.tgoptype.allocate(N);
-  s.tgschidx.allocate(Bounds(0, N));
+  s.tg.tgoptype.allocate(N);
+  s.tg.tgschidx.allocate(Bounds(0, N));
 
   std::set<std::string> seen;
   long nval = 0;            // values of all gates
@@ -192,7 +192,7 @@ void TG_SCHEDULE_BLOCK(Model& m, CardStream& cs) {
                     at);
       ListReader r = values_reader(cs);
       for (long j = p + 1; j <= nval; j += 2) {
-        if (!read_one(r, s.tgsched(j))) input_error(m, msg, at);
+        if (!read_one(r, s.tg.tgsched(j))) input_error(m, msg, at);
         filled[j - 1] = 1;
         if (!designated) break;
       }
@@ -205,20 +205,20 @@ void TG_SCHEDULE_BLOCK(Model& m, CardStream& cs) {
         if (r.read(word, 100) != ReadStatus::ok)
           input_error(m, "Must specify the operation schedule type for each tide gate", at);
         const std::string head = word.substr(0, 3);
-        s.tgoptype(k) = head == "REG" ? 1 : head == "DES" ? 2 : head == "EBB" ? 3 : 4;
+        s.tg.tgoptype(k) = head == "REG" ? 1 : head == "DES" ? 2 : head == "EBB" ? 3 : 4;
       }
     } else if (card == "NUM_CONTROL_ELEMENT") {
       if (seen.count(card)) twice_error(m, kind, card, at);
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.tgschidx, 1, N))
+      if (!read_values(r, s.tg.tgschidx, 1, N))
         input_error(m, "Must specify the number of controlling elements for each tide gate", at);
       for (int k = 1; k <= N; ++k)
-        if (s.tgschidx(k) < 0)
+        if (s.tg.tgschidx(k) < 0)
           input_error(m, structure_name("Tide gate", k) + ": the number of schedule values cannot be negative", at,
-                      "  Value: " + std::to_string(s.tgschidx(k)));
-      nval = running_sums(s.tgschidx, N);
+                      "  Value: " + std::to_string(s.tg.tgschidx(k)));
+      nval = running_sums(s.tg.tgschidx, N);
       check_count(m, cs, nval, 1, "The number of schedule values");
-      s.tgsched.allocate(nval);
+      s.tg.tgsched.allocate(nval);
       filled.assign(static_cast<std::size_t>(nval), 0);
       p = 0;
     } else if (card == "REG_START_TIME") {
@@ -247,7 +247,7 @@ void TG_SCHEDULE_BLOCK(Model& m, CardStream& cs) {
   for (long j = 1; j <= nval; ++j) {
     if (filled[j - 1]) continue;
     int k = 1;
-    while (k < N && s.tgschidx(k) < j) ++k;
+    while (k < N && s.tg.tgschidx(k) < j) ++k;
     input_error(m,
                 structure_name("Tide gate", k) + ": schedule value " + std::to_string(j) +
                     " of NUM_CONTROL_ELEMENT is not given by any value card",

@@ -28,20 +28,23 @@ using namespace struct_detail;
 
 namespace {
 
-// Full-grid ids a(1..n) to active ids.  An id without an active cell stops
-// the run with the grid's mapping message and, after it, the structure that
-// holds it (`who(j)` names the structure of list position j).
+// Full-grid ids full(1..n) to active ids in act(1..n), allocated here.  An
+// id without an active cell stops the run with the grid's mapping message
+// and, after it, the structure that holds it (`who(j)` names the structure
+// of list position j).
 template <class Who>
-void map_ids(Model& m, Array<int>& a, int n, Who who) {
+void map_ids(Model& m, const Array<int>& full, Array<int>& act, int n, Who who) {
   const auto& geo = m.geo;
+  act.allocate(n);
   for (int j = 1; j <= n; ++j) {
-    const int id = a(j);
+    const int id = full(j);
     const bool inside = id >= geo.mapfull2act.lbound(1) && id <= geo.mapfull2act.ubound(1);
     if (!inside || geo.mapfull2act(id) == 0)
       DIAG_PRINT_ERROR(m, "Problem mapping cell from full grid to active", "  Cell: " + list_directed(id),
                        "  Check all cell references including cell strings and structures.", "  " + who(j));
+    act(j) = id;
   }
-  MAP_CELL_FULL2ACTIVE(m, n, a);
+  MAP_CELL_FULL2ACTIVE(m, n, act);
 }
 
 // The structure k of a running-sum list that owns position j.
@@ -86,14 +89,14 @@ void mounds_from_datasets(Model& m) {
     if (s.rb_dsmask(j) > 0.0f) ++n;
   s.nrm = n;
   if (n == 0) return;
-  s.rb_start.allocate(Bounds(0, n));
-  for (int k = 0; k <= n; ++k) s.rb_start(k) = k;
-  s.rb_cell.allocate(n);
-  for (auto* a : {&s.rb_diam, &s.rb_poro, &s.rb_acoef, &s.rb_bcoef, &s.rb_depth}) a->allocate(n);
-  s.rb_meth.allocate(n);
+  s.rb.rb_start.allocate(Bounds(0, n));
+  for (int k = 0; k <= n; ++k) s.rb.rb_start(k) = k;
+  s.rb.rb_cellfull.allocate(n);
+  for (auto* a : {&s.rb.rb_diam, &s.rb.rb_poro, &s.rb.rb_acoef, &s.rb.rb_bcoef, &s.rb.rb_depth}) a->allocate(n);
+  s.rb.rb_meth.allocate(n);
   int k = 0;
   for (int j = 1; j <= geo.ncells; ++j)
-    if (s.rb_dsmask(j) > 0.0f) s.rb_cell(++k) = geo.mapact2full(j);
+    if (s.rb_dsmask(j) > 0.0f) s.rb.rb_cellfull(++k) = geo.mapact2full(j);
 
   struct Prop {
     const char* card;
@@ -124,14 +127,14 @@ void mounds_from_datasets(Model& m) {
   for (int j = 1; j <= geo.ncells; ++j) {
     if (!(s.rb_dsmask(j) > 0.0f)) continue;
     ++k;
-    s.rb_diam(k) = s.rb_dsdiam(j);
-    s.rb_poro(k) = s.rb_dsporo(j);
-    s.rb_depth(k) = s.rb_dsdepth(j);
+    s.rb.rb_diam(k) = s.rb_dsdiam(j);
+    s.rb.rb_poro(k) = s.rb_dsporo(j);
+    s.rb.rb_depth(k) = s.rb_dsdepth(j);
     // The method, truncated toward zero; a value no method can be is 0.
     const float mv = s.rb_dsmeth(j);
-    s.rb_meth(k) = (mv > 0.0f && mv < 100.0f) ? static_cast<int>(mv) : 0;
-    check_mound_entry(m, "Rubble mound cell " + std::to_string(geo.mapact2full(j)), s.rb_diam(k), s.rb_poro(k),
-                      s.rb_meth(k), "  Datasets of the RUBBLE_MOUND_BEGIN blocks");
+    s.rb.rb_meth(k) = (mv > 0.0f && mv < 100.0f) ? static_cast<int>(mv) : 0;
+    check_mound_entry(m, "Rubble mound cell " + std::to_string(geo.mapact2full(j)), s.rb.rb_diam(k), s.rb.rb_poro(k),
+                      s.rb.rb_meth(k), "  Datasets of the RUBBLE_MOUND_BEGIN blocks");
   }
 }
 
@@ -146,20 +149,20 @@ void mounds_from_constants(Model& m) {
     n += r.ncell;
   }
   s.nrm = static_cast<int>(n);
-  s.rb_start.allocate(Bounds(0, n));
-  for (long k = 0; k <= n; ++k) s.rb_start(k) = static_cast<int>(k);
-  s.rb_cell.allocate(n);
-  for (auto* a : {&s.rb_diam, &s.rb_poro, &s.rb_acoef, &s.rb_bcoef, &s.rb_depth}) a->allocate(n);
-  s.rb_meth.allocate(n);
+  s.rb.rb_start.allocate(Bounds(0, n));
+  for (long k = 0; k <= n; ++k) s.rb.rb_start(k) = static_cast<int>(k);
+  s.rb.rb_cellfull.allocate(n);
+  for (auto* a : {&s.rb.rb_diam, &s.rb.rb_poro, &s.rb.rb_acoef, &s.rb.rb_bcoef, &s.rb.rb_depth}) a->allocate(n);
+  s.rb.rb_meth.allocate(n);
   long k = 0;
   for (const RM_TYPE& r : s.mound_rec) {
     for (int j = 1; j <= r.ncell; ++j) {
       ++k;
-      s.rb_cell(k) = r.cell(j);
-      s.rb_diam(k) = r.rockdia;
-      s.rb_poro(k) = r.porosity;
-      s.rb_depth(k) = r.basedepth;
-      s.rb_meth(k) = r.fcmethod;
+      s.rb.rb_cellfull(k) = r.cell(j);
+      s.rb.rb_diam(k) = r.rockdia;
+      s.rb.rb_poro(k) = r.porosity;
+      s.rb.rb_depth(k) = r.basedepth;
+      s.rb.rb_meth(k) = r.fcmethod;
     }
   }
 }
@@ -214,53 +217,54 @@ void STRUCT_INIT(Model& m) {
     if (s.rb_dataset) mounds_from_datasets(m);
     else mounds_from_constants(m);
     for (int i = 1; i <= s.nrm; ++i)
-      rubble_forchheimer(s.rb_meth(i), flow.viscos, flow.grav, s.rb_diam(i), s.rb_poro(i), s.rb_acoef(i),
-                         s.rb_bcoef(i));
+      rubble_forchheimer(s.rb.rb_meth(i), flow.viscos, flow.grav, s.rb.rb_diam(i), s.rb.rb_poro(i), s.rb.rb_acoef(i),
+                         s.rb.rb_bcoef(i));
   }
 
-  // 4 to 8: cell ids to active numbering.
+  // 4 to 8: cell ids to active numbering, beside the ids as read.
   if (s.ntg > 0)
-    map_ids(m, s.tgcell, s.tgstart(s.ntg),
-            [&](long j) { return structure_name("Tide gate", owner(s.tgstart, s.ntg, j)) + ", card CELLS"; });
+    map_ids(m, s.tg.tgcellfull, s.tg.tgcell, s.tg.tgstart(s.ntg),
+            [&](long j) { return structure_name("Tide gate", owner(s.tg.tgstart, s.ntg, j)) + ", card CELLS"; });
   if (s.nwrb > 0) WEIR_INIT(m);
   if (s.nwr > 0)
-    map_ids(m, s.wrcell, s.wrstart(s.nwr),
-            [&](long j) { return structure_name("Weir", owner(s.wrstart, s.nwr, j)) + ", card CELLS"; });
+    map_ids(m, s.wr.wrcellfull, s.wr.wrcell, s.wr.wrstart(s.nwr),
+            [&](long j) { return structure_name("Weir", owner(s.wr.wrstart, s.nwr, j)) + ", card CELLS"; });
   if (s.ncv > 0) {
+    s.cv.cv_cell.allocate(s.ncv, 2);
     for (int c = 1; c <= 2; ++c) {
-      Array<int> col(s.ncv);
-      for (int k = 1; k <= s.ncv; ++k) col(k) = s.cv_cell(k, c);
-      map_ids(m, col, s.ncv, [&](long k) {
+      Array<int> full(s.ncv), col;
+      for (int k = 1; k <= s.ncv; ++k) full(k) = s.cv.cv_cellfull(k, c);
+      map_ids(m, full, col, s.ncv, [&](long k) {
         return structure_name("Culvert", static_cast<int>(k)) + (c == 1 ? ", bay cell" : ", sea cell") + ", card CELLS";
       });
-      for (int k = 1; k <= s.ncv; ++k) s.cv_cell(k, c) = col(k);
+      for (int k = 1; k <= s.ncv; ++k) s.cv.cv_cell(k, c) = col(k);
     }
   }
   if (s.nrm > 0)
-    map_ids(m, s.rb_cell, s.rb_start(s.nrm), [&](long j) {
-      return structure_name("Rubble mound entry", owner(s.rb_start, s.nrm, j)) + ", card CELL_IDS";
+    map_ids(m, s.rb.rb_cellfull, s.rb.rb_cell, s.rb.rb_start(s.nrm), [&](long j) {
+      return structure_name("Rubble mound entry", owner(s.rb.rb_start, s.nrm, j)) + ", card CELL_IDS";
     });
 
-  if (s.ntg > 0) check_sides(m, "Tide gate", s.ntg, s.tgstart, s.tgcell, s.tgfacesea, s.tgfacebay, s.tg_where);
+  if (s.ntg > 0) check_sides(m, "Tide gate", s.ntg, s.tg.tgstart, s.tg.tgcell, s.tg.tgfacesea, s.tg.tgfacebay, s.tg_where);
   if (s.nwr > 0) {
     const std::string where = s.nwrb > 0 ? s.wrb.front().where : s.wr_where;
-    check_sides(m, "Weir", s.nwr, s.wrstart, s.wrcell, s.wrfacesea, s.wrfacebay, where);
+    check_sides(m, "Weir", s.nwr, s.wr.wrstart, s.wr.wrcell, s.wr.wrfacesea, s.wr.wrfacebay, where);
   }
 
   // 9: the bed under the structures.
   auto& zb = geo.zb;
   for (int k = 1; k <= s.ntg; ++k)
-    for (int j = s.tgstart(k - 1) + 1; j <= s.tgstart(k); ++j) zb(s.tgcell(j)) = std::max(zb(s.tgcell(j)), s.tgzbot(k));
+    for (int j = s.tg.tgstart(k - 1) + 1; j <= s.tg.tgstart(k); ++j) zb(s.tg.tgcell(j)) = std::max(zb(s.tg.tgcell(j)), s.tg.tgzbot(k));
   for (int k = 1; k <= s.nwr; ++k)
-    for (int j = s.wrstart(k - 1) + 1; j <= s.wrstart(k); ++j)
-      zb(s.wrcell(j)) = std::max(zb(s.wrcell(j)), s.wrcrest(k));
+    for (int j = s.wr.wrstart(k - 1) + 1; j <= s.wr.wrstart(k); ++j)
+      zb(s.wr.wrcell(j)) = std::max(zb(s.wr.wrcell(j)), s.wr.wrcrest(k));
   for (int k = 1; k <= s.ncv; ++k) {
-    zb(s.cv_cell(k, 1)) = std::min(zb(s.cv_cell(k, 1)), s.cv_invbay(k));
-    zb(s.cv_cell(k, 2)) = std::min(zb(s.cv_cell(k, 2)), s.cv_invsea(k));
+    zb(s.cv.cv_cell(k, 1)) = std::min(zb(s.cv.cv_cell(k, 1)), s.cv.cv_invbay(k));
+    zb(s.cv.cv_cell(k, 2)) = std::min(zb(s.cv.cv_cell(k, 2)), s.cv.cv_invsea(k));
   }
   if (s.rb_block == 1)
     for (int k = 1; k <= s.nrm; ++k)
-      for (int j = s.rb_start(k - 1) + 1; j <= s.rb_start(k); ++j) zb(s.rb_cell(j)) = -s.rb_depth(k);
+      for (int j = s.rb.rb_start(k - 1) + 1; j <= s.rb.rb_start(k); ++j) zb(s.rb.rb_cell(j)) = -s.rb.rb_depth(k);
 
   // The dataset work arrays are not needed again.
   for (auto* a : {&s.rb_dsmask, &s.rb_dsdiam, &s.rb_dsporo, &s.rb_dsdepth, &s.rb_dsmeth}) a->deallocate();

@@ -38,12 +38,12 @@ void STRUCT_PRINT(Model& m) {
     out.line("     ID, Type, Width, Height, Length, Bay, Sea,  Bay, Sea, Bay, Sea, Darcy, Mannings, Bay,    Sea");
     constexpr float kRadToDeg = 57.295776f;
     for (int i = 1; i <= s.ncv; ++i) {
-      std::string row = fmt_i(i, 5) + fmt_i(s.cv_type(i), 5) + "  " + fmt_f(s.cv_width(i), 7, 3) +
-                        fmt_f(s.cv_height(i), 7, 3) + " " + fmt_f(s.cv_length(i), 7, 2) + " " +
-                        fmt_f(s.cv_invbay(i), 6, 2) + fmt_f(s.cv_invsea(i), 6, 2) + fmt_f(s.cv_exitbay(i), 5, 2) +
-                        fmt_f(s.cv_exitsea(i), 5, 2) + fmt_f(s.cv_entbay(i), 5, 2) + fmt_f(s.cv_entsea(i), 5, 2) +
-                        fmt_f(s.cv_darcy(i), 6, 3) + "  " + fmt_f(s.cv_mann(i), 6, 3) + "  " +
-                        fmt_f(s.cv_angbay(i) * kRadToDeg, 7, 2) + fmt_f(s.cv_angsea(i) * kRadToDeg, 7, 2);
+      std::string row = fmt_i(i, 5) + fmt_i(s.cv.cv_type(i), 5) + "  " + fmt_f(s.cv.cv_width(i), 7, 3) +
+                        fmt_f(s.cv.cv_height(i), 7, 3) + " " + fmt_f(s.cv.cv_length(i), 7, 2) + " " +
+                        fmt_f(s.cv.cv_invbay(i), 6, 2) + fmt_f(s.cv.cv_invsea(i), 6, 2) + fmt_f(s.cv.cv_exitbay(i), 5, 2) +
+                        fmt_f(s.cv.cv_exitsea(i), 5, 2) + fmt_f(s.cv.cv_entbay(i), 5, 2) + fmt_f(s.cv.cv_entsea(i), 5, 2) +
+                        fmt_f(s.cv.cv_darcy(i), 6, 3) + "  " + fmt_f(s.cv.cv_mann(i), 6, 3) + "  " +
+                        fmt_f(s.cv.cv_angbay(i) * kRadToDeg, 7, 2) + fmt_f(s.cv.cv_angsea(i) * kRadToDeg, 7, 2);
       out.line(row);
     }
   }

@@ -64,58 +64,58 @@ void WEIR_BLOCK(Model& m, CardStream& cs) {
       if (!read_one(r, nn)) input_error(m, "Must specify the number of weirs", at);
       check_count(m, cs, nn, 1, "The number of weirs");
       s.nwr = nn;
-      s.wrstart.allocate(Bounds(0, nn));
-      s.wrorient.allocate(nn);
-      s.wrtype.allocate(nn);
-      s.wrmeth.allocate(nn);
-      s.wrcoef.allocate(nn, 2);
-      s.wrcrest.allocate(nn);
-      s.wrfacebay.allocate(nn);
-      s.wrfacesea.allocate(nn);
-      s.wrflux.allocate(nn);
+      s.wr.wrstart.allocate(Bounds(0, nn));
+      s.wr.wrorient.allocate(nn);
+      s.wr.wrtype.allocate(nn);
+      s.wr.wrmeth.allocate(nn);
+      s.wr.wrcoef.allocate(nn, 2);
+      s.wr.wrcrest.allocate(nn);
+      s.wr.wrfacebay.allocate(nn);
+      s.wr.wrfacesea.allocate(nn);
+      s.wr.wrflux.allocate(nn);
     } else if (name == "NUM_CELL_WEIRS") {
       after("NUMBER_WEIRS");
       if (seen.count(name)) input_error(m, kind + ": card " + card + " is given twice", at);
-      ncell = read_cell_counts(m, cs, s.wrstart, N, "Weir", "Must specify the number of cells for each weir",
+      ncell = read_cell_counts(m, cs, s.wr.wrstart, N, "Weir", "Must specify the number of cells for each weir",
                                "The number of weir cells", at);
-      s.wrcell.allocate(ncell);
-      s.wrq.allocate(ncell);
-      s.wrdist.allocate(ncell);
-      s.wrdqdn.allocate(ncell);
-      s.wrdqup.allocate(ncell);
+      s.wr.wrcellfull.allocate(ncell);
+      s.wr.wrq.allocate(ncell);
+      s.wr.wrdist.allocate(ncell);
+      s.wr.wrdqdn.allocate(ncell);
+      s.wr.wrdqup.allocate(ncell);
     } else if (name == "CELLS") {
       after("NUM_CELL_WEIRS");
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.wrcell, 1, ncell)) input_error(m, "Must specify the Cell IDs in each weir", at);
+      if (!read_values(r, s.wr.wrcellfull, 1, ncell)) input_error(m, "Must specify the Cell IDs in each weir", at);
     } else if (name == "DISTRIBUTION_COEFFICIENT") {
       after("NUM_CELL_WEIRS");
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.wrdist, 1, ncell))
+      if (!read_values(r, s.wr.wrdist, 1, ncell))
         input_error(m, "Must specify the distribution coefficient values for each weir", at);
     } else if (name == "ORIENTATION") {
       after("NUMBER_WEIRS");
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.wrorient, 1, N)) input_error(m, "Must specify the orientation for each weir", at);
+      if (!read_values(r, s.wr.wrorient, 1, N)) input_error(m, "Must specify the orientation for each weir", at);
     } else if (name == "TYPE") {
       after("NUMBER_WEIRS");
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.wrtype, 1, N)) input_error(m, "Must specify the type for each weir", at);
+      if (!read_values(r, s.wr.wrtype, 1, N)) input_error(m, "Must specify the type for each weir", at);
     } else if (name == "FLOW_COEFFICIENT") {
       after("NUMBER_WEIRS");
       ListReader r = values_reader(cs);
       for (int k = 1; k <= N; ++k)
-        if (!(read_one(r, s.wrcoef(k, 1)) && read_one(r, s.wrcoef(k, 2))))
+        if (!(read_one(r, s.wr.wrcoef(k, 1)) && read_one(r, s.wr.wrcoef(k, 2))))
           input_error(m, "Must specify the flow coefficient for each weir", at);
     } else if (name == "CREST_ELEVATION") {
       after("NUMBER_WEIRS");
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.wrcrest, 1, N)) input_error(m, "Must specify the crest elevation for each weir", at);
+      if (!read_values(r, s.wr.wrcrest, 1, N)) input_error(m, "Must specify the crest elevation for each weir", at);
     } else if (name == "METH") {
       after("NUMBER_WEIRS");
       ListReader r = values_reader(cs);
-      if (!read_values(r, s.wrmeth, 1, N))
+      if (!read_values(r, s.wr.wrmeth, 1, N))
         input_error(m, "Must specify the flux calculation method for each weir", at);
-      for (long j = 1; j <= ncell; ++j) s.wrdqdn(j) = s.wrdqup(j) = 0.0f;
+      for (long j = 1; j <= ncell; ++j) s.wr.wrdqdn(j) = s.wr.wrdqup(j) = 0.0f;
     } else if (name == "WEIR_END" || name == "END") {
       break;
     } else {
@@ -134,8 +134,8 @@ void WEIR_BLOCK(Model& m, CardStream& cs) {
   }
   check_weirs(m, here);
   for (int k = 1; k <= s.nwr; ++k) {
-    s.wrfacesea(k) = s.wrorient(k);
-    s.wrfacebay(k) = opposite_face(s.wrorient(k));
+    s.wr.wrfacesea(k) = s.wr.wrorient(k);
+    s.wr.wrfacebay(k) = opposite_face(s.wr.wrorient(k));
   }
 }
 
@@ -215,36 +215,36 @@ void WEIR_INIT(Model& m) {
   auto& s = m.structs;
   const int n = s.nwrb;
   s.nwr = n;
-  s.wrstart.allocate(Bounds(0, n));
-  s.wrorient.allocate(n);
-  s.wrtype.allocate(n);
-  s.wrmeth.allocate(n);
-  s.wrcoef.allocate(n, 2);
-  s.wrcrest.allocate(n);
-  s.wrfacebay.allocate(n);
-  s.wrfacesea.allocate(n);
-  s.wrflux.allocate(n);
-  for (int k = 1; k <= n; ++k) s.wrstart(k) = s.wrb[k - 1].ncell;
-  const long ncell = running_sums(s.wrstart, n);
-  s.wrcell.allocate(ncell);
-  s.wrq.allocate(ncell);
-  s.wrdist.allocate(ncell);
-  s.wrdqdn.allocate(ncell);
-  s.wrdqup.allocate(ncell);
+  s.wr.wrstart.allocate(Bounds(0, n));
+  s.wr.wrorient.allocate(n);
+  s.wr.wrtype.allocate(n);
+  s.wr.wrmeth.allocate(n);
+  s.wr.wrcoef.allocate(n, 2);
+  s.wr.wrcrest.allocate(n);
+  s.wr.wrfacebay.allocate(n);
+  s.wr.wrfacesea.allocate(n);
+  s.wr.wrflux.allocate(n);
+  for (int k = 1; k <= n; ++k) s.wr.wrstart(k) = s.wrb[k - 1].ncell;
+  const long ncell = running_sums(s.wr.wrstart, n);
+  s.wr.wrcellfull.allocate(ncell);
+  s.wr.wrq.allocate(ncell);
+  s.wr.wrdist.allocate(ncell);
+  s.wr.wrdqdn.allocate(ncell);
+  s.wr.wrdqup.allocate(ncell);
   for (int k = 1; k <= n; ++k) {
     const WR_TYPE& w = s.wrb[k - 1];
     for (int j = 1; j <= w.ncell; ++j) {
-      s.wrcell(s.wrstart(k - 1) + j) = w.cell(j);
-      s.wrdist(s.wrstart(k - 1) + j) = w.dist;
+      s.wr.wrcellfull(s.wr.wrstart(k - 1) + j) = w.cell(j);
+      s.wr.wrdist(s.wr.wrstart(k - 1) + j) = w.dist;
     }
-    s.wrorient(k) = w.orient;
-    s.wrtype(k) = w.type;
-    s.wrcoef(k, 1) = w.coefbay;
-    s.wrcoef(k, 2) = w.coefsea;
-    s.wrcrest(k) = w.crest;
-    s.wrmeth(k) = w.meth;
-    s.wrfacesea(k) = w.orient;
-    s.wrfacebay(k) = opposite_face(w.orient);
+    s.wr.wrorient(k) = w.orient;
+    s.wr.wrtype(k) = w.type;
+    s.wr.wrcoef(k, 1) = w.coefbay;
+    s.wr.wrcoef(k, 2) = w.coefsea;
+    s.wr.wrcrest(k) = w.crest;
+    s.wr.wrmeth(k) = w.meth;
+    s.wr.wrfacesea(k) = w.orient;
+    s.wr.wrfacebay(k) = opposite_face(w.orient);
   }
 }
 

@@ -51,20 +51,20 @@ TEST(StructBlocks, TideGateBlockWithRegularAndDesignatedSchedule) {
   EXPECT_TRUE(p.left.empty());
   const auto& s = m->structs;
   EXPECT_EQ(s.ntg, 2);
-  EXPECT_EQ(values(s.tgstart), (V{0, 2, 3}));
-  EXPECT_EQ(values(s.tgcell), (V{11, 12, 13})) << "CELLS over two lines";
-  EXPECT_EQ(values(s.tgdist), (F{0.5f, 0.5f, 1.0f}));
-  EXPECT_EQ(values(s.tgfacesea), (V{2, 1}));
-  EXPECT_EQ(values(s.tgfacebay), (V{4, 3}));
-  EXPECT_FLOAT_EQ(s.tgcoef(1, 1), 0.8f);
-  EXPECT_FLOAT_EQ(s.tgcoef(1, 2), 0.6f);
-  EXPECT_FLOAT_EQ(s.tgcoef(2, 1), 0.7f);
-  EXPECT_FLOAT_EQ(s.tgcoef(2, 2), 0.5f);
-  EXPECT_EQ(values(s.tgmeth), (V{1, 2}));
-  EXPECT_EQ(values(s.tgoptype), (V{1, 2}));
-  EXPECT_EQ(values(s.tgschidx), (V{0, 3, 7}));
+  EXPECT_EQ(values(s.tg.tgstart), (V{0, 2, 3}));
+  EXPECT_EQ(values(s.tg.tgcellfull), (V{11, 12, 13})) << "CELLS over two lines";
+  EXPECT_EQ(values(s.tg.tgdist), (F{0.5f, 0.5f, 1.0f}));
+  EXPECT_EQ(values(s.tg.tgfacesea), (V{2, 1}));
+  EXPECT_EQ(values(s.tg.tgfacebay), (V{4, 3}));
+  EXPECT_FLOAT_EQ(s.tg.tgcoef(1, 1), 0.8f);
+  EXPECT_FLOAT_EQ(s.tg.tgcoef(1, 2), 0.6f);
+  EXPECT_FLOAT_EQ(s.tg.tgcoef(2, 1), 0.7f);
+  EXPECT_FLOAT_EQ(s.tg.tgcoef(2, 2), 0.5f);
+  EXPECT_EQ(values(s.tg.tgmeth), (V{1, 2}));
+  EXPECT_EQ(values(s.tg.tgoptype), (V{1, 2}));
+  EXPECT_EQ(values(s.tg.tgschidx), (V{0, 3, 7}));
   // Start times in positions 4 and 6, durations in 5 and 7.
-  EXPECT_EQ(values(s.tgsched), (F{0.0f, 12.0f, 2.0f, 1.0f, 0.5f, 5.0f, 0.25f}));
+  EXPECT_EQ(values(s.tg.tgsched), (F{0.0f, 12.0f, 2.0f, 1.0f, 0.5f, 5.0f, 0.25f}));
 }
 
 TEST(StructBlocks, OperationWordsAndEndWords) {
@@ -76,9 +76,9 @@ TEST(StructBlocks, OperationWordsAndEndWords) {
                                  "DES_START_TIME 1.0", "DES_OPEN_DURATION 2.0", "END", "END"});
   ASSERT_FALSE(p.stopped) << p.out;
   EXPECT_TRUE(p.left.empty());
-  EXPECT_EQ(values(m->structs.tgoptype), (V{3, 4, 2, 4}));
-  EXPECT_EQ(values(m->structs.tgfacebay), (V{3, 4, 1, 2}));
-  EXPECT_EQ(values(m->structs.tgsched), (F{1.0f, 2.0f}));
+  EXPECT_EQ(values(m->structs.tg.tgoptype), (V{3, 4, 2, 4}));
+  EXPECT_EQ(values(m->structs.tg.tgfacebay), (V{3, 4, 1, 2}));
+  EXPECT_EQ(values(m->structs.tg.tgsched), (F{1.0f, 2.0f}));
 }
 
 TEST(StructBlocks, UnknownCardsWarnInTheLogWithoutWaiting) {
@@ -129,15 +129,15 @@ TEST(StructBlocks, WeirBlockForAllWeirs) {
   ASSERT_FALSE(p.stopped) << p.out;
   const auto& s = m->structs;
   EXPECT_EQ(s.nwr, 2);
-  EXPECT_EQ(values(s.wrstart), (V{0, 1, 3}));
-  EXPECT_EQ(values(s.wrcell), (V{7, 8, 9}));
-  EXPECT_EQ(values(s.wrfacesea), (V{4, 1}));
-  EXPECT_EQ(values(s.wrfacebay), (V{2, 3}));
-  EXPECT_EQ(values(s.wrtype), (V{1, 2}));
-  EXPECT_FLOAT_EQ(s.wrcoef(2, 1), 0.4f);
-  EXPECT_FLOAT_EQ(s.wrcoef(2, 2), 0.3f);
-  EXPECT_EQ(values(s.wrcrest), (F{0.5f, 1.0f}));
-  EXPECT_EQ(values(s.wrmeth), (V{2, 1}));
+  EXPECT_EQ(values(s.wr.wrstart), (V{0, 1, 3}));
+  EXPECT_EQ(values(s.wr.wrcellfull), (V{7, 8, 9}));
+  EXPECT_EQ(values(s.wr.wrfacesea), (V{4, 1}));
+  EXPECT_EQ(values(s.wr.wrfacebay), (V{2, 3}));
+  EXPECT_EQ(values(s.wr.wrtype), (V{1, 2}));
+  EXPECT_FLOAT_EQ(s.wr.wrcoef(2, 1), 0.4f);
+  EXPECT_FLOAT_EQ(s.wr.wrcoef(2, 2), 0.3f);
+  EXPECT_EQ(values(s.wr.wrcrest), (F{0.5f, 1.0f}));
+  EXPECT_EQ(values(s.wr.wrmeth), (V{2, 1}));
 }
 
 TEST(StructBlocks, ThreeWeirBlocksBecomeThreeWeirsInBlockOrder) {
@@ -155,19 +155,19 @@ TEST(StructBlocks, ThreeWeirBlocksBecomeThreeWeirsInBlockOrder) {
   EXPECT_EQ(s.nwr, 0) << "the arrays come at set-up";
   WEIR_INIT(*m);
   EXPECT_EQ(s.nwr, 3);
-  EXPECT_EQ(values(s.wrstart), (V{0, 2, 3, 6}));
-  EXPECT_EQ(values(s.wrcell), (V{4, 5, 9, 1, 2, 3}));
-  EXPECT_EQ(values(s.wrdist), (F{0, 0, 0.7f, 0.25f, 0.25f, 0.25f}));
+  EXPECT_EQ(values(s.wr.wrstart), (V{0, 2, 3, 6}));
+  EXPECT_EQ(values(s.wr.wrcellfull), (V{4, 5, 9, 1, 2, 3}));
+  EXPECT_EQ(values(s.wr.wrdist), (F{0, 0, 0.7f, 0.25f, 0.25f, 0.25f}));
   // Weir 1 has the record defaults.
-  EXPECT_EQ(values(s.wrorient), (V{1, 3, 1}));
-  EXPECT_EQ(values(s.wrfacesea), (V{1, 3, 1}));
-  EXPECT_EQ(values(s.wrfacebay), (V{3, 1, 3}));
-  EXPECT_EQ(values(s.wrtype), (V{1, 2, 1}));
-  EXPECT_FLOAT_EQ(s.wrcoef(1, 1), 0.0f);
-  EXPECT_FLOAT_EQ(s.wrcoef(2, 1), 0.6f);
-  EXPECT_FLOAT_EQ(s.wrcoef(2, 2), 0.5f);
-  EXPECT_EQ(values(s.wrcrest), (F{0.0f, 1.25f, 0.0f}));
-  EXPECT_EQ(values(s.wrmeth), (V{1, 2, 1}));
+  EXPECT_EQ(values(s.wr.wrorient), (V{1, 3, 1}));
+  EXPECT_EQ(values(s.wr.wrfacesea), (V{1, 3, 1}));
+  EXPECT_EQ(values(s.wr.wrfacebay), (V{3, 1, 3}));
+  EXPECT_EQ(values(s.wr.wrtype), (V{1, 2, 1}));
+  EXPECT_FLOAT_EQ(s.wr.wrcoef(1, 1), 0.0f);
+  EXPECT_FLOAT_EQ(s.wr.wrcoef(2, 1), 0.6f);
+  EXPECT_FLOAT_EQ(s.wr.wrcoef(2, 2), 0.5f);
+  EXPECT_EQ(values(s.wr.wrcrest), (F{0.0f, 1.25f, 0.0f}));
+  EXPECT_EQ(values(s.wr.wrmeth), (V{1, 2, 1}));
 }
 
 TEST(StructBlocks, CulvertBlockExample) {
@@ -179,24 +179,24 @@ TEST(StructBlocks, CulvertBlockExample) {
   ASSERT_FALSE(p.stopped) << p.out;
   const auto& s = m->structs;
   EXPECT_EQ(s.ncv, 2);
-  EXPECT_EQ(s.cv_cell(1, 1), 121);
-  EXPECT_EQ(s.cv_cell(1, 2), 135);
-  EXPECT_EQ(s.cv_cell(2, 1), 441);
-  EXPECT_EQ(s.cv_cell(2, 2), 442);
-  EXPECT_EQ(values(s.cv_type), (V{1, 2}));
-  EXPECT_EQ(values(s.cv_flap), (V{1, 0}));
-  EXPECT_EQ(values(s.cv_rad), (F{0.45f, 1.0f}));
-  EXPECT_EQ(values(s.cv_height), (F{0.9f, 1.5f}));
-  EXPECT_EQ(values(s.cv_length), (F{30.0f, 12.0f}));
-  EXPECT_EQ(values(s.cv_invbay), (F{-1.2f, -0.5f}));
-  EXPECT_EQ(values(s.cv_invsea), (F{-1.3f, -0.6f}));
+  EXPECT_EQ(s.cv.cv_cellfull(1, 1), 121);
+  EXPECT_EQ(s.cv.cv_cellfull(1, 2), 135);
+  EXPECT_EQ(s.cv.cv_cellfull(2, 1), 441);
+  EXPECT_EQ(s.cv.cv_cellfull(2, 2), 442);
+  EXPECT_EQ(values(s.cv.cv_type), (V{1, 2}));
+  EXPECT_EQ(values(s.cv.cv_flap), (V{1, 0}));
+  EXPECT_EQ(values(s.cv.cv_rad), (F{0.45f, 1.0f}));
+  EXPECT_EQ(values(s.cv.cv_height), (F{0.9f, 1.5f}));
+  EXPECT_EQ(values(s.cv.cv_length), (F{30.0f, 12.0f}));
+  EXPECT_EQ(values(s.cv.cv_invbay), (F{-1.2f, -0.5f}));
+  EXPECT_EQ(values(s.cv.cv_invsea), (F{-1.3f, -0.6f}));
   // The defaults.
-  EXPECT_EQ(values(s.cv_darcy), (F{0.04f, 0.04f}));
-  EXPECT_EQ(values(s.cv_mann), (F{0.02f, 0.02f}));
-  EXPECT_EQ(values(s.cv_entbay), (F{0.5f, 0.5f}));
-  EXPECT_EQ(values(s.cv_exitsea), (F{0.5f, 0.5f}));
-  EXPECT_FLOAT_EQ(s.cv_angbay(1), 90.0f * 0.017453292f);
-  EXPECT_FLOAT_EQ(s.cv_angsea(2), 180.0f * 0.017453292f);
+  EXPECT_EQ(values(s.cv.cv_darcy), (F{0.04f, 0.04f}));
+  EXPECT_EQ(values(s.cv.cv_mann), (F{0.02f, 0.02f}));
+  EXPECT_EQ(values(s.cv.cv_entbay), (F{0.5f, 0.5f}));
+  EXPECT_EQ(values(s.cv.cv_exitsea), (F{0.5f, 0.5f}));
+  EXPECT_FLOAT_EQ(s.cv.cv_angbay(1), 90.0f * 0.017453292f);
+  EXPECT_FLOAT_EQ(s.cv.cv_angsea(2), 180.0f * 0.017453292f);
 }
 
 // One culvert block of two culverts with extra lines; the check on the table.
@@ -209,35 +209,35 @@ struct CulvertRule {
 TEST(StructBlocks, CulvertBlockRules) {
   const std::vector<CulvertRule> rules = {
       {"lower-case cir is a box", {"TYPE cir CIRCULAR"},
-       [](const STRUCT_DEF& s) { EXPECT_EQ(values(s.cv_type), (V{2, 1})); }},
+       [](const STRUCT_DEF& s) { EXPECT_EQ(values(s.cv.cv_type), (V{2, 1})); }},
       {"lower-case on is no flap", {"FLAP_GATE on ON"},
-       [](const STRUCT_DEF& s) { EXPECT_EQ(values(s.cv_flap), (V{0, 1})); }},
+       [](const STRUCT_DEF& s) { EXPECT_EQ(values(s.cv.cv_flap), (V{0, 1})); }},
       {"Darcy 0 kept at 0.001", {"DARCY_FRICTION_FACTOR 0 0.05", "MANNINGS_COEFFICIENT 0.0001 0.03"},
        [](const STRUCT_DEF& s) {
-         EXPECT_EQ(values(s.cv_darcy), (F{0.001f, 0.05f}));
-         EXPECT_EQ(values(s.cv_mann), (F{0.001f, 0.03f}));
+         EXPECT_EQ(values(s.cv.cv_darcy), (F{0.001f, 0.05f}));
+         EXPECT_EQ(values(s.cv.cv_mann), (F{0.001f, 0.03f}));
        }},
       {"negative losses kept at 0", {"ENTRY_HEAD_LOSSES -0.2 0.3 0.1 0.2", "EXIT_HEAD_LOSSES 1.0 -1.0 0.7 0.8"},
        [](const STRUCT_DEF& s) {
-         EXPECT_EQ(values(s.cv_entbay), (F{0.0f, 0.1f}));
-         EXPECT_EQ(values(s.cv_entsea), (F{0.3f, 0.2f}));
-         EXPECT_EQ(values(s.cv_exitbay), (F{1.0f, 0.7f}));
-         EXPECT_EQ(values(s.cv_exitsea), (F{0.0f, 0.8f}));
+         EXPECT_EQ(values(s.cv.cv_entbay), (F{0.0f, 0.1f}));
+         EXPECT_EQ(values(s.cv.cv_entsea), (F{0.3f, 0.2f}));
+         EXPECT_EQ(values(s.cv.cv_exitbay), (F{1.0f, 0.7f}));
+         EXPECT_EQ(values(s.cv.cv_exitsea), (F{0.0f, 0.8f}));
        }},
       {"RADIUS then WIDTH", {"RADIUS 0.5 0.5", "WIDTH 2.0 2.0"},
        [](const STRUCT_DEF& s) {
-         EXPECT_FLOAT_EQ(s.cv_width(1), 2.0f);
-         EXPECT_FLOAT_EQ(s.cv_rad(1), 1.0f);
+         EXPECT_FLOAT_EQ(s.cv.cv_width(1), 2.0f);
+         EXPECT_FLOAT_EQ(s.cv.cv_rad(1), 1.0f);
        }},
       {"WIDTH then RADIUS", {"WIDTH 2.0 2.0", "RADIUS 0.5 0.5"},
        [](const STRUCT_DEF& s) {
-         EXPECT_FLOAT_EQ(s.cv_width(1), 1.0f);
-         EXPECT_FLOAT_EQ(s.cv_rad(1), 0.5f);
+         EXPECT_FLOAT_EQ(s.cv.cv_width(1), 1.0f);
+         EXPECT_FLOAT_EQ(s.cv.cv_rad(1), 0.5f);
        }},
       {"angles to radians", {"OUTFLOW_ANGLES 180 90 0 360"},
        [](const STRUCT_DEF& s) {
-         EXPECT_FLOAT_EQ(s.cv_angbay(1), static_cast<float>(M_PI));
-         EXPECT_FLOAT_EQ(s.cv_angsea(1), static_cast<float>(M_PI / 2));
+         EXPECT_FLOAT_EQ(s.cv.cv_angbay(1), static_cast<float>(M_PI));
+         EXPECT_FLOAT_EQ(s.cv.cv_angsea(1), static_cast<float>(M_PI / 2));
        }},
   };
   for (const auto& rule : rules) {

@@ -50,28 +50,32 @@ TEST(StructInit, EveryKindOnACartesianGrid) {
   STRUCT_INIT(*m);
   const auto& s = m->structs;
   const auto& zb = m->geo.zb;
-  EXPECT_EQ(values(s.tgcell), (V{7, 8}));
+  EXPECT_EQ(values(s.tg.tgcell), (V{7, 8}));
+  EXPECT_EQ(values(s.tg.tgcellfull), (V{8, 9})) << "the ids as read stay beside the active ones";
   EXPECT_FLOAT_EQ(zb(7), -1.0f) << "raised to the gate bottom";
   EXPECT_FLOAT_EQ(zb(8), -2.0f) << "a gate bottom below the bed leaves it";
   EXPECT_EQ(s.nwr, 1);
-  EXPECT_EQ(values(s.wrcell), (V{14}));
+  EXPECT_EQ(values(s.wr.wrcell), (V{14}));
   EXPECT_FLOAT_EQ(zb(14), 0.5f);
-  EXPECT_EQ(s.cv_cell(1, 1), 19);
-  EXPECT_EQ(s.cv_cell(1, 2), 25);
-  EXPECT_EQ(s.cv_cell(2, 1), 20);
+  EXPECT_EQ(s.cv.cv_cell(1, 1), 19);
+  EXPECT_EQ(s.cv.cv_cell(1, 2), 25);
+  EXPECT_EQ(s.cv.cv_cell(2, 1), 20);
+  EXPECT_EQ(s.cv.cv_cellfull(2, 1), 21);
+  EXPECT_EQ(values(s.wr.wrcellfull), (V{15}));
   EXPECT_FLOAT_EQ(zb(19), -1.5f) << "lowered to the invert";
   EXPECT_FLOAT_EQ(zb(20), -1.0f) << "an invert above the bed leaves it";
   EXPECT_FLOAT_EQ(zb(25), -2.5f);
   // Four one-cell mounds with the constants of their blocks.
   EXPECT_EQ(s.nrm, 4);
-  EXPECT_EQ(values(s.rb_start), (V{0, 1, 2, 3, 4}));
-  EXPECT_EQ(values(s.rb_cell), (V{1, 2, 3, 4}));
+  EXPECT_EQ(values(s.rb.rb_start), (V{0, 1, 2, 3, 4}));
+  EXPECT_EQ(values(s.rb.rb_cell), (V{1, 2, 3, 4}));
+  EXPECT_EQ(values(s.rb.rb_cellfull), (V{2, 3, 4, 5}));
   for (int c = 1; c <= 3; ++c) EXPECT_FLOAT_EQ(zb(c), -3.0f);
   EXPECT_FLOAT_EQ(zb(4), -2.5f);
-  EXPECT_NEAR(s.rb_acoef(1), 3.15187e-3, 3.15187e-8);
-  EXPECT_NEAR(s.rb_bcoef(3), 0.551383, 0.551383e-5);
-  EXPECT_NEAR(s.rb_acoef(4), 2 * 5.46668e-4, 2 * 5.46668e-9) << "the viscosity of the whole card pass";
-  EXPECT_NEAR(s.rb_bcoef(4), 1.911315, 1.911315e-5);
+  EXPECT_NEAR(s.rb.rb_acoef(1), 3.15187e-3, 3.15187e-8);
+  EXPECT_NEAR(s.rb.rb_bcoef(3), 0.551383, 0.551383e-5);
+  EXPECT_NEAR(s.rb.rb_acoef(4), 2 * 5.46668e-4, 2 * 5.46668e-9) << "the viscosity of the whole card pass";
+  EXPECT_NEAR(s.rb.rb_bcoef(4), 1.911315, 1.911315e-5);
   EXPECT_FLOAT_EQ(zb(10), -2.0f) << "other cells keep their bed";
 }
 
@@ -106,13 +110,14 @@ TEST(StructInit, TelescopingGridUsesItsActiveNumbering) {
   ASSERT_FALSE(p.stopped) << p.out;
   STRUCT_INIT(*m);
   const auto& s = m->structs;
-  EXPECT_EQ(s.tgcell(1), act30);
+  EXPECT_EQ(s.tg.tgcell(1), act30);
+  EXPECT_EQ(s.tg.tgcellfull(1), 30);
   EXPECT_FLOAT_EQ(geo.zb(act30), std::max(zb30, 0.0f));
-  EXPECT_EQ(s.cv_cell(1, 1), act2);
-  EXPECT_EQ(s.cv_cell(1, 2), act13);
+  EXPECT_EQ(s.cv.cv_cell(1, 1), act2);
+  EXPECT_EQ(s.cv.cv_cell(1, 2), act13);
   EXPECT_FLOAT_EQ(geo.zb(act2), -9.0f);
   EXPECT_FLOAT_EQ(geo.zb(act13), -8.0f);
-  EXPECT_EQ(s.rb_cell(1), act2) << "one-line mounds are mapped too";
+  EXPECT_EQ(s.rb.rb_cell(1), act2) << "one-line mounds are mapped too";
   EXPECT_FLOAT_EQ(geo.zb(act2), -9.0f) << "and leave the bed as it is";
 }
 
@@ -214,11 +219,12 @@ TEST(StructInit, RubbleMoundsFromDatasets) {
   STRUCT_INIT(*m);
   const auto& s = m->structs;
   EXPECT_EQ(s.nrm, 3);
-  EXPECT_EQ(values(s.rb_cell), (V{11, 17, 23}));
-  EXPECT_EQ(values(s.rb_meth), (V{1, 2, 3}));
-  EXPECT_NEAR(s.rb_acoef(1), 3.15187e-3, 3.15187e-8);
-  EXPECT_NEAR(s.rb_bcoef(2), 1.911315, 1.911315e-5);
-  EXPECT_NEAR(s.rb_bcoef(3), 1.064220, 1.064220e-5);
+  EXPECT_EQ(values(s.rb.rb_cell), (V{11, 17, 23}));
+  EXPECT_EQ(values(s.rb.rb_cellfull), (V{12, 18, 24}));
+  EXPECT_EQ(values(s.rb.rb_meth), (V{1, 2, 3}));
+  EXPECT_NEAR(s.rb.rb_acoef(1), 3.15187e-3, 3.15187e-8);
+  EXPECT_NEAR(s.rb.rb_bcoef(2), 1.911315, 1.911315e-5);
+  EXPECT_NEAR(s.rb.rb_bcoef(3), 1.064220, 1.064220e-5);
   for (int c : {11, 17, 23}) EXPECT_FLOAT_EQ(m->geo.zb(c), -4.0f);
 
   // A property positive off the mounds, and a file of another kind.
