@@ -79,12 +79,9 @@ inline float lookup(const BETA_DEF& t, float x, float y, float y0, float dy, int
   const int j = cell_of(q, ny);
   const float a = weight_of(p - static_cast<float>(i));
   const float b = weight_of(q - static_cast<float>(j));
-  const float* bs = t.bs.data();
-  const std::size_t nx = static_cast<std::size_t>(t.bs_nx);
-  const std::size_t c0 = static_cast<std::size_t>(i - 1) + nx * static_cast<std::size_t>(j - 1);  // bs(i, j)
-  const std::size_t c1 = c0 + nx;                                                                 // bs(i, j + 1)
-  const float lo = (bs[c0] * (1.0f - a) + bs[c0 + 1] * a) * (1.0f - b);
-  const float hi = (bs[c1] * (1.0f - a) + bs[c1 + 1] * a) * b;
+  const auto& bs = t.bs;  // indexed through the Array: bounds-checked in Debug builds
+  const float lo = (bs(i, j) * (1.0f - a) + bs(i + 1, j) * a) * (1.0f - b);
+  const float hi = (bs(i, j + 1) * (1.0f - a) + bs(i + 1, j + 1) * a) * b;
   return lo + hi;
 }
 
