@@ -20,6 +20,7 @@
 #include "quasi3d/q3d_def.h"
 #include "roller/rol_def.h"
 #include "salinity/sal_def.h"
+#include "sediment/sed_beta_def.h"
 #include "sediment/sed_def.h"
 #include "solvers/solv_def.h"
 #include "statistics/stat_def.h"
@@ -45,6 +46,7 @@ struct Model {
   STRUCT_DEF structs;
   HOT_DEF hot;
   SED_DEF sed;
+  BETA_DEF beta;      // suspended-load correction table (read-only after set-up)
   SAL_DEF sal;
   HEAT_DEF heat;
   MET_DEF met;

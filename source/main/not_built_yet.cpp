@@ -22,7 +22,6 @@ namespace zeb {
 
 // Hooks of the sediment set-up into subsystems not built yet.
 void STRUCT_HARDZB(Model&) {}
-void BS_INIT(Model&) {}
 
 // Start state.
 void WAVE_INIT(Model&) {}

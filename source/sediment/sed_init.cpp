@@ -15,6 +15,7 @@
 #include "core/model.h"
 #include "main/subsystems.h"
 #include "sediment/sed_bed.h"
+#include "sediment/sed_beta_lib.h"
 #include "sediment/sed_formulas.h"
 #include "sediment/sed_init.h"
 #include "sediment/sed_lib.h"

@@ -19,6 +19,5 @@ void SEDBND_INIT(Model& m);
 
 // Hooks of other subsystems.
 void STRUCT_HARDZB(Model& m);  // tide gates raise the hard bottom to their sill
-void BS_INIT(Model& m);        // the suspended-load correction table of the chosen profile
 
 }  // namespace zeb
