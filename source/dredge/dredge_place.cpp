@@ -19,6 +19,7 @@
 //                   limit; the front pa_ipos only advances.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/console.h"
 #include "core/fortran_format.h"

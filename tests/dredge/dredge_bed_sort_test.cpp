@@ -102,7 +102,9 @@ TEST(DredgeBedSort, OverThickLayersSplitKeepingTheStack) {
     EXPECT_NEAR(content(s.m, 1, 1), before1, 1e-5) << c.name;
     EXPECT_NEAR(content(s.m, 1, 2), before2 + c.placed, 1e-5) << c.name;
     for (int l = 1; l < 5; ++l) {
-      if (c.placed + c.top <= 1.0f) EXPECT_LE(s.m.sed.db(1, l), 0.5f + 1e-6) << c.name << " layer " << l;
+      if (c.placed + c.top <= 1.0f) {
+        EXPECT_LE(s.m.sed.db(1, l), 0.5f + 1e-6) << c.name << " layer " << l;
+      }
       double sum = 0.0;
       for (int k = 1; k <= 2; ++k) sum += s.m.sed.pbk(1, k, l);
       EXPECT_NEAR(sum, 1.0, 1e-6) << c.name << " layer " << l;

@@ -217,19 +217,8 @@ TEST(DredgeCycle, HardBottomFollowsTheCut) {
   auto& op = s.add_op({1}, {3}, 1, 10.0f);
   s.ready();
   op.trigger_depth = 5.0f;
-  auto& sed = s.m.sed;
-  sed.hardbottom = true;
-  sed.nhardbottom = 3;
-  sed.idhardbottom.allocate(3);
-  sed.hardbottomdepth.allocate(3);
-  sed.hardzb.allocate(s.m.geo.ncellsD);
-  sed.hardzb.fill(-999.0f);
-  const float hb[] = {2.5f, 3.5f, 1.5f};
-  for (int i = 1; i <= 3; ++i) {
-    sed.idhardbottom(i) = i;
-    sed.hardbottomdepth(i) = hb[i - 1];
-    sed.hardzb(i) = -hb[i - 1];
-  }
+  s.hard_bottom({1, 2, 3}, {2.5f, 3.5f, 1.5f});
+  const auto& sed = s.m.sed;
   s.update(1.0f);
   EXPECT_FLOAT_EQ(s.depth(1), 3.0f);
   const float expect[] = {3.0f, 4.0f, 1.5f};  // cut through; bed below it already; untouched

@@ -71,22 +71,10 @@ TEST(DredgeLedger, EveryUpdateClosesItsLedgers) {
   s.ready();
 
   // Hard bottoms just below the bed of three source cells.
-  auto& sed = m.sed;
   const std::vector<int> hb_cells = {1, 2, 5};
-  std::vector<float> hb0;
-  sed.hardbottom = true;
-  sed.nhardbottom = 3;
-  sed.idhardbottom.allocate(3);
-  sed.hardbottomdepth.allocate(3);
-  sed.hardzb.allocate(m.geo.ncellsD);
-  sed.hardzb.fill(-999.0f);
-  for (int i = 1; i <= 3; ++i) {
-    const int c = hb_cells[static_cast<std::size_t>(i - 1)];
-    sed.idhardbottom(i) = c;
-    sed.hardbottomdepth(i) = s.depth(c) + 0.2f;
-    sed.hardzb(c) = -sed.hardbottomdepth(i);
-    hb0.push_back(sed.hardbottomdepth(i));
-  }
+  const std::vector<float> hb0 = {s.depth(1) + 0.2f, s.depth(2) + 0.2f, s.depth(5) + 0.2f};
+  s.hard_bottom(hb_cells, hb0);
+  auto& sed = m.sed;
 
   int updates = 0, dredging = 0, with_excess = 0;
   for (int step = 1; step <= 90; ++step) {

@@ -109,6 +109,23 @@ struct Strip {
     for (int k = 1; k <= m.sed.nsed; ++k) m.sed.pbk(c, k, l) = frac[static_cast<std::size_t>(k - 1)];
   }
 
+  // Hard bottoms at the given depths [m, down] under the given cells.
+  void hard_bottom(const std::vector<int>& cells, const std::vector<float>& depths) {
+    auto& sed = m.sed;
+    sed.hardbottom = true;
+    sed.nhardbottom = static_cast<int>(cells.size());
+    sed.idhardbottom.allocate(sed.nhardbottom);
+    sed.hardbottomdepth.allocate(sed.nhardbottom);
+    sed.hardzb.allocate(m.geo.ncellsD);
+    sed.hardzb.fill(-999.0f);
+    for (int i = 1; i <= sed.nhardbottom; ++i) {
+      const int c = cells[static_cast<std::size_t>(i - 1)];
+      sed.idhardbottom(i) = c;
+      sed.hardbottomdepth(i) = depths[static_cast<std::size_t>(i - 1)];
+      sed.hardzb(c) = -sed.hardbottomdepth(i);
+    }
+  }
+
   DREDGE_OPERATIONS_TYPE& op(int k = 1) { return m.dredge.dredge_operations.at(static_cast<std::size_t>(k - 1)); }
   float row(int k, int col) const { return m.dredge.dredge_csv_row(k, col); }
   // One update of every operation after `elapsed` seconds.
