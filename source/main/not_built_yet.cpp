@@ -33,7 +33,6 @@ void SED_IMP(Model& m) {
   DIAG_PRINT_ERROR(m, "Sediment transport is not available in this version",
                    "  Set CALC_SEDIMENT_TRANSPORT OFF to run the hydrodynamics alone.");
 }
-void DREDGE_EVAL(Model&) {}
 void SED_CONCDEPTHCHANGE(Model&) {}
 
 // Called by the implicit flow step.
