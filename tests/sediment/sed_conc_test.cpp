@@ -234,3 +234,43 @@ TEST(SedConcentration, BadFaceCoefficientStops) {
 
 }  // namespace
 }  // namespace zeb
+
+namespace zeb {
+namespace {
+
+// The assembly on a grid large enough for a team of threads, with dry cells
+// scattered over it: one thread and four give the same system bit for bit
+// (each dry cell's start value comes from one place only).
+TEST(SedConcentration, AssemblyDoesNotDependOnTheThreadCount) {
+  Array<float, 2> acoef[2];
+  Array<float> su[2], sp[2], c[2];
+  for (int run = 0; run < 2; ++run) {
+    auto mp = steptest::basin(steptest::Grid::wide, 10.0f, run == 0 ? 1 : 4);
+    Model& m = *mp;
+    sedstep::sediment_on(m, 1);
+    const auto& g = m.geo;
+    m.flow.visk.fill(0.3f);
+    for (int i = 1; i <= g.ncells; ++i) {
+      m.sed.Ctk(i, 1) = 0.01f * static_cast<float>(i % 97);
+      m.sed.Ctk1(i, 1) = m.sed.Ctk(i, 1);
+      m.sed.CtstarP(i, 1) = 0.5f;
+      if ((i * 7) % 11 == 0) m.flow.iwet(i) = 0;
+    }
+    COEFFSOURCESINK_C(m, HYBRIDCOEF, 1);
+    acoef[run] = m.flow.acoef;
+    su[run] = m.flow.su;
+    sp[run] = m.flow.sp;
+    c[run] = Array<float>(g.ncellsD);
+    for (int i = 1; i <= g.ncellsD; ++i) c[run](i) = m.sed.Ctk(i, 1);
+  }
+  for (int i = 1; i <= static_cast<int>(c[0].size()); ++i) ASSERT_EQ(c[0](i), c[1](i)) << i;
+  for (int i = 1; i <= static_cast<int>(su[0].size()); ++i) {
+    ASSERT_EQ(su[0](i), su[1](i)) << i;
+    ASSERT_EQ(sp[0](i), sp[1](i)) << i;
+  }
+  ASSERT_EQ(acoef[0].size(), acoef[1].size());
+  for (std::size_t k = 0; k < acoef[0].size(); ++k) ASSERT_EQ(acoef[0].data()[k], acoef[1].data()[k]) << k;
+}
+
+}  // namespace
+}  // namespace zeb
