@@ -49,12 +49,15 @@ TEST(SedConcentration, ClearWaterFlumeFollowsTheUpwindAdaptation) {
   ASSERT_LT(steps, 2000);
   const double expected[] = {0.09091, 0.37908, 0.61446, 0.85136, 0.99148};
   const int cells[] = {1, 5, 10, 20, 50};
+  double worst = 0.0;
   for (int n = 0; n < 5; ++n) {
     const int i = cells[n];
     const double exact = 1.0 - std::pow(1.1, -i);
+    worst = std::max(worst, std::fabs(sed.Ctk(i, 1) - exact));
     EXPECT_NEAR(exact, expected[n], 5.0e-6) << "reference of cell " << i;
     EXPECT_NEAR(sed.Ctk(i, 1), exact, 1.0e-4) << "cell " << i << ": measured " << sed.Ctk(i, 1) << ", expected " << exact;
   }
+  std::printf("adaptation flume: largest |C/C* - (1 - 1.1^-i)| %.2g after %d steps\n", worst, steps);
 }
 
 // Inflow at capacity: the flume carries C = C* everywhere, so the exchange
