@@ -215,6 +215,8 @@ void hot_read_kova_sediment(Model& m, const std::string& file, const std::string
   // e. The composition from percentile datasets (millimetres).
   if (!complete) {
     Array<float> d35(n);
+    if (sed.d50.size() != static_cast<std::size_t>(n)) sed.d50.allocate(n);
+    if (sed.d90.size() != static_cast<std::size_t>(n)) sed.d90.allocate(n);
     auto composition = [&](auto compute) {
       for (int k = 1; k <= static_cast<int>(sed.diam.size()); ++k) sed.diam(k) *= 1000.0f;
       for (int k = 1; k <= static_cast<int>(sed.diamlim.size()); ++k) sed.diamlim(k) *= 1000.0f;
