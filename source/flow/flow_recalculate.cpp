@@ -79,8 +79,25 @@ void FLOW_RECALCULATE(Model& m) {
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) heat.heat(i) = heat.heat1(i);
   }
-  // The sediment levels (zb, Ctk, btk, pbk, db) are restored here as well
-  // once FLOW_UPDATE keeps their old levels.
+  auto& sed = m.sed;
+  if (sed.sedtrans && sed.Ctk1.allocated() && sed.zb1.allocated()) {
+    auto& zb = m.geo.zb;
+    const int nsed = sed.nsed;
+    const bool btk = sed.ibtk > 0 && sed.btk1.allocated();
+    const bool graded = !sed.singlesize && sed.pbk1.allocated();
+    const bool db = !sed.singlesize && sed.db1.allocated() && sed.db.allocated();
+    const int nlay = db ? sed.db.size(2) : 0;
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (int i = 1; i <= n; ++i) {
+      zb(i) = sed.zb1(i);
+      for (int k = 1; k <= nsed; ++k) {
+        sed.Ctk(i, k) = sed.Ctk1(i, k);
+        if (btk) sed.btk(i, k) = sed.btk1(i, k);
+        if (graded) sed.pbk(i, k, 1) = sed.pbk1(i, k);
+      }
+      for (int l = 1; l <= nlay; ++l) sed.db(i, l) = sed.db1(i, l);
+    }
+  }
 
   // 7. What the set-up of the step and its first iteration read.
   FLOW_WETDRY(m, 0);

@@ -159,8 +159,33 @@ void FLOW_UPDATE(Model& m) {
   };
   shift(m.sal.saltrans, m.sal.sal, m.sal.sal1, m.sal.sal2);
   shift(m.heat.heattrans, m.heat.heat, m.heat.heat1, m.heat.heat2);
-  // The time levels of the sediment (zb1, Ctk1/2, btk1/2, pbk1, db1) move
-  // here as well once that subsystem holds them.
+
+  // Sediment: zb -> zb1; Ctk1 -> Ctk2 (three-level), Ctk -> Ctk1; the same for
+  // the correction factor when it is not the constant one; with a graded bed
+  // the mixing-layer fractions and the layer thicknesses.
+  auto& sed = m.sed;
+  if (sed.sedtrans && sed.Ctk.allocated() && sed.zb1.allocated()) {
+    const bool three = com.wtsch > 1.0e-4f;
+    const bool ctk2 = three && sed.Ctk2.allocated();
+    const bool btk = sed.ibtk > 0 && sed.btk1.allocated();
+    const bool btk2 = btk && three && sed.btk2.allocated();
+    const bool pbk1 = !sed.singlesize && sed.pbk1.allocated();
+    const bool db1 = !sed.singlesize && sed.db1.allocated() && sed.db.allocated();
+    const int nsed = sed.nsed;
+    const int nlay = db1 ? sed.db.size(2) : 0;
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (int i = 1; i <= n; ++i) {
+      sed.zb1(i) = zb(i);
+      for (int k = 1; k <= nsed; ++k) {
+        if (ctk2) sed.Ctk2(i, k) = sed.Ctk1(i, k);
+        sed.Ctk1(i, k) = sed.Ctk(i, k);
+        if (btk2) sed.btk2(i, k) = sed.btk1(i, k);
+        if (btk) sed.btk1(i, k) = sed.btk(i, k);
+        if (pbk1) sed.pbk1(i, k) = sed.pbk(i, k, 1);
+      }
+      for (int l = 1; l <= nlay; ++l) sed.db1(i, l) = sed.db(i, l);
+    }
+  }
 }
 
 }  // namespace zeb

@@ -253,11 +253,11 @@ void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix_in) {
   WRITE_VEC_DAT_FILE(m, stage, "Current_Velocity", "vel", dek_values(flow.u, n), dek_values(flow.v, n),
                      DekFile::hot_start);
   WRITE_SCAL_DAT_FILE(m, stage, "Wet", "wet", dek_values(wet, n), DekFile::hot_start);
+  hot_write_sup_sediment(m, stage);
   if (m.sal.saltrans)
     WRITE_SCAL_DAT_FILE(m, stage, "Salinity", "sal", dek_values(m.sal.sal, n), DekFile::hot_start);
   if (m.heat.heattrans)
     WRITE_SCAL_DAT_FILE(m, stage, "Heat", "heat", dek_values(m.heat.heat, n), DekFile::hot_start);
-  // Sediment datasets are added by that subsystem.
 
   std::vector<std::string> listed;
   for (const auto& l : lines_of(prefix + ".sup")) {
@@ -290,6 +290,7 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
   const int n = dek_count(m);
   bool first_flux = true;
   bool first_conc = true;
+  HotSupSeen seen;
 
   for (const auto& line : lines_of(supfile)) {
     ListReader r(line);
@@ -369,19 +370,25 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
         break;
       case HotKind::depth:
         for (int i = 1; i <= n; ++i) geo.zb(i) = -value(i);
+        if (m.sed.zb1.allocated())
+          for (int i = 1; i <= n; ++i) m.sed.zb1(i) = geo.zb(i);
+        seen.depth = true;
         break;
       case HotKind::conc: {
         const int j = one_class_conc ? 1 : k.n1;
         if (m.sed.Ctk.allocated())
           for (int i = 1; i <= n; ++i) m.sed.Ctk(i, j) = value(i);
         first_conc = false;
+        ++seen.conc;
         break;
       }
       case HotKind::thick:
         for (int i = 1; i <= n; ++i) m.sed.db(i, k.n1) = value(i);
+        ++seen.thick;
         break;
       case HotKind::frac:
         for (int i = 1; i <= n; ++i) m.sed.pbk(i, k.n1, k.n2) = value(i);
+        ++seen.frac;
         break;
       case HotKind::sal:
         if (m.sal.sal.allocated())
@@ -395,6 +402,7 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
     }
     if (k.kind == HotKind::eta || k.kind == HotKind::vel || k.kind == HotKind::p) check_time(m, *d, path);
   }
+  hot_sup_sediment_fallbacks(m, seen);
 }
 
 void HOT_READ_DAT(Model& m) {

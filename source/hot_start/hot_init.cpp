@@ -121,7 +121,9 @@ void HOT_INIT(Model& m) {
   // 7. The restored state is the previous time level too.
   FLOW_UPDATE(m);
 
-  // 8. Equilibrium sediment concentrations come with the sediment subsystem.
+  // 8. Sediment: equilibrium concentrations when none were read, with the
+  // friction of the restored flow.
+  hot_init_sediment(m);
 
   // 9. Boundary ramps start from the restored state.
   auto& bnd = m.bnd;

@@ -56,6 +56,22 @@ struct HotDue {
   bool recurring = false;
 };
 HotDue hot_write_due(Model& m);
+
+// ---- Sediment (hot_sed.cpp) ------------------------------------------------------------
+// The sediment datasets of a KOVA hot-start file (after the flow's) and of
+// a DEK ASCII state (after "Wet").
+void hot_write_kova_sediment(Model& m, const std::string& file, const std::string& path, float t);
+void hot_write_sup_sediment(Model& m, const std::string& stage);
+// Step 9 of the KOVA initial-condition reading: bed, concentrations, layers.
+void hot_read_kova_sediment(Model& m, const std::string& file, const std::string& base);
+// What a DEK super file gave of the sediment, and the fallbacks for the rest.
+struct HotSupSeen {
+  bool depth = false;
+  int conc = 0, thick = 0, frac = 0;  // datasets read
+};
+void hot_sup_sediment_fallbacks(Model& m, const HotSupSeen& seen);
+// The start state: equilibrium concentrations when none were read.
+void hot_init_sediment(Model& m);
 void HOT_WRITE_KOVA(Model& m, const std::string& file, const std::string& path);
 void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix);
 

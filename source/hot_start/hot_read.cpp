@@ -175,6 +175,9 @@ void HOT_READ_KOVA(Model& m) {
     }
   }
 
+  // Sediment: bed, concentrations, bed layers.
+  hot_read_kova_sediment(m, file, base);
+
   // Salinity.
   if (m.sal.saltrans && m.sal.sal.allocated()) {
     const std::string path = base + "Salinity";
@@ -205,8 +208,6 @@ void HOT_READ_KOVA(Model& m) {
       m.heat.heat.fill(15.0f);
     }
   }
-
-  // Sediment datasets are read by that subsystem once it exists.
 
   // How far the run's own solution output already reaches.
   hot.hstarttime = last_solution_time(m);

@@ -75,9 +75,9 @@ void HOT_WRITE_KOVA(Model& m, const std::string& file, const std::string& path) 
   WRITESCALH5(m, temp, path, "Water_Pressure", flow.p, "m^2/s^2", t, 1);
   WRITESCALH5(m, temp, path, "Water_Elevation", flow.eta, "m", t, 1);
   WRITEVECH5(m, temp, path, "Current_Velocity", flow.u, flow.v, "m/s", t, 1);
+  hot_write_kova_sediment(m, temp, path, t);
   if (m.sal.saltrans) WRITESCALH5(m, temp, path, "Salinity", m.sal.sal, "ppt", t, 1);
   if (m.heat.heattrans) WRITESCALH5(m, temp, path, "Heat", m.heat.heat, "c", t, 1);
-  // Sediment datasets are added by that subsystem.
   std::error_code ec;
   fs::rename(temp, target, ec);
   if (ec) {

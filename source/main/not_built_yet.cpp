@@ -15,6 +15,7 @@
 #include "meteorological/met_lib.h"
 #include "schemes/comp_lib.h"
 #include "sediment/sed_init.h"
+#include "sediment/sed_step.h"
 #include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
 
@@ -34,6 +35,13 @@ void SED_IMP(Model& m) {
                    "  Set CALC_SEDIMENT_TRANSPORT OFF to run the hydrodynamics alone.");
 }
 void SED_CONCDEPTHCHANGE(Model&) {}
+
+// Sediment hooks of subsystems not built yet: structures that move sediment,
+// and the hiding and capacity formulas (CtstarP stays as it is).
+void STRUCT_CTK(Model&, int) {}
+void STRUCT_DZB(Model&) {}
+void sed_hiding_eval(Model&) {}
+void sed_capacity_eval(Model&) {}
 
 // Called by the implicit flow step.
 void WAVE_WETDRY(Model&) {}

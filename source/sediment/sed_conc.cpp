@@ -1,0 +1,203 @@
+// The total-load concentration equation of one size class: assembly
+// (COEFFSOURCESINK_C) and the open-boundary faces (BOUND_C).  The equation and
+// the erosion limit are written out in sed_step.h.
+//
+// Wet and dry: a wet cell has no coefficient toward a dry neighbour, so the
+// load moves between wet cells only; a dry cell is a passive mean of its wet
+// neighbours (or, with none wet, the ds/dn-weighted mean of its active ones)
+// without storage or exchange; a dry cell with no active neighbour at all
+// holds its value.  Before the solve every dry cell beside a wet one starts
+// from the value of its lowest-numbered wet neighbour (a pass of its own, so
+// no two threads write one cell), and the dry dummy cell behind a wet cell's
+// face from that cell's value (one owner per dummy cell).
+#include <cmath>
+#include <string>
+
+#include "core/model.h"
+#include "core/omp_grain.h"
+#include "main/subsystems.h"
+#include "solvers/solv_lib.h"
+#include "sediment/sed_step.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+namespace {
+
+// Time term: su and sp overwritten for every active cell.
+void storage_term(Model& m, int ks) {
+  auto& sed = m.sed;
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const auto& com = m.com;
+  const int nc = geo.ncells;
+  const float rdt = 1.0f / com.dt;
+  if (com.ntsch == 1) {
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+    for (int i = 1; i <= nc; ++i) {
+      const float U = static_cast<float>(flow.iwet(i)) * geo.areap(i) * rdt;
+      flow.su(i) = U * flow.h1(i) * sed.Ctk1(i, ks) / sed.btk1(i, ks);
+      flow.sp(i) = -U * ((1.0f / sed.btk(i, ks) - 1.0f) * flow.h(i) + flow.h1(i));
+    }
+  } else {
+    const float c0 = com.ctsch, c1 = com.ctsch1, c2 = com.ctsch2;
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+    for (int i = 1; i <= nc; ++i) {
+      const float U = static_cast<float>(flow.iwet(i)) * geo.areap(i) * rdt;
+      flow.su(i) = U * (c1 * flow.h1(i) * sed.Ctk1(i, ks) / sed.btk1(i, ks) -
+                        c2 * flow.h2(i) * sed.Ctk2(i, ks) / sed.btk2(i, ks));
+      flow.sp(i) = -U * (c0 * flow.h(i) * (1.0f / sed.btk(i, ks) - 1.0f) + c1 * flow.h1(i) - c2 * flow.h2(i));
+    }
+  }
+}
+
+// Exchange with the bed, erosion limit, face coefficients and wet/dry rows.
+// Returns the first cell with a bad face coefficient, or 0.
+template <class Coef>
+int exchange_and_faces(Model& m, Coef coef, int ks) {
+  auto& sed = m.sed;
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const auto& fintp = m.interp.fintp;
+  const auto& ustar = m.fric.ustar;
+  const int nc = geo.ncells;
+  const double dt = m.com.dt;
+  const double rhos = static_cast<double>(sed.rhosed) * sed.solidfrac;
+  const double mf = std::max(sed.morfac, 1.0f);
+  const float ws = sed.wsfall(ks);
+  const float dk = sed.diam(ks);
+  const float bld = sed.bedloaddisp;
+  const bool with_ustar = bld != 0.0f && ustar.allocated();
+  int bad = nc + 1;
+#pragma omp parallel for schedule(static) reduction(min : bad) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) {
+    const float pb = sed.pbk(i, ks, 1);
+    const double M = static_cast<double>(sed.alphat(i)) * ws + 1.0e-20;
+    const double E = std::min(static_cast<double>(geo.zb(i)) - sed.hardzb(i), static_cast<double>(sed.dzbmax));
+    double L = sed.Ctk(i, ks) + rhos * pb * E / (mf * M * dt) + sed.Sb(i, ks) / M;
+    L = std::max(L, 0.0) / std::max(static_cast<double>(pb), 1.0e-6);
+    sed.CtstarP(i, ks) = static_cast<float>(std::min(static_cast<double>(sed.CtstarP(i, ks)), L));
+    sed.Ctkstar(i, ks) = sed.CtstarP(i, ks) * pb;
+    const float X = geo.areap(i) * sed.alphat(i) * ws;
+    flow.su(i) += sed.Ctkstar(i, ks) * X;
+    flow.sp(i) -= X;
+
+    const int nf = geo.ncface(i);
+    const float us = with_ustar ? ustar(i) : 0.0f;
+    for (int f = 1; f <= nf; ++f) {
+      const int n = geo.cell2cell(f, i);
+      const float w = fintp(f, i);
+      const float r = w * sed.rsk(n, ks) + (1.0f - w) * sed.rsk(i, ks);
+      const float D = (r * flow.visk(f, i) + (1.0f - r) * bld * us * dk) * flow.hk(f, i) * geo.dsxy(f, i);
+      const float a = coef(D, flow.flux(f, i));
+      flow.acoef(f, i) = a;
+      if (std::isnan(a) || std::fabs(a) > 1.0e20f) bad = std::min(bad, i);
+    }
+
+    if (flow.iwet(i) == 1) {
+      for (int f = 1; f <= nf; ++f)
+        if (flow.iwet(geo.cell2cell(f, i)) == 0) flow.acoef(f, i) = 0.0f;
+      continue;
+    }
+    int nwet = 0;
+    for (int f = 1; f <= nf; ++f) {
+      const int n = geo.cell2cell(f, i);
+      if (n <= nc && flow.iwet(n) == 1) ++nwet;
+    }
+    float asum = 0.0f;
+    for (int f = 1; f <= nf; ++f) {
+      const int n = geo.cell2cell(f, i);
+      float a = 0.0f;
+      if (n <= nc) a = nwet > 0 ? static_cast<float>(flow.iwet(n) == 1) : geo.dsxy(f, i);
+      flow.acoef(f, i) = a;
+      asum += a;
+    }
+    flow.su(i) = 0.0f;
+    flow.sp(i) = 0.0f;
+    if (asum == 0.0f) {  // no active neighbour: the row holds the cell's value
+      flow.sp(i) = -1.0f;
+      flow.su(i) = sed.Ctk(i, ks);
+    }
+  }
+  return bad <= nc ? bad : 0;
+}
+
+// Start values of dry cells beside wet ones.
+void dry_neighbour_values(Model& m, int ks) {
+  auto& sed = m.sed;
+  const auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const int nc = geo.ncells;
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) {
+    const int nf = geo.ncface(i);
+    if (flow.iwet(i) == 1) {
+      // The dummy cells behind this cell's faces belong to it alone.
+      for (int f = 1; f <= nf; ++f) {
+        const int n = geo.cell2cell(f, i);
+        if (n > nc && flow.iwet(n) == 0) sed.Ctk(n, ks) = sed.Ctk(i, ks);
+      }
+      continue;
+    }
+    int first = 0;
+    for (int f = 1; f <= nf; ++f) {
+      const int n = geo.cell2cell(f, i);
+      if (n <= nc && flow.iwet(n) == 1 && (first == 0 || n < first)) first = n;
+    }
+    if (first > 0) sed.Ctk(i, ks) = sed.Ctk(first, ks);
+  }
+}
+
+}  // namespace
+
+void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int ks) {
+  storage_term(m, ks);
+  int bad = 0;
+  if (coef == UPWINDCOEF) bad = exchange_and_faces(m, [](float d, float f) { return UPWINDCOEF(d, f); }, ks);
+  else if (coef == HYBRIDCOEF) bad = exchange_and_faces(m, [](float d, float f) { return HYBRIDCOEF(d, f); }, ks);
+  else if (coef == POWERLAWCOEF) bad = exchange_and_faces(m, [](float d, float f) { return POWERLAWCOEF(d, f); }, ks);
+  else if (coef == EXPONENTIALCOEF)
+    bad = exchange_and_faces(m, [](float d, float f) { return EXPONENTIALCOEF(d, f); }, ks);
+  else bad = exchange_and_faces(m, coef, ks);
+  if (bad > 0) {
+    DIAG_PRINT_VAR(m, bad, 4);
+    DIAG_PRINT_ERROR(m, "Problem calculating transport capacity");
+  }
+  dry_neighbour_values(m, ks);
+}
+
+void BOUND_C(Model& m, int ks) {
+  auto& sed = m.sed;
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  for (const auto& s : m.bnd.bnd_list) {
+    for (int j = 1; j <= s.ncells; ++j) {
+      const int c = s.cells(j);
+      if (c <= 0 || flow.iwet(c) == 0) continue;
+      const int f = s.faces(j);
+      const int g = geo.cell2cell(f, c);
+      if (flow.flux(f, c) < 0.0f) {
+        sed.Ctk(g, ks) = sed.pbk(c, ks, 1) * sed.CtstarP(g, ks);
+        flow.su(c) += flow.acoef(f, c) * sed.Ctk(g, ks);
+        flow.sp(c) -= flow.acoef(f, c);
+      } else {
+        sed.Ctk(g, ks) = sed.Ctk(c, ks);
+        sed.pbk(g, ks, 1) = sed.pbk(c, ks, 1);
+      }
+      flow.acoef(f, c) = 0.0f;
+    }
+  }
+  STRUCT_CTK(m, ks);
+}
+
+void sed_solve_class(Model& m, int ks, Array<float>& work) {
+  auto& sed = m.sed;
+  auto& flow = m.flow;
+  const int n = m.geo.ncellsD;
+  if (work.size() != static_cast<std::size_t>(n)) work.allocate(n);
+  for (int i = 1; i <= n; ++i) work(i) = sed.Ctk(i, ks);
+  SOLVE(m, flow.acoef, flow.su, flow.sp, sed.rscell, work, 4);
+  for (int i = 1; i <= m.geo.ncells; ++i) sed.Ctk(i, ks) = work(i);
+}
+
+}  // namespace zeb
