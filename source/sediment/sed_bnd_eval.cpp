@@ -1,5 +1,5 @@
 // The sediment state behind the open faces, once per step (SEDBND_EVAL), and
-// the bed behind them after the step (BNDZB).
+// the bed behind them after the step (BNDZB, sed_bndzb.cpp).
 //
 // Inflow at every boundary string (faces with flux < 0):
 //   capacity inflow     CtstarP(g,k) = sedinflowfac CtstarP(c,k)   (CLEAR_WATER: 0)
@@ -188,20 +188,6 @@ void SEDBND_EVAL(Model& m) {
     const double C = impose_rates(m, d.ncells, d.cells, d.faces, q, true);
     DIAG_PRINT_MESSAGE(m, "Calculated Total Inflow Sediment Transport Rate: " +
                               list_directed(static_cast<float>(C)) + " kg/sec");
-  }
-}
-
-void BNDZB(Model& m) {
-  auto& sed = m.sed;
-  auto& geo = m.geo;
-  for (const auto& s : m.bnd.bnd_list) {
-    for (int j = 1; j <= s.ncells; ++j) {
-      const int c = s.cells(j);
-      if (c <= 0) continue;
-      const int g = geo.cell2cell(s.faces(j), c);
-      sed.dzb(g) = sed.dzb(c);
-      geo.zb(g) = geo.zb(c);
-    }
   }
 }
 

@@ -22,6 +22,7 @@
 
 #include "core/array.h"
 #include "schemes/comp_lib.h"
+#include "sediment/sed_bndzb.h"
 
 namespace zeb {
 
@@ -50,8 +51,7 @@ void STRUCT_DZB(Model& m);
 // Inflow capacities in the dummy cells of every boundary string, then the
 // rates of the flux drivers on their strings.
 void SEDBND_EVAL(Model& m);
-// Bed level and bed change of every boundary cell copied to its dummy cell.
-void BNDZB(Model& m);
+// BNDZB, the bed of every boundary cell copied to its dummy cell: sed_bndzb.h.
 
 // ---- Totals, extremes, budget and dump (sed_total.cpp, sed_balance.cpp) --------------
 void SED_TOTAL(Model& m);
