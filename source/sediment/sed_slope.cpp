@@ -16,11 +16,9 @@ float CRITSLPCOR_DEY(float ss, float sn, float tanphi) {
   return std::pow(along, 0.75f) * std::pow(across, 0.37f);
 }
 
-namespace {
-
-// No slope flux leaves an exposed hard bottom (hardzb >= zb) towards a lower
-// or also exposed neighbour, nor enters it from there.
-void cut_exposed_hard_bottom(Model& m, Array<float, 2>& a) {
+// Closes both sides of every face by which an exposed hard bottom
+// (hardzb >= zb) would lose material to a lower or also exposed neighbour.
+void sed_cut_exposed_hard_bottom(const Model& m, Array<float, 2>& a) {
   const auto& sed = m.sed;
   const auto& geo = m.geo;
   for (int j = 1; j <= sed.nhardbottom; ++j) {
@@ -35,8 +33,6 @@ void cut_exposed_hard_bottom(Model& m, Array<float, 2>& a) {
     }
   }
 }
-
-}  // namespace
 
 void BEDSLOPE(Model& m) {
   auto& sed = m.sed;
@@ -73,7 +69,7 @@ void BEDSLOPE(Model& m) {
 
     for (const auto& s : m.bnd.bnd_list)
       for (int j = 1; j <= s.ncells; ++j) a(s.faces(j), s.cells(j)) = 0.0f;
-    cut_exposed_hard_bottom(m, a);
+    sed_cut_exposed_hard_bottom(m, a);
 
     const float coef = sed.bedslopecoef;
 #pragma omp parallel for schedule(static) if (par)

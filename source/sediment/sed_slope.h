@@ -21,6 +21,8 @@
 // C' their sum, rsk' the suspended share; C' >= 0 and rsk' in [0, 1].
 #pragma once
 
+#include "core/array.h"
+
 namespace zeb {
 
 struct Model;
@@ -33,5 +35,10 @@ void BEDSLOPE(Model& m);
 void BEDSLOPECOR_DEY(Model& m);
 // CtstarP and rsk corrected in every active cell with a current above 1e-4 m/s.
 void BEDSLOPECOR_BAILARD(Model& m);
+
+// Zeroes both sides of the face coefficients a (nmaxfaces, ncellsD) of every
+// face by which an exposed hard bottom (hardzb >= zb) meets a lower or also
+// exposed neighbour: nothing leaves it there, nothing enters from there.
+void sed_cut_exposed_hard_bottom(const Model& m, Array<float, 2>& a);
 
 }  // namespace zeb

@@ -10,6 +10,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "core/omp_grain.h"
+#include "sediment/sed_slope.h"
 
 namespace zeb {
 
@@ -73,19 +74,7 @@ void SED_WAVE(Model& m) {
       for (int k = 1; k <= nsed; ++k) sed.Qws(g, k) = sed.Qws(c, k);
     }
 
-  // Nothing leaves an exposed hard bottom towards a lower or also exposed
-  // cell, nor enters it from there.
-  for (int j = 1; j <= sed.nhardbottom; ++j) {
-    const int e = sed.idhardbottom(j);
-    if (geo.zb(e) > sed.hardzb(e)) continue;
-    for (int f = 1; f <= geo.ncface(e); ++f) {
-      const int n = geo.cell2cell(f, e);
-      if (geo.zb(n) <= sed.hardzb(n) || geo.zb(n) < geo.zb(e)) {
-        a(f, e) = 0.0f;
-        a(geo.kkface(f, e), n) = 0.0f;
-      }
-    }
-  }
+  sed_cut_exposed_hard_bottom(m, a);
 
 #pragma omp parallel for schedule(static) if (par)
   for (int i = 1; i <= ncells; ++i)

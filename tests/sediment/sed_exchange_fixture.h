@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/model.h"
+#include "flow/flow_fixture.h"
+#include "interpolation/interp_fixtures.h"
 #include "interpolation/interp_lib.h"
 #include "main/subsystems.h"
 #include "sediment/sed_lib.h"
@@ -21,17 +23,12 @@
 
 namespace zeb::test {
 
-struct GridKind {
-  std::string name;
-  std::function<void(Model&)> build;
-};
-
-inline std::vector<GridKind> exchange_grids() {
-  using namespace testgrids;
-  return {{"cartesian", [](Model& m) { cartesian_block(m); }},
-          {"stretched", [](Model& m) { rectilinear(m); }},
-          {"telescoping", [](Model& m) { telescoping(m); }},
-          {"mixed_mesh", [](Model& m) { mixed_mesh(m); }}};
+// The four test-support grids: Cartesian block, stretched, telescoping,
+// mixed mesh.
+inline std::vector<interptest::GridCase> exchange_grids() {
+  auto all = interptest::all_grids();
+  all.resize(4);
+  return all;
 }
 
 // Uniform columns and rows of the given widths [m], all active, 1 m deep.
@@ -42,12 +39,7 @@ inline std::function<void(Model&)> uniform_grid(int ni, int nj, float dx, float 
   };
 }
 
-// The face of Cartesian cell c towards side d (1 N, 2 E, 3 S, 4 W); 0 if none.
-inline int face_toward(const Model& m, int c, int d) {
-  for (int k = 1; k <= m.geo.ncface(c); ++k)
-    if (m.geo.idirface(k, c) == d) return k;
-  return 0;
-}
+using flowtest::face_toward;
 
 struct ExchangeModel {
   std::unique_ptr<Model> owner = std::make_unique<Model>();

@@ -4,6 +4,7 @@
 // and the diagnostic; the orbital velocity of constant waves against linear
 // wave theory.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,10 @@
 #include <vector>
 
 #include "core/console.h"
+#include "sediment/sed_adapt.h"
+#include "sediment/sed_bedchange.h"
 #include "sediment/sed_exchange_fixture.h"
+#include "sediment/sed_slope.h"
 #include "sediment/sed_wave.h"
 
 using namespace zeb;
@@ -223,4 +227,33 @@ TEST(SedWave, ConstantWaveOrbitalVelocity) {
   m.wave.whgtconst = 0.0f;
   UPDATE_CONST_WAVE(m);
   for (int i = 1; i <= x.ncells(); ++i) EXPECT_EQ(m.wave.Worb(i), 0.0f);
+}
+
+// On a grid large enough for a team of threads, the bed-slope and wave terms,
+// the adaptation and the bed change do not depend on the thread count.
+TEST(SedWave, ThreadCountChangesNothing) {
+  std::vector<std::vector<float>> results;
+  const int saved = omp_get_max_threads();
+  for (const int threads : {1, 4}) {
+    omp_set_num_threads(threads);
+    ExchangeModel x(zeb::test::uniform_grid(72, 72, 10.0f, 10.0f), true);
+    auto& m = x.m;
+    random_waves(m, 9, -1.0f, 1.0f);
+    std::mt19937 gen(4);
+    std::uniform_real_distribution<float> u01(0.0f, 1.0f);
+    for (int i = 1; i <= x.ncells(); ++i) {
+      m.sed.zb1(i) = -2.0f + u01(gen);
+      m.sed.Ctk(i, 1) = u01(gen);
+      m.flow.uv(i) = u01(gen);
+    }
+    m.sed.iadapttot = 4;
+    ADAPTCOEF(m);
+    BEDSLOPE(m);
+    SED_WAVE(m);
+    BEDCHANGE(m);
+    results.emplace_back(m.sed.dzb.begin(), m.sed.dzb.end());
+  }
+  omp_set_num_threads(saved);
+  ASSERT_GT(results[0].size(), 4096u);
+  EXPECT_TRUE(results[0] == results[1]);
 }
