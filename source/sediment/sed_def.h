@@ -252,6 +252,7 @@ struct SED_DEF {
   Array<float> alphat;          // total-load adaptation coefficient [-]
   Array<float> vLtot;           // total-load adaptation length [m]
   Array<float> vLbed, vLsus;    // bed- and suspended-load adaptation lengths [m]
+  Array<float> wscell;          // fall velocity of each cell's median grain [m/s]
   Array<float> hardzb;          // hard-bottom elevation; -999 none [m]
   Array<int> idhardbottom;      // hard-bottom cells (nhardbottom)
   Array<float> hardbottomdepth; // their depths (nhardbottom) [m]
@@ -273,7 +274,9 @@ struct SED_DEF {
   Array<float, 2> dzbk;         // bed change per class [m]
   Array<float, 2> pbk1;         // mixing-layer fractions at the previous time level [-]
   Array<float, 2> pbkint;       // fractions crossing the bottom of the mixing layer [-]
-  Array<float, 2> Qws, QwsP;    // wave-related transport and its potential value [m^2/s]
+  Array<float, 2> Qws, QwsP;    // wave-related transport and its potential value [kg/m/s]
+  Array<float, 2> aslope;       // bed-slope face coefficients (nmaxfaces, ncellsD) [kg/m/s]
+  Array<float, 2> awave;        // wave-direction face coefficients (nmaxfaces, ncellsD) [m]
 
   // ---- Bed layers -------------------------------------------------------------------------
   Array<float, 3> pbk;          // bed fraction (cell, class, layer) [-]

@@ -15,6 +15,7 @@
 #include "core/model.h"
 #include "main/subsystems.h"
 #include "sediment/sed_bed.h"
+#include "sediment/sed_bedchange.h"
 #include "sediment/sed_beta_lib.h"
 #include "sediment/sed_formulas.h"
 #include "sediment/sed_init.h"
@@ -353,6 +354,9 @@ void SED_INIT(Model& m) {
 
   // 26. Capacity limit.
   sed.capmax = std::min(sed.capmax, sed.solidfrac * sed.rhosed);
+
+  // Work arrays of the exchange with the bed.
+  sed_exchange_alloc(m);
 }
 
 }  // namespace zeb

@@ -53,6 +53,11 @@ TEST(SedInit, ConstantGrainSize) {
   EXPECT_TRUE(sed.sed_str.empty());
   EXPECT_FLOAT_EQ(sed.btk(1, 1), 0.3f);
   EXPECT_FLOAT_EQ(sed.hardzb(1), -999.0f);
+  // Work arrays of the exchange with the bed: fall velocities and the
+  // bed-slope face coefficients; no wave face coefficients without waves.
+  EXPECT_FLOAT_EQ(sed.wscell(1), sed.wsfall(1));
+  EXPECT_EQ(sed.aslope.size(), static_cast<std::size_t>(s.m.geo.nmaxfaces * s.m.geo.ncellsD));
+  EXPECT_FALSE(sed.awave.allocated());
 }
 
 TEST(SedInit, OneClassMedianFromADataset) {

@@ -60,12 +60,12 @@ int allocated_arrays(const SED_DEF& s) {
   int n = 0;
   for (const Array<float>* a : {&s.diam, &s.diamlim, &s.logdiamlim, &s.wsfall, &s.dstark, &s.thetacr, &s.taucr,
                                 &s.coreyshape, &s.Ct, &s.Ctstar, &s.rs, &s.rsct, &s.rscell, &s.qtx,
-                                &s.qty, &s.dzb, &s.zb1, &s.alphat, &s.vLtot, &s.vLbed, &s.vLsus, &s.hardzb,
+                                &s.qty, &s.dzb, &s.zb1, &s.alphat, &s.vLtot, &s.vLbed, &s.vLsus, &s.wscell, &s.hardzb,
                                 &s.hardbottomdepth})
     n += a->allocated();
   for (const Array<float, 2>* a : {&s.Ctk, &s.Ctk1, &s.Ctk2, &s.Ctkstar, &s.CtstarP, &s.rsk, &s.epsvk, &s.crefk,
                                    &s.dCtkx, &s.dCtky, &s.Sb, &s.qbk, &s.varsigma, &s.btk, &s.btk1, &s.btk2, &s.bsk,
-                                   &s.ubk, &s.dzbk, &s.pbk1, &s.pbkint, &s.Qws, &s.QwsP, &s.db, &s.db1, &s.qsedstr})
+                                   &s.ubk, &s.dzbk, &s.pbk1, &s.pbkint, &s.Qws, &s.QwsP, &s.aslope, &s.awave, &s.db, &s.db1, &s.qsedstr})
     n += a->allocated();
   n += s.pbk.allocated() + s.idhardbottom.allocated();
   n += !s.sedclass.empty() + !s.bedlay.empty() + !s.sed_str.empty() + !s.budstep.empty() + !s.budstep2.empty() +

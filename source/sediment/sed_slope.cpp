@@ -1,0 +1,125 @@
+// Bed-slope diffusion of bed load and the slope corrections of the critical
+// shear (Dey) and of the capacity (Bailard).
+#include "sediment/sed_slope.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/model.h"
+#include "core/omp_grain.h"
+
+namespace zeb {
+
+float CRITSLPCOR_DEY(float ss, float sn, float tanphi) {
+  const float along = std::max(1.0f + ss / tanphi, 0.0f);
+  const float across = std::max(1.0f - std::fabs(sn) / tanphi, 0.0f);
+  return std::pow(along, 0.75f) * std::pow(across, 0.37f);
+}
+
+// Closes both sides of every face by which an exposed hard bottom
+// (hardzb >= zb) would lose material to a lower or also exposed neighbour.
+void sed_cut_exposed_hard_bottom(const Model& m, Array<float, 2>& a) {
+  const auto& sed = m.sed;
+  const auto& geo = m.geo;
+  for (int j = 1; j <= sed.nhardbottom; ++j) {
+    const int c = sed.idhardbottom(j);
+    if (sed.hardzb(c) < geo.zb(c)) continue;
+    for (int f = 1; f <= geo.ncface(c); ++f) {
+      const int n = geo.cell2cell(f, c);
+      if (sed.hardzb(n) >= geo.zb(n) || geo.zb(n) < geo.zb(c)) {
+        a(f, c) = 0.0f;
+        a(geo.kkface(f, c), n) = 0.0f;
+      }
+    }
+  }
+}
+
+void BEDSLOPE(Model& m) {
+  auto& sed = m.sed;
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  const auto& fintp = m.interp.fintp;
+  auto& a = sed.aslope;
+  const int ncells = geo.ncells;
+  const bool par = ncells > kParallelMinItems;
+
+  for (int k = 1; k <= sed.nsed; ++k) {
+#pragma omp parallel if (par)
+    {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= ncells; ++i)
+        sed.qbk(i, k) = flow.h(i) * flow.uv(i) * (1.0f - sed.rsk(i, k)) * sed.Ctk(i, k);
+
+      // Each face once, by its owner, both sides with one value.
+#pragma omp for schedule(static)
+      for (int i = 1; i <= ncells; ++i) {
+        const float qi = sed.qbk(i, k);
+        for (int j = 1; j <= geo.nxyface(i); ++j) {
+          const int f = geo.kxyface(j, i);
+          const int n = geo.cell2cell(f, i);
+          const float qn = sed.qbk(n, k);
+          const float w = fintp(f, i);
+          const float qf = qn > 1.0e-10f && qi > 1.0e-10f ? 1.0f / (w / qn + (1.0f - w) / qi) : 0.0f;
+          const float af = static_cast<float>(flow.iwet(n) * flow.iwet(i)) * geo.dsxy(f, i) * qf;
+          a(f, i) = af;
+          a(geo.kkface(f, i), n) = af;
+        }
+      }
+    }
+
+    for (const auto& s : m.bnd.bnd_list)
+      for (int j = 1; j <= s.ncells; ++j) a(s.faces(j), s.cells(j)) = 0.0f;
+    sed_cut_exposed_hard_bottom(m, a);
+
+    const float coef = sed.bedslopecoef;
+#pragma omp parallel for schedule(static) if (par)
+    for (int i = 1; i <= ncells; ++i) {
+      float s = 0.0f;
+      for (int f = 1; f <= geo.ncface(i); ++f) s += a(f, i) * (sed.zb1(geo.cell2cell(f, i)) - sed.zb1(i));
+      sed.Sb(i, k) = coef / geo.areap(i) * s;
+    }
+  }
+}
+
+void BEDSLOPECOR_DEY(Model& m) {
+  auto& sed = m.sed;
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  const int ncells = geo.ncells, nsed = sed.nsed;
+  const float tanphi = sed.tanrepose;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    if (!(flow.uv(i) > 1.0e-4f)) continue;
+    const float u = std::max(flow.uv(i), 1.0e-5f);
+    const float ss = (geo.dzbx(i) * flow.u(i) + geo.dzby(i) * flow.v(i)) / u;
+    const float sn = (geo.dzby(i) * flow.u(i) - geo.dzbx(i) * flow.v(i)) / u;
+    const float f = CRITSLPCOR_DEY(ss, sn, tanphi);
+    for (int k = 1; k <= nsed; ++k) sed.varsigma(i, k) *= f;
+  }
+}
+
+void BEDSLOPECOR_BAILARD(Model& m) {
+  auto& sed = m.sed;
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  const auto& uelwc = m.fric.uelwc;
+  const int ncells = geo.ncells, nsed = sed.nsed;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    if (!(flow.uv(i) > 1.0e-4f)) continue;
+    const float slope = (geo.dzbx(i) * flow.u(i) + geo.dzby(i) * flow.v(i)) / flow.uv(i);
+    const float fbed = std::max(1.0f - sed.slopecoefbed * slope, 0.0f);
+    for (int k = 1; k <= nsed; ++k) {
+      const float c = sed.CtstarP(i, k);
+      if (!(c >= 1.0e-5f)) continue;
+      const float r = sed.rsk(i, k);
+      const float fsus = std::max(1.0f - sed.slopecoefsus * uelwc(i) * slope / sed.wsfall(k), 0.0f);
+      const float sus = fsus * r * c;
+      const float cnew = (1.0f - r) * fbed * c + sus;
+      sed.CtstarP(i, k) = cnew;
+      sed.rsk(i, k) = sus / std::max(cnew, 1.0e-6f);
+    }
+  }
+}
+
+}  // namespace zeb
