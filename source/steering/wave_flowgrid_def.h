@@ -24,6 +24,7 @@ struct WAVE_FLOWGRID_DEF {
   // ---- Read by the eddy viscosity and the output writers (filled when the
   // coupling is built); wave-breaking dissipation: surf zone above 0.001
   Array<float> Whgt;            // significant wave height [m]
+  Array<float> Whgt2;           // significant wave height of the next wave time [m]
   Array<float> wunitx, wunity;  // unit vector of the wave direction, local axes [-]
   Array<float> wavestrx, wavestry;  // wave forcing per cell, ramped, over water density [m^2/s^2]
   Array<float> wavediss;        // wave dissipation [W/m^2]
