@@ -36,12 +36,9 @@ void SED_IMP(Model& m) {
 }
 void SED_CONCDEPTHCHANGE(Model&) {}
 
-// Sediment hooks of subsystems not built yet: structures that move sediment,
-// and the hiding and capacity formulas (CtstarP stays as it is).
+// Sediment hooks of the structures: structures that move sediment.
 void STRUCT_CTK(Model&, int) {}
 void STRUCT_DZB(Model&) {}
-void sed_hiding_eval(Model&) {}
-void sed_capacity_eval(Model&) {}
 
 // Called by the implicit flow step.
 void WAVE_WETDRY(Model&) {}

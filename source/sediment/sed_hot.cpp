@@ -10,6 +10,7 @@
 
 #include "core/model.h"
 #include "main/subsystems.h"
+#include "sediment/sed_capac.h"
 #include "sediment/sed_step.h"
 
 namespace zeb {
@@ -34,8 +35,8 @@ void sed_hot_start_btk(Model& m) {
 void sed_hot_equilibrium(Model& m) {
   auto& sed = m.sed;
   FRIC_EVAL(m);
-  sed_hiding_eval(m);
-  sed_capacity_eval(m);
+  sed_hiding(m);
+  sed_capacity(m);
   const int n = m.geo.ncellsD;
   for (int k = 1; k <= sed.nsed; ++k)
     for (int i = 1; i <= n; ++i) {

@@ -83,8 +83,5 @@ void sed_hot_start_btk(Model& m);
 // HOT_INIT's equilibrium start: the friction of the restored flow, then the
 // hiding factors and the capacity, Ctkstar = CtstarP pbk, Ctk = Ctk1 = Ctkstar.
 void sed_hot_equilibrium(Model& m);
-// The hiding and capacity formulas chosen by ihidexpform and icapac.
-void sed_hiding_eval(Model& m);
-void sed_capacity_eval(Model& m);
 
 }  // namespace zeb
