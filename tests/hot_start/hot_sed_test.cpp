@@ -231,6 +231,7 @@ TEST(HotSedStart, EquilibriumAndCorrectionFactorLevels) {
   FRIC_INIT(m);
   m.fric.ustar.fill(0.0f);
   m.hot.hotsedequil = true;
+  m.sed.icapac = 0;  // no capacity formula: the capacity set here stands
   for (int i = 1; i <= m.geo.ncellsD; ++i) {
     m.sed.CtstarP(i, 1) = 0.5f;
     m.sed.CtstarP(i, 2) = 0.25f;

@@ -49,7 +49,7 @@ inline void sediment_on(Model& m, int nsed, float ws = 0.01f) {
     a->allocate(n, nsed);
     a->fill(0.0f);
   }
-  for (auto* a : {&sed.btk, &sed.btk1, &sed.rsk}) {
+  for (auto* a : {&sed.btk, &sed.btk1, &sed.rsk, &sed.varsigma}) {
     a->allocate(n, nsed);
     a->fill(1.0f);
   }
