@@ -39,10 +39,6 @@ void SED_CONCDEPTHCHANGE(Model&) {}
 
 // Called by the implicit flow step.
 void WAVE_WETDRY(Model&) {}
-void FLUXTHRUSTRUCTURE(Model&) {}
-void STRUCT_PP(Model&) {}
-void STRUCT_UV(Model&) {}
-void STRUCT_FLUX(Model&) {}
 void STRUCT_SAL(Model&) {}
 
 // Drivers not available yet.
