@@ -132,6 +132,23 @@ TEST(StructHooks, CulvertDischargeMovesHalfWayEachEvaluation) {
   EXPECT_EQ(m->structs.cv.cv_q(1), 0.0f);
 }
 
+TEST(StructHooks, StepReportAndTotals) {
+  // The culvert line of every step, and a gate's total over its bay faces.
+  auto m = basin({"TIDE_GATE 1 1 8 1 2 0.8 0.8 1.0 -2.0 1", "TIDE_GATE_OPERATION_SCHEDULE 4 0",
+                  "CULVERT 1 6 10 2 0 2 1.5 -0.5 -0.6 12 0.5 0.5 0.5 0.5 0.04 0.02 0 0"});
+  for (int c = 1; c <= m->geo.ncellsD; ++c) set_level(*m, c, 1.0f);
+  set_level(*m, 6, 1.2f);
+  set_level(*m, 7, 0.5f);
+  set_level(*m, 9, 0.0f);
+  STRUCT_WETDRY(*m);
+  STRUCT_FLUX(*m);
+  ::testing::internal::CaptureStdout();
+  FLUXTHRUSTRUCTURE(*m);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("   Culvert    1 Flow     2.62634 m^3/s"), std::string::npos) << out;
+  EXPECT_TRUE(near_rel(m->structs.tg.tgflux(1), 25.0567, 1e-5)) << "10 m of face at 2.50567 m^2/s";
+}
+
 // Gate cell 8 (centre), sea to the east: bay neighbour 7, sea neighbour 9.
 std::vector<std::string> gate_cards(const std::string& meth, const std::string& schedule) {
   return {"TIDE_GATE 1 1 8 1 2 0.8 0.8 1.0 -2.0 " + meth, "TIDE_GATE_OPERATION_SCHEDULE " + schedule};
