@@ -22,6 +22,7 @@
 
 #include "boundaries/bnd_flow.h"
 #include "core/model.h"
+#include "structures/struct_hooks.h"
 #include "interpolation/interp_lib.h"
 #include "main/subsystems.h"
 #include "core/omp_grain.h"
@@ -198,8 +199,8 @@ void FLOW_EDDYVIS(Model& m) {
   eddyvis_dry_neighbours(m);
   eddyvis_two_dry(m);
   INTERP_SCAL_CELL2FACE(m, m.flow.vis, 3, m.flow.visk);
-  // Rubble mounds close their faces to mixing (STRUCT_VIS) once the
-  // structures are built.
+  // Rubble mounds close their faces to mixing.
+  STRUCT_VIS(m);
 }
 
 }  // namespace zeb

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "core/model.h"
+#include "structures/struct_hooks.h"
 #include "derivatives/der_lib.h"
 #include "interpolation/interp_lib.h"
 #include "flow/flow_lib.h"
@@ -104,8 +105,9 @@ void VELFACE_ETA(Model& m) {
   }
 
   // The check of the discharge distributed over each flux boundary (a
-  // warning beyond 0.1 %) comes with the flux boundaries, and the face
-  // velocities of tide gates and weirs (STRUCT_VELBND) with the structures.
+  // warning beyond 0.1 %) comes with the flux boundaries.
+  // Last, the velocities next to tide gates and weirs.
+  STRUCT_VELBND(m);
 }
 
 void FLOW_UPDATE(Model& m) {

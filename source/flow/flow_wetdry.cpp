@@ -28,6 +28,7 @@
 #include <cmath>
 
 #include "core/model.h"
+#include "structures/struct_hooks.h"
 #include "flow/flow_wetdry.h"
 #include "core/omp_grain.h"
 
@@ -219,8 +220,9 @@ void FLOW_POND(Model& m) {
       reach(g) = flow.iwet(g);
     }
   }
-  // 3. Tide gates, weirs and culverts seed their cells (STRUCT_POND) once the
-  //    structures are built.
+  // 3. Tide gates, weirs and culverts seed their cells and the water next to
+  //    them.
+  STRUCT_POND(m, flow.iwet, reach);
 
   // 4. Flood fill through wet cells: forward and backward sweeps, in place,
   //    until a pair of sweeps reaches no new cell.
@@ -276,8 +278,8 @@ void FLOW_WETDRY(Model& m, int mode) {
     flow.iwet(geo.cell2cell(bnd.bnd_wall_face(j), i)) = 0;
   }
 
-  // 3. Tide gates and weirs set their own flags (STRUCT_WETDRY) once the
-  //    structures are built.
+  // 3. Tide gates and weirs set their own flags.
+  STRUCT_WETDRY(m);
   // 4. Channel rules, pass after pass until a pass dries no cell.
   if (flow.narrowchan || geo.ncellpoly > 0) {
     while (channel_pass_narrow(m) > 0) {

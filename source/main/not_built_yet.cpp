@@ -42,10 +42,6 @@ void STRUCT_DZB(Model&) {}
 
 // Called by the implicit flow step.
 void WAVE_WETDRY(Model&) {}
-void FLUXTHRUSTRUCTURE(Model&) {}
-void STRUCT_PP(Model&) {}
-void STRUCT_UV(Model&) {}
-void STRUCT_FLUX(Model&) {}
 void STRUCT_SAL(Model&) {}
 
 // Drivers not available yet.
