@@ -21,9 +21,6 @@
 
 namespace zeb {
 
-// Hooks of the sediment set-up into subsystems not built yet.
-void STRUCT_HARDZB(Model&) {}
-
 // Start state.
 void WAVE_INIT(Model&) {}
 
@@ -36,13 +33,8 @@ void SED_IMP(Model& m) {
 }
 void SED_CONCDEPTHCHANGE(Model&) {}
 
-// Sediment hooks of the structures: structures that move sediment.
-void STRUCT_CTK(Model&, int) {}
-void STRUCT_DZB(Model&) {}
-
 // Called by the implicit flow step.
 void WAVE_WETDRY(Model&) {}
-void STRUCT_SAL(Model&) {}
 
 // Drivers not available yet.
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {
