@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "flow/flow_fixture.h"
+#include "geospatial/geo_setup.h"
 #include "sediment/sed_init.h"
 #include "sediment/sed_step.h"
 #include "structures/struct_fixture.h"
@@ -145,6 +146,54 @@ TEST(StructTransport, TermsOnTheThreeCellFixture) {
     const double gain3 = dsu3 + dsp3 * c[3] + r.D3 * c[3];
     EXPECT_NEAR(gain1 + gain3, 0.0, 1e-5) << "cell 1 gains " << gain1 << ", cell 3 gains " << gain3;
   }
+}
+
+// A telescoping side: the gate cell (10 m, cell 2) has the 10 m bay cell 1
+// to the west and two 5 m sea cells 3 and 4 to the east.  Sea to bay,
+// q = -0.2: the bay cell receives 10 x 0.2 x Cs x rs with Cs the mean of
+// 0.1 and 0.3 and rs = (0.1 x 0.5 + 0.3 x 0.9) / 0.4 = 0.8, i.e. 0.32 kg/s,
+// and each sea cell gets back 5 x 0.2 x (1 - 0.8) = 0.2: the sea side then
+// loses 0.2 x 0.8 x (0.1 + 0.3) = 0.32 kg/s.
+TEST(StructTransport, SideOfTwoNeighboursOnATelescopingGrid) {
+  auto m = structtest::card_model();
+  flowtest::prepare(*m, [](Model& mm) {
+    GEO_DEFAULT(mm);
+    mm.geo.igridtype = 1;
+    geo_tel_build(mm,
+                  testgrids::tel_records({{0.0f, 0.0f, 10.0f, 2.0f},
+                                          {10.0f, 0.0f, 10.0f, 2.0f},
+                                          {20.0f, 0.0f, 5.0f, 2.0f},
+                                          {20.0f, 5.0f, 5.0f, 2.0f}}),
+                  "gate test grid");
+    GEO_INIT_CART(mm);
+  });
+  STRUCT_DEFAULT(*m);
+  const auto p = read_cards(*m, gate(1));
+  ASSERT_FALSE(p.stopped) << p.out;
+  STRUCT_INIT(*m);
+  const int n = m->geo.ncellsD;
+  auto& sed = m->sed;
+  sed.nsed = 1;
+  sed.Ctk.allocate(n, 1);
+  sed.rsk.allocate(n, 1);
+  const float C[5] = {0.0f, 0.2f, 0.7f, 0.1f, 0.3f}, R[5] = {0.0f, 0.6f, 0.9f, 0.5f, 0.9f};
+  for (int i = 1; i <= 4; ++i) {
+    sed.Ctk(i, 1) = C[i];
+    sed.rsk(i, 1) = R[i];
+  }
+  m->flow.su = 0.0f;
+  m->flow.sp = 0.0f;
+  set_gate(*m, -0.2f, 1);
+  STRUCT_CTK(*m, 1);
+  EXPECT_NEAR(m->flow.su(1), 0.32, 1e-6) << "source of the bay cell";
+  EXPECT_NEAR(m->flow.sp(1), -2.0, 1e-6) << "sink of the bay cell";
+  for (int i : {3, 4}) {
+    EXPECT_NEAR(m->flow.sp(i), 0.2, 1e-6) << "suspended share given back to sea cell " << i;
+    EXPECT_EQ(m->flow.su(i), 0.0f);
+  }
+  // With the continuity terms (each sea cell loses 1 m^3/s of water):
+  const double lost = (1.0 - m->flow.sp(3)) * C[3] + (1.0 - m->flow.sp(4)) * C[4];
+  EXPECT_NEAR(lost, m->flow.su(1), 1e-6) << "the sea side loses " << lost << " kg/s";
 }
 
 TEST(StructTransport, GateAndWeirCellsKeepTheirBedAndMoundsSpreadItOverTheirVoids) {
