@@ -1,7 +1,9 @@
 // The sediment step of one grain size, whole runs from card files in this
 // process (the state is read at the end of the run):
 //  - adaptation: clear water entering a uniform flume picks up load as
-//    C_i/C* = 1 - (1 + dx/L)^-i (upwind, no diffusion, fixed bed).
+//    C_i/C* = 1 - (1 + dx/L)^-i (upwind, no diffusion, fixed bed);
+//  - conservation: a closed basin under wind, eroded and deposited, closes
+//    its budget at morfac 1 and 10.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,4 +130,79 @@ TEST(SedimentCase, AdaptationFromClearWaterFollowsTheDiscreteLaw) {
   }
   // The bed never moved.
   for (int i = 1; i <= m->geo.ncells; ++i) ASSERT_EQ(m->geo.zb(i), m->geo.zb0(i)) << i;
+}
+
+namespace {
+
+// A closed basin of 20 x 3 cells of 100 m whose bed rises from 2.0 m depth in
+// the west to 0.6 m in the east, under a steady westerly wind of 25 m/s: the
+// wind drives currents that erode the shallows and deposit elsewhere.
+std::string basin_dir(const std::string& name) {
+  const std::string dir = fresh_dir(name);
+  std::string g =
+      "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
+      "GRID_NUMBER_CELLS_X 20\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X_BEGIN\n";
+  for (int i = 0; i < 20; ++i) g += "100.0\n";
+  g += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n100.0\n100.0\n100.0\nGRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
+  char buf[64];
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 20; ++i) {
+      std::snprintf(buf, sizeof buf, "%.4f\n", 2.0 - 1.4 * i / 19.0 + (j == 1 ? 0.2 : 0.0));
+      g += buf;
+    }
+  write_file(dir + "/basin.cart", g + "GRID_DEPTHS_END\n");
+  write_file(dir + "/wind_speed.xys", "XYS 1 1 \"wind speed\"\n0.0 25.0\n");
+  write_file(dir + "/wind_dir.xys", "XYS 2 1 \"wind direction\"\n0.0 270.0\n");
+  return dir;
+}
+
+std::string basin_cards(double hours, const std::string& extra) {
+  return "ZEB_VERSION 5.2\nGRID_FILE \"basin.cart\"\nHYDRO_TIMESTEP 60.0 sec\n"
+         "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN " + std::to_string(hours) +
+         " hrs\nDURATION_RAMP 0.25 hrs\nSOLUTION_SCHEME IMPLICIT\nNUM_THREADS 1\nMANNINGS_N_CONSTANT 0.02\n"
+         "WIND_SPEED_CURVE \"wind_speed.xys\"\nWIND_DIRECTION_CURVE \"wind_dir.xys\"\n"
+         "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.1 mm\nTRANSPORT_FORMULA WATANABE\n"
+         "A_COEFFICIENT_WATANABE 2.0\nTOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 0.8\nGLOBAL_SEDIMENT_BUDGET ON\n"
+         "CALC_MORPH_DURING_RAMP ON\n" + extra + "END_PARAMETERS\n";
+}
+
+// The last % Error of the budget rows that start with label.
+double last_error(const std::string& log, const std::string& label) {
+  const std::size_t at = log.rfind("\n" + label);
+  if (at == std::string::npos) return NAN;
+  const std::size_t end = log.find('\n', at + 1);
+  const std::string line = log.substr(at + 1, end - at - 1);
+  return std::stod(line.substr(line.find_last_of(' ') + 1));
+}
+
+}  // namespace
+
+// Sediment is neither made nor lost in a closed basin: what the bed gave
+// (divided by the acceleration factor) is what the water holds, at morfac 1
+// and 10: the budget's cumulative % Error stays below 0.1.
+TEST(SedimentCase, ClosedBasinConservesSediment) {
+  for (int morfac : {1, 10}) {
+    const std::string dir = basin_dir("sed_conservation_" + std::to_string(morfac));
+    write_file(dir + "/basin.zbcards", basin_cards(2.0, "MORPH_ACCEL_FACTOR " + std::to_string(morfac) + "\n"));
+    auto m = std::make_unique<Model>();
+    const std::string log_path = dir + "/ZEB_DIAG.txt";
+    ASSERT_FALSE(run_in_process(*m, dir + "/basin.zbcards")) << read_file(log_path).substr(0, 3000);
+    // The bed changed both ways (the flow state is released at the end of the run).
+    const auto& sed = m->sed;
+    const auto& geo = m->geo;
+    double bed = 0.0, ero = 0.0, dep = 0.0;
+    for (int i = 1; i <= geo.ncells; ++i) {
+      const double b = static_cast<double>(geo.areap(i)) * sed.solidfrac *
+                       (static_cast<double>(geo.zb(i)) - geo.zb0(i)) / morfac;
+      bed += b;
+      (b < 0.0 ? ero : dep) += std::fabs(b);
+    }
+    std::printf("morfac %2d: bed change %.4e m^3 of solids (eroded %.3e, deposited %.3e)\n", morfac, bed, ero, dep);
+    EXPECT_GT(dep, 0.0) << "deposition somewhere";
+    EXPECT_GT(ero, 0.0) << "erosion somewhere";
+    const std::string log = read_file(log_path);
+    const double cum = last_error(log, " Cumulative    "), net = last_error(log, " Net           ");
+    std::printf("morfac %2d: budget %% Error cumulative %.3e, net %.3e (expected below 0.1)\n", morfac, cum, net);
+    EXPECT_LT(std::fabs(cum), 0.1) << "cumulative % Error " << cum;
+  }
 }
