@@ -27,11 +27,6 @@ void WAVE_INIT(Model&) {}
 // Per step.
 void WAVE_EVAL(Model&) {}
 void WAVE_CONST_UPDATE(Model&) {}
-void SED_IMP(Model& m) {
-  DIAG_PRINT_ERROR(m, "Sediment transport is not available in this version",
-                   "  Set CALC_SEDIMENT_TRANSPORT OFF to run the hydrodynamics alone.");
-}
-void SED_CONCDEPTHCHANGE(Model&) {}
 
 // Called by the implicit flow step.
 void WAVE_WETDRY(Model&) {}
