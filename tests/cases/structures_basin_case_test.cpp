@@ -91,6 +91,11 @@ TEST(StructuresBasinCase, VolumeKeptLevelsConverge) {
     const double v0 = total(), d0 = diff();
     double dprev = d0, worst = 0.0, rise = 0.0;
     int steps = 0;
+    // Culvert: the discharge of each step beside the law at the end cells'
+    // levels after it, once the half-way averaging has settled (step 20 on).
+    const bool culvert = m.structs.ncv == 1;
+    std::vector<double> cvq;
+    double lawgap = 0.0, qmax = 0.0;
     bool stopped = false;
     testing::internal::CaptureStdout();
     try {
@@ -99,6 +104,14 @@ TEST(StructuresBasinCase, VolumeKeptLevelsConverge) {
         FLOW_IMP(m);
         FLOW_UPDATE(m);
         ++steps;
+        if (culvert) {
+          const auto& cv = m.structs.cv;
+          const int bay = cv.cv_cell(1, 1), sea = cv.cv_cell(1, 2);
+          const double law = culvert_discharge(m, 1, m.flow.p(bay) / m.flow.grav, m.flow.p(sea) / m.flow.grav).q;
+          cvq.push_back(cv.cv_q(1));
+          qmax = std::max(qmax, std::fabs(law));
+          if (steps >= 20) lawgap = std::max(lawgap, std::fabs(cv.cv_q(1) - law));
+        }
         worst = std::max(worst, std::fabs(total() - v0));
         const double d = diff();
         rise = std::max(rise, d - dprev);
@@ -107,7 +120,21 @@ TEST(StructuresBasinCase, VolumeKeptLevelsConverge) {
     } catch (const RunStopped&) {
       stopped = true;
     }
-    testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (culvert) {
+      // One report line per step, in its columns, holding the step's discharge.
+      std::vector<double> printed;
+      const std::string tag = "   Culvert    1 Flow";
+      for (std::size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at + 1)) {
+        EXPECT_EQ(out.compare(at + tag.size() + 12, 7, " m^3/s\n"), 0) << out.substr(at, 45);
+        printed.push_back(std::stod(out.substr(at + tag.size(), 12)));
+      }
+      ASSERT_EQ(printed.size(), cvq.size()) << "culvert lines against steps";
+      for (std::size_t k = 0; k < printed.size(); ++k) EXPECT_NEAR(printed[k], cvq[k], 6e-6) << "step " << k + 1;
+      std::printf("culvert: largest gap between the averaged discharge and the law from step 20 %.3g of %.3g m^3/s\n",
+                  lawgap, qmax);
+      EXPECT_LT(lawgap, 0.05 * qmax) << "averaged discharge against the law: gap " << lawgap << " m^3/s";
+    }
     EXPECT_FALSE(stopped) << "the run stopped after " << steps << " steps";
     EXPECT_LT(worst, 1e-5 * v0) << "volume " << v0 << " m^3 drifts by up to " << worst << " m^3";
     EXPECT_LT(rise, b.rise) << "level difference rose by " << rise << " m in one step";
