@@ -1,9 +1,10 @@
 // Two closed basins joined only by a hydraulic structure, for the whole runs
 // of salt and sediment through the structures: 11 x 3 cells of 100 m, 2 m
 // deep; column 6 is land but for its middle cell (full id 17), which holds a
-// method-1 tide gate or weir; for the culvert the whole column is land and
-// the culvert joins cells 16 and 18; a rubble mound fills the column.  The
-// west basin starts 0.5 m above the east one, so water crosses west to east.
+// method-1 tide gate or weir (for two structures: its south and north cells,
+// 6 and 28, instead); for the culvert the whole column is land and the
+// culvert joins cells 16 and 18; a rubble mound fills the column.  The west
+// basin starts 0.5 m above the east one, so water crosses west to east.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace zeb::bndcase {
 struct BasinCase {
   const char* name;
   std::string cards;
-  int open_cells;  // cells of column 6 that are not land (3: the mound fills it)
+  int open_cells;  // cells of column 6 that are not land: 0, 1 (middle), 2 (south and north), 3 (all)
 };
 
 inline std::vector<BasinCase> basin_cases() {
@@ -47,8 +48,9 @@ inline std::unique_ptr<Model> basins(const std::string& name, const std::string&
                                      const std::string& structure, int open_cells, double hours) {
   const std::string dir = zeb::test::fresh_dir(name);
   auto depth = [open_cells](double x, double y) {
-    if (x > 500.0 && x < 600.0 && !(open_cells == 1 && y > 100.0 && y < 200.0) && open_cells < 3) return -999.0;
-    return 2.0;
+    const int row = static_cast<int>(y / 100.0) + 1;
+    const bool open = open_cells == 3 || (open_cells == 1 && row == 2) || (open_cells == 2 && row != 2);
+    return x > 500.0 && x < 600.0 && !open ? -999.0 : 2.0;
   };
   auto m = set_up(dir, common_cards(30.0, hours) + transport + structure, cart_text(11, 3, 100.0f, 100.0f, depth));
   set_level(*m, [](double x, double) { return x < 500.0 ? 0.5 : 0.0; });

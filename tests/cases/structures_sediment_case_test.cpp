@@ -153,5 +153,70 @@ TEST(StructuresSedimentCase, HalfSuspendedLoadClosesTheBudget) {
   }
 }
 
+// Morphology with a method-1 gate (cell 6), a method-1 weir (cell 28) and a
+// rubble mound of porosity 0.4 across the west basin (column 3), water
+// crossing gate and weir: clear water over a bed of capacity 0.5 kg/m^3
+// erodes everywhere at morfac 10.  The test gives alphat to the dry gate and
+// weir cells too, so their bed would follow the rest but for the structures.
+//  - gate and weir cells keep their bed in every step; the gate cell's hard
+//    bottom is the gate bottom (-2.0 m) throughout and the bed never below it;
+//    the weir cell gets no hard bottom;
+//  - the west basin's load is uniform (same start, capacity and exchange in
+//    every cell), so a mound cell's bed change is that of the plain cell of
+//    its row in column 2 divided by the porosity.
+TEST(StructuresSedimentCase, MorphologyHoldsGateAndWeirBedsAndSpreadsTheMoundsOverItsVoids) {
+  const std::string cards =
+      "TIDE_GATE 1 1 6 1 2 0.6 0.6 0.2 -2.0 1\nTIDE_GATE_OPERATION_SCHEDULE 4 0\n"
+      "WEIR 1 1 28 1 2 1 0.5 0.5 0.3 1\n"
+      "RUBBLE_MOUND_BEGIN\nCELL_IDS 3 3 14 25\nROCK_DIAMETER_CONSTANT 1.0\nSTRUCTURE_POROSITY_CONSTANT 0.4\n"
+      "STRUCTURE_BASE_DEPTH_CONSTANT 2.0\nFORCHHEIMER_COEFF_METHOD 1\nRUBBLE_MOUND_END\n";
+  auto mp = basins("sed_morphology", kSediment + "MORPH_ACCEL_FACTOR 10\n", cards, 2, 1.0);
+  Model& m = *mp;
+  fix_exchange(
+      m, 1.0f, 1800.0, [](double) { return 0.5; }, [](double) { return 0.0; });
+  const auto& s = m.structs;
+  const int gate = s.tg.tgcell(1), weir = s.wr.wrcell(1);
+  const float zbot = s.tg.tgzbot(1);
+  ASSERT_EQ(m.sed.hardzb(gate), zbot) << "the gate's hard bottom";
+  auto at = [&m](int col, int row) { return m.geo.mapfull2act(11 * (row - 1) + col); };
+  int steps = 0, moved_steps = 0, changed_steps = 0;
+  float gate_hard_lo = zbot, gate_hard_hi = zbot, gate_bed_lo = m.geo.zb(gate);
+  const bool ran = run_with_sediment(m, [&](Model& mm) {
+    const auto& geo = mm.geo;
+    const auto& sed = mm.sed;
+    ++steps;
+    // The bed beside the gate and the weir moved in this step (zb1: the step's start).
+    if (geo.zb(at(5, 1)) != sed.zb1(at(5, 1)) && geo.zb(at(7, 3)) != sed.zb1(at(7, 3))) ++moved_steps;
+    if (geo.zb(gate) != geo.zb0(gate) || geo.zb(weir) != geo.zb0(weir)) ++changed_steps;
+    gate_hard_lo = std::min(gate_hard_lo, sed.hardzb(gate));
+    gate_hard_hi = std::max(gate_hard_hi, sed.hardzb(gate));
+    gate_bed_lo = std::min(gate_bed_lo, geo.zb(gate));
+  });
+  if (!ran) return;
+  const auto& geo = m.geo;
+  std::printf("%d steps, the bed beside gate and weir moved in %d; gate or weir bed changed in %d steps "
+              "(expected 0); gate bed %.4f m, lowest %.4f m, gate bottom %.4f m, hard bottom within [%.4f, %.4f] m; "
+              "weir hard bottom %.1f m\n",
+              steps, moved_steps, changed_steps, geo.zb(gate), gate_bed_lo, zbot, gate_hard_lo, gate_hard_hi,
+              m.sed.hardzb(weir));
+  EXPECT_EQ(moved_steps, steps) << "the bed around the structures moves in every step";
+  EXPECT_EQ(changed_steps, 0) << "gate and weir cells keep their bed";
+  EXPECT_GE(gate_bed_lo, zbot) << "the gate cell's bed never lies below the gate bottom";
+  EXPECT_EQ(gate_hard_lo, zbot);
+  EXPECT_EQ(gate_hard_hi, zbot);
+  EXPECT_LT(m.sed.hardzb(weir), -900.0f) << "a weir gets no hard bottom";
+  const float n = s.rb.rb_poro(1);
+  for (int row = 1; row <= 3; ++row) {
+    const int mound = at(3, row), plain = at(2, row);
+    const double dm = static_cast<double>(geo.zb(mound)) - geo.zb0(mound);
+    const double dp = static_cast<double>(geo.zb(plain)) - geo.zb0(plain);
+    std::printf("row %d: bed change of the mound cell %.4e m, of the plain cell %.4e m; ratio %.4f, expected 1/n = "
+                "%.4f\n",
+                row, dm, dp, dm / dp, 1.0 / n);
+    EXPECT_LT(dp, -1.0e-4) << "the plain cell erodes";
+    EXPECT_NEAR(dm / dp, 1.0 / n, 0.02 / n) << "row " << row << ": mound " << dm << " m, plain " << dp << " m";
+  }
+}
+
 }  // namespace
 }  // namespace zeb::bndcase
