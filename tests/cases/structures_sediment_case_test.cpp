@@ -123,7 +123,10 @@ TEST(StructuresSedimentCase, SuspendedLoadCrossesWithTheWaterAndIsConserved) {
 // 2.4e-7 m at 2 m depth in each step moves the "Net" line (bed taken as
 // zb - zb0) by 0.2 % from the step sums of the "Cumulative" line.
 TEST(StructuresSedimentCase, HalfSuspendedLoadClosesTheBudget) {
-  for (const BasinCase& c : basin_cases()) {
+  auto all = basin_cases();
+  // A wet gate cell over its fixed bed (method 2): no exchange there either.
+  all.push_back({"gate, method 2", "TIDE_GATE 1 1 17 1 2 0.6 0.6 0.2 -2.0 2\nTIDE_GATE_OPERATION_SCHEDULE 4 0\n", 1});
+  for (const BasinCase& c : all) {
     SCOPED_TRACE(c.name);
     auto mp = basins(std::string("sed_budget_") + c.name, kSediment + "MORPH_ACCEL_FACTOR 10\n", c.cards,
                      c.open_cells, 1.0);
