@@ -8,14 +8,18 @@
 //  - rsk = 1, alphat = 0 (no exchange): the suspended mass sum A h C is
 //    conserved, every value stays within the start values, and the basin
 //    that receives water takes (V0 C0 + dV C1) / (V0 + dV) (as for salt).
-//  - rsk = 0.5 with erosion and deposition: the mass of the water and the
-//    bed, sum A h C + rhosed (1 - n) sum A (zb - zb0) / morfac, is
-//    conserved and the budget's "Cumulative" and "Net" % Error stay below 0.1.
+//  - rsk = 0.5, clear water eroding and depositing (also over a wet
+//    method-2 gate cell): the budget's "Cumulative" and "Net" % Error stay
+//    below 0.1 (both start from no load in suspension).
 //  - A morphology run with a gate, a weir and a rubble mound: gate and weir
 //    cells keep their bed (and the gate its hard bottom at the gate bottom)
-//    while the bed moves around them, and the mound's bed change of the
-//    grains spreads over its voids: the ledger closes with the mound cells'
-//    bed counted at their porosity.
+//    while the bed moves around them, and a mound cell's bed change is that
+//    of a plain cell beside it under the same load, over the porosity.
+// Figures (1 h, 30 s steps): with no exchange the suspended mass drifts by
+// at most 2.5e-6 (gate), 2.6e-6 (weir), 1.7e-6 (culvert) of the total; with
+// rsk = 0.5 the cumulative % Error ends at -1.0e-5, -8.3e-6, -3.8e-6 and
+// -2.3e-6 (method-2 gate); the mound's bed change is 2.50 to 2.52 times
+// the plain cell's (1/n = 2.5).
 #include <gtest/gtest.h>
 
 #include <algorithm>
