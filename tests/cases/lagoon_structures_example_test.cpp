@@ -2,7 +2,9 @@
 // EBB tide gate, a weir, a flap-gated culvert and a rubble-mound jetty.  The
 // gate and the culvert let water out of the lagoon and never in, so over a
 // tidal cycle the lagoon drains more easily than it fills and its mean level
-// sits below the sea's; the culvert's discharge is never negative.
+// sits below the sea's; the culvert's discharge is never negative.  The sea
+// at 35 ppt and the lagoon at 10 ppt meet only through the structures: the
+// lagoon grows saltier and no value leaves [10, 35].
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,6 +55,28 @@ TEST(ExampleCases, LagoonStructuresPumpTheLagoonDown) {
   };
   std::printf("last cycle: sea mean %.4f m, lagoon mean %.4f m\n", mean(sea), mean(lagoon));
   EXPECT_LT(mean(lagoon), mean(sea) - 0.005) << "lagoon mean " << mean(lagoon) << " m, sea mean " << mean(sea);
+  // Half-hourly salinity in the same layout: the lagoon's mean (columns 10-24).
+  const auto sal = zeb::test::read_lines(dir + "/ASCII_Solutions/lagoon_structures_sal.dat");
+  std::vector<double> lagoon_salt;
+  double lo = 1e30, hi = -1e30;
+  for (std::size_t i = 0; i < sal.size(); ++i) {
+    if (sal[i].rfind("TS ", 0) != 0) continue;
+    ASSERT_LT(i + 288, sal.size());
+    double sum = 0.0;
+    for (int c = 0; c < 288; ++c) {
+      const double v = std::stod(sal[i + 1 + c]);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+      if (c % 24 >= 9) sum += v;
+    }
+    lagoon_salt.push_back(sum / (12 * 15));
+  }
+  ASSERT_EQ(lagoon_salt.size(), 51u);
+  std::printf("lagoon salinity %.3f -> %.3f ppt; range [%.4f, %.4f]\n", lagoon_salt.front(), lagoon_salt.back(), lo, hi);
+  EXPECT_NEAR(lagoon_salt.front(), 10.0, 1e-6);
+  EXPECT_GT(lagoon_salt.back(), 12.0) << "salt crosses into the lagoon";
+  EXPECT_GE(lo, 10.0 - 1e-3);
+  EXPECT_LE(hi, 35.0 + 1e-3);
   for (std::size_t k = 25; k < sea.size(); ++k) {
     EXPECT_LE(lagoon[k], 0.51) << "the lagoon stays within the tide's range";
     EXPECT_GE(lagoon[k], -0.51) << "the lagoon stays within the tide's range";
