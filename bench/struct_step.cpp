@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "bench_grids.h"
 #include "bench_measure.h"
 #include "core/model.h"
 #include "main/command_line.h"
@@ -45,16 +46,7 @@ std::unique_ptr<zeb::Model> basin(bool structures) {
   const fs::path dir = fs::temp_directory_path() /
                        ("zeb_bench_struct_" + std::to_string(getpid()) + (structures ? "_s" : "_n"));
   fs::create_directories(dir);
-  std::ostringstream cart;
-  cart << "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
-       << "GRID_NUMBER_CELLS_X " << kNx << "\nGRID_NUMBER_CELLS_Y " << kNy << "\nGRID_RESOLUTION_X_BEGIN\n";
-  for (int i = 0; i < kNx; ++i) cart << "10.0\n";
-  cart << "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n";
-  for (int j = 0; j < kNy; ++j) cart << "10.0\n";
-  cart << "GRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
-  for (int k = 0; k < kNx * kNy; ++k) cart << "2.0\n";
-  cart << "GRID_DEPTHS_END\n";
-  std::ofstream(dir / "basin.cart") << cart.str();
+  zeb::bench::write_uniform_cart(dir / "basin.cart", kNx, kNy, 10.0, 2.0);
   std::ostringstream c;
   c << "ZEB_VERSION 5.2\nGRID_FILE \"basin.cart\"\nHYDRO_TIMESTEP 10.0 sec\n"
        "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN 1000.0 hrs\nDURATION_RAMP 0.0 hrs\n"
@@ -71,14 +63,8 @@ std::unique_ptr<zeb::Model> basin(bool structures) {
   }
   c << "END_PARAMETERS\n";
   std::ofstream(dir / "basin.zbcards") << c.str();
-  auto m = std::make_unique<zeb::Model>();
   zeb::bench::ScreenToNull quiet;
-  zeb::STEERING_DEFAULT(*m);
-  zeb::GET_COM_ARG(*m, {(dir / "basin.zbcards").string()});
-  zeb::PRINT_HEADER(*m);
-  zeb::SOLUTION_SCHEME_OPTION(*m);
-  zeb::PRESTART(*m);
-  omp_set_num_threads(std::max(1, m->com.nthreads));
+  auto m = zeb::bench::set_up_from_cards(dir / "basin.zbcards");
   auto& flow = m->flow;
   for (int i = 1; i <= m->geo.ncells; ++i) {
     const float eta = m->geo.x(i) < kWeirCol * 10.0 - 10.0 ? 0.2f : 0.0f;
