@@ -7,8 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "cases/open_boundary_cases.h"
-#include "core/run_stopped.h"
+#include "cases/structures_basins.h"
 
 namespace zeb::bndcase {
 namespace {
@@ -18,20 +17,7 @@ using zeb::test::fresh_dir;
 // The run to its end; false, with the screen output reported, when it
 // stopped.
 bool run_checked(Model& m) {
-  testing::internal::CaptureStdout();
-  try {
-    while (m.com.stimet > m.com.ctime) {
-      TIMING(m);
-      FLOW_IMP(m);
-      FLOW_UPDATE(m);
-    }
-  } catch (const RunStopped&) {
-    const std::string out = testing::internal::GetCapturedStdout();
-    ADD_FAILURE() << "the run stopped:\n" << out.substr(out.size() > 600 ? out.size() - 600 : 0);
-    return false;
-  }
-  testing::internal::GetCapturedStdout();
-  return true;
+  return run_basins(m, [](Model&) {}, [](Model&) {});
 }
 
 // Mean level of column i over rows 1..ny.
