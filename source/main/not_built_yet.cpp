@@ -21,28 +21,15 @@
 
 namespace zeb {
 
-// Hooks of the sediment set-up into subsystems not built yet.
-void STRUCT_HARDZB(Model&) {}
-
 // Start state.
 void WAVE_INIT(Model&) {}
 
 // Per step.
 void WAVE_EVAL(Model&) {}
 void WAVE_CONST_UPDATE(Model&) {}
-void SED_IMP(Model& m) {
-  DIAG_PRINT_ERROR(m, "Sediment transport is not available in this version",
-                   "  Set CALC_SEDIMENT_TRANSPORT OFF to run the hydrodynamics alone.");
-}
-void SED_CONCDEPTHCHANGE(Model&) {}
-
-// Sediment hooks of the structures: structures that move sediment.
-void STRUCT_CTK(Model&, int) {}
-void STRUCT_DZB(Model&) {}
 
 // Called by the implicit flow step.
 void WAVE_WETDRY(Model&) {}
-void STRUCT_SAL(Model&) {}
 
 // Drivers not available yet.
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {

@@ -246,6 +246,7 @@ struct SED_DEF {
   Array<float> rs;              // fraction of the total load in suspension [-]
   Array<float> rsct;            // concentration residual of the last solve
   Array<float> rscell;          // residual array of one class's concentration solve
+  Array<float> wrkc, wrkgx, wrkgy;  // one class's concentrations and gradients for the solver
   Array<float> qtx, qty;        // total sediment transport [kg/m/s]
   Array<float> dzb;             // bed change of the current step [m]
   Array<float> zb1;             // bed elevation at the previous time level [m]

@@ -260,7 +260,9 @@ void SED_INIT(Model& m) {
     class_array(*a, n, nsed, 0.0f);
   if (m.com.ntsch == 2) class_array(sed.Ctk2, n, nsed, 0.0f);
   class_array(sed.rsk, n, nsed, 1.0f);
-  for (auto* a : {&sed.Ct, &sed.Ctstar, &sed.rscell, &sed.rsct, &sed.qtx, &sed.qty, &sed.dzb}) cell_array(*a, n, 0.0f);
+  for (auto* a : {&sed.Ct, &sed.Ctstar, &sed.rscell, &sed.rsct, &sed.qtx, &sed.qty, &sed.dzb, &sed.wrkc, &sed.wrkgx,
+                  &sed.wrkgy})
+    cell_array(*a, n, 0.0f);
   cell_array(sed.rs, n, 1.0f);
   sed.zb1 = geo.zb;
   if (!geo.zb0.allocated()) geo.zb0 = geo.zb;

@@ -1,8 +1,7 @@
 // Whole runs of the basin grid: without sediment transport the run carries no
 // sediment array and its time loop calls no sediment routine (the sediment
-// step would stop it); with it, the sediment is set up and summarised, and
-// the run stops at its first step, since the sediment step is not available
-// yet.
+// step would stop it); with one grain size every step moves sediment; with
+// several classes the run stops at its first step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,20 +88,24 @@ TEST(SedRun, WithoutSedimentNoStateAndNoSedimentStep) {
   EXPECT_FLOAT_EQ(m->sed.d90(1), 0.3e-3f);
 }
 
-TEST(SedRun, WithSedimentTheRunStopsAtItsFirstStep) {
-  const std::string dir = basin_case("sediment", "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\n");
+TEST(SedRun, OneClassRunsEveryStepAvalanchingStopsAtTheFirst) {
+  const std::string dir = basin_case("sediment", "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\n"
+                                                 "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\n");
   auto m = std::make_unique<Model>();
-  ASSERT_TRUE(run_in_process(*m, dir));
-  EXPECT_EQ(m->com.ntime, 1);
+  ASSERT_FALSE(run_in_process(*m, dir)) << "the one-class run stopped";
+  EXPECT_EQ(m->com.ntime, 12);
   const auto log = read_lines(dir + "/ZEB_DIAG.txt");
-  EXPECT_GE(find_line(log, " ERROR: Sediment transport is not available in this version"), 0);
   // The set-up ran: one class of 0.2 mm, shown in the summary.
   EXPECT_EQ(m->sed.nsed, 1);
   EXPECT_FLOAT_EQ(m->sed.diam(1), 0.0002f);
   const int on = find_line(log, " Sediment Transport:                   ON");
   EXPECT_GE(on, 0);
   EXPECT_GT(find_line(log, "     Characteristic Diameter:          0.200mm", on), on);
+  EXPECT_GT(find_line(log, " Sediment: iter      Ctk_res", on), on);
 
-  const auto r = zeb::test::run_zeb2d(dir, {"case.zbcards"}, "", /*closed_stdin=*/true);
-  zeb::test::expect_stopped_with(dir, r, "Sediment transport is not available in this version", "sediment run");
+  // Avalanching comes with the graded-bed model: asking for it stops the run.
+  const std::string aval = basin_case("sediment_aval", "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\n"
+                                                       "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nUSE_AVALANCHING ON\n");
+  const auto r = zeb::test::run_zeb2d(aval, {"case.zbcards"}, "", /*closed_stdin=*/true);
+  zeb::test::expect_stopped_with(aval, r, "Avalanching is not available in this version", "avalanching run");
 }

@@ -1,0 +1,270 @@
+// The sediment step of the implicit solver: once per flow step the per-step
+// coefficients (hiding, capacity, vertical and horizontal mixing, boundary
+// inflow, adaptation, total-load correction factor), then outer iterations
+// of the concentration equation and the bed change until the concentration
+// residual settles, then the bed update
+//   zb = zb1 + dzb,   dzb = morfac dt (exchange flux) / (rhosed (1 - porosity)),
+// the depth and concentration rescaling, the totals, extremes and budget.
+//
+// One grain size: a run with several classes or avalanching stops at its
+// first step, after set-up and summary.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/console.h"
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "core/omp_grain.h"
+#include "derivatives/der_lib.h"
+#include "flow/flow_lib.h"
+#include "interpolation/interp_lib.h"
+#include "main/subsystems.h"
+#include "quasi3d/q3d_lib.h"
+#include "schemes/comp_lib.h"
+#include "schemes/defcor_lib.h"
+#include "sediment/sed_adapt.h"
+#include "sediment/sed_bedchange.h"
+#include "sediment/sed_beta.h"
+#include "sediment/sed_bndzb.h"
+#include "sediment/sed_capac.h"
+#include "sediment/sed_slope.h"
+#include "sediment/sed_step.h"
+#include "sediment/sed_wave.h"
+#include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
+
+namespace zeb {
+
+namespace {
+
+// Several classes, sorting and avalanching come with the graded-bed model.
+void sed_one_class_only(Model& m) {
+  const auto& sed = m.sed;
+  if (sed.nsed > 1 || !sed.singlesize)
+    DIAG_PRINT_ERROR(m, "Several sediment size classes are not available in this version",
+                     "  Size classes: " + std::to_string(sed.nsed),
+                     "  Give one grain size (no size-class blocks or graded bed layers).");
+  if (sed.useaval)
+    DIAG_PRINT_ERROR(m, "Avalanching is not available in this version", "  Set USE_AVALANCHING OFF.");
+}
+
+// Depth-mean vertical eddy viscosity over the Schmidt number, every class.
+void sed_vertical_mixing(Model& m) {
+  auto& sed = m.sed;
+  const auto& flow = m.flow;
+  const auto& fric = m.fric;
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    float tsx = 0.0f, tsy = 0.0f, ustars = 0.0f;
+    SURFACE_WINDWAVE_STRESS(m, i, tsx, tsy, ustars);
+    const double ustar = fric.ustar.allocated() ? fric.ustar(i) : 0.0;
+    const float nu = static_cast<float>(Q3D_EDDYVERT_MEAN(m, flow.h(i), ustar, ustars));
+    for (int k = 1; k <= sed.nsed; ++k) sed.epsvk(i, k) = nu / sed.schmidt;
+  }
+}
+
+// Face diffusivity of the sediment: the flow's face eddy viscosity over the
+// Schmidt number plus the constant.
+void sed_face_diffusivity(Model& m) {
+  const auto& geo = m.geo;
+  auto& flow = m.flow;
+  const float sc = m.sed.schmidt, c0 = m.sed.mixcoefconst;
+  const int ncells = geo.ncells;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i)
+    for (int f = 1; f <= geo.ncface(i); ++f) flow.visk(f, i) = flow.visktr(f, i) / sc + c0;
+}
+
+// Deferred correction of the higher-order schemes for class ks.
+void sed_defcor(Model& m, int ks) {
+  auto& sed = m.sed;
+  auto& flow = m.flow;
+  const int adv = m.com.advscheme;
+  const bool simple = defcor_simple_grid(m);
+  const DefcorKind kind = defcor_scalar_kind(adv, simple, m.com.skewcor);
+  if (kind == DefcorKind::none) return;
+  const int n = m.geo.ncellsD;
+  auto& c = sed.wrkc;
+  for (int i = 1; i <= n; ++i) c(i) = sed.Ctk(i, ks);
+  const FaceFunction psi = adv_face_function(adv);
+  if (kind == DefcorKind::hlpa) {
+    DEFCORHLPA(m, c, flow.su);
+    return;
+  }
+  if (kind == DefcorKind::gamma) {
+    DEFCORGAMMA(m, psi, c, flow.su);
+    return;
+  }
+  for (int i = 1; i <= n; ++i) {
+    sed.wrkgx(i) = sed.dCtkx(i, ks);
+    sed.wrkgy(i) = sed.dCtky(i, ks);
+  }
+  if (kind == DefcorKind::hlpa_grad) DEFCORHLPAGRAD(m, c, sed.wrkgx, sed.wrkgy, flow.su);
+  else if (kind == DefcorKind::gamma_grad) DEFCORGAMMAGRAD(m, psi, c, sed.wrkgx, sed.wrkgy, flow.su);
+  else if (kind == DefcorKind::skew) DEFCORPARAGRAD(m, sed.wrkgx, sed.wrkgy, flow.su);
+}
+
+// Clip class ks, keep the most negative per-cell residual, store its gradients.
+void sed_after_solve(Model& m, int ks) {
+  auto& sed = m.sed;
+  const int n = m.geo.ncellsD, ncells = m.geo.ncells;
+  for (int i = 1; i <= ncells; ++i) {
+    sed.Ctk(i, ks) = std::min(std::max(sed.Ctk(i, ks), 0.0f), sed.capmax);
+    sed.rsct(i) = std::min(sed.rsct(i), sed.rscell(i));
+  }
+  auto& c = sed.wrkc;
+  for (int i = 1; i <= n; ++i) c(i) = sed.Ctk(i, ks);
+  DER_GRAD_EVAL(m, m.der.gcoef_wet, m.der.ilimiter, c, sed.wrkgx, sed.wrkgy);
+  for (int i = 1; i <= n; ++i) {
+    sed.dCtkx(i, ks) = sed.wrkgx(i);
+    sed.dCtky(i, ks) = sed.wrkgy(i);
+  }
+}
+
+// The convergence test of the outer iterations; true: stop.
+bool sed_converged(Model& m) {
+  auto& sed = m.sed;
+  if (!(sed.itersed >= sed.maxitsed / 2 || sed.rsctk < 1.0e-13f)) return false;
+  if (sed.singlesize) {
+    if (sed.rsctk <= sed.conctol) return true;
+    const float d = std::fabs(sed.rsctk - sed.rsctk0);
+    if (d <= 1.0e-8f || d / std::max(sed.rsctk0, sed.conctol) <= 0.01f) return true;
+    sed.rsctk0 = sed.rsctk;
+    return false;
+  }
+  if (sed.rsctk <= sed.conctol && sed.rspbk <= sed.comptol) return true;
+  sed.rsctk0 = sed.rsctk;
+  sed.rspbk0 = sed.rspbk;
+  return false;
+}
+
+// The bed of the step: large changes reported, zb = zb1 + dzb, slopes and face values.
+void sed_bed_update(Model& m) {
+  auto& sed = m.sed;
+  auto& geo = m.geo;
+  const auto& flow = m.flow;
+  const int ncells = geo.ncells;
+  for (int i = 1; i <= ncells; ++i) {
+    const float a = std::fabs(sed.dzb(i));
+    if (flow.iwet(i) == 1 && (a > 0.5f * flow.h(i) || a > sed.dzbmax)) {
+      DIAG_PRINT_WARNING(m, "Large bed change");
+      PRINT_SEDVAR(m, i, 1);
+    }
+  }
+  for (int i = 1; i <= ncells; ++i) geo.zb(i) = sed.zb1(i) + sed.dzb(i);
+  DER_GRAD_EVAL(m, m.der.gcoef_all, 0, geo.zb, geo.dzbx, geo.dzby);
+  INTERP_SCAL_CELL2FACE(m, geo.zb, 0, geo.zbk, &geo.dzbx, &geo.dzby);
+  SED_CONCDEPTHCHANGE(m);
+}
+
+void sed_zero_bed_change(Model& m) {
+  auto& sed = m.sed;
+  const int ncells = m.geo.ncells;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) sed.dzb(i) = 0.0f;
+  if (sed.nsed >= 2 && sed.dzbk.allocated()) {
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+    for (int i = 1; i <= ncells; ++i)
+      for (int k = 1; k <= sed.nsed; ++k) sed.dzbk(i, k) = 0.0f;
+  }
+}
+
+}  // namespace
+
+void SED_IMP(Model& m) {
+  auto& sed = m.sed;
+  auto& com = m.com;
+  auto& flow = m.flow;
+  sed_one_class_only(m);
+
+  // 1-3. Hiding (varsigma = 1 without a formula), Dey's slope correction, capacity.
+  sed_hiding(m);
+  if (sed.ibedslope == 1) BEDSLOPECOR_DEY(m);
+  sed_capacity(m);
+  // 4-5. Vertical and horizontal mixing.
+  if (sed.icapac != 1) sed_vertical_mixing(m);
+  sed_face_diffusivity(m);
+  // 6-7. Bailard's slope correction, boundary inflow.
+  if (sed.ibedslope == 2) BEDSLOPECOR_BAILARD(m);
+  SEDBND_EVAL(m);
+  // 8. Morphology switch.
+  sed.morphramp = !(sed.tstartmorph > com.timehrs || sed.morfac < 1.0e-6f);
+  // 10-11. Adaptation and the total-load correction factor.
+  ADAPTCOEF(m);
+  if (sed.ibtk == 1) BTKLOGEXP(m);
+  else if (sed.ibtk == 2) BTKLOGROUSE(m);
+  sed_hot_start_btk(m);
+
+  // 13. Banner.
+  const bool two = sed.nsed > 1 && sed.sedcoupling;
+  const std::string banner = sed_iter_banner(two);
+  console_line(banner);
+
+  // 14. Outer iterations.
+  const CoefFunction coef = adv_coef_function(com.advscheme, AdvEquation::scalar);
+  const int ncells = m.geo.ncells;
+  sed.rsctk0 = 0.0f;
+  sed.rspbk0 = 0.0f;
+  sed.itersed = 1;
+  while (sed.itersed <= sed.maxitsed) {
+    sed.rsctk = 0.0f;
+    sed.rspbk = 0.0f;
+    for (int i = 1; i <= ncells; ++i) sed.rsct(i) = 0.0f;
+    for (int ks = 1; ks <= sed.nsed; ++ks) {
+      COEFFSOURCESINK_C(m, coef, ks);
+      sed_defcor(m, ks);
+      BOUND_C(m, ks);
+      if (m.diag.debug_mode) CHECK_VARIABLES(m, 4);
+      sed_solve_class(m, ks, sed.wrkc);
+      if (m.solv.solvstat == 0) {
+        WRITE_DEBUG(m);
+        DIAG_PRINT_ERROR(m, "The sediment concentration solve failed", "  Size class: " + std::to_string(ks),
+                         "  Time: " + VSTRLZ(com.timehrs, "(f0.4)") + " hrs");
+      }
+      sed.rsctk = std::max(sed.rsctk, com.rsnorm[3]);
+      sed_after_solve(m, ks);
+    }
+    if (sed.calcbedslope) BEDSLOPE(m);
+    if (sed.wavesedtrans) SED_WAVE(m);
+    BEDCHANGE(m);
+    STRUCT_DZB(m);
+    CHECK_HARDBOTTOM(m);
+    if (sed.itersed == 1 || sed.itersed % 10 == 0) console_line(sed_iter_line(sed.itersed, sed.rsctk, two, sed.rspbk));
+    if (sed_converged(m)) break;
+    ++sed.itersed;
+  }
+
+  // 15, 17. Final residual and its log lines.
+  com.rsnorm[3] = sed.rsctk;
+  const std::string line = sed_iter_line(sed.itersed, sed.rsctk, two, sed.rspbk);
+  if (!m.run.dgfile.empty()) m.log.append(m.run.dgfile, {banner, line});
+  if (sed.itersed % 10 != 0 && sed.itersed < sed.maxitsed - 1) console_line(line);
+
+  // 19. Bed update.
+  if (sed.morphramp) sed_bed_update(m);
+  else sed_zero_bed_change(m);
+
+  // 20. Totals, extremes, budget, dummy-cell bed.
+  SED_TOTAL(m);
+  SED_STEP_STAT(m);
+  if (sed.sedbalance && sed.morphramp) SED_BALANCE(m);
+  BNDZB(m);
+  (void)flow;
+}
+
+void SED_CONCDEPTHCHANGE(Model& m) {
+  auto& sed = m.sed;
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const int ncells = geo.ncells, nsed = sed.nsed;
+  const float hdry = flow.hdry, gi = flow.gravinv;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    const float h0 = flow.h(i);
+    flow.h(i) = std::max(hdry, flow.p(i) * gi - geo.zb(i));
+    if (flow.h(i) > 2.0f * hdry && h0 > 2.0f * hdry)
+      for (int k = 1; k <= nsed; ++k) sed.Ctk(i, k) = sed.Ctk(i, k) * h0 / flow.h(i);
+  }
+}
+
+}  // namespace zeb

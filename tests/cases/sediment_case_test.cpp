@@ -1,0 +1,208 @@
+// The sediment step of one grain size, whole runs from card files in this
+// process (the state is read at the end of the run):
+//  - adaptation: clear water entering a uniform flume picks up load as
+//    C_i/C* = 1 - (1 + dx/L)^-i (upwind, no diffusion, fixed bed);
+//  - conservation: a closed basin under wind, eroded and deposited, closes
+//    its budget at morfac 1 and 10.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/model.h"
+#include "core/run_stopped.h"
+#include "main/command_line.h"
+#include "main/drivers.h"
+#include "main/main_program.h"
+#include "main/reports.h"
+#include "steering/steering.h"
+#include "support/run_program.h"
+
+using namespace zeb;
+using zeb::test::fresh_dir;
+using zeb::test::read_file;
+using zeb::test::write_file;
+
+namespace {
+
+// A flume of nx x 3 cells of dx m, 10 m wide rows; its bed falls by slope
+// per metre from depth d0 at the upstream edge.  String 1: the west edge,
+// string 2: the east edge.
+void write_flume(const std::string& dir, int nx, double dx, double d0, double slope) {
+  std::string g =
+      "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
+      "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X_BEGIN\n";
+  for (int i = 0; i < nx; ++i) g += std::to_string(dx) + "\n";
+  g += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n10.0\n10.0\n10.0\nGRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
+  char buf[64];
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < nx; ++i) {
+      std::snprintf(buf, sizeof buf, "%.6f\n", d0 + slope * (i + 0.5) * dx);
+      g += buf;
+    }
+  write_file(dir + "/flume.cart", g + "GRID_DEPTHS_END\n");
+  write_file(dir + "/flume.bid", "2\n3\n1\n" + std::to_string(nx + 1) + "\n" + std::to_string(2 * nx + 1) + "\n3\n" +
+                                     std::to_string(nx) + "\n" + std::to_string(2 * nx) + "\n" +
+                                     std::to_string(3 * nx) + "\n");
+}
+
+// Runs the implicit driver in this process; true when the run stopped.
+bool run_in_process(Model& m, const std::string& cards) {
+  testing::internal::CaptureStdout();
+  bool stopped = false;
+  try {
+    STEERING_DEFAULT(m);
+    GET_COM_ARG(m, {cards});
+    PRINT_HEADER(m);
+    SOLUTION_SCHEME_OPTION(m);
+    ZEB_FLOW(m);
+  } catch (const RunStopped&) {
+    stopped = true;
+  }
+  testing::internal::GetCapturedStdout();
+  return stopped;
+}
+
+const char* kSedCards =
+    "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\nTRANSPORT_FORMULA WATANABE\n"
+    "A_COEFFICIENT_WATANABE 2.0\nTOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nBEDLOAD_DISPERSION_PARAMETER 0.0\n"
+    "BEDSLOPE_DIFFUSION_COEFFICIENT 0.0\n";
+
+// Uniform flow of 1 m/s and 2 m in a flume on the normal slope of the
+// friction coefficient 0.0025 (S = cd U^2/(g h)).
+std::string flume_cards(int nx, double dx, double hours, const std::string& extra) {
+  const double slope = 0.0025 / (9.806 * 2.0);
+  const double zeast = -(1.0 + slope * nx * dx);
+  return "ZEB_VERSION 5.2\nGRID_FILE \"flume.cart\"\nHYDRO_TIMESTEP 30.0 sec\n"
+         "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN " + std::to_string(hours) +
+         " hrs\nDURATION_RAMP 0.25 hrs\nSOLUTION_SCHEME IMPLICIT\nNUM_THREADS 1\n"
+         "BOTTOM_FRICTION_COEF_CONSTANT 0.0025\nUSE_MIXING_TERMS OFF\n"
+         "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING \"flume.bid\" 1\n  FLUX_BEGIN\n"
+         "    FLUX_VALUE 60.0 m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
+         "BOUNDARY_BEGIN\n  NAME Sea\n  CELLSTRING \"flume.bid\" 2\n"
+         "  WSE_BEGIN\n    WSE_VALUE " + std::to_string(zeast + 2.0) + " m\n  WSE_END\nBOUNDARY_END\n" +
+         kSedCards + extra + "END_PARAMETERS\n";
+}
+
+}  // namespace
+
+// Clear water (no load) enters a flume of uniform flow over a fixed bed; with
+// an adaptation length of ten cells, first-order upwinding and no diffusion
+// the steady load of the i-th cell is C* (1 - (1 + dx/L)^-i).
+TEST(SedimentCase, AdaptationFromClearWaterFollowsTheDiscreteLaw) {
+  const std::string dir = fresh_dir("sed_adaptation");
+  const int nx = 60;
+  const double dx = 10.0, L = 100.0;
+  write_flume(dir, nx, dx, 1.0, 0.0025 / (9.806 * 2.0));
+  write_file(dir + "/flume.zbcards",
+             flume_cards(nx, dx, 1.5,
+                         "ADAPTATION_METHOD_TOTAL CONSTANT_LENGTH\nADAPTATION_LENGTH_TOTAL 100.0 m\n"
+                         "SEDIMENT_INFLOW_BC CLEAR_WATER\nMORPH_START_TIME 1000 hrs\n"));
+  auto m = std::make_unique<Model>();
+  ASSERT_FALSE(run_in_process(*m, dir + "/flume.zbcards")) << read_file(dir + "/ZEB_DIAG.txt").substr(0, 3000);
+  const auto& sed = m->sed;
+  // The discrete steady law C_i (1 + r) = C_(i-1) + r C*_i, r = dx/L, taken
+  // along the middle row with the capacities of the run (the flow is uniform
+  // to a few per cent, so C* is nearly constant and the law nearly
+  // 1 - (1 + r)^-i).
+  const double r = dx / L;
+  double cprev = 0.0, cmin = 1e30, cmax = 0.0;
+  std::vector<double> want(nx + 1, 0.0);
+  for (int i = 1; i <= nx; ++i) {
+    const double cs = sed.Ctkstar(nx + i, 1);
+    cmin = std::min(cmin, cs);
+    cmax = std::max(cmax, cs);
+    cprev = (cprev + r * cs) / (1.0 + r);
+    want[static_cast<std::size_t>(i)] = cprev / cs;
+  }
+  std::printf("capacity along the flume %.4f .. %.4f kg/m^3\n", cmin, cmax);
+  for (int i : {1, 5, 10, 20, 50}) {
+    const int c = nx + i;  // middle row
+    const double got = sed.Ctk(c, 1) / sed.Ctkstar(c, 1);
+    const double w = want[static_cast<std::size_t>(i)];
+    std::printf("cell %2d: C/C* measured %.5f, discrete law %.5f, uniform-capacity law %.5f\n", i, got, w,
+                1.0 - std::pow(1.0 + r, -i));
+    EXPECT_NEAR(got, w, 5.0e-4) << "cell " << i << " C " << sed.Ctk(c, 1) << " C* " << sed.Ctkstar(c, 1);
+  }
+  // The bed never moved.
+  for (int i = 1; i <= m->geo.ncells; ++i) ASSERT_EQ(m->geo.zb(i), m->geo.zb0(i)) << i;
+}
+
+namespace {
+
+// A closed basin of 20 x 3 cells of 100 m whose bed rises from 2.0 m depth in
+// the west to 0.6 m in the east, under a steady westerly wind of 25 m/s: the
+// wind drives currents that erode the shallows and deposit elsewhere.
+std::string basin_dir(const std::string& name) {
+  const std::string dir = fresh_dir(name);
+  std::string g =
+      "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
+      "GRID_NUMBER_CELLS_X 20\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X_BEGIN\n";
+  for (int i = 0; i < 20; ++i) g += "100.0\n";
+  g += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n100.0\n100.0\n100.0\nGRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
+  char buf[64];
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 20; ++i) {
+      std::snprintf(buf, sizeof buf, "%.4f\n", 2.0 - 1.4 * i / 19.0 + (j == 1 ? 0.2 : 0.0));
+      g += buf;
+    }
+  write_file(dir + "/basin.cart", g + "GRID_DEPTHS_END\n");
+  write_file(dir + "/wind_speed.xys", "XYS 1 1 \"wind speed\"\n0.0 25.0\n");
+  write_file(dir + "/wind_dir.xys", "XYS 2 1 \"wind direction\"\n0.0 270.0\n");
+  return dir;
+}
+
+std::string basin_cards(double hours, const std::string& extra) {
+  return "ZEB_VERSION 5.2\nGRID_FILE \"basin.cart\"\nHYDRO_TIMESTEP 60.0 sec\n"
+         "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN " + std::to_string(hours) +
+         " hrs\nDURATION_RAMP 0.25 hrs\nSOLUTION_SCHEME IMPLICIT\nNUM_THREADS 1\nMANNINGS_N_CONSTANT 0.02\n"
+         "WIND_SPEED_CURVE \"wind_speed.xys\"\nWIND_DIRECTION_CURVE \"wind_dir.xys\"\n"
+         "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.1 mm\nTRANSPORT_FORMULA WATANABE\n"
+         "A_COEFFICIENT_WATANABE 2.0\nTOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 0.8\nGLOBAL_SEDIMENT_BUDGET ON\n"
+         "CALC_MORPH_DURING_RAMP ON\n" + extra + "END_PARAMETERS\n";
+}
+
+// The last % Error of the budget rows that start with label.
+double last_error(const std::string& log, const std::string& label) {
+  const std::size_t at = log.rfind("\n" + label);
+  if (at == std::string::npos) return NAN;
+  const std::size_t end = log.find('\n', at + 1);
+  const std::string line = log.substr(at + 1, end - at - 1);
+  return std::stod(line.substr(line.find_last_of(' ') + 1));
+}
+
+}  // namespace
+
+// Sediment is neither made nor lost in a closed basin: what the bed gave
+// (divided by the acceleration factor) is what the water holds, at morfac 1
+// and 10: the budget's cumulative % Error stays below 0.1.
+TEST(SedimentCase, ClosedBasinConservesSediment) {
+  for (int morfac : {1, 10}) {
+    const std::string dir = basin_dir("sed_conservation_" + std::to_string(morfac));
+    write_file(dir + "/basin.zbcards", basin_cards(2.0, "MORPH_ACCEL_FACTOR " + std::to_string(morfac) + "\n"));
+    auto m = std::make_unique<Model>();
+    const std::string log_path = dir + "/ZEB_DIAG.txt";
+    ASSERT_FALSE(run_in_process(*m, dir + "/basin.zbcards")) << read_file(log_path).substr(0, 3000);
+    // The bed changed both ways (the flow state is released at the end of the run).
+    const auto& sed = m->sed;
+    const auto& geo = m->geo;
+    double bed = 0.0, ero = 0.0, dep = 0.0;
+    for (int i = 1; i <= geo.ncells; ++i) {
+      const double b = static_cast<double>(geo.areap(i)) * sed.solidfrac *
+                       (static_cast<double>(geo.zb(i)) - geo.zb0(i)) / morfac;
+      bed += b;
+      (b < 0.0 ? ero : dep) += std::fabs(b);
+    }
+    std::printf("morfac %2d: bed change %.4e m^3 of solids (eroded %.3e, deposited %.3e)\n", morfac, bed, ero, dep);
+    EXPECT_GT(dep, 0.0) << "deposition somewhere";
+    EXPECT_GT(ero, 0.0) << "erosion somewhere";
+    const std::string log = read_file(log_path);
+    const double cum = last_error(log, " Cumulative    "), net = last_error(log, " Net           ");
+    std::printf("morfac %2d: budget %% Error cumulative %.3e, net %.3e (expected below 0.1)\n", morfac, cum, net);
+    EXPECT_LT(std::fabs(cum), 0.1) << "cumulative % Error " << cum;
+  }
+}
