@@ -2,7 +2,8 @@
 // exchanges of sediment across the faces (see sed_graded.h).
 //
 // Face exchange of cells c and m across face f, slope s = (z_m - z_c)/dc:
-//   simple cells (west and south faces):  e = (s +- S)/2,
+//   simple cells (west and south faces, and a north or east face toward a
+//   joint cell that the simple cell owns):  e = (s +- S)/2,
 //     dz_c = L_m e,  dz_m = -L_c e   (L the cell size across the face)
 //   joint and mesh cells (owned faces):   e = (s +- S) dc/(A_c + A_m),
 //     dz_c = A_m e,  dz_m = -A_c e
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/fortran_format.h"
 #include "core/model.h"
@@ -65,6 +67,19 @@ void AVALANCHE(Model& m) {
     return true;
   };
 
+  // The simple cells of a grid that also has joint cells.
+  const bool joint = geo.ncelljoint > 0 && geo.ncellsimple > 0;
+  std::vector<char> simple;
+  if (joint) {
+    simple.assign(static_cast<std::size_t>(geo.ncellsD) + 1, 0);
+    for (int j = 1; j <= geo.ncellsimple; ++j) simple[static_cast<std::size_t>(geo.idcellsimple(j))] = 1;
+  }
+  auto owns = [&](int c, int f) {
+    for (int j = 1; j <= geo.nxyface(c); ++j)
+      if (geo.kxyface(j, c) == f) return true;
+    return false;
+  };
+
 #pragma omp parallel for schedule(static) if (par)
   for (int c = 1; c <= ncells; ++c) {
     z(c) = geo.zb(c);
@@ -78,15 +93,18 @@ void AVALANCHE(Model& m) {
     count = 0;
 #pragma omp parallel if (par) reduction(+ : count)
     {
-      // Simple cells: their west (4) and south (3) faces.
+      // Simple cells: their west (4) and south (3) faces; on a telescoping
+      // grid also their north (1) and east (2) faces toward a joint cell when
+      // they own them, which no other loop looks at.
 #pragma omp for schedule(static)
       for (int j = 1; j <= geo.ncellsimple; ++j) {
         const int c = geo.idcellsimple(j);
-        for (int f = 3; f <= 4; ++f) {
+        for (int f = 1; f <= 4; ++f) {
           const int nb = geo.cell2cell(f, c);
           if (nb < 1 || nb > ncells) continue;
-          const bool west = f == 4;
-          const float lc = west ? geo.dx(c) : geo.dy(c), lm = west ? geo.dx(nb) : geo.dy(nb);
+          if (f <= 2 && !(joint && simple[static_cast<std::size_t>(nb)] == 0 && owns(c, f))) continue;
+          const bool x = f == 2 || f == 4;
+          const float lc = x ? geo.dx(c) : geo.dy(c), lm = x ? geo.dx(nb) : geo.dy(nb);
           if (exchange(c, f, nb, geo.kkface(f, c), lc, lm, 0.5f)) ++count;
         }
       }

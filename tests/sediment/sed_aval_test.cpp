@@ -30,24 +30,14 @@ GradedBed two_cells(float dz, int nsed = 1) {
 }
 
 // Largest slope over the faces between active cells, leaving out faces whose
-// higher cell lies at its hard bottom, and the faces no loop examines: the
-// north or east face of a simple cell toward a joint cell (telescoping grids;
-// kept as the model has it).
+// higher cell lies at its hard bottom.
 float steepest(const Model& m) {
   const auto& geo = m.geo;
-  std::vector<char> simple(static_cast<std::size_t>(geo.ncellsD) + 1, 0);
-  for (int j = 1; j <= geo.ncellsimple; ++j) simple[static_cast<std::size_t>(geo.idcellsimple(j))] = 1;
-  auto unexamined = [&](int c, int f, int nb) {
-    const auto sc = static_cast<std::size_t>(c), sn = static_cast<std::size_t>(nb);
-    if (simple[sc] && !simple[sn]) return f <= 2 && c < nb;
-    if (simple[sn] && !simple[sc]) return geo.kkface(f, c) <= 2 && nb < c;
-    return false;
-  };
   float s = 0.0f;
   for (int c = 1; c <= geo.ncells; ++c)
     for (int f = 1; f <= geo.ncface(c); ++f) {
       const int nb = geo.cell2cell(f, c);
-      if (nb < 1 || nb > geo.ncells || unexamined(c, f, nb)) continue;
+      if (nb < 1 || nb > geo.ncells) continue;
       const int hi = geo.zb(nb) > geo.zb(c) ? nb : c;
       if (geo.zb(hi) <= m.sed.hardzb(hi) + 1e-5f) continue;
       s = std::max(s, std::fabs(geo.zb(nb) - geo.zb(c)) / geo.dc(f, c));
