@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -406,4 +407,57 @@ TEST(GradedCase, SandPileSlidesToReposeOnThreeGridKinds) {
     EXPECT_LE(s1, tanphi + 1e-4f) << k.name;
     EXPECT_NEAR(v1, v0, 1e-6 * scale) << k.name;
   }
+}
+
+// A hot start with three classes: the flume run continued from its state at
+// half time ends with the bed, layer thicknesses and fractions of the
+// uninterrupted run.
+TEST(GradedCase, HotStartWithThreeClassesContinuesTheRun) {
+  const int nx = 30;
+  const double dx = 20.0, hours = 2.0;
+  const std::string half = std::to_string(hours / 2.0);
+  const std::string out = "TIME_LIST_1 1 0.0 " + std::to_string(hours) + " " + half +
+                          "\nMORPH_OUT_TIMES_LIST 1\nBEDCOMP_OUT_TIMES_LIST 1\nOUTPUT_LAYER_THICKNESS ON\n"
+                          "OUTPUT_BED_FRACTION ON\n";
+  const std::string transport =
+      "TRANSPORT_FORMULA SOULSBY\nHIDING_EXPOSURE_FORMULA NONE\nADAPTATION_LENGTH_TOTAL 10.0 m\n";
+  const std::string whole = fresh_dir("graded_hot_whole"), cont = fresh_dir("graded_hot_continued");
+  for (const auto& dir : {whole, cont}) write_flume(dir, nx, dx, 1.0, 0.0025 / (9.806 * 2.0));
+  write_file(whole + "/flume.zbcards",
+             flume_cards(nx, dx, hours, three_classes("1 1 1") + out + "HOT_START_TIME " + half + "\n", transport));
+  auto r = zeb::test::run_zeb2d(whole, {"flume.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output.substr(0, 3000);
+  std::filesystem::copy(whole + "/SingleHotStart.h5", cont + "/start.h5");
+  write_file(cont + "/flume.zbcards",
+             flume_cards(nx, dx, hours, three_classes("1 1 1") + out + "INITIAL_CONDITION_FILE start.h5\n", transport));
+  r = zeb::test::run_zeb2d(cont, {"flume.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output.substr(0, 3000);
+
+  auto last = [](const std::string& file, const std::string& name) {
+    return zeb::test::read_kova_step(file, "Simulation/" + name);
+  };
+  const auto b0 = last(whole + "/flume_morph.h5", "Depth"), b1 = last(cont + "/flume_morph.h5", "Depth");
+  const auto c0 = last(whole + "/flume_morph.h5", "Morphology_Change");
+  ASSERT_EQ(b0.size(), b1.size());
+  const double bed = zeb::test::max_abs_diff(b0, b1);
+  double moved = 0.0;
+  for (float v : c0) moved = std::max(moved, static_cast<double>(std::fabs(v)));
+  double frac = 0.0, thick = 0.0;
+  for (int l = 1; l <= 5; ++l) {
+    const std::string lay = " (" + std::to_string(l) + ")";
+    thick = std::max(thick, zeb::test::max_abs_diff(last(whole + "/flume_bedcomp.h5", "Thickness" + lay),
+                                                    last(cont + "/flume_bedcomp.h5", "Thickness" + lay)));
+    for (int k = 1; k <= 3; ++k) {
+      const std::string name = "Fraction_0" + std::to_string(k) + lay;
+      frac = std::max(frac, zeb::test::max_abs_diff(last(whole + "/flume_bedcomp.h5", name),
+                                                    last(cont + "/flume_bedcomp.h5", name)));
+    }
+  }
+  std::printf("continued at %.1f h vs uninterrupted at %.1f h (bed moved up to %.3f m): bed %.2e m, "
+              "fractions %.2e, thicknesses %.2e m\n",
+              hours / 2.0, hours, moved, bed, frac, thick);
+  EXPECT_GT(moved, 0.05);
+  EXPECT_LE(bed, 1e-4);
+  EXPECT_LE(frac, 1e-3);
+  EXPECT_LE(thick, 1e-3);
 }
