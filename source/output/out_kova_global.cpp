@@ -185,6 +185,33 @@ void write_met_group(Model& m, const std::string& path, float time, bool& header
   }
 }
 
+// Group 10: the bed composition of a graded bed: D50 of the mixing layer
+// [mm], then for each layer its thickness and class fractions.
+void write_bedcomp_group(Model& m, const std::string& path, float time) {
+  const auto& out = m.out;
+  const auto& sed = m.sed;
+  if (!sed.sedtrans || !sed.d50.allocated()) return;
+  const std::string& file = out.outgrp[kGrpBedcomp].file;
+  const int n = m.geo.ncellsD;
+  Array<float> w(n);
+  for (int i = 1; i <= n; ++i) w(i) = sed.d50(i) * 1000.0f;
+  WRITESCALH5(m, file, path, "D50", w, "mm", time, 1);
+  if (!(out.out_thickness || out.out_bedfrac) || !sed.db.allocated() || !sed.pbk.allocated()) return;
+  for (int l = 1; l <= sed.nlay; ++l) {
+    const std::string layer = " (" + std::to_string(l) + ")";
+    if (out.out_thickness) {
+      for (int i = 1; i <= n; ++i) w(i) = sed.db(i, l);
+      WRITESCALH5(m, file, path, "Thickness" + layer, w, "m", time, 1);
+    }
+    if (out.out_bedfrac)
+      for (int k = 1; k <= sed.nsed; ++k) {
+        for (int i = 1; i <= n; ++i) w(i) = sed.pbk(i, k, l);
+        const std::string cls = (k < 10 ? "_0" : "_") + std::to_string(k);
+        WRITESCALH5(m, file, path, "Fraction" + cls + layer, w, "none", time, 1);
+      }
+  }
+}
+
 }  // namespace
 
 void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
@@ -218,7 +245,8 @@ void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
   // The wave group writes the fields of a subsystem not built yet.
   CHECK_TIME_LIST(m, kGrpWave);
   if (CHECK_TIME_LIST(m, kGrpMet)) write_met_group(m, path, m.com.timehrs, header);
-  for (int k : {kGrpBedcomp, kGrpFric}) CHECK_TIME_LIST(m, k);
+  if (CHECK_TIME_LIST(m, kGrpBedcomp)) write_bedcomp_group(m, path, m.com.timehrs);
+  CHECK_TIME_LIST(m, kGrpFric);
 }
 
 }  // namespace zeb

@@ -283,6 +283,16 @@ struct SED_DEF {
   Array<float, 3> pbk;          // bed fraction (cell, class, layer) [-]
   Array<float, 2> db, db1;      // layer thickness now and before (cell, layer) [m]
 
+  // ---- Work arrays of sorting, layer update, avalanching and dry banks (set-up) --------------
+  Array<float, 3> sortwork;     // per-thread class vectors of the sorting bed change (nsed, 8, threads)
+  Array<float, 2> layshift;     // per-thread shifting buffer of the layer update (nsed (nlay - 3), threads)
+  Array<float> zbaval;          // working bed of avalanching (ncellsD) [m]
+  Array<float, 2> eaval;        // face exchanges of avalanching (nmaxfaces, ncellsD) [m]
+  Array<int> avalcut;           // 1: the cell's losses of this iteration stop at its hard bottom (ncellsD)
+  float dryerosfrac = 0.5f;     // largest share of a wet cell's erosion moved to dry banks [-]
+  float dryslopemin = 0.2f;     // bank slope at and below which a dry neighbour takes nothing [-]
+  float dryslopemax = 0.5f;     // bank slope from which a dry neighbour takes its full weight [-]
+
   // ---- Budgets (0..nsed) ------------------------------------------------------------------
   std::vector<SED_BUDGET> budstep, budstep2, budtotal;
 };

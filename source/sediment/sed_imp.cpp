@@ -6,8 +6,10 @@
 //   zb = zb1 + dzb,   dzb = morfac dt (exchange flux) / (rhosed (1 - porosity)),
 // the depth and concentration rescaling, the totals, extremes and budget.
 //
-// One grain size: a run with several classes or avalanching stops at its
-// first step, after set-up and summary.
+// With several classes the mixing layer is sorted in every outer iteration,
+// the layers beneath are updated after the iterations, and the percentile
+// diameters follow; slopes steeper than repose are relaxed after the bed
+// update when avalanching is on.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -25,9 +27,11 @@
 #include "schemes/defcor_lib.h"
 #include "sediment/sed_adapt.h"
 #include "sediment/sed_bedchange.h"
+#include "sediment/sed_bed.h"
 #include "sediment/sed_beta.h"
 #include "sediment/sed_bndzb.h"
 #include "sediment/sed_capac.h"
+#include "sediment/sed_graded.h"
 #include "sediment/sed_slope.h"
 #include "sediment/sed_step.h"
 #include "sediment/sed_wave.h"
@@ -37,17 +41,6 @@
 namespace zeb {
 
 namespace {
-
-// Several classes, sorting and avalanching come with the graded-bed model.
-void sed_one_class_only(Model& m) {
-  const auto& sed = m.sed;
-  if (sed.nsed > 1 || !sed.singlesize)
-    DIAG_PRINT_ERROR(m, "Several sediment size classes are not available in this version",
-                     "  Size classes: " + std::to_string(sed.nsed),
-                     "  Give one grain size (no size-class blocks or graded bed layers).");
-  if (sed.useaval)
-    DIAG_PRINT_ERROR(m, "Avalanching is not available in this version", "  Set USE_AVALANCHING OFF.");
-}
 
 // Depth-mean vertical eddy viscosity over the Schmidt number, every class.
 void sed_vertical_mixing(Model& m) {
@@ -152,6 +145,7 @@ void sed_bed_update(Model& m) {
     }
   }
   for (int i = 1; i <= ncells; ++i) geo.zb(i) = sed.zb1(i) + sed.dzb(i);
+  if (sed.useaval) AVALANCHE(m);
   DER_GRAD_EVAL(m, m.der.gcoef_all, 0, geo.zb, geo.dzbx, geo.dzby);
   INTERP_SCAL_CELL2FACE(m, geo.zb, 0, geo.zbk, &geo.dzbx, &geo.dzby);
   SED_CONCDEPTHCHANGE(m);
@@ -175,7 +169,6 @@ void SED_IMP(Model& m) {
   auto& sed = m.sed;
   auto& com = m.com;
   auto& flow = m.flow;
-  sed_one_class_only(m);
 
   // 1-3. Hiding (varsigma = 1 without a formula), Dey's slope correction, capacity.
   sed_hiding(m);
@@ -189,11 +182,15 @@ void SED_IMP(Model& m) {
   SEDBND_EVAL(m);
   // 8. Morphology switch.
   sed.morphramp = !(sed.tstartmorph > com.timehrs || sed.morfac < 1.0e-6f);
+  // 9. Bed-layer bookkeeping due in this step.
+  const bool bedcomp = sed.calcbedcomp && sed.tstartbedcomp <= com.timehrs;
   // 10-11. Adaptation and the total-load correction factor.
   ADAPTCOEF(m);
   if (sed.ibtk == 1) BTKLOGEXP(m);
   else if (sed.ibtk == 2) BTKLOGROUSE(m);
   sed_hot_start_btk(m);
+  // 12. Mixing-layer thickness.
+  if (sed.nsed > 1) MIXING_LAYER(m);
 
   // 13. Banner.
   const bool two = sed.nsed > 1 && sed.sedcoupling;
@@ -226,7 +223,8 @@ void SED_IMP(Model& m) {
     }
     if (sed.calcbedslope) BEDSLOPE(m);
     if (sed.wavesedtrans) SED_WAVE(m);
-    BEDCHANGE(m);
+    if (sed.singlesize) BEDCHANGE(m);
+    else BEDCHANGESORT(m);
     STRUCT_DZB(m);
     CHECK_HARDBOTTOM(m);
     if (sed.itersed == 1 || sed.itersed % 10 == 0) console_line(sed_iter_line(sed.itersed, sed.rsctk, two, sed.rspbk));
@@ -234,12 +232,19 @@ void SED_IMP(Model& m) {
     ++sed.itersed;
   }
 
-  // 15, 17. Final residual and its log lines.
+  // 15-16. Final residual; the layers beneath the mixing layer.
   com.rsnorm[3] = sed.rsctk;
+  if (!sed.singlesize && bedcomp) BEDGRAD(m);
+  // 17. Log lines.
   const std::string line = sed_iter_line(sed.itersed, sed.rsctk, two, sed.rspbk);
   if (!m.run.dgfile.empty()) m.log.append(m.run.dgfile, {banner, line});
   if (sed.itersed % 10 != 0 && sed.itersed < sed.maxitsed - 1) console_line(line);
 
+  // 18. Percentile diameters of the mixing layer.
+  if (!sed.singlesize) {
+    SEDPERCENTILE(m, 50, sed.d50);
+    SEDPERCENTILE(m, 90, sed.d90);
+  }
   // 19. Bed update.
   if (sed.morphramp) sed_bed_update(m);
   else sed_zero_bed_change(m);

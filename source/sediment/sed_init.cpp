@@ -18,6 +18,7 @@
 #include "sediment/sed_bedchange.h"
 #include "sediment/sed_beta_lib.h"
 #include "sediment/sed_formulas.h"
+#include "sediment/sed_graded.h"
 #include "sediment/sed_init.h"
 #include "sediment/sed_lib.h"
 #include "utilities/diag_lib.h"
@@ -357,8 +358,10 @@ void SED_INIT(Model& m) {
   // 26. Capacity limit.
   sed.capmax = std::min(sed.capmax, sed.solidfrac * sed.rhosed);
 
-  // Work arrays of the exchange with the bed.
+  // Work arrays of the exchange with the bed, of sorting and of avalanching.
   sed_exchange_alloc(m);
+  if (!sed.singlesize) sed_graded_work_alloc(m);
+  if (sed.useaval) sed_aval_work_alloc(m);
 }
 
 }  // namespace zeb

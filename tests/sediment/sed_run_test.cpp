@@ -1,7 +1,7 @@
 // Whole runs of the basin grid: without sediment transport the run carries no
 // sediment array and its time loop calls no sediment routine (the sediment
-// step would stop it); with one grain size every step moves sediment; with
-// several classes the run stops at its first step.
+// step would stop it); with one grain size, with or without avalanching,
+// every step moves sediment.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,7 +88,7 @@ TEST(SedRun, WithoutSedimentNoStateAndNoSedimentStep) {
   EXPECT_FLOAT_EQ(m->sed.d90(1), 0.3e-3f);
 }
 
-TEST(SedRun, OneClassRunsEveryStepAvalanchingStopsAtTheFirst) {
+TEST(SedRun, OneClassRunsEveryStepWithAndWithoutAvalanching) {
   const std::string dir = basin_case("sediment", "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\n"
                                                  "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\n");
   auto m = std::make_unique<Model>();
@@ -103,9 +103,11 @@ TEST(SedRun, OneClassRunsEveryStepAvalanchingStopsAtTheFirst) {
   EXPECT_GT(find_line(log, "     Characteristic Diameter:          0.200mm", on), on);
   EXPECT_GT(find_line(log, " Sediment: iter      Ctk_res", on), on);
 
-  // Avalanching comes with the graded-bed model: asking for it stops the run.
+  // With avalanching on the run goes through every step as well.
   const std::string aval = basin_case("sediment_aval", "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\n"
                                                        "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nUSE_AVALANCHING ON\n");
-  const auto r = zeb::test::run_zeb2d(aval, {"case.zbcards"}, "", /*closed_stdin=*/true);
-  zeb::test::expect_stopped_with(aval, r, "Avalanching is not available in this version", "avalanching run");
+  auto ma = std::make_unique<Model>();
+  ASSERT_FALSE(run_in_process(*ma, aval)) << "the avalanching run stopped";
+  EXPECT_EQ(ma->com.ntime, 12);
+  EXPECT_TRUE(ma->sed.useaval);
 }
