@@ -166,24 +166,41 @@ std::string basin_cards(double hours, const std::string& extra) {
          "CALC_MORPH_DURING_RAMP ON\n" + extra + "END_PARAMETERS\n";
 }
 
-// The last % Error of the budget rows that start with label.
-double last_error(const std::string& log, const std::string& label) {
-  const std::size_t at = log.rfind("\n" + label);
-  if (at == std::string::npos) return NAN;
-  const std::size_t end = log.find('\n', at + 1);
-  const std::string line = log.substr(at + 1, end - at - 1);
-  return std::stod(line.substr(line.find_last_of(' ') + 1));
+// The six values of every budget row that starts with label, in order:
+// storage, efflux, erosion, deposition, balance, % error.
+std::vector<std::vector<double>> budget_rows(const std::string& log, const std::string& label) {
+  std::vector<std::vector<double>> rows;
+  for (std::size_t at = log.find("\n" + label); at != std::string::npos; at = log.find("\n" + label, at + 1)) {
+    const std::size_t end = log.find('\n', at + 1);
+    std::vector<double> v;
+    std::size_t pos = at + 1 + label.size();
+    for (int j = 0; j < 6; ++j) {
+      std::size_t used = 0;
+      v.push_back(std::stod(log.substr(pos, end - pos), &used));
+      pos += used;
+    }
+    rows.push_back(v);
+  }
+  return rows;
 }
 
 }  // namespace
 
 // Sediment is neither made nor lost in a closed basin: what the bed gave
 // (divided by the acceleration factor) is what the water holds, at morfac 1
-// and 10: the budget's cumulative % Error stays below 0.1.
+// and 10, and when the bed starts moving only after sediment is already in
+// suspension.  Every step's balance stays below 1e-5 of the suspended
+// volume; the budget's cumulative and net % Error stay below 0.1.
 TEST(SedimentCase, ClosedBasinConservesSediment) {
-  for (int morfac : {1, 10}) {
-    const std::string dir = basin_dir("sed_conservation_" + std::to_string(morfac));
-    write_file(dir + "/basin.zbcards", basin_cards(2.0, "MORPH_ACCEL_FACTOR " + std::to_string(morfac) + "\n"));
+  struct Case {
+    int morfac;
+    const char* extra;
+  };
+  for (const Case& c : {Case{1, ""}, Case{10, ""}, Case{1, "MORPH_START_TIME 0.5 hrs\n"}}) {
+    const std::string name = "sed_conservation_" + std::to_string(c.morfac) + (*c.extra ? "_late" : "");
+    const std::string dir = basin_dir(name);
+    write_file(dir + "/basin.zbcards",
+               basin_cards(2.0, "MORPH_ACCEL_FACTOR " + std::to_string(c.morfac) + "\n" + c.extra));
     auto m = std::make_unique<Model>();
     const std::string log_path = dir + "/ZEB_DIAG.txt";
     ASSERT_FALSE(run_in_process(*m, dir + "/basin.zbcards")) << read_file(log_path).substr(0, 3000);
@@ -193,16 +210,36 @@ TEST(SedimentCase, ClosedBasinConservesSediment) {
     double bed = 0.0, ero = 0.0, dep = 0.0;
     for (int i = 1; i <= geo.ncells; ++i) {
       const double b = static_cast<double>(geo.areap(i)) * sed.solidfrac *
-                       (static_cast<double>(geo.zb(i)) - geo.zb0(i)) / morfac;
+                       (static_cast<double>(geo.zb(i)) - geo.zb0(i)) / c.morfac;
       bed += b;
       (b < 0.0 ? ero : dep) += std::fabs(b);
     }
-    std::printf("morfac %2d: bed change %.4e m^3 of solids (eroded %.3e, deposited %.3e)\n", morfac, bed, ero, dep);
+    std::printf("%s: bed change %.4e m^3 of solids (eroded %.3e, deposited %.3e)\n", name.c_str(), bed, ero, dep);
     EXPECT_GT(dep, 0.0) << "deposition somewhere";
     EXPECT_GT(ero, 0.0) << "erosion somewhere";
     const std::string log = read_file(log_path);
-    const double cum = last_error(log, " Cumulative    "), net = last_error(log, " Net           ");
-    std::printf("morfac %2d: budget %% Error cumulative %.3e, net %.3e (expected below 0.1)\n", morfac, cum, net);
-    EXPECT_LT(std::fabs(cum), 0.1) << "cumulative % Error " << cum;
+    const auto cur = budget_rows(log, " Current       "), net = budget_rows(log, " Net           ");
+    const auto cum = budget_rows(log, " Cumulative    ");
+    ASSERT_FALSE(net.empty());
+    ASSERT_EQ(cur.size(), net.size());
+    // The ledger: per step, suspension + bed / morfac changes by the step's
+    // balance; its drift against the volume in suspension (the net storage,
+    // since the budget's start, plus what was suspended then).
+    double drift = 0.0;
+    ASSERT_FALSE(sed.budsusp0.empty());
+    const double susp0 = sed.budsusp0[0];
+    for (std::size_t n = 0; n < cur.size(); ++n) {
+      const double susp = net[n][0] + susp0;
+      if (susp > 0.0) drift = std::max(drift, std::fabs(cur[n][4]) / susp);
+    }
+    const double ecum = cum.back()[5], enet = net.back()[5];
+    std::printf("%s: %.3e m^3 in suspension when the budget began, %.3e at the end\n", name.c_str(), susp0,
+                net.back()[0] + susp0);
+    std::printf("%s: %zu budgeted steps, largest step balance / suspension %.2e (limit 1e-5); %% Error cumulative "
+                "%.3e, net %.3e (limit 0.1)\n",
+                name.c_str(), cur.size(), drift, ecum, enet);
+    EXPECT_LT(drift, 1.0e-5) << name;
+    EXPECT_LT(std::fabs(ecum), 0.1) << name << " cumulative % Error " << ecum;
+    EXPECT_LT(std::fabs(enet), 0.1) << name << " net % Error " << enet;
   }
 }
