@@ -73,18 +73,23 @@ const char* kSedCards =
     "BEDSLOPE_DIFFUSION_COEFFICIENT 0.0\n";
 
 // Uniform flow of 1 m/s and 2 m in a flume on the normal slope of the
-// friction coefficient 0.0025 (S = cd U^2/(g h)).
+// friction coefficient 0.0025 (S = cd U^2/(g h)), without wall friction,
+// driven by the levels of the normal depth at both ends.  A flux boundary
+// upstream instead leaves the flow of the first cells 0.5 % slow; the
+// downstream level lies 1.5 mm below the normal depth, which takes up the
+// level boundaries' own losses (found by trial) and leaves the capacity
+// within 0.1 % along the flume.
 std::string flume_cards(int nx, double dx, double hours, const std::string& extra) {
   const double slope = 0.0025 / (9.806 * 2.0);
-  const double zeast = -(1.0 + slope * nx * dx);
+  const double zeast = -(1.0 + slope * nx * dx);  // the bed lies 1 m down at the upstream edge
   return "ZEB_VERSION 5.2\nGRID_FILE \"flume.cart\"\nHYDRO_TIMESTEP 30.0 sec\n"
          "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN " + std::to_string(hours) +
          " hrs\nDURATION_RAMP 0.25 hrs\nSOLUTION_SCHEME IMPLICIT\nNUM_THREADS 1\n"
-         "BOTTOM_FRICTION_COEF_CONSTANT 0.0025\nUSE_MIXING_TERMS OFF\n"
-         "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING \"flume.bid\" 1\n  FLUX_BEGIN\n"
-         "    FLUX_VALUE 60.0 m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
+         "BOTTOM_FRICTION_COEF_CONSTANT 0.0025\nUSE_WALL_FRICTION OFF\nUSE_MIXING_TERMS OFF\n"
+         "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING \"flume.bid\" 1\n"
+         "  WSE_BEGIN\n    WSE_VALUE " + std::to_string(1.0) + " m\n  WSE_END\nBOUNDARY_END\n"
          "BOUNDARY_BEGIN\n  NAME Sea\n  CELLSTRING \"flume.bid\" 2\n"
-         "  WSE_BEGIN\n    WSE_VALUE " + std::to_string(zeast + 2.0) + " m\n  WSE_END\nBOUNDARY_END\n" +
+         "  WSE_BEGIN\n    WSE_VALUE " + std::to_string(zeast + 2.0 - 0.0015) + " m\n  WSE_END\nBOUNDARY_END\n" +
          kSedCards + extra + "END_PARAMETERS\n";
 }
 
@@ -92,44 +97,57 @@ std::string flume_cards(int nx, double dx, double hours, const std::string& extr
 
 // Clear water (no load) enters a flume of uniform flow over a fixed bed; with
 // an adaptation length of ten cells, first-order upwinding and no diffusion
-// the steady load of the i-th cell is C* (1 - (1 + dx/L)^-i).
+// the steady load of the i-th cell is C* (1 - (1 + dx/L)^-i).  With the
+// inflow at capacity and a free bed the load stays at capacity and the bed
+// stays put (the bed moves from the first hour on, when flow and load have
+// settled).
 TEST(SedimentCase, AdaptationFromClearWaterFollowsTheDiscreteLaw) {
-  const std::string dir = fresh_dir("sed_adaptation");
   const int nx = 60;
-  const double dx = 10.0, L = 100.0;
-  write_flume(dir, nx, dx, 1.0, 0.0025 / (9.806 * 2.0));
-  write_file(dir + "/flume.zbcards",
-             flume_cards(nx, dx, 1.5,
-                         "ADAPTATION_METHOD_TOTAL CONSTANT_LENGTH\nADAPTATION_LENGTH_TOTAL 100.0 m\n"
-                         "SEDIMENT_INFLOW_BC CLEAR_WATER\nMORPH_START_TIME 1000 hrs\n"));
-  auto m = std::make_unique<Model>();
-  ASSERT_FALSE(run_in_process(*m, dir + "/flume.zbcards")) << read_file(dir + "/ZEB_DIAG.txt").substr(0, 3000);
-  const auto& sed = m->sed;
-  // The discrete steady law C_i (1 + r) = C_(i-1) + r C*_i, r = dx/L, taken
-  // along the middle row with the capacities of the run (the flow is uniform
-  // to a few per cent, so C* is nearly constant and the law nearly
-  // 1 - (1 + r)^-i).
-  const double r = dx / L;
-  double cprev = 0.0, cmin = 1e30, cmax = 0.0;
-  std::vector<double> want(nx + 1, 0.0);
-  for (int i = 1; i <= nx; ++i) {
-    const double cs = sed.Ctkstar(nx + i, 1);
-    cmin = std::min(cmin, cs);
-    cmax = std::max(cmax, cs);
-    cprev = (cprev + r * cs) / (1.0 + r);
-    want[static_cast<std::size_t>(i)] = cprev / cs;
+  const double dx = 10.0, L = 100.0, r = dx / L;
+  for (const bool clear : {true, false}) {
+    const std::string dir = fresh_dir(clear ? "sed_adaptation" : "sed_at_capacity");
+    write_flume(dir, nx, dx, 1.0, 0.0025 / (9.806 * 2.0));
+    write_file(dir + "/flume.zbcards",
+               flume_cards(nx, dx, clear ? 1.5 : 2.0,
+                           "ADAPTATION_METHOD_TOTAL CONSTANT_LENGTH\nADAPTATION_LENGTH_TOTAL 100.0 m\n" +
+                               std::string(clear ? "SEDIMENT_INFLOW_BC CLEAR_WATER\nMORPH_START_TIME 1000 hrs\n"
+                                                 : "SEDIMENT_INFLOW_BC CAPACITY\nMORPH_START_TIME 1.0 hrs\n")));
+    auto m = std::make_unique<Model>();
+    ASSERT_FALSE(run_in_process(*m, dir + "/flume.zbcards")) << read_file(dir + "/ZEB_DIAG.txt").substr(0, 3000);
+    const auto& sed = m->sed;
+    double cmin = 1e30, cmax = 0.0, cprev = 0.0;
+    std::vector<double> discrete(nx + 1, 0.0);
+    for (int i = 1; i <= nx; ++i) {
+      const double cs = sed.Ctkstar(nx + i, 1);  // middle row
+      cmin = std::min(cmin, cs);
+      cmax = std::max(cmax, cs);
+      // The discrete law with the run's own capacities: C_i (1 + r) = C_(i-1) + r C*_i.
+      cprev = (cprev + r * cs) / (1.0 + r);
+      discrete[static_cast<std::size_t>(i)] = cprev / cs;
+    }
+    std::printf("%s: capacity along the flume %.4f .. %.4f kg/m^3\n", dir.c_str(), cmin, cmax);
+    double worst_bed = 0.0;
+    for (int i = 1; i <= m->geo.ncells; ++i)
+      worst_bed = std::max(worst_bed, std::fabs(static_cast<double>(m->geo.zb(i)) - m->geo.zb0(i)));
+    if (clear) {
+      for (int i : {1, 5, 10, 20, 50}) {
+        const int c = nx + i;
+        const double got = sed.Ctk(c, 1) / sed.Ctkstar(c, 1);
+        const double law = 1.0 - std::pow(1.0 + r, -i);
+        std::printf("cell %2d: C/C* measured %.5f, 1 - (1 + dx/L)^-i %.5f, discrete law with the run's C* %.5f\n",
+                    i, got, law, discrete[static_cast<std::size_t>(i)]);
+        EXPECT_NEAR(got, law, 1.0e-4) << "cell " << i << " C " << sed.Ctk(c, 1) << " C* " << sed.Ctkstar(c, 1);
+        EXPECT_NEAR(got, discrete[static_cast<std::size_t>(i)], 1.0e-4) << "cell " << i;
+      }
+      EXPECT_EQ(worst_bed, 0.0) << "the bed is fixed";
+    } else {
+      double worst = 0.0;
+      for (int i = 1; i <= nx; ++i) worst = std::max(worst, std::fabs(sed.Ctk(nx + i, 1) / sed.Ctkstar(nx + i, 1) - 1.0));
+      std::printf("inflow at capacity: largest |C/C* - 1| %.2e, largest bed change %.2e m\n", worst, worst_bed);
+      EXPECT_LT(worst, 1.0e-3);
+      EXPECT_LT(worst_bed, 1.0e-4);
+    }
   }
-  std::printf("capacity along the flume %.4f .. %.4f kg/m^3\n", cmin, cmax);
-  for (int i : {1, 5, 10, 20, 50}) {
-    const int c = nx + i;  // middle row
-    const double got = sed.Ctk(c, 1) / sed.Ctkstar(c, 1);
-    const double w = want[static_cast<std::size_t>(i)];
-    std::printf("cell %2d: C/C* measured %.5f, discrete law %.5f, uniform-capacity law %.5f\n", i, got, w,
-                1.0 - std::pow(1.0 + r, -i));
-    EXPECT_NEAR(got, w, 5.0e-4) << "cell " << i << " C " << sed.Ctk(c, 1) << " C* " << sed.Ctkstar(c, 1);
-  }
-  // The bed never moved.
-  for (int i = 1; i <= m->geo.ncells; ++i) ASSERT_EQ(m->geo.zb(i), m->geo.zb0(i)) << i;
 }
 
 namespace {
