@@ -261,3 +261,98 @@ TEST(SedimentCase, ClosedBasinConservesSediment) {
     EXPECT_LT(std::fabs(enet), 0.1) << name << " net % Error " << enet;
   }
 }
+
+namespace {
+
+// The Exner flume: 2000 m of 5 m cells in three 10 m rows, 2 m deep at 1 m/s on
+// the normal slope of cd 0.0025, with an optional hump
+// 0.01 sin^2(pi (x - 300) / 200) m on the bed.  String 1: the west edge,
+// string 2: the east edge.
+constexpr int kExnerCells = 400;
+
+std::string tail_of(const std::string& s) { return s.size() > 3000 ? s.substr(s.size() - 3000) : s; }
+constexpr double kExnerDx = 5.0, kExnerSlope = 1.2742e-4;
+
+std::string exner_dir(const std::string& name, bool hump, int morfac, double hours, double tmorph) {
+  const std::string dir = fresh_dir(name);
+  std::string g =
+      "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
+      "GRID_NUMBER_CELLS_X " + std::to_string(kExnerCells) + "\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X_BEGIN\n";
+  for (int i = 0; i < kExnerCells; ++i) g += "5.0\n";
+  g += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n10.0\n10.0\n10.0\nGRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
+  char buf[64];
+  for (int k = 0; k < 3 * kExnerCells; ++k) {
+    const int i = k % kExnerCells;
+    const double x = (i + 0.5) * kExnerDx;
+    double depth = 1.0 + kExnerSlope * x;
+    if (hump && x > 300.0 && x < 500.0) depth -= 0.01 * std::pow(std::sin(M_PI * (x - 300.0) / 200.0), 2);
+    std::snprintf(buf, sizeof buf, "%.7f\n", depth);
+    g += buf;
+  }
+  write_file(dir + "/exner.cart", g + "GRID_DEPTHS_END\n");
+  const std::string n = std::to_string(kExnerCells), n2 = std::to_string(2 * kExnerCells),
+                    n3 = std::to_string(3 * kExnerCells);
+  write_file(dir + "/exner.bid", "2\n3\n1\n" + std::to_string(kExnerCells + 1) + "\n" +
+                                     std::to_string(2 * kExnerCells + 1) + "\n3\n" + n + "\n" + n2 + "\n" + n3 + "\n");
+  const double zeast = -(1.0 + kExnerSlope * kExnerCells * kExnerDx);
+  char num[64];
+  std::snprintf(num, sizeof num, "%.6f", zeast + 2.0);
+  write_file(dir + "/exner.zbcards",
+             "ZEB_VERSION 5.2\nGRID_FILE \"exner.cart\"\nHYDRO_TIMESTEP 60.0 sec\n"
+             "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN " + std::to_string(hours) +
+             " hrs\nDURATION_RAMP 0.25 hrs\nSOLUTION_SCHEME IMPLICIT\nNUM_THREADS 1\n"
+             "BOTTOM_FRICTION_COEF_CONSTANT 0.0025\nUSE_WALL_FRICTION OFF\nUSE_MIXING_TERMS OFF\n"
+             "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING \"exner.bid\" 1\n  FLUX_BEGIN\n"
+             "    FLUX_VALUE 60.0 m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
+             "BOUNDARY_BEGIN\n  NAME Sea\n  CELLSTRING \"exner.bid\" 2\n"
+             "  WSE_BEGIN\n    WSE_VALUE " + std::string(num) + " m\n  WSE_END\nBOUNDARY_END\n"
+             "CALC_SEDIMENT_TRANSPORT ON\nTRANSPORT_FORMULA WATANABE\nA_COEFFICIENT_WATANABE 2.0\n"
+             "SEDIMENT_SIZE_CLASS_BEGIN\n  DIAMETER 0.2\n  CRITICAL_SHEAR_STRESS 0.0\nSEDIMENT_SIZE_CLASS_END\n"
+             "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nBEDLOAD_DISPERSION_PARAMETER 0.0\n"
+             "BEDSLOPE_DIFFUSION_COEFFICIENT 0.0\nADAPTATION_METHOD_TOTAL CONSTANT_LENGTH\n"
+             "ADAPTATION_LENGTH_TOTAL 1.0 m\nSEDIMENT_INFLOW_BC CAPACITY\nMORPH_ACCEL_FACTOR " +
+             std::to_string(morfac) + "\nMORPH_START_TIME " + std::to_string(tmorph) + " hrs\nEND_PARAMETERS\n");
+  return dir;
+}
+
+}  // namespace
+
+// A low hump on a bed carrying q = a U^3 moves downstream without changing
+// shape, at de Vries' celerity c = 3 a U^3 / ((1 - p) h (1 - Fr^2)) with
+// a = A cd / g = 5.0968e-4 s^2/m, p = 0.4, Fr^2 = 0.05097: 1.3426e-3 m/s.
+// The hump is the bed less the bed of the same run without it; twelve hours
+// of morphology are 1.2 hours at morfac 10, after the flow has settled.
+TEST(SedimentCase, ExnerHumpMovesAtTheDeVriesCelerity) {
+  const int morfac = 10;
+  const double hours = 1.7, tmorph = 0.51;  // 72 steps of 60 s with the bed moving
+  std::vector<double> bed[2], bed0;
+  for (int hump : {0, 1}) {
+    const std::string dir = exner_dir(hump ? "exner_hump" : "exner_flat", hump, morfac, hours, tmorph);
+    auto m = std::make_unique<Model>();
+    ASSERT_FALSE(run_in_process(*m, dir + "/exner.zbcards")) << tail_of(read_file(dir + "/ZEB_DIAG.txt"));
+    for (int i = kExnerCells + 1; i <= 2 * kExnerCells; ++i) {  // the middle row
+      bed[hump].push_back(m->geo.zb(i) + (m->sed.zbrem.allocated() ? m->sed.zbrem(i) : 0.0));
+      bed0.push_back(m->geo.zb0(i));
+    }
+  }
+  // bed0 holds the flat run's initial bed, then the hump run's.
+  double v0 = 0.0, m0 = 0.0, v1 = 0.0, m1 = 0.0;
+  for (int i = 0; i < kExnerCells; ++i) {
+    const double x = (i + 0.5) * kExnerDx;
+    const double eta0 = bed0[static_cast<std::size_t>(kExnerCells + i)] - bed0[static_cast<std::size_t>(i)];
+    const double eta1 = bed[1][static_cast<std::size_t>(i)] - bed[0][static_cast<std::size_t>(i)];
+    v0 += eta0;
+    m0 += eta0 * x;
+    v1 += eta1;
+    m1 += eta1 * x;
+  }
+  const double tmorph_s = 72 * 60.0 * morfac;
+  const double c = (m1 / v1 - m0 / v0) / tmorph_s;
+  const double cdv = 3.0 * 5.0968e-4 / (0.6 * 2.0 * (1.0 - 0.05097));
+  std::printf("hump centroid %.2f m -> %.2f m in %.0f s of morphology: c %.5e m/s, de Vries %.5e m/s (%+.2f %%); "
+              "volume %.5e -> %.5e m^2 (%+.3f %%)\n",
+              m0 / v0, m1 / v1, tmorph_s, c, cdv, 100.0 * (c / cdv - 1.0), v0 * kExnerDx, v1 * kExnerDx,
+              100.0 * (v1 / v0 - 1.0));
+  EXPECT_NEAR(c / cdv, 1.0, 0.02);
+  EXPECT_NEAR(v1 / v0, 1.0, 0.01);
+}
