@@ -14,20 +14,19 @@
 #include <vector>
 
 #include "core/model.h"
-#include "core/run_stopped.h"
-#include "main/command_line.h"
-#include "main/drivers.h"
-#include "main/main_program.h"
-#include "main/reports.h"
-#include "steering/steering.h"
+#include "support/run_in_process.h"
 #include "support/run_program.h"
 
 using namespace zeb;
+using zeb::test::run_in_process;
 using zeb::test::fresh_dir;
 using zeb::test::read_file;
 using zeb::test::write_file;
 
 namespace {
+
+// The end of a log, where a stopped run says why.
+std::string tail_of(const std::string& s) { return s.size() > 3000 ? s.substr(s.size() - 3000) : s; }
 
 // A flume of nx x 3 cells of dx m, 10 m wide rows; its bed falls by slope
 // per metre from depth d0 at the upstream edge.  String 1: the west edge,
@@ -50,22 +49,6 @@ void write_flume(const std::string& dir, int nx, double dx, double d0, double sl
                                      std::to_string(3 * nx) + "\n");
 }
 
-// Runs the implicit driver in this process; true when the run stopped.
-bool run_in_process(Model& m, const std::string& cards) {
-  testing::internal::CaptureStdout();
-  bool stopped = false;
-  try {
-    STEERING_DEFAULT(m);
-    GET_COM_ARG(m, {cards});
-    PRINT_HEADER(m);
-    SOLUTION_SCHEME_OPTION(m);
-    ZEB_FLOW(m);
-  } catch (const RunStopped&) {
-    stopped = true;
-  }
-  testing::internal::GetCapturedStdout();
-  return stopped;
-}
 
 const char* kSedCards =
     "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\nTRANSPORT_FORMULA WATANABE\n"
@@ -262,6 +245,24 @@ TEST(SedimentCase, ClosedBasinConservesSediment) {
   }
 }
 
+// A morphology start after the end of the run: the concentrations are
+// solved, but the bed never moves and no budget is written.
+TEST(SedimentCase, MorphologyStartingAfterTheRunLeavesTheBedAndWritesNoBudget) {
+  const std::string dir = basin_dir("sed_late_morphology");
+  write_file(dir + "/basin.zbcards", basin_cards(0.5, "MORPH_START_TIME 1000 hrs\n"));
+  auto m = std::make_unique<Model>();
+  ASSERT_FALSE(run_in_process(*m, dir + "/basin.zbcards")) << tail_of(read_file(dir + "/ZEB_DIAG.txt"));
+  double load = 0.0;
+  for (int i = 1; i <= m->geo.ncells; ++i) {
+    ASSERT_EQ(m->geo.zb(i), m->geo.zb0(i)) << "cell " << i;
+    load = std::max(load, static_cast<double>(m->sed.Ctk(i, 1)));
+  }
+  EXPECT_GT(load, 0.0) << "sediment was picked up";
+  const std::string log = read_file(dir + "/ZEB_DIAG.txt");
+  EXPECT_EQ(log.find("Sediment Balance Volumes"), std::string::npos);
+  EXPECT_NE(log.find(" Sediment: iter      Ctk_res"), std::string::npos);
+}
+
 namespace {
 
 // The Exner flume: 2000 m of 5 m cells in three 10 m rows, 2 m deep at 1 m/s on
@@ -269,8 +270,6 @@ namespace {
 // 0.01 sin^2(pi (x - 300) / 200) m on the bed.  String 1: the west edge,
 // string 2: the east edge.
 constexpr int kExnerCells = 400;
-
-std::string tail_of(const std::string& s) { return s.size() > 3000 ? s.substr(s.size() - 3000) : s; }
 constexpr double kExnerDx = 5.0, kExnerSlope = 1.2742e-4;
 
 std::string exner_dir(const std::string& name, bool hump, int morfac, double hours, double tmorph) {
