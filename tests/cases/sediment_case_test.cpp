@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/model.h"
+#include "support/kova_series.h"
 #include "support/run_in_process.h"
 #include "support/run_program.h"
 
@@ -246,10 +247,12 @@ TEST(SedimentCase, ClosedBasinConservesSediment) {
 }
 
 // A morphology start after the end of the run: the concentrations are
-// solved, but the bed never moves and no budget is written.
+// solved, but the bed never moves and no budget is written.  The sediment
+// output group holds the concentrations and transport of the state.
 TEST(SedimentCase, MorphologyStartingAfterTheRunLeavesTheBedAndWritesNoBudget) {
   const std::string dir = basin_dir("sed_late_morphology");
-  write_file(dir + "/basin.zbcards", basin_cards(0.5, "MORPH_START_TIME 1000 hrs\n"));
+  write_file(dir + "/basin.zbcards", basin_cards(0.5, "MORPH_START_TIME 1000 hrs\nTIME_LIST_1 1 0.0 0.5 0.25\n"
+                                                      "SED_OUT_TIMES_LIST 1\nSED_OUT_FILE \"basin_sed.h5\"\n"));
   auto m = std::make_unique<Model>();
   ASSERT_FALSE(run_in_process(*m, dir + "/basin.zbcards")) << tail_of(read_file(dir + "/ZEB_DIAG.txt"));
   double load = 0.0;
@@ -261,6 +264,16 @@ TEST(SedimentCase, MorphologyStartingAfterTheRunLeavesTheBedAndWritesNoBudget) {
   const std::string log = read_file(dir + "/ZEB_DIAG.txt");
   EXPECT_EQ(log.find("Sediment Balance Volumes"), std::string::npos);
   EXPECT_NE(log.find(" Sediment: iter      Ctk_res"), std::string::npos);
+  // The sediment output: the total concentration at the end of the run, as
+  // the state holds it (every cell of the basin is wet and active).
+  const auto conc = zeb::test::read_kova_step(dir + "/basin_sed.h5", "Simulation/Concentration", 1);
+  ASSERT_EQ(static_cast<int>(conc.size()), m->geo.ncells);
+  for (int i = 1; i <= m->geo.ncells; ++i)
+    EXPECT_EQ(conc[static_cast<std::size_t>(i - 1)], m->sed.Ct(i)) << "cell " << i;
+  const auto q = zeb::test::read_kova_step(dir + "/basin_sed.h5", "Simulation/Total_Sediment_Transport", 2);
+  ASSERT_EQ(static_cast<int>(q.size()), 2 * m->geo.ncells);
+  EXPECT_EQ(q[0], m->sed.qtx(1));
+  EXPECT_EQ(q[1], m->sed.qty(1));
 }
 
 namespace {
