@@ -26,6 +26,24 @@ using zeb::test::write_file;
 
 namespace {
 
+// The six values of every budget row that starts with label, in order:
+// storage, efflux, erosion, deposition, balance, % error.
+std::vector<std::vector<double>> budget_rows(const std::string& log, const std::string& label) {
+  std::vector<std::vector<double>> rows;
+  for (std::size_t at = log.find("\n" + label); at != std::string::npos; at = log.find("\n" + label, at + 1)) {
+    const std::size_t end = log.find('\n', at + 1);
+    std::vector<double> v;
+    std::size_t pos = at + 1 + label.size();
+    for (int j = 0; j < 6; ++j) {
+      std::size_t used = 0;
+      v.push_back(std::stod(log.substr(pos, end - pos), &used));
+      pos += used;
+    }
+    rows.push_back(v);
+  }
+  return rows;
+}
+
 // The end of a log, where a stopped run says why.
 std::string tail_of(const std::string& s) { return s.size() > 3000 ? s.substr(s.size() - 3000) : s; }
 
@@ -134,6 +152,54 @@ TEST(SedimentCase, AdaptationFromClearWaterFollowsTheDiscreteLaw) {
   }
 }
 
+// Clear water scours a flume whose hard bottom lies 0.05 m below the bed:
+// the scour stops at the hard bottom, no cell ever lies more than 1 mm below
+// it (the bed every quarter hour of the run, 15 h of morphology at morfac
+// 10), and the budget with the open boundaries closes.
+TEST(SedimentCase, ClearWaterScourStopsAtTheHardBottom) {
+  const int nx = 60;
+  const double dx = 10.0, slope = 0.0025 / (9.806 * 2.0);
+  const std::string dir = fresh_dir("sed_hard_bottom");
+  write_flume(dir, nx, dx, 1.0, slope);
+  std::string hb = std::to_string(3 * nx) + " 1\n";
+  char buf[64];
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < nx; ++i) {
+      std::snprintf(buf, sizeof buf, "%.6f\n", 1.0 + slope * (i + 0.5) * dx + 0.05);
+      hb += buf;
+    }
+  write_file(dir + "/hard.txt", hb);
+  write_file(dir + "/flume.zbcards",
+             flume_cards(nx, dx, 2.0,
+                         "ADAPTATION_METHOD_TOTAL CONSTANT_LENGTH\nADAPTATION_LENGTH_TOTAL 100.0 m\n"
+                         "SEDIMENT_INFLOW_BC CLEAR_WATER\nMORPH_START_TIME 0.5 hrs\nMORPH_ACCEL_FACTOR 10\n"
+                         "HARDBOTTOM_DATASET \"hard.txt\"\nGLOBAL_SEDIMENT_BUDGET ON\n"
+                         "TIME_LIST_1 1 0.0 2.0 0.25\nMORPH_OUT_TIMES_LIST 1\nMORPH_OUT_FILE \"flume_morph.h5\"\n"));
+  auto m = std::make_unique<Model>();
+  ASSERT_FALSE(run_in_process(*m, dir + "/flume.zbcards")) << tail_of(read_file(dir + "/ZEB_DIAG.txt"));
+  const auto depth = zeb::test::read_kova_series(dir + "/flume_morph.h5", "Simulation/Depth", 1);
+  ASSERT_EQ(depth.steps.size(), 9u);
+  double worst = -1.0e30, deepest = 0.0;
+  for (const auto& step : depth.steps) {
+    ASSERT_EQ(step.size(), static_cast<std::size_t>(3 * nx));
+    for (int c = 1; c <= 3 * nx; ++c) {
+      const double below = step[static_cast<std::size_t>(c - 1)] - (-m->sed.hardzb(c));  // depth of bed - hard bottom
+      worst = std::max(worst, below);
+      deepest = std::max(deepest, static_cast<double>(step[static_cast<std::size_t>(c - 1)]) + m->geo.zb0(c));
+    }
+  }
+  const std::string log = read_file(dir + "/ZEB_DIAG.txt");
+  const auto cum = budget_rows(log, " Cumulative    "), net = budget_rows(log, " Net           ");
+  ASSERT_FALSE(cum.empty());
+  std::printf("deepest scour %.4f m; the bed lies at most %.2e m below the hard bottom (limit 1e-3); "
+              "%% Error cumulative %.3e, net %.3e\n",
+              deepest, worst, cum.back()[5], net.back()[5]);
+  EXPECT_GT(deepest, 0.049) << "the scour reached the hard bottom";
+  EXPECT_LT(worst, 1.0e-3);
+  EXPECT_LT(std::fabs(cum.back()[5]), 0.1);
+  EXPECT_LT(std::fabs(net.back()[5]), 0.1);
+}
+
 namespace {
 
 // A closed basin of 20 x 3 cells of 100 m whose bed rises from 2.0 m depth in
@@ -168,23 +234,6 @@ std::string basin_cards(double hours, const std::string& extra) {
          "CALC_MORPH_DURING_RAMP ON\n" + extra + "END_PARAMETERS\n";
 }
 
-// The six values of every budget row that starts with label, in order:
-// storage, efflux, erosion, deposition, balance, % error.
-std::vector<std::vector<double>> budget_rows(const std::string& log, const std::string& label) {
-  std::vector<std::vector<double>> rows;
-  for (std::size_t at = log.find("\n" + label); at != std::string::npos; at = log.find("\n" + label, at + 1)) {
-    const std::size_t end = log.find('\n', at + 1);
-    std::vector<double> v;
-    std::size_t pos = at + 1 + label.size();
-    for (int j = 0; j < 6; ++j) {
-      std::size_t used = 0;
-      v.push_back(std::stod(log.substr(pos, end - pos), &used));
-      pos += used;
-    }
-    rows.push_back(v);
-  }
-  return rows;
-}
 
 }  // namespace
 
