@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,6 +294,49 @@ TEST(SedimentCase, ClosedBasinConservesSediment) {
     EXPECT_LT(std::fabs(ecum), 0.1) << name << " cumulative % Error " << ecum;
     EXPECT_LT(std::fabs(enet), 0.1) << name << " net % Error " << enet;
   }
+}
+
+// A run continued from its hot-start file at 6 h ends at 12 h as the
+// uninterrupted run does (morfac 10): within 1e-4 m of bed and 1 % of
+// concentration.
+TEST(SedimentCase, HotStartContinuationMatchesTheUninterruptedRun) {
+  const std::string whole = basin_dir("sed_hot_whole");
+  write_file(whole + "/basin.zbcards", basin_cards(12.0, "MORPH_ACCEL_FACTOR 10\nHOT_START_TIME 6.0 hrs\n"));
+  // The hot-start file goes to the working directory, as the program's runs
+  // in the case's directory do.
+  struct InDir {
+    std::filesystem::path was = std::filesystem::current_path();
+    explicit InDir(const std::string& d) { std::filesystem::current_path(d); }
+    ~InDir() { std::filesystem::current_path(was); }
+  };
+  auto a = std::make_unique<Model>();
+  {
+    InDir here(whole);
+    ASSERT_FALSE(run_in_process(*a, whole + "/basin.zbcards")) << tail_of(read_file(whole + "/ZEB_DIAG.txt"));
+  }
+  ASSERT_TRUE(std::filesystem::exists(whole + "/SingleHotStart.h5"));
+  const std::string cont = basin_dir("sed_hot_continued");
+  std::filesystem::copy(whole + "/SingleHotStart.h5", cont + "/SingleHotStart.h5");
+  write_file(cont + "/basin.zbcards", basin_cards(12.0, "MORPH_ACCEL_FACTOR 10\nINITIAL_CONDITION_FILE \"SingleHotStart.h5\"\n"));
+  auto b = std::make_unique<Model>();
+  {
+    InDir here(cont);
+    ASSERT_FALSE(run_in_process(*b, cont + "/basin.zbcards")) << tail_of(read_file(cont + "/ZEB_DIAG.txt"));
+  }
+  EXPECT_NEAR(b->com.timehrs, 12.0, 1e-3);
+  double dzb = 0.0, dc = 0.0, change = 0.0, cmax = 0.0;
+  for (int i = 1; i <= a->geo.ncells; ++i) {
+    dzb = std::max(dzb, std::fabs(static_cast<double>(a->geo.zb(i)) - b->geo.zb(i)));
+    change = std::max(change, std::fabs(static_cast<double>(a->geo.zb(i)) - a->geo.zb0(i)));
+    cmax = std::max(cmax, static_cast<double>(a->sed.Ctk(i, 1)));
+    dc = std::max(dc, std::fabs(static_cast<double>(a->sed.Ctk(i, 1)) - b->sed.Ctk(i, 1)));
+  }
+  std::printf("continued against uninterrupted at 12 h: bed %.2e m (largest bed change %.3e m), concentration "
+              "%.2e of the largest %.4f kg/m^3\n",
+              dzb, change, dc / cmax, cmax);
+  EXPECT_GT(change, 1.0e-3) << "the bed moved";
+  EXPECT_LT(dzb, 1.0e-4);
+  EXPECT_LT(dc, 0.01 * cmax);
 }
 
 // A morphology start after the end of the run: the concentrations are
