@@ -426,7 +426,9 @@ std::string exner_dir(const std::string& name, bool hump, int morfac, double hou
 // shape, at de Vries' celerity c = 3 a U^3 / ((1 - p) h (1 - Fr^2)) with
 // a = A cd / g = 5.0968e-4 s^2/m, p = 0.4, Fr^2 = 0.05097: 1.3426e-3 m/s.
 // The hump is the bed less the bed of the same run without it; twelve hours
-// of morphology are 1.2 hours at morfac 10, after the flow has settled.
+// of morphology are 1.2 hours at morfac 10, after the flow has settled.  The
+// hump's backwater lowers the inflow capacity a little, so the hump run
+// takes in slightly less sediment: its volume falls by about 1 %.
 TEST(SedimentCase, ExnerHumpMovesAtTheDeVriesCelerity) {
   const int morfac = 10;
   const double hours = 1.7, tmorph = 0.51;  // 72 steps of 60 s with the bed moving
