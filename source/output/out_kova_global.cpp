@@ -18,6 +18,7 @@
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "main/subsystems.h"
+#include "output/out_kova_sed.h"
 #include "output/out_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
@@ -229,9 +230,10 @@ void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
     PRINT_OUTPUT_HEADER(m, header);
     WRITESCALH5(m, out.outgrp[kGrpEddy].file, path, "Eddy_Viscosity", m.flow.vis, "m^2/s", m.com.timehrs, 0);
   }
-  // The sediment group's fields belong to the sediment model, not built yet:
-  // its time list is still followed.
-  CHECK_TIME_LIST(m, kGrpSed);
+  if (CHECK_TIME_LIST(m, kGrpSed) && m.sed.sedtrans) {
+    PRINT_OUTPUT_HEADER(m, header);
+    write_sed_group(m, path, m.com.timehrs);
+  }
   if (CHECK_TIME_LIST(m, kGrpMorph)) {
     PRINT_OUTPUT_HEADER(m, header);
     write_bed(m, out.outgrp[kGrpMorph].file, path, m.com.timehrs, out.out_morph);

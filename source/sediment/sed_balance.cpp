@@ -12,6 +12,11 @@
 // times the concentration it carries: the inflow value of the dummy cell at
 // an inflow face, the cell's own (solved) value at an outflow face, which
 // the dummy cell holds too once the outer iterations have converged.
+// The net state is the suspension now less the suspension before the first
+// budgeted step, the cumulated efflux, and the bed held now (zb with its
+// rounding remainder) less the bed held before the first budgeted step: all
+// three over the same steps, so it also holds after a hot start or a ramp
+// without morphology, when the suspension at the first budgeted step is not 0.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -79,6 +84,7 @@ void SED_BALANCE(Model& m) {
   auto& bt = sed.budtotal;
   auto& b2 = sed.budstep2;
 
+  const double rrho = 1.0 / sed.rhosed;
   // 1. The step's and the net state's fields start from zero; they are summed
   // in double precision and stored in single.
   std::vector<double> st(nsed + 1, 0.0), st2(nsed + 1, 0.0), ef(nsed + 1, 0.0);
@@ -87,8 +93,7 @@ void SED_BALANCE(Model& m) {
     reset(b2[k]);
   }
 
-  // 2. Suspension.
-  const double rrho = 1.0 / sed.rhosed;
+  // 2. Suspension. = 1.0 / sed.rhosed;
   for (int i = 1; i <= nc; ++i) {
     if (flow.iwet(i) == 0) continue;
     const double V = geo.areap(i) * rrho;
@@ -102,10 +107,28 @@ void SED_BALANCE(Model& m) {
     }
   }
 
-  // 3. Bed since the start (entry 0 of the net state).
-  if (geo.zb0.allocated())
-    for (int i = 1; i <= nc; ++i)
-      add_bed(b2[0], (static_cast<double>(geo.zb(i)) - geo.zb0(i)) * sed.solidfrac * geo.areap(i));
+  // 3. Bed since the start of the budget (entry 0 of the net state): the
+  // bed held (zb and its rounding remainder) against the bed before the
+  // first budgeted step, and the suspension against the suspension then,
+  // so that the net state covers the same steps as the cumulated efflux.
+  auto held = [&](int i) {
+    return static_cast<double>(geo.zb(i)) + (sed.zbrem.allocated() ? sed.zbrem(i) : 0.0);
+  };
+  if (sed.budsusp0.empty()) {
+    sed.budsusp0.assign(static_cast<std::size_t>(nsed) + 1, 0.0);
+    for (int i = 1; i <= nc; ++i) {
+      if (flow.iwet(i) == 0) continue;
+      const double V = geo.areap(i) * rrho;
+      for (int k = 1; k <= nsed; ++k) {
+        const double before = V * flow.h1(i) * sed.Ctk1(i, k) / sed.btk1(i, k);
+        sed.budsusp0[static_cast<std::size_t>(k)] += before;
+        sed.budsusp0[0] += before;
+      }
+    }
+    sed.zbbud0.allocate(nc);
+    for (int i = 1; i <= nc; ++i) sed.zbbud0(i) = held(i) - sed.dzb(i);
+  }
+  for (int i = 1; i <= nc; ++i) add_bed(b2[0], (held(i) - sed.zbbud0(i)) * sed.solidfrac * geo.areap(i));
 
   // 4. Bed in the step.
   const bool byclass = nsed > 1 && sed.dzbk.allocated();
@@ -137,7 +160,7 @@ void SED_BALANCE(Model& m) {
   }
   for (int k = 0; k <= nsed; ++k) {
     bs[k].storage = static_cast<float>(st[k]);
-    b2[k].storage = static_cast<float>(st2[k]);
+    b2[k].storage = static_cast<float>(st2[k] - sed.budsusp0[static_cast<std::size_t>(k)]);
     bs[k].efflux = static_cast<float>(ef[k]);
   }
 

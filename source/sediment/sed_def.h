@@ -250,6 +250,7 @@ struct SED_DEF {
   Array<float> qtx, qty;        // total sediment transport [kg/m/s]
   Array<float> dzb;             // bed change of the current step [m]
   Array<float> zb1;             // bed elevation at the previous time level [m]
+  Array<double> zbrem;          // rounding remainder of the bed update: the bed held is zb + zbrem [m]
   Array<float> alphat;          // total-load adaptation coefficient [-]
   Array<float> vLtot;           // total-load adaptation length [m]
   Array<float> vLbed, vLsus;    // bed- and suspended-load adaptation lengths [m]
@@ -295,6 +296,8 @@ struct SED_DEF {
 
   // ---- Budgets (0..nsed) ------------------------------------------------------------------
   std::vector<SED_BUDGET> budstep, budstep2, budtotal;
+  std::vector<double> budsusp0; // suspension before the first budgeted step [m^3]; empty until then
+  Array<double> zbbud0;         // bed held before the first budgeted step [m]
 };
 
 // Option-name tables shared by the card reader and the summary; a code is a

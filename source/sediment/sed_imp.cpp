@@ -144,7 +144,16 @@ void sed_bed_update(Model& m) {
       PRINT_SEDVAR(m, i, 1);
     }
   }
-  for (int i = 1; i <= ncells; ++i) geo.zb(i) = sed.zb1(i) + sed.dzb(i);
+  // The bed is stored in single precision, whose spacing (2.4e-7 m near
+  // 2 m) is the size of a step's change at morfac 1: plain rounding would
+  // drop or double such changes and lose sediment.  The rounding remainder
+  // is carried into the next step, so the bed held, zb + zbrem, is the exact
+  // sum of the changes.
+  for (int i = 1; i <= ncells; ++i) {
+    const double z = static_cast<double>(sed.zb1(i)) + sed.dzb(i) + (sed.zbrem.allocated() ? sed.zbrem(i) : 0.0);
+    geo.zb(i) = static_cast<float>(z);
+    if (sed.zbrem.allocated()) sed.zbrem(i) = z - geo.zb(i);
+  }
   if (sed.useaval) AVALANCHE(m);
   DER_GRAD_EVAL(m, m.der.gcoef_all, 0, geo.zb, geo.dzbx, geo.dzby);
   INTERP_SCAL_CELL2FACE(m, geo.zb, 0, geo.zbk, &geo.dzbx, &geo.dzby);

@@ -265,6 +265,8 @@ void SED_INIT(Model& m) {
     cell_array(*a, n, 0.0f);
   cell_array(sed.rs, n, 1.0f);
   sed.zb1 = geo.zb;
+  sed.zbrem.allocate(n);
+  sed.zbrem = 0.0;
   if (!geo.zb0.allocated()) geo.zb0 = geo.zb;
 
   // 13. Adaptation.

@@ -9,15 +9,11 @@
 #include <string>
 
 #include "core/model.h"
-#include "core/run_stopped.h"
-#include "main/command_line.h"
-#include "main/drivers.h"
-#include "main/main_program.h"
-#include "main/reports.h"
-#include "steering/steering.h"
+#include "support/run_in_process.h"
 #include "support/run_program.h"
 
 using namespace zeb;
+using zeb::test::run_in_process;
 using zeb::test::find_line;
 using zeb::test::fresh_dir;
 using zeb::test::read_lines;
@@ -36,22 +32,6 @@ std::string basin_case(const std::string& name, const std::string& extra) {
   return dir;
 }
 
-// Runs the implicit driver in this process; true when the run stopped.
-bool run_in_process(Model& m, const std::string& dir) {
-  testing::internal::CaptureStdout();
-  bool stopped = false;
-  try {
-    STEERING_DEFAULT(m);
-    GET_COM_ARG(m, {dir + "/case.zbcards"});
-    PRINT_HEADER(m);
-    SOLUTION_SCHEME_OPTION(m);
-    ZEB_FLOW(m);
-  } catch (const RunStopped&) {
-    stopped = true;
-  }
-  testing::internal::GetCapturedStdout();
-  return stopped;
-}
 
 // The sediment arrays that hold something, the grain sizes that the dynamic
 // roughness takes from the sediment state (d50, d90) aside.
@@ -77,7 +57,7 @@ int allocated_arrays(const SED_DEF& s) {
 TEST(SedRun, WithoutSedimentNoStateAndNoSedimentStep) {
   const std::string dir = basin_case("flow_only", "");
   auto m = std::make_unique<Model>();
-  ASSERT_FALSE(run_in_process(*m, dir)) << "the flow-only run stopped";
+  ASSERT_FALSE(run_in_process(*m, dir + "/case.zbcards")) << "the flow-only run stopped";
   EXPECT_EQ(m->com.ntime, 12);  // one hour of 300 s steps, none of them stopped by the sediment step
   EXPECT_FALSE(m->sed.sedtrans);
   EXPECT_EQ(allocated_arrays(m->sed), 0);
@@ -92,7 +72,7 @@ TEST(SedRun, OneClassRunsEveryStepWithAndWithoutAvalanching) {
   const std::string dir = basin_case("sediment", "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\n"
                                                  "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\n");
   auto m = std::make_unique<Model>();
-  ASSERT_FALSE(run_in_process(*m, dir)) << "the one-class run stopped";
+  ASSERT_FALSE(run_in_process(*m, dir + "/case.zbcards")) << "the one-class run stopped";
   EXPECT_EQ(m->com.ntime, 12);
   const auto log = read_lines(dir + "/ZEB_DIAG.txt");
   // The set-up ran: one class of 0.2 mm, shown in the summary.
@@ -107,7 +87,7 @@ TEST(SedRun, OneClassRunsEveryStepWithAndWithoutAvalanching) {
   const std::string aval = basin_case("sediment_aval", "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\n"
                                                        "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nUSE_AVALANCHING ON\n");
   auto ma = std::make_unique<Model>();
-  ASSERT_FALSE(run_in_process(*ma, aval)) << "the avalanching run stopped";
+  ASSERT_FALSE(run_in_process(*ma, aval + "/case.zbcards")) << "the avalanching run stopped";
   EXPECT_EQ(ma->com.ntime, 12);
   EXPECT_TRUE(ma->sed.useaval);
 }

@@ -1,0 +1,76 @@
+// The sand estuary example runs end to end and shows what its README says:
+// the mouth's concentration rises with flood and ebb and falls at slack
+// water, the narrow mouth scours and the bed where the estuary widens
+// rises, and the budget's cumulative % Error stays near 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/kova_series.h"
+#include "support/run_program.h"
+
+using zeb::test::fresh_dir;
+using zeb::test::read_file;
+using zeb::test::read_kova_series;
+using zeb::test::run_zeb2d;
+
+namespace fs = std::filesystem;
+
+TEST(ExampleCases, EstuarySandScoursTheMouthAndClosesItsBudget) {
+  const std::string dir = fresh_dir("estuary_sand");
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary_sand"))
+    if (f.is_regular_file() && f.path().extension() != ".h5" && f.path().filename() != "ZEB_DIAG.txt")
+      fs::copy(f.path(), dir);
+  const auto r = run_zeb2d(dir, {"estuary_sand.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+
+  // Cells are numbered 40 (i - 1 + 40 (j - 1)) + 1 over 40 columns, 6 rows.
+  auto at = [](int i, int j) { return static_cast<std::size_t>(40 * (j - 1) + i - 1); };
+  // Concentration at the mouth (column 36, row 3), hourly: over the second
+  // day it peaks and drops back near zero at least three times each.
+  const auto conc = read_kova_series(dir + "/estuary_sand_sed.h5", "Simulation/Concentration", 1);
+  ASSERT_EQ(conc.steps.size(), 49u);
+  double top = 0.0;
+  for (std::size_t t = 24; t < conc.steps.size(); ++t) top = std::max(top, static_cast<double>(conc.steps[t][at(36, 3)]));
+  int rises = 0;
+  bool high = false;
+  for (std::size_t t = 24; t < conc.steps.size(); ++t) {
+    const double c = conc.steps[t][at(36, 3)];
+    if (!high && c > 0.5 * top) {
+      high = true;
+      ++rises;
+    } else if (high && c < 0.1 * top) {
+      high = false;
+    }
+  }
+  std::printf("mouth concentration: largest %.4f kg/m^3 on the second day, %d rises\n", top, rises);
+  EXPECT_GT(top, 0.0);
+  EXPECT_GE(rises, 3) << "two rises (flood and ebb) per tide";
+
+  // Bed change at the end: scour in the mouth's first columns, deposition in
+  // the column where the estuary widens, on the channel rows 2 to 5.
+  const auto morph = read_kova_series(dir + "/estuary_sand_morph.h5", "Simulation/Morphology_Change", 1);
+  ASSERT_FALSE(morph.steps.empty());
+  const auto& dz = morph.steps.back();
+  double mouth = 0.0, wide = 0.0;
+  for (int j = 2; j <= 5; ++j) {
+    mouth += dz[at(35, j)] + dz[at(36, j)];
+    wide += dz[at(34, j)];
+  }
+  std::printf("bed change: mouth columns 35-36 %.4f m, column 34 %.4f m (means)\n", mouth / 8.0, wide / 4.0);
+  EXPECT_LT(mouth, 0.0) << "scour in the mouth";
+  EXPECT_GT(wide, 0.0) << "deposition where the estuary widens";
+
+  // The budget's last cumulative % Error.
+  const std::string log = read_file(dir + "/ZEB_DIAG.txt");
+  const std::size_t p = log.rfind("\n Cumulative    ");
+  ASSERT_NE(p, std::string::npos);
+  const std::string row = log.substr(p + 1, log.find('\n', p + 1) - p - 1);
+  const double err = std::stod(row.substr(row.find_last_of(' ') + 1));
+  std::printf("cumulative %% Error %.3e\n", err);
+  EXPECT_LT(std::fabs(err), 0.01);
+}
