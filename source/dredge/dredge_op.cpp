@@ -14,9 +14,12 @@
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "derivatives/der_lib.h"
 #include "dredge/dredge_lib.h"
 #include "dredge/dredge_op.h"
+#include "interpolation/interp_lib.h"
 #include "main/subsystems.h"
+#include "sediment/sed_bndzb.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -163,12 +166,22 @@ void dredge_update(Model& m) {
   }
 }
 
+void dredge_bed_refresh(Model& m) {
+  auto& geo = m.geo;
+  BNDZB(m);
+  DER_GRAD_EVAL(m, m.der.gcoef_all, 0, geo.zb, geo.dzbx, geo.dzby);
+  INTERP_SCAL_CELL2FACE(m, geo.zb, 0, geo.zbk, &geo.dzbx, &geo.dzby);
+}
+
 void DREDGE_EVAL(Model& m) {
   auto& dr = m.dredge;
   dr.dredge_elapsed += m.com.dt;
   if (dr.dredge_elapsed < dr.dredge_interval) return;
   dredge_update(m);
   dr.dredge_elapsed = 0.0f;
+  // The flow reads the bed at the faces: the next step carries its
+  // discharge through the dredged and filled depths.
+  dredge_bed_refresh(m);
 }
 
 void DREDGE_OP(Model& m) { dredge_update(m); }
