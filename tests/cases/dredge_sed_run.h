@@ -132,6 +132,7 @@ struct Tally {
   int hc_cells = 0;                            // cells whose h C was compared at an update
   double max_hc_rel = 0.0;                     // largest relative change of h C there
   double max_dh = 0.0;                         // largest depth change by dredging [m]
+  int class_checks = 0;                        // per-class ledgers closed (several classes)
 };
 
 // Checks one dredge update (DREDGE_EVAL ran an update between b and the
@@ -219,6 +220,7 @@ inline void check_update(const Model& m, const Snapshot& b, const std::vector<Op
       for (int q = 1; q <= nsed; ++q) rsum += rk[q];
       for (int q = 1; q <= nsed; ++q)
         EXPECT_NEAR(pk[q] + E * rk[q] / rsum, rk[q], 1e-4 * scale) << which << ": class " << q;
+      ++tally.class_checks;
     }
   }
   for (const OpSpec& sp : spec) {
