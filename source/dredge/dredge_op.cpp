@@ -139,6 +139,13 @@ void DREDGE_HARDBOTTOM(Model& m) {
 
 void dredge_update(Model& m) {
   auto& dr = m.dredge;
+  const auto& zb = m.geo.zb;
+  const int ncells = m.geo.ncells;
+  // The bed change of the update is kept apart from the sediment step's: the
+  // dredged material leaves the sediment budget by the dredge's own ledger.
+  const bool keep = dr.dredge_dzb.allocated();
+  if (keep)
+    for (int i = 1; i <= ncells; ++i) dr.dredge_dzb(i) -= zb(i);
   for (int k = 1; k <= dr.ndredge_operations; ++k) {
     auto& op = op_of(m, k);
     // 1. Source volume.
@@ -164,6 +171,8 @@ void dredge_update(Model& m) {
     // 7. Hard bottom.
     if (m.sed.hardbottom) DREDGE_HARDBOTTOM(m);
   }
+  if (keep)
+    for (int i = 1; i <= ncells; ++i) dr.dredge_dzb(i) += zb(i);
 }
 
 void dredge_bed_refresh(Model& m) {

@@ -5,7 +5,7 @@
 // state since the start; entry 0 all classes, entry k class k:
 //   storage  sum_i iwet A/rhosed (h C/b now - h1 C1/b1 before)  (three-level alike)
 //   efflux   sum over boundary faces of flux dt C_dummy / rhosed (out positive)
-//   bed      sum_i dzb (1 - porosity) A
+//   bed      sum_i dzb (1 - porosity) A   (net state: zb - zb0 less dredging)
 //   balance  storage + efflux + bed / max(morfac, 1)   (0 when mass closes)
 //   error    100 balance / (deposition - erosion + |storage| + |efflux|)  [%]
 // The efflux is the face volume flux the concentration equation advects with,
@@ -102,10 +102,12 @@ void SED_BALANCE(Model& m) {
     }
   }
 
-  // 3. Bed since the start (entry 0 of the net state).
+  // 3. Bed since the start (entry 0 of the net state), less what dredging moved.
+  const auto& dredged = m.dredge.dredge_dzb;
   if (geo.zb0.allocated())
     for (int i = 1; i <= nc; ++i)
-      add_bed(b2[0], (static_cast<double>(geo.zb(i)) - geo.zb0(i)) * sed.solidfrac * geo.areap(i));
+      add_bed(b2[0], (static_cast<double>(geo.zb(i)) - geo.zb0(i) - (dredged.allocated() ? dredged(i) : 0.0)) *
+                         sed.solidfrac * geo.areap(i));
 
   // 4. Bed in the step.
   const bool byclass = nsed > 1 && sed.dzbk.allocated();

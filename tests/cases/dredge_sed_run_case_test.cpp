@@ -22,7 +22,7 @@ TEST(DredgeSedimentRunCase, EveryUpdateClosesTheBedAndLoadLedgers) {
   // A hard bottom 0.1 m under the periods' source cell 12 (cut 0.5 m) and
   // one under an undredged cell.
   auto mp = bndcase::set_up(dir,
-                            wind_cards(120.0, 6.0) + kSand + "HARDBOTTOM_DATASET \"hardbottom.txt\"\n" + kOps,
+                            wind_cards(120.0, 6.0) + kSand + "GLOBAL_SEDIMENT_BUDGET ON\nHARDBOTTOM_DATASET \"hardbottom.txt\"\n" + kOps,
                             cart(), files({{id(12, 1), 2.1f}, {id(10, 2), 2.9f}}));
   Model& m = *mp;
   ASSERT_EQ(m.sed.nsed, 1);
@@ -42,6 +42,17 @@ TEST(DredgeSedimentRunCase, EveryUpdateClosesTheBedAndLoadLedgers) {
   for (const auto& op : m.dredge.dredge_operations)
     std::printf("%-8s dredged %.1f placed %.1f excess %.1f m^3\n", op.name.c_str(), op.tot_dredged, op.tot_placed,
                 op.tot_excess);
+  const auto& bt = m.sed.budtotal[0];
+  const auto& bn = m.sed.budstep2[0];
+  std::printf("sediment budget: cumulative balance %.3e m^3 (%% Error %.2e), net balance %.3e m^3 (%% Error %.2e)\n",
+              bt.balance, bt.error, bn.balance, bn.error);
+  // The sediment step's budget leaves the dredged material out: the
+  // cumulative and the net state (bed since the start, less what dredging
+  // moved) close as they do in the basin without dredging.
+  EXPECT_LT(std::fabs(bt.error), 0.01);
+  double excess = 0.0;
+  for (const auto& op : m.dredge.dredge_operations) excess += op.tot_excess;
+  EXPECT_LT(std::fabs(bn.error), 0.5) << "net state of the budget, with " << excess << " m^3 dredged and not placed";
   EXPECT_EQ(tally.updates, 12);
   EXPECT_GT(sed_moved, 1e-5) << "the sediment step moves the bed";
   EXPECT_GT(tally.hc_cells, 10);
