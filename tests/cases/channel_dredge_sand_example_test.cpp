@@ -77,7 +77,9 @@ TEST(ExampleCases, ChannelDredgeSandKeepsTheReachWhileTheSandMoves) {
   EXPECT_GT(refill, 0.1) << "the sand moves over the reach";
   EXPECT_LT(refill, 50.0);
 
-  // The sediment step's budget closes while dredging moves the bed.
+  // The sediment step's budget closes while dredging moves the bed: the run
+  // rescales the concentrations of the dredged cells to their new depths
+  // (without that the cumulative error reaches 5e-2 %).
   const std::string log = zeb::test::read_file(dir + "/ZEB_DIAG.txt");
   const double cum = last_error(log, " Cumulative    ");
   std::printf("sediment budget, cumulative %% Error %.2e\n", cum);
