@@ -16,6 +16,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "bench_grids.h"
 #include "boundaries/bnd_flow.h"
 #include "core/model.h"
 #include "main/command_line.h"
@@ -33,16 +34,7 @@ constexpr int kNx = 200, kNy = 100;
 std::unique_ptr<zeb::Model> basin_with_boundaries() {
   const fs::path dir = fs::temp_directory_path() / ("zeb_bench_bnd_" + std::to_string(getpid()));
   fs::create_directories(dir);
-  std::ostringstream cart;
-  cart << "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
-       << "GRID_NUMBER_CELLS_X " << kNx << "\nGRID_NUMBER_CELLS_Y " << kNy << "\nGRID_RESOLUTION_X_BEGIN\n";
-  for (int i = 0; i < kNx; ++i) cart << "10.0\n";
-  cart << "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n";
-  for (int j = 0; j < kNy; ++j) cart << "10.0\n";
-  cart << "GRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
-  for (int k = 0; k < kNx * kNy; ++k) cart << "5.0\n";
-  cart << "GRID_DEPTHS_END\n";
-  std::ofstream(dir / "basin.cart") << cart.str();
+  zeb::bench::write_uniform_cart(dir / "basin.cart", kNx, kNy, 10.0, 5.0);
   std::ostringstream bid;
   bid << "2\n" << kNy - 2 << "\n";
   for (int j = 2; j < kNy; ++j) bid << kNx * (j - 1) + 1 << "\n";
@@ -57,13 +49,7 @@ std::unique_ptr<zeb::Model> basin_with_boundaries() {
          "  FLUX_END\nBOUNDARY_END\n"
          "BOUNDARY_BEGIN\n  CELLSTRING basin.bid 2\n  WSE_BEGIN\n    WSE_VALUE 0.0 m\n  WSE_END\nBOUNDARY_END\n"
          "END_PARAMETERS\n";
-  auto m = std::make_unique<zeb::Model>();
-  zeb::STEERING_DEFAULT(*m);
-  zeb::GET_COM_ARG(*m, {(dir / "basin.zbcards").string()});
-  zeb::PRINT_HEADER(*m);
-  zeb::SOLUTION_SCHEME_OPTION(*m);
-  zeb::PRESTART(*m);
-  omp_set_num_threads(std::max(1, m->com.nthreads));
+  auto m = zeb::bench::set_up_from_cards(dir / "basin.zbcards");
   // A few steps so that the river runs.
   for (int s = 0; s < 3; ++s) {
     zeb::TIMING(*m);

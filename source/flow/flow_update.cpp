@@ -148,6 +148,7 @@ void FLOW_UPDATE(Model& m) {
     }
     flow.maxeta(i) = std::max(flow.maxeta(i), flow.eta(i));
   }
+  struct_velbnd_old_level(m);
 
   // Salinity and temperature: c1 -> c2 (three-level weight on), then c -> c1.
   auto shift = [&](bool on, Array<float>& c, Array<float>& c1, Array<float>& c2) {

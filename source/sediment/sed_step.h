@@ -43,7 +43,7 @@ void BOUND_C(Model& m, int ks);
 // by the caller at set-up), the signed per-cell residual to rscell and the
 // residual norm to rsnorm(4).
 void sed_solve_class(Model& m, int ks, Array<float>& work);
-// The structure hooks of the sediment step (empty until structures move sediment).
+// The structure hooks of the sediment step: exchange across the structures and the bed held under them.
 void STRUCT_CTK(Model& m, int ks);
 void STRUCT_DZB(Model& m);
 

@@ -154,6 +154,10 @@ struct STRUCT_DEF {
   CV_TYPE cv;        // culverts
   MOUND_ARRAYS rb;   // rubble mounds
 
+  // STRUCT_VELBND doubled the neighbours' normal velocities in the step just
+  // ended; the move to the old time level takes the doubling back out of it.
+  bool velbnd_doubled = false;
+
   // per-weir blocks, turned into the weir arrays by WEIR_INIT
   std::vector<WR_TYPE> wrb;
   int nwrb = 0;

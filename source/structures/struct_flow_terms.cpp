@@ -220,29 +220,52 @@ void STRUCT_PP(Model& m) {
     }
 }
 
-void STRUCT_VELBND(Model& m) {
+namespace {
+
+// The normal velocity components of every neighbour across a bay or sea face
+// of the open method-1 gate cells and the method-1 weir cells, scaled by f
+// once per such face.
+void scale_side_velocities(Model& m, Array<float>& u, Array<float>& v, float f) {
   const auto& s = m.structs;
   const auto& geo = m.geo;
-  auto& flow = m.flow;
-  auto twice = [&](int i, int facebay, int facesea) {
+  auto scale = [&](int i, int facebay, int facesea) {
     for (int k = 1; k <= geo.ncface(i); ++k) {
       const int dir = geo.idirface(k, i);
       if (dir != facebay && dir != facesea) continue;
       const int nb = geo.cell2cell(k, i);
-      if (x_face(dir)) flow.u(nb) *= 2.0f;
-      else flow.v(nb) *= 2.0f;
+      if (x_face(dir)) u(nb) *= f;
+      else v(nb) *= f;
     }
   };
   for (int g = 1; g <= s.ntg; ++g) {
     if (s.tg.tgmeth(g) != 1) continue;
     for (int j = s.tg.tgstart(g - 1) + 1; j <= s.tg.tgstart(g); ++j)
-      if (s.tg.tgopen(j) == 1) twice(s.tg.tgcell(j), s.tg.tgfacebay(g), s.tg.tgfacesea(g));
+      if (s.tg.tgopen(j) == 1) scale(s.tg.tgcell(j), s.tg.tgfacebay(g), s.tg.tgfacesea(g));
   }
   for (int w = 1; w <= s.nwr; ++w) {
     if (s.wr.wrmeth(w) != 1) continue;
     for (int j = s.wr.wrstart(w - 1) + 1; j <= s.wr.wrstart(w); ++j)
-      twice(s.wr.wrcell(j), s.wr.wrfacebay(w), s.wr.wrfacesea(w));
+      scale(s.wr.wrcell(j), s.wr.wrfacebay(w), s.wr.wrfacesea(w));
   }
+}
+
+}  // namespace
+
+void STRUCT_VELBND(Model& m) {
+  scale_side_velocities(m, m.flow.u, m.flow.v, 2.0f);
+  m.structs.velbnd_doubled = true;
+}
+
+// The doubled velocity of a neighbour carried into the next step's transient
+// term acts as a push of A h u / dt along the flow in every step: in a closed
+// basin it holds the water piled against the structure long after the
+// discharge has stopped (levels 0.5 m apart at rest), and against a drowned
+// weir it grows until the step fails.  Halving is exact, so the old level
+// holds the velocities the step solved for.
+void struct_velbnd_old_level(Model& m) {
+  if (!m.structs.velbnd_doubled) return;
+  scale_side_velocities(m, m.flow.u1, m.flow.v1, 0.5f);
+  m.structs.velbnd_doubled = false;
 }
 
 void STRUCT_VIS(Model& m) {

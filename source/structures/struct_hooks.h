@@ -18,6 +18,11 @@ struct Model;
 void STRUCT_WETDRY(Model& m);
 void STRUCT_POND(Model& m, const Array<int>& before, Array<int>& after);
 void STRUCT_VELBND(Model& m);
+// After the new velocities became the old time level: the old velocities of
+// the cells that STRUCT_VELBND doubled are halved again, so the doubling
+// stays in the step's output but does not drive the next step's transient
+// term.  Does nothing when no doubling happened since the last call.
+void struct_velbnd_old_level(Model& m);
 void STRUCT_VIS(Model& m);
 
 // A unit discharge and its derivatives with respect to the upstream and

@@ -3,7 +3,10 @@
 // and STRUCT_SAL (the last of the salinity boundary terms).
 //
 // Bed: tide-gate and weir cells keep their bed (dzb = 0, every method and
-// state); a gate cell's hard bottom is at least the gate bottom; in a
+// state), and so exchange nothing with it in the concentration equation
+// (STRUCT_CTK takes the exchange out of a wet cell's row, which would
+// otherwise make or lose the sediment that the bed does not take); a gate
+// cell's hard bottom is at least the gate bottom; in a
 // rubble-mound cell of porosity n the bed change of the solid grains dzb
 // spreads over the voids as well: dzb / n [m].
 //
@@ -182,10 +185,29 @@ void STRUCT_DZB(Model& m) {
 
 void STRUCT_CTK(Model& m, int ks) {
   auto& sed = m.sed;
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const auto& s = m.structs;
+  // A gate or weir cell keeps its bed (STRUCT_DZB), so the water over it can
+  // neither take sediment from the bed nor leave any there: the exchange
+  // A alpha ws (C* - C) that the assembly gave the row of a wet gate or weir
+  // cell (method 2, or any cell wet) is taken out again.  A dry row holds no
+  // exchange.
+  const float ws = sed.wsfall(ks);
+  auto no_exchange = [&](int c) {
+    if (flow.iwet(c) != 1) return;
+    const float X = geo.areap(c) * sed.alphat(c) * ws;
+    flow.su(c) -= sed.Ctkstar(c, ks) * X;
+    flow.sp(c) += X;
+  };
+  for (int g = 1; g <= s.ntg; ++g)
+    for (int j = s.tg.tgstart(g - 1) + 1; j <= s.tg.tgstart(g); ++j) no_exchange(s.tg.tgcell(j));
+  for (int w = 1; w <= s.nwr; ++w)
+    for (int j = s.wr.wrstart(w - 1) + 1; j <= s.wr.wrstart(w); ++j) no_exchange(s.wr.wrcell(j));
   const auto& Ctk = sed.Ctk;
   const auto& rsk = sed.rsk;
   structure_transport(
-      m, m.flow.su, [&](int i) { return Ctk(i, ks); }, [&](int i) { return rsk(i, ks); }, true);
+      m, flow.su, [&](int i) { return Ctk(i, ks); }, [&](int i) { return rsk(i, ks); }, true);
 }
 
 void STRUCT_SAL(Model& m) {

@@ -7,8 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "cases/open_boundary_cases.h"
-#include "core/run_stopped.h"
+#include "cases/structures_basins.h"
 
 namespace zeb::bndcase {
 namespace {
@@ -18,20 +17,7 @@ using zeb::test::fresh_dir;
 // The run to its end; false, with the screen output reported, when it
 // stopped.
 bool run_checked(Model& m) {
-  testing::internal::CaptureStdout();
-  try {
-    while (m.com.stimet > m.com.ctime) {
-      TIMING(m);
-      FLOW_IMP(m);
-      FLOW_UPDATE(m);
-    }
-  } catch (const RunStopped&) {
-    const std::string out = testing::internal::GetCapturedStdout();
-    ADD_FAILURE() << "the run stopped:\n" << out.substr(out.size() > 600 ? out.size() - 600 : 0);
-    return false;
-  }
-  testing::internal::GetCapturedStdout();
-  return true;
+  return run_basins(m, [](Model&) {}, [](Model&) {});
 }
 
 // Mean level of column i over rows 1..ny.
@@ -44,17 +30,17 @@ double column_level(const Model& m, int i, int ny) {
 // A frictionless channel 300 m x 100 m, 2 m deep, cells of 10 m; a weir of
 // C = (2/3)^1.5 with its crest at 0 m across column 15, Q = 50 m^3/s from
 // the west, the level held 1 m below the crest on the east edge.  The head
-// over the crest settles where C sqrt(g) H^1.5 B = Q, H = 0.4414 m.  (With
-// the outlet 0.40 m above the crest, where the submergence factor is 0.823,
-// the run does not settle: the neighbours' velocities, doubled at the end of
-// every step, grow while the discharge over the drowned weir is small.)
+// over the crest settles where C sqrt(g) H^1.5 B = Q, H = 0.4414 m.  With
+// the outlet 0.40 m above the crest the weir is drowned: the head settles
+// where C sqrt(g) H^1.5 (1 - exp(-8.5 (H - 0.40) / H)) B = Q, H = 0.5025 m
+// (submergence factor 0.823).
 TEST(StructuresFlowCase, WeirLineFreeHead) {
   const double C = std::pow(2.0 / 3.0, 1.5), Q = 50.0, B = 100.0;
   struct Row {
     double downstream, head;
     const char* what;
   };
-  for (const Row r : {Row{-1.0, 0.4414, "free"}}) {
+  for (const Row r : {Row{-1.0, 0.4414, "free"}, Row{0.40, 0.5025, "drowned"}}) {
     SCOPED_TRACE(r.what);
     const std::string dir = fresh_dir(std::string("weir_line_") + (r.downstream < 0 ? "free" : "drowned"));
     std::ostringstream c;

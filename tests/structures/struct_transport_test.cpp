@@ -50,6 +50,10 @@ std::unique_ptr<Model> three_cells(const std::vector<std::string>& cards, int ns
   sed.nsed = nsed;
   sed.Ctk.allocate(n, nsed);
   sed.rsk.allocate(n, nsed);
+  sed.Ctkstar.allocate(n, nsed);
+  sed.alphat.allocate(n);  // no exchange with the bed unless a test sets it
+  sed.wsfall.allocate(nsed);
+  sed.wsfall = 0.02f;
   sed.dzb.allocate(n);
   sed.dzbk.allocate(n, nsed);
   sed.hardzb.allocate(n);
@@ -176,6 +180,9 @@ TEST(StructTransport, SideOfTwoNeighboursOnATelescopingGrid) {
   sed.nsed = 1;
   sed.Ctk.allocate(n, 1);
   sed.rsk.allocate(n, 1);
+  sed.Ctkstar.allocate(n, 1);
+  sed.alphat.allocate(n);
+  sed.wsfall.allocate(1);
   const float C[5] = {0.0f, 0.2f, 0.7f, 0.1f, 0.3f}, R[5] = {0.0f, 0.6f, 0.9f, 0.5f, 0.9f};
   for (int i = 1; i <= 4; ++i) {
     sed.Ctk(i, 1) = C[i];
@@ -235,6 +242,49 @@ TEST(StructTransport, GateAndWeirCellsKeepTheirBedAndMoundsSpreadItOverTheirVoid
       EXPECT_NEAR(sed.dzbk(2, 2), r.dzbk2b, 1e-7);
     }
     for (int i : {1, 3}) EXPECT_EQ(sed.dzb(i), 0.01f) << "cell " << i;
+  }
+}
+
+// A gate or weir cell keeps its bed, so a wet one exchanges nothing with it:
+// its row loses the exchange A alpha ws (C* - C) that the assembly gave it
+// (source C* X, sink X, X = 100 m^2 x 0.05 x 0.02 m/s = 0.1 m^3/s), while a
+// dry one (no exchange in its row) and the side cells keep their rows.
+TEST(StructTransport, WetGateAndWeirCellsExchangeNothingWithTheirBed) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> cards;
+    int wet;  // of cell 2
+    float su2, sp2;
+  };
+  constexpr float kX = 0.1f, kCstar = 0.4f;
+  const Row rows[] = {
+      {"method-2 gate, wet", gate(2), 1, 1.0f, -1.0f},
+      {"closed method-1 gate, wet", gate(1), 1, 1.0f, -1.0f},
+      {"method-2 weir, wet", weir(2), 1, 1.0f, -1.0f},
+      {"method-2 weir, dry", weir(2), 0, 1.0f + kCstar * kX, -1.0f - kX},
+      {"rubble mound: exchanges", kMound, 1, 1.0f + kCstar * kX, -1.0f - kX},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto mp = three_cells(r.cards);
+    Model& m = *mp;
+    if (m.structs.ntg > 0) set_gate(m, 0.0f, 0);
+    if (m.structs.nwr > 0) set_weir(m, 0.0f);
+    auto& sed = m.sed;
+    for (int i = 1; i <= 3; ++i) {
+      sed.alphat(i) = 0.05f;
+      sed.Ctkstar(i, 1) = kCstar;
+      m.flow.iwet(i) = i == 2 ? r.wet : 1;
+      m.flow.su(i) = 1.0f + kCstar * kX;  // a row of the assembly, with its exchange
+      m.flow.sp(i) = -1.0f - kX;
+    }
+    STRUCT_CTK(m, 1);
+    EXPECT_NEAR(m.flow.su(2), r.su2, 1e-6) << "source of cell 2";
+    EXPECT_NEAR(m.flow.sp(2), r.sp2, 1e-6) << "implicit part of cell 2";
+    for (int i : {1, 3}) {
+      EXPECT_NEAR(m.flow.su(i), 1.0f + kCstar * kX, 1e-6) << "cell " << i;
+      EXPECT_NEAR(m.flow.sp(i), -1.0f - kX, 1e-6) << "cell " << i;
+    }
   }
 }
 

@@ -1,0 +1,84 @@
+// examples/lagoon_structures: a lagoon joined to a tidal sea only through an
+// EBB tide gate, a weir, a flap-gated culvert and a rubble-mound jetty.  The
+// gate and the culvert let water out of the lagoon and never in, so over a
+// tidal cycle the lagoon drains more easily than it fills and its mean level
+// sits below the sea's; the culvert's discharge is never negative.  The sea
+// at 35 ppt and the lagoon at 10 ppt meet only through the structures: the
+// lagoon grows saltier and no value leaves [10, 35].
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace fs = std::filesystem;
+
+TEST(ExampleCases, LagoonStructuresPumpTheLagoonDown) {
+  const std::string dir = zeb::test::fresh_dir("lagoon_structures");
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/lagoon_structures"))
+    if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+  const auto r = zeb::test::run_zeb2d(dir, {"lagoon_structures.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto log = zeb::test::read_lines(dir + "/ZEB_DIAG.txt");
+
+  // One culvert line per step, never from the sea into the lagoon.
+  int lines = 0;
+  double qmin = 1e30, qmax = -1e30;
+  const std::string tag = "   Culvert    1 Flow";
+  for (const auto& l : log)
+    if (const auto at = l.find(tag); at != std::string::npos) {
+      ++lines;
+      const double q = std::stod(l.substr(at + tag.size(), 12));
+      qmin = std::min(qmin, q);
+      qmax = std::max(qmax, q);
+    }
+  EXPECT_EQ(lines, 1500) << "25 h of 60 s steps";
+  EXPECT_GE(qmin, 0.0) << "flap-gated culvert discharge";
+  EXPECT_GT(qmax, 0.1) << "the culvert drains the lagoon on the ebb";
+
+  // Half-hourly levels (DEK ASCII, 288 values in cell order): sea cell (4,6),
+  // lagoon cell (18,6), over the last tidal cycle (12.5 h to 25 h).
+  const auto eta = zeb::test::read_lines(dir + "/ASCII_Solutions/lagoon_structures_eta.dat");
+  std::vector<double> sea, lagoon;
+  for (std::size_t i = 0; i < eta.size(); ++i) {
+    if (eta[i].rfind("TS ", 0) != 0) continue;
+    ASSERT_LT(i + 288, eta.size());
+    sea.push_back(std::stod(eta[i + 124]));
+    lagoon.push_back(std::stod(eta[i + 138]));
+  }
+  ASSERT_EQ(sea.size(), 51u);
+  const auto mean = [](const std::vector<double>& v) {
+    return std::accumulate(v.begin() + 25, v.end(), 0.0) / static_cast<double>(v.size() - 25);
+  };
+  std::printf("last cycle: sea mean %.4f m, lagoon mean %.4f m\n", mean(sea), mean(lagoon));
+  EXPECT_LT(mean(lagoon), mean(sea) - 0.005) << "lagoon mean " << mean(lagoon) << " m, sea mean " << mean(sea);
+  // Half-hourly salinity in the same layout: the lagoon's mean (columns 10-24).
+  const auto sal = zeb::test::read_lines(dir + "/ASCII_Solutions/lagoon_structures_sal.dat");
+  std::vector<double> lagoon_salt;
+  double lo = 1e30, hi = -1e30;
+  for (std::size_t i = 0; i < sal.size(); ++i) {
+    if (sal[i].rfind("TS ", 0) != 0) continue;
+    ASSERT_LT(i + 288, sal.size());
+    double sum = 0.0;
+    for (int c = 0; c < 288; ++c) {
+      const double v = std::stod(sal[i + 1 + c]);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+      if (c % 24 >= 9) sum += v;
+    }
+    lagoon_salt.push_back(sum / (12 * 15));
+  }
+  ASSERT_EQ(lagoon_salt.size(), 51u);
+  std::printf("lagoon salinity %.3f -> %.3f ppt; range [%.4f, %.4f]\n", lagoon_salt.front(), lagoon_salt.back(), lo, hi);
+  EXPECT_NEAR(lagoon_salt.front(), 10.0, 1e-6);
+  EXPECT_GT(lagoon_salt.back(), 12.0) << "salt crosses into the lagoon";
+  EXPECT_GE(lo, 10.0 - 1e-3);
+  EXPECT_LE(hi, 35.0 + 1e-3);
+  for (std::size_t k = 25; k < sea.size(); ++k) {
+    EXPECT_LE(lagoon[k], 0.51) << "the lagoon stays within the tide's range";
+    EXPECT_GE(lagoon[k], -0.51) << "the lagoon stays within the tide's range";
+  }
+}
