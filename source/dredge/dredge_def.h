@@ -112,6 +112,7 @@ struct DREDGE_DEF {
   std::vector<std::shared_ptr<std::FILE>> dredge_csv_file;  // (ndredge_operations) open reports
   Array<float> dredge_dz_work;       // per-position thickness work array
   Array<float> dredge_frac_work;     // (nsed) grain-class work array
+  Array<double> dredge_dzb;          // (ncellsD) bed change by dredging since the start [m]
 };
 
 }  // namespace zeb

@@ -409,6 +409,8 @@ void DREDGE_INIT(Model& m) {
   }
   dr.dredge_dz_work.allocate(std::max(most, 1));
   if (!m.sed.singlesize) dr.dredge_frac_work.allocate(std::max(m.sed.nsed, 1));
+  dr.dredge_dzb.allocate(geo.ncellsD);
+  dr.dredge_dzb.fill(0.0);
   tr.close(m);
 }
 

@@ -14,9 +14,12 @@
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "derivatives/der_lib.h"
 #include "dredge/dredge_lib.h"
 #include "dredge/dredge_op.h"
+#include "interpolation/interp_lib.h"
 #include "main/subsystems.h"
+#include "sediment/sed_bndzb.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -136,6 +139,13 @@ void DREDGE_HARDBOTTOM(Model& m) {
 
 void dredge_update(Model& m) {
   auto& dr = m.dredge;
+  const auto& zb = m.geo.zb;
+  const int ncells = m.geo.ncells;
+  // The bed change of the update is kept apart from the sediment step's: the
+  // dredged material leaves the sediment budget by the dredge's own ledger.
+  const bool keep = dr.dredge_dzb.allocated();
+  if (keep)
+    for (int i = 1; i <= ncells; ++i) dr.dredge_dzb(i) -= zb(i);
   for (int k = 1; k <= dr.ndredge_operations; ++k) {
     auto& op = op_of(m, k);
     // 1. Source volume.
@@ -161,6 +171,15 @@ void dredge_update(Model& m) {
     // 7. Hard bottom.
     if (m.sed.hardbottom) DREDGE_HARDBOTTOM(m);
   }
+  if (keep)
+    for (int i = 1; i <= ncells; ++i) dr.dredge_dzb(i) += zb(i);
+}
+
+void dredge_bed_refresh(Model& m) {
+  auto& geo = m.geo;
+  BNDZB(m);
+  DER_GRAD_EVAL(m, m.der.gcoef_all, 0, geo.zb, geo.dzbx, geo.dzby);
+  INTERP_SCAL_CELL2FACE(m, geo.zb, 0, geo.zbk, &geo.dzbx, &geo.dzby);
 }
 
 void DREDGE_EVAL(Model& m) {
@@ -169,6 +188,9 @@ void DREDGE_EVAL(Model& m) {
   if (dr.dredge_elapsed < dr.dredge_interval) return;
   dredge_update(m);
   dr.dredge_elapsed = 0.0f;
+  // The flow reads the bed at the faces: the next step carries its
+  // discharge through the dredged and filled depths.
+  dredge_bed_refresh(m);
 }
 
 void DREDGE_OP(Model& m) { dredge_update(m); }

@@ -39,6 +39,9 @@ void CANCEL_IT(Model& m, int k);
 std::string dredge_report_row(const Model& m, int k);
 // Writes that row to the operation's report, flushes it and clears the row.
 void WRITEDREDGETS(Model& m, int k);
+// After an update of the implicit solver: the bed of the boundary ghost
+// cells, the bed slopes and the face bed levels from the changed bed.
+void dredge_bed_refresh(Model& m);
 // Hard-bottom depths (and elevations) follow a bed cut below them.
 void DREDGE_HARDBOTTOM(Model& m);
 

@@ -5,7 +5,7 @@
 // state since the start; entry 0 all classes, entry k class k:
 //   storage  sum_i iwet A/rhosed (h C/b now - h1 C1/b1 before)  (three-level alike)
 //   efflux   sum over boundary faces of flux dt C_dummy / rhosed (out positive)
-//   bed      sum_i dzb (1 - porosity) A
+//   bed      sum_i dzb (1 - porosity) A   (net state: zb - zb0 less dredging)
 //   balance  storage + efflux + bed / max(morfac, 1)   (0 when mass closes)
 //   error    100 balance / (deposition - erosion + |storage| + |efflux|)  [%]
 // The efflux is the face volume flux the concentration equation advects with,
@@ -111,6 +111,11 @@ void SED_BALANCE(Model& m) {
   // bed held (zb and its rounding remainder) against the bed before the
   // first budgeted step, and the suspension against the suspension then,
   // so that the net state covers the same steps as the cumulated efflux.
+  // What dredging moved is no erosion or deposition: it is taken out (the
+  // record runs from the start of the run, so the part before the budget
+  // began goes into the reference bed).
+  const auto& dredged = m.dredge.dredge_dzb;
+  auto moved = [&](int i) { return dredged.allocated() ? static_cast<double>(dredged(i)) : 0.0; };
   auto held = [&](int i) {
     return static_cast<double>(geo.zb(i)) + (sed.zbrem.allocated() ? sed.zbrem(i) : 0.0);
   };
@@ -126,9 +131,10 @@ void SED_BALANCE(Model& m) {
       }
     }
     sed.zbbud0.allocate(nc);
-    for (int i = 1; i <= nc; ++i) sed.zbbud0(i) = held(i) - sed.dzb(i);
+    for (int i = 1; i <= nc; ++i) sed.zbbud0(i) = held(i) - sed.dzb(i) - moved(i);
   }
-  for (int i = 1; i <= nc; ++i) add_bed(b2[0], (held(i) - sed.zbbud0(i)) * sed.solidfrac * geo.areap(i));
+  for (int i = 1; i <= nc; ++i)
+    add_bed(b2[0], (held(i) - sed.zbbud0(i) - moved(i)) * sed.solidfrac * geo.areap(i));
 
   // 4. Bed in the step.
   const bool byclass = nsed > 1 && sed.dzbk.allocated();

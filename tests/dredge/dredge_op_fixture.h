@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "core/model.h"
+#include "derivatives/der_lib.h"
 #include "dredge/dredge_lib.h"
 #include "dredge/dredge_op.h"
+#include "interpolation/interp_lib.h"
 #include "support/grids.h"
 
 namespace zeb::test {
@@ -22,6 +24,13 @@ struct Strip {
   explicit Strip(const std::vector<float>& depths, std::vector<float> widths = {}) {
     if (widths.empty()) widths.assign(depths.size(), 1.0f);
     testgrids::build_cartesian(m, widths, {1.0f}, depths);
+    // The gradients of the bed, which an update of DREDGE_EVAL refreshes.
+    m.flow.iwet.allocate(m.geo.ncellsD);
+    m.flow.iwet.fill(1);
+    m.flow.iwet1 = m.flow.iwet;
+    INTERP_COEF_CELL2FACE(m);
+    DER_DEFAULT(m);
+    DER_INIT(m);
     m.dredge.dredging = true;
     m.dredge.dredge_interval = 60.0f;
   }
