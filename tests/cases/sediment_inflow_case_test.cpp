@@ -6,6 +6,8 @@
 //    are wet;
 //  - the sediment entering, leaving, held in suspension and put on or taken
 //    from the bed balance to the tolerance of the solver.
+// And van Rijn's trench: fine sand at capacity fills a trench from its
+// upstream slope.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -186,4 +188,101 @@ TEST(SedimentInflowCase, FluxBoundarySeriesEntersAndTheBudgetCloses) {
   EXPECT_LT(worst_step, 5.0e-4);
   EXPECT_LT(std::fabs(cum.back()[5]), 1.0e-2);
   EXPECT_LT(std::fabs(net.back()[5]), 1.0e-2);
+}
+
+namespace {
+
+// Van Rijn's trench: a flume 0.39 m deep at 0.51 m/s over fine sand
+// (d50 0.16 mm) crossed by a trench 0.16 m deeper, with 1:10 slopes and a
+// 0.5 m bottom, 3 m from the inflow.  Cells of 0.1 m, three across.
+constexpr int kTrenchCells = 100;
+constexpr double kTrenchDx = 0.1, kTrenchStart = 3.0, kTrenchSlope = 1.6, kTrenchBottom = 0.5;
+
+double trench_depth(double x) {
+  const double b = kTrenchStart + kTrenchSlope, c = b + kTrenchBottom, d = c + kTrenchSlope;
+  if (x <= kTrenchStart || x >= d) return 0.39;
+  if (x < b) return 0.39 + 0.16 * (x - kTrenchStart) / kTrenchSlope;
+  if (x <= c) return 0.55;
+  return 0.55 - 0.16 * (x - c) / kTrenchSlope;
+}
+
+}  // namespace
+
+// The trench fills and moves downstream: the sand the flow drops where it
+// slows in the trench settles mostly on the upstream slope, which advances,
+// and the trench bottom rises.  15 h of morphology at morfac 90 after the
+// flow has settled (morfac 60 at 5 s steps gives the same bed within 2 mm);
+// van Rijn's capacity with the inflow at capacity (0.04 kg/s per metre), a
+// total-load adaptation length of 10 m and cd 0.005.
+TEST(SedimentInflowCase, VanRijnTrenchFillsFromItsUpstreamSlope) {
+  const int nx = kTrenchCells, morfac = 90;
+  const double tmorph = 0.05, hours = tmorph + 15.0 / morfac;
+  const std::string dir = fresh_dir("sed_trench");
+  std::string g =
+      "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
+      "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X_BEGIN\n";
+  for (int i = 0; i < nx; ++i) g += "0.1\n";
+  g += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n0.1\n0.1\n0.1\nGRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
+  char buf[64];
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < nx; ++i) {
+      std::snprintf(buf, sizeof buf, "%.6f\n", trench_depth((i + 0.5) * kTrenchDx));
+      g += buf;
+    }
+  write_file(dir + "/trench.cart", g + "GRID_DEPTHS_END\n");
+  write_file(dir + "/trench.bid", "2\n3\n1\n" + std::to_string(nx + 1) + "\n" + std::to_string(2 * nx + 1) + "\n3\n" +
+                                      std::to_string(nx) + "\n" + std::to_string(2 * nx) + "\n" +
+                                      std::to_string(3 * nx) + "\n");
+  std::snprintf(buf, sizeof buf, "%.6f", 0.51 * 0.39 * 0.3);
+  write_file(dir + "/trench.zbcards",
+             "ZEB_VERSION 5.2\nGRID_FILE \"trench.cart\"\nHYDRO_TIMESTEP 10.0 sec\n"
+             "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN " + std::to_string(hours) +
+             " hrs\nDURATION_RAMP 0.02 hrs\nSOLUTION_SCHEME IMPLICIT\nNUM_THREADS 1\n"
+             "BOTTOM_FRICTION_COEF_CONSTANT 0.005\nUSE_WALL_FRICTION OFF\nUSE_MIXING_TERMS OFF\n"
+             "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING \"trench.bid\" 1\n  FLUX_BEGIN\n"
+             "    FLUX_VALUE " + std::string(buf) + " m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
+             "BOUNDARY_BEGIN\n  NAME Sea\n  CELLSTRING \"trench.bid\" 2\n"
+             "  WSE_BEGIN\n    WSE_VALUE 0.0 m\n  WSE_END\nBOUNDARY_END\n"
+             "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.16 mm\nTRANSPORT_FORMULA VAN_RIJN\n"
+             "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nADAPTATION_METHOD_TOTAL CONSTANT_LENGTH\n"
+             "ADAPTATION_LENGTH_TOTAL 10.0 m\nSEDIMENT_INFLOW_BC CAPACITY\nMORPH_ACCEL_FACTOR " +
+             std::to_string(morfac) + "\nMORPH_START_TIME " + std::to_string(tmorph) + " hrs\nEND_PARAMETERS\n");
+  auto m = std::make_unique<Model>();
+  ASSERT_FALSE(run_in_process(*m, dir + "/trench.zbcards")) << tail_of(read_file(dir + "/ZEB_DIAG.txt"));
+  std::vector<double> z0(nx), z1(nx);
+  for (int i = 0; i < nx; ++i) {
+    const int c = nx + 1 + i;  // the middle row
+    z0[static_cast<std::size_t>(i)] = m->geo.zb0(c);
+    z1[static_cast<std::size_t>(i)] = m->geo.zb(c) + (m->sed.zbrem.allocated() ? m->sed.zbrem(c) : 0.0);
+  }
+  // The upstream slope: where the bed first falls below 0.04 m under the
+  // approach bed, going downstream (at first 0.4 m down the slope).
+  auto slope_at = [&](const std::vector<double>& z) {
+    const double level = -0.43;
+    for (int i = 1; i < nx; ++i)
+      if (z[static_cast<std::size_t>(i)] < level) {
+        const double za = z[static_cast<std::size_t>(i - 1)], zb = z[static_cast<std::size_t>(i)];
+        return (i - 0.5 + (za - level) / (za - zb)) * kTrenchDx;
+      }
+    return nx * kTrenchDx;
+  };
+  const double b = kTrenchStart + kTrenchSlope, c = b + kTrenchBottom, d = c + kTrenchSlope;
+  double bottom0 = 0.0, bottom1 = 0.0, up = 0.0, down = 0.0;
+  for (int i = 0; i < nx; ++i) {
+    const double x = (i + 0.5) * kTrenchDx, dz = z1[static_cast<std::size_t>(i)] - z0[static_cast<std::size_t>(i)];
+    if (x > kTrenchStart && x < d) {
+      bottom0 = std::min(bottom0, z0[static_cast<std::size_t>(i)]);
+      bottom1 = std::min(bottom1, z1[static_cast<std::size_t>(i)]);
+    }
+    if (x > kTrenchStart && x < b) up += std::max(dz, 0.0) * kTrenchDx;
+    if (x > c && x < d) down += std::max(dz, 0.0) * kTrenchDx;
+  }
+  const double s0 = slope_at(z0), s1 = slope_at(z1);
+  std::printf("trench bottom %.4f m -> %.4f m; upstream slope at the level -0.43 m: x %.3f m -> %.3f m; "
+              "deposition on the upstream slope %.4f m^2, on the downstream slope %.4f m^2\n",
+              bottom0, bottom1, s0, s1, up, down);
+  EXPECT_NEAR(bottom0, -0.55, 1e-4);
+  EXPECT_GT(bottom1, bottom0 + 0.02) << "the trench bottom rose";
+  EXPECT_GT(s1, s0 + 0.2) << "the upstream slope advanced";
+  EXPECT_GT(up, down) << "most deposition on the upstream slope";
 }
