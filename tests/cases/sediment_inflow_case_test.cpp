@@ -212,7 +212,7 @@ double trench_depth(double x) {
 // slows in the trench settles mostly on the upstream slope, which advances,
 // and the trench bottom rises.  15 h of morphology at morfac 90 after the
 // flow has settled (morfac 60 at 5 s steps gives the same bed within 2 mm);
-// van Rijn's capacity with the inflow at capacity (0.04 kg/s per metre), a
+// van Rijn's capacity with the inflow at capacity (0.035 kg/s per metre), a
 // total-load adaptation length of 10 m and cd 0.005.
 TEST(SedimentInflowCase, VanRijnTrenchFillsFromItsUpstreamSlope) {
   const int nx = kTrenchCells, morfac = 90;
@@ -278,6 +278,8 @@ TEST(SedimentInflowCase, VanRijnTrenchFillsFromItsUpstreamSlope) {
     if (x > c && x < d) down += std::max(dz, 0.0) * kTrenchDx;
   }
   const double s0 = slope_at(z0), s1 = slope_at(z1);
+  std::printf("capacity of the approach flow %.4f kg/m^3, %.4f kg/s per metre of width\n", m->sed.CtstarP(nx + 1, 1),
+              m->sed.CtstarP(nx + 1, 1) * 0.51 * 0.39);
   std::printf("trench bottom %.4f m -> %.4f m; upstream slope at the level -0.43 m: x %.3f m -> %.3f m; "
               "deposition on the upstream slope %.4f m^2, on the downstream slope %.4f m^2\n",
               bottom0, bottom1, s0, s1, up, down);
