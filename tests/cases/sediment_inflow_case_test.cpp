@@ -176,16 +176,15 @@ TEST(SedimentInflowCase, FluxBoundarySeriesEntersAndTheBudgetCloses) {
               inflow, cum.back()[1], bed, ero, dep, net.back()[0]);
   std::printf("largest step balance / step inflow %.2e; %% Error cumulative %.2e, net %.2e\n", worst_step,
               cum.back()[5], net.back()[5]);
-  // The bed of the state at the end against the budget's suspension and efflux.
-  const double closure = bed + net.back()[0] + cum.back()[1];
+  // The bed of the state at the end against the budget's suspension and
+  // efflux (as held, unrounded).
+  const double closure = bed + m->sed.budstep2[0].storage + m->sed.budtotal[0].efflux;
   std::printf("bed / morfac + suspension + net efflux %+.3e m^3, %.2e of the inflow\n", closure,
               std::fabs(closure) / inflow);
-  EXPECT_LT(std::fabs(closure), 1.0e-4 * inflow);
+  EXPECT_LT(std::fabs(closure), 1.0e-5 * inflow);
   EXPECT_GT(ero, 0.0);
   EXPECT_GT(dep, 0.0);
-  // The first steps after the morphology start, with the bed eroding fast,
-  // close to about 2e-4 of their inflow; the later ones to about 1e-6.
-  EXPECT_LT(worst_step, 5.0e-4);
+  EXPECT_LT(worst_step, 1.0e-5);
   EXPECT_LT(std::fabs(cum.back()[5]), 1.0e-2);
   EXPECT_LT(std::fabs(net.back()[5]), 1.0e-2);
 }
