@@ -10,8 +10,10 @@
 //   error    100 balance / (deposition - erosion + |storage| + |efflux|)  [%]
 // The efflux is the face volume flux the concentration equation advects with,
 // times the concentration it carries: the inflow value of the dummy cell at
-// an inflow face, the cell's own (solved) value at an outflow face, which
-// the dummy cell holds too once the outer iterations have converged.
+// an inflow face, the cell's own solved value at an outflow face, which
+// the dummy cell holds too once the outer iterations have converged (the
+// budget runs after the bed update has rescaled the cell to its new depth,
+// so the solved value is taken back from h C).
 // The net state is the suspension now less the suspension before the first
 // budgeted step, the cumulated efflux, and the bed held now (zb with its
 // rounding remainder) less the bed held before the first budgeted step: all
@@ -41,6 +43,16 @@ double storage_change(const Model& m, int i, int k) {
   if (com.ntsch == 1 || !sed.Ctk2.allocated() || !sed.btk2.allocated() || !flow.h2.allocated()) return now - before;
   const double before2 = static_cast<double>(flow.h2(i)) * sed.Ctk2(i, k) / sed.btk2(i, k);
   return com.ctsch * now - com.ctsch1 * before + com.ctsch2 * before2;
+}
+
+// The bed update rescales the concentration of a cell to its new depth
+// (h C kept): the solved concentration, which left the cell through its
+// outflow faces, is the present one times h / (h + dzb).
+double solved_share(const Model& m, int c) {
+  const auto& flow = m.flow;
+  const float h = flow.h(c), h0 = flow.h(c) + m.sed.dzb(c);
+  if (!(h > 2.0f * flow.hdry && h0 > 2.0f * flow.hdry)) return 1.0;
+  return static_cast<double>(h) / h0;
 }
 
 void add_bed(SED_BUDGET& b, double v) {
@@ -158,9 +170,10 @@ void SED_BALANCE(Model& m) {
       const int g = geo.cell2cell(f, c);
       const double F = static_cast<double>(flow.flux(f, c)) * dt * rrho;
       const int from = F < 0.0 ? g : c;  // the concentration the face carries
+      const double r = F < 0.0 ? 1.0 : solved_share(m, c);
       for (int k = 1; k <= nsed; ++k) {
-        ef[k] += F * sed.Ctk(from, k);
-        ef[0] += F * sed.Ctk(from, k);
+        ef[k] += F * r * sed.Ctk(from, k);
+        ef[0] += F * r * sed.Ctk(from, k);
       }
     }
   }
