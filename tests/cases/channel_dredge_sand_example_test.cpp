@@ -17,22 +17,12 @@
 #include <vector>
 
 #include "support/kova_series.h"
+#include "cases/sediment_logs.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The last % Error of the budget rows that start with label.
-double last_error(const std::string& log, const std::string& label) {
-  const std::size_t at = log.rfind("\n" + label);
-  if (at == std::string::npos) return NAN;
-  const std::size_t end = log.find('\n', at + 1);
-  const std::string line = log.substr(at + 1, end - at - 1);
-  return std::stod(line.substr(line.find_last_of(' ') + 1));
-}
-
-}  // namespace
+using zeb::test::last_error;
 
 TEST(ExampleCases, ChannelDredgeSandKeepsTheReachWhileTheSandMoves) {
   const std::string dir = zeb::test::fresh_dir("channel_dredge_sand");

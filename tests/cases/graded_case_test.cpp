@@ -31,6 +31,7 @@
 #include "main/reports.h"
 #include "main/subsystems.h"
 #include "steering/steering.h"
+#include "cases/sediment_logs.h"
 #include "support/grids.h"
 #include "support/kova_series.h"
 #include "support/run_program.h"
@@ -39,6 +40,7 @@ using namespace zeb;
 using zeb::test::fresh_dir;
 using zeb::test::read_file;
 using zeb::test::write_file;
+using zeb::test::write_flume;
 
 namespace {
 
@@ -73,27 +75,6 @@ bool run_stepwise(Model& m, const std::string& cards, const Hook& before, const 
   }
   testing::internal::GetCapturedStdout();
   return stopped;
-}
-
-// A flume of nx x 3 cells of dx m, 10 m wide rows, its bed falling by slope
-// per metre from depth d0 at the upstream edge.  String 1: the west edge,
-// string 2: the east edge.
-void write_flume(const std::string& dir, int nx, double dx, double d0, double slope) {
-  std::string g =
-      "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
-      "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X_BEGIN\n";
-  for (int i = 0; i < nx; ++i) g += std::to_string(dx) + "\n";
-  g += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n10.0\n10.0\n10.0\nGRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
-  char buf[64];
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < nx; ++i) {
-      std::snprintf(buf, sizeof buf, "%.6f\n", d0 + slope * (i + 0.5) * dx);
-      g += buf;
-    }
-  write_file(dir + "/flume.cart", g + "GRID_DEPTHS_END\n");
-  write_file(dir + "/flume.bid", "2\n3\n1\n" + std::to_string(nx + 1) + "\n" + std::to_string(2 * nx + 1) + "\n3\n" +
-                                     std::to_string(nx) + "\n" + std::to_string(2 * nx) + "\n" +
-                                     std::to_string(3 * nx) + "\n");
 }
 
 // Uniform flow of 1 m/s and 2 m on the normal slope of the friction

@@ -17,6 +17,7 @@
 #include "core/model.h"
 #include "support/kova_series.h"
 #include "support/run_in_process.h"
+#include "cases/sediment_logs.h"
 #include "support/run_program.h"
 
 using namespace zeb;
@@ -24,51 +25,11 @@ using zeb::test::run_in_process;
 using zeb::test::fresh_dir;
 using zeb::test::read_file;
 using zeb::test::write_file;
+using zeb::test::budget_rows;
+using zeb::test::tail_of;
+using zeb::test::write_flume;
 
 namespace {
-
-// The six values of every budget row that starts with label, in order:
-// storage, efflux, erosion, deposition, balance, % error.
-std::vector<std::vector<double>> budget_rows(const std::string& log, const std::string& label) {
-  std::vector<std::vector<double>> rows;
-  for (std::size_t at = log.find("\n" + label); at != std::string::npos; at = log.find("\n" + label, at + 1)) {
-    const std::size_t end = log.find('\n', at + 1);
-    std::vector<double> v;
-    std::size_t pos = at + 1 + label.size();
-    for (int j = 0; j < 6; ++j) {
-      std::size_t used = 0;
-      v.push_back(std::stod(log.substr(pos, end - pos), &used));
-      pos += used;
-    }
-    rows.push_back(v);
-  }
-  return rows;
-}
-
-// The end of a log, where a stopped run says why.
-std::string tail_of(const std::string& s) { return s.size() > 3000 ? s.substr(s.size() - 3000) : s; }
-
-// A flume of nx x 3 cells of dx m, 10 m wide rows; its bed falls by slope
-// per metre from depth d0 at the upstream edge.  String 1: the west edge,
-// string 2: the east edge.
-void write_flume(const std::string& dir, int nx, double dx, double d0, double slope) {
-  std::string g =
-      "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
-      "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X_BEGIN\n";
-  for (int i = 0; i < nx; ++i) g += std::to_string(dx) + "\n";
-  g += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n10.0\n10.0\n10.0\nGRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
-  char buf[64];
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < nx; ++i) {
-      std::snprintf(buf, sizeof buf, "%.6f\n", d0 + slope * (i + 0.5) * dx);
-      g += buf;
-    }
-  write_file(dir + "/flume.cart", g + "GRID_DEPTHS_END\n");
-  write_file(dir + "/flume.bid", "2\n3\n1\n" + std::to_string(nx + 1) + "\n" + std::to_string(2 * nx + 1) + "\n3\n" +
-                                     std::to_string(nx) + "\n" + std::to_string(2 * nx) + "\n" +
-                                     std::to_string(3 * nx) + "\n");
-}
-
 
 const char* kSedCards =
     "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\nTRANSPORT_FORMULA WATANABE\n"
@@ -234,7 +195,6 @@ std::string basin_cards(double hours, const std::string& extra) {
          "A_COEFFICIENT_WATANABE 2.0\nTOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 0.8\nGLOBAL_SEDIMENT_BUDGET ON\n"
          "CALC_MORPH_DURING_RAMP ON\n" + extra + "END_PARAMETERS\n";
 }
-
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "core/model.h"
 #include "kova/kova.h"
 #include "support/run_in_process.h"
+#include "cases/sediment_logs.h"
 #include "support/run_program.h"
 
 using namespace zeb;
@@ -27,10 +28,10 @@ using zeb::test::fresh_dir;
 using zeb::test::read_file;
 using zeb::test::run_in_process;
 using zeb::test::write_file;
+using zeb::test::budget_rows;
+using zeb::test::tail_of;
 
 namespace {
-
-std::string tail_of(const std::string& s) { return s.size() > 3000 ? s.substr(s.size() - 3000) : s; }
 
 // The numbers that follow every occurrence of label in the log, in order.
 std::vector<double> values_after(const std::string& log, const std::string& label) {
@@ -38,24 +39,6 @@ std::vector<double> values_after(const std::string& log, const std::string& labe
   for (std::size_t at = log.find(label); at != std::string::npos; at = log.find(label, at + 1))
     v.push_back(std::stod(log.substr(at + label.size(), 40)));
   return v;
-}
-
-// The six values of every budget row that starts with label: storage,
-// efflux, erosion, deposition, balance, % error.
-std::vector<std::vector<double>> budget_rows(const std::string& log, const std::string& label) {
-  std::vector<std::vector<double>> rows;
-  for (std::size_t at = log.find("\n" + label); at != std::string::npos; at = log.find("\n" + label, at + 1)) {
-    const std::size_t end = log.find('\n', at + 1);
-    std::vector<double> v;
-    std::size_t pos = at + 1 + label.size();
-    for (int j = 0; j < 6; ++j) {
-      std::size_t used = 0;
-      v.push_back(std::stod(log.substr(pos, end - pos), &used));
-      pos += used;
-    }
-    rows.push_back(v);
-  }
-  return rows;
 }
 
 // A group of float properties and the int "Cells" in a new KOVA file.

@@ -27,11 +27,14 @@
 #include <cstdio>
 #include <string>
 
+#include "cases/sediment_logs.h"
 #include "cases/structures_basins.h"
 #include "support/run_program.h"
 
 namespace zeb::bndcase {
 namespace {
+
+using zeb::test::last_error;
 
 const std::string kSediment =
     "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\nTRANSPORT_FORMULA WATANABE\n"
@@ -67,15 +70,6 @@ bool run_with_sediment(Model& m, const std::function<void(Model&)>& after) {
 // Suspended mass [kg] of a basin (btk = 1).
 BasinHeld sediment(const Model& m, bool west) {
   return basin_held(m, west, [&m](int i) { return m.sed.Ctk(i, 1); });
-}
-
-// The last % Error of the budget rows of the log that start with label.
-double last_error(const std::string& log, const std::string& label) {
-  const std::size_t at = log.rfind("\n" + label);
-  if (at == std::string::npos) return NAN;
-  const std::size_t end = log.find('\n', at + 1);
-  const std::string line = log.substr(at + 1, end - at - 1);
-  return std::stod(line.substr(line.find_last_of(' ') + 1));
 }
 
 double west_or_east(double x, double west, double east) { return x < 500.0 ? west : east; }
