@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/model.h"
-#include "kova/kova.h"
+#include "support/kova_groups.h"
 #include "support/run_in_process.h"
 #include "cases/sediment_logs.h"
 #include "support/run_program.h"
@@ -28,6 +28,8 @@ using zeb::test::fresh_dir;
 using zeb::test::read_file;
 using zeb::test::run_in_process;
 using zeb::test::write_file;
+using zeb::test::kova_groups;
+using zeb::test::write_flume;
 using zeb::test::budget_rows;
 using zeb::test::tail_of;
 
@@ -39,32 +41,6 @@ std::vector<double> values_after(const std::string& log, const std::string& labe
   for (std::size_t at = log.find(label); at != std::string::npos; at = log.find(label, at + 1))
     v.push_back(std::stod(log.substr(at + label.size(), 40)));
   return v;
-}
-
-// A group of float properties and the int "Cells" in a new KOVA file.
-struct Group {
-  std::string path;
-  std::vector<std::pair<std::string, std::vector<float>>> floats;
-  std::vector<int> cells;
-};
-void write_groups(const std::string& file, const std::vector<Group>& groups) {
-  int err = 0;
-  hid_t fid = -1;
-  KV_CREATE_FILE(file, true, fid, err);
-  ASSERT_GE(err, 0) << file;
-  for (const auto& g : groups) {
-    hid_t gid = -1;
-    KV_CREATE_GENERIC_GROUP(fid, g.path, gid, err);
-    ASSERT_GE(err, 0) << g.path;
-    for (const auto& [name, v] : g.floats) {
-      KV_WRITE_PROPERTY_FLOAT(gid, name, static_cast<int>(v.size()), v.data(), -1, err);
-      ASSERT_GE(err, 0) << name;
-    }
-    KV_WRITE_PROPERTY_INT(gid, "Cells", static_cast<int>(g.cells.size()), g.cells.data(), -1, err);
-    ASSERT_GE(err, 0);
-    KV_CLOSE_GROUP(gid, err);
-  }
-  KV_CLOSE_FILE(fid, err);
 }
 
 }  // namespace
@@ -80,21 +56,11 @@ TEST(SedimentInflowCase, FluxBoundarySeriesEntersAndTheBudgetCloses) {
   const int morfac = 5;
   const std::vector<float> times = {0.0f, 0.75f, 1.5f, 3.0f}, rates = {20.0f, 60.0f, 20.0f, 20.0f};
   const std::string dir = fresh_dir("sed_inflow_series");
-  std::string g =
-      "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
-      "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X_BEGIN\n";
-  for (int i = 0; i < nx; ++i) g += "10.0\n";
-  g += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n10.0\n10.0\n10.0\nGRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
-  char buf[64];
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < nx; ++i) {
-      std::snprintf(buf, sizeof buf, "%.6f\n", 0.5 + slope * (i + 0.5) * dx);
-      g += buf;
-    }
-  write_file(dir + "/flume.cart", g + "GRID_DEPTHS_END\n");
-  write_groups(dir + "/strings.h5", {{"Strings/River", {{"Sed_Times", times}, {"Sediment", rates}}, {1, nx + 1, 2 * nx + 1}},
-                                     {"Strings/Sea", {}, {nx, 2 * nx, 3 * nx}}});
+  write_flume(dir, nx, dx, 0.5, slope);
+  kova_groups(dir + "/strings.h5", {{"Strings/River", {{"Sed_Times", times}, {"Sediment", rates}}, {1, nx + 1, 2 * nx + 1}},
+                                    {"Strings/Sea", {}, {nx, 2 * nx, 3 * nx}}});
   const double zeast = -(0.5 + slope * nx * dx);
+  char buf[64];
   std::snprintf(buf, sizeof buf, "%.6f", zeast + 1.0);
   write_file(dir + "/flume.zbcards",
              "ZEB_VERSION 5.2\nGRID_FILE \"flume.cart\"\nHYDRO_TIMESTEP 30.0 sec\n"
