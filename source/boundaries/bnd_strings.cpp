@@ -49,10 +49,17 @@ void cellstr_entries(Model& m, int& n, Array<int>& cells, Array<int>& faces, boo
     for (int k = 1; k <= m.geo.ncface(c); ++k)
       if (is_dummy(m, c, k)) add(c, k);
   } else if (n >= 2) {
+    // An end cell opens the directions open at its neighbour along the
+    // string, so a corner cell at the end keeps its wall on the side.  Only
+    // faces of its own that lead out of the grid count: across a channel two
+    // cells wide both cells are corners, and each one's neighbour has an open
+    // face in the direction of the face the two share, which would make the
+    // interior face a boundary face of both.
     auto end_cell = [&](int c, int nb) {
       for (int k = 1; k <= m.geo.ncface(nb); ++k) {
         if (!is_dummy(m, nb, k)) continue;
-        add(c, by_direction ? face_with_direction(m, c, m.geo.idirface(k, nb)) : k);
+        const int f = by_direction ? face_with_direction(m, c, m.geo.idirface(k, nb)) : k;
+        if (f >= 1 && f <= m.geo.ncface(c) && is_dummy(m, c, f)) add(c, f);
       }
     };
     end_cell(cells(1), cells(2));

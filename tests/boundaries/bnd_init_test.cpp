@@ -91,6 +91,44 @@ TEST(BoundaryStrings, CellStringFacesFollowTheEdges) {
   }
 }
 
+// Across a channel two cells wide both cells of a string on the channel's end
+// are corners, and each takes the directions open at the other: the face the
+// two share must not become a boundary face of either (it would hold both
+// cells' levels at the imposed one and cut them apart in the pressure
+// correction).  Every entry's face leads out of the grid.
+TEST(BoundaryStrings, TwoCellStringAcrossAChannelEnd) {
+  Model m;
+  block(m, 5, 2);
+  const int ni = 5;
+  auto a = [&](int i, int j) { return active(m, i, j); };
+  struct Case {
+    const char* name;
+    std::vector<int> fullcells;
+    Entries want;
+  };
+  const Case cases[] = {
+      {"west end, south to north", {full(ni, 1, 1), full(ni, 1, 2)}, {{a(1, 1), 4}, {a(1, 2), 4}}},
+      {"east end, north to south", {full(ni, 5, 2), full(ni, 5, 1)}, {{a(5, 2), 2}, {a(5, 1), 2}}},
+      {"north edge from the corner", {full(ni, 1, 2), full(ni, 2, 2), full(ni, 3, 2)},
+       {{a(1, 2), 1}, {a(2, 2), 1}, {a(3, 2), 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = bid_file("s2.bid", {c.fullcells});
+    int idnum = 1, n = 0;
+    Array<int> cells, faces;
+    READ_BNDSTR(m, file, "", 1, idnum, n, cells, faces);
+    Entries e;
+    for (int k = 1; k <= n; ++k) {
+      e.emplace_back(cells(k), m.geo.idirface(faces(k), cells(k)));
+      EXPECT_GT(m.geo.cell2cell(faces(k), cells(k)), m.geo.ncells)
+          << "entry " << k << ": cell " << cells(k) << " face " << faces(k) << " leads to active cell "
+          << m.geo.cell2cell(faces(k), cells(k));
+    }
+    EXPECT_EQ(e, c.want);
+  }
+}
+
 // The ".bid" reader passes over earlier strings, takes a count as the leading
 // integer of its line (a five-digit count touches the "!") and accepts
 // upper-case extensions.
