@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "boundaries/nest_fixture.h"
+#include "support/harmonic_fit.h"
 #include "support/run_program.h"
 
 namespace {
@@ -82,22 +83,10 @@ struct NestErrors {
 // Least-squares fit of c0 + c1 cos(wt) + c2 sin(wt) to hourly samples
 // y[k] at t = k hours, k in [k0, k1); returns (c1, c2).
 std::pair<double, double> m2_fit(const std::vector<double>& y, std::size_t k0, std::size_t k1) {
-  const double w = 28.984104 * std::numbers::pi / 180.0;  // [rad/h]
-  double a[3][4] = {};
-  for (std::size_t k = k0; k < k1; ++k) {
-    const double f[3] = {1.0, std::cos(w * static_cast<double>(k)), std::sin(w * static_cast<double>(k))};
-    for (int r = 0; r < 3; ++r) {
-      for (int q = 0; q < 3; ++q) a[r][q] += f[r] * f[q];
-      a[r][3] += f[r] * y[k];
-    }
-  }
-  for (int r = 0; r < 3; ++r)  // Gauss-Jordan on the 3 x 3 normal equations
-    for (int q = 0; q < 3; ++q) {
-      if (q == r) continue;
-      const double g = a[q][r] / a[r][r];
-      for (int j = 0; j < 4; ++j) a[q][j] -= g * a[r][j];
-    }
-  return {a[1][3] / a[1][1], a[2][3] / a[2][2]};
+  zeb::test::HarmonicFit fit(28.984104 * std::numbers::pi / 180.0);  // [rad/h]
+  for (std::size_t k = k0; k < k1; ++k) fit.add(static_cast<double>(k), y[k]);
+  const auto c = fit.coefficients();
+  return {c[1], c[2]};
 }
 
 // Parent and child on cells of dx; the child's grid starts at 25 km.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cases/open_boundary_cases.h"
+#include "support/harmonic_fit.h"
 
 namespace zeb::bndcase {
 namespace {
@@ -91,7 +92,7 @@ TEST(OpenBoundaryCase, FrictionlessChannelHoldsTheStandingTide) {
     // Least-squares fit of c0 + c1 cos(wt) + c2 sin(wt) over the third period,
     // at the head (column 100, middle row).
     const int head = cell(m, nx, 2);
-    double s[3][3] = {}, r[3] = {};
+    zeb::test::HarmonicFit fit(w);
     double mouth_max_err = 0.0;
     // Volume ledger: what the domain gains is what entered through the mouth.
     const double vstart = volume(m);
@@ -103,12 +104,7 @@ TEST(OpenBoundaryCase, FrictionlessChannelHoldsTheStandingTide) {
       const auto& th = mm.bnd.bnd_th[0];
       mouth_max_err = std::max(mouth_max_err, std::fabs(th.wse(2) - a * std::cos(w * t)));
       if (t < 2.0 * period - 1.0 || t > 3.0 * period + 1.0) return;
-      const double b[3] = {1.0, std::cos(w * t), std::sin(w * t)};
-      const double eta = mm.flow.p(head) * mm.flow.gravinv;
-      for (int i = 0; i < 3; ++i) {
-        r[i] += b[i] * eta;
-        for (int j = 0; j < 3; ++j) s[i][j] += b[i] * b[j];
-      }
+      fit.add(t, mm.flow.p(head) * mm.flow.gravinv);
     });
     // The volume ledger closes to round-off of the 7.5e8 m^3 held (tidal
     // prism about 9e7 m^3).
@@ -116,27 +112,15 @@ TEST(OpenBoundaryCase, FrictionlessChannelHoldsTheStandingTide) {
     EXPECT_LT(ledger, 1e-6 * vstart) << "largest ledger error " << ledger << " m^3";
     // The imposed level is a cos(wt), the phase referring to the run start.
     EXPECT_LT(mouth_max_err, 1e-5);
-    // Solve the 3 x 3 normal equations (Cramer).
-    auto det3 = [](double q[3][3]) {
-      return q[0][0] * (q[1][1] * q[2][2] - q[1][2] * q[2][1]) - q[0][1] * (q[1][0] * q[2][2] - q[1][2] * q[2][0]) +
-             q[0][2] * (q[1][0] * q[2][1] - q[1][1] * q[2][0]);
-    };
-    double c[3];
-    const double d = det3(s);
-    for (int col = 0; col < 3; ++col) {
-      double q[3][3];
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) q[i][j] = j == col ? r[i] : s[i][j];
-      c[col] = det3(q) / d;
-    }
-    const double amp = std::hypot(c[1], c[2]);
+    const double c0 = fit.mean();
+    const double amp = fit.amplitude();
     const double ratio = amp / a;
-    const double phase_deg = std::atan2(c[2], c[1]) * 180.0 / std::numbers::pi;
+    const double phase_deg = fit.phase_deg();
     const double expected = 1.0 / std::cos(k * L);
     EXPECT_NEAR(expected, 1.3179, 1e-4);
     EXPECT_NEAR(ratio, expected, 0.01 * expected) << "head amplitude ratio " << ratio;
     EXPECT_NEAR(phase_deg, 0.0, 3.0) << "head phase " << phase_deg << " deg";
-    EXPECT_NEAR(c[0], 0.0, 0.001) << "mean level at the head";
+    EXPECT_NEAR(c0, 0.0, 0.001) << "mean level at the head";
     RecordProperty("amplitude_ratio_" + std::to_string(nx), std::to_string(ratio));
     (nx == 50 ? error_1000 : error_500) = std::fabs(ratio - expected);
   }
