@@ -44,8 +44,14 @@ void BND_READ_NODESTR_2DM(Model& m, int id, int& n, Array<int>& nodes);
 // Cell string (active cells) to entries: a middle cell gives one entry per
 // open face in face order; an end cell takes the open directions of its
 // neighbour along the string (the first of its own faces with that
-// direction); a string of one cell takes its own open faces.
+// direction); a string of one cell opens one face (bnd_single_cell_face).
 void CELLSTR_BND(Model& m, int& n, Array<int>& cells, Array<int>& faces);
+// The one open face of a string of one cell c, 0 when it has none.  Its only
+// face toward a dummy cell; with several, the one whose opposite face leads
+// to an active cell (the end of a channel one cell wide).  When that leaves
+// more than one (a corner) or none (no active neighbour), the first candidate
+// in face order, with a warning.  The cell's other faces become walls.
+int bnd_single_cell_face(Model& m, int c);
 // The same, the end cells taking their neighbour's face indices as they are.
 void CELLSTR_BND_OLD(Model& m, int& n, Array<int>& cells, Array<int>& faces);
 // Node string of nnodes nodes to nnodes - 1 entries: side i is the first face

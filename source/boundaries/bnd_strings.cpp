@@ -36,6 +36,41 @@ int face_with_direction(const Model& m, int c, int d) {
   return 0;
 }
 
+}  // namespace
+
+int bnd_single_cell_face(Model& m, int c) {
+  const auto& geo = m.geo;
+  std::vector<int> open, facing;
+  for (int k = 1; k <= geo.ncface(c); ++k) {
+    if (!is_dummy(m, c, k)) continue;
+    open.push_back(k);
+    const int d = geo.idirface(k, c);
+    const int back = d <= 2 ? d + 2 : d - 2;
+    for (int kb = 1; kb <= geo.ncface(c); ++kb) {
+      if (geo.idirface(kb, c) != back || is_dummy(m, c, kb)) continue;
+      facing.push_back(k);
+      break;
+    }
+  }
+  if (open.size() <= 1) return open.empty() ? 0 : open.front();
+  if (facing.size() == 1) return facing.front();
+  // A corner cell (two faces opposite active neighbours) or a cell halfway
+  // along a channel one cell wide (none): no single face ends a channel.  The
+  // first candidate in face order, and the user is told.
+  const int k = facing.empty() ? open.front() : facing.front();
+  static const char* const side[] = {"north", "east", "south", "west"};
+  const int d = geo.idirface(k, c);
+  const int id = geo.mapact2full.allocated() ? geo.mapact2full(c) : c;
+  DIAG_PRINT_WARNING(m, "A cell string of one cell has " + std::to_string(open.size()) + " open faces",
+                     "  Cell: " + std::to_string(id),
+                     std::string("  Open face: ") + (d >= 1 && d <= 4 ? side[d - 1] : "first") +
+                         "; the other faces are walls",
+                     "  A string of two or more cells along the edge names the open faces");
+  return k;
+}
+
+namespace {
+
 void cellstr_entries(Model& m, int& n, Array<int>& cells, Array<int>& faces, bool by_direction) {
   std::vector<int> ec, ef;
   auto add = [&](int c, int f) {
@@ -43,11 +78,10 @@ void cellstr_entries(Model& m, int& n, Array<int>& cells, Array<int>& faces, boo
     ef.push_back(f);
   };
   if (n == 1) {
-    // A string of one cell has no neighbour to take directions from: it takes
-    // its own open faces.
+    // A string of one cell has no neighbour to take directions from: it
+    // opens one face of its own (bnd_single_cell_face).
     const int c = cells(1);
-    for (int k = 1; k <= m.geo.ncface(c); ++k)
-      if (is_dummy(m, c, k)) add(c, k);
+    if (const int k = bnd_single_cell_face(m, c); k > 0) add(c, k);
   } else if (n >= 2) {
     // An end cell opens the directions open at its neighbour along the
     // string, so a corner cell at the end keeps its wall on the side.  Only

@@ -14,6 +14,8 @@
 // or stops the run.
 // The recomputation is a loop around one attempt of the step, never a call
 // of the step from inside itself, so any number of halvings uses no stack.
+#include <algorithm>
+
 #include "boundaries/bnd_flow.h"
 #include "core/console.h"
 #include "core/fortran_format.h"
@@ -54,17 +56,34 @@ std::string flow_progress_text(const Model& m) {
 // never see, an odd-even pattern that does not decay.  The wall value is the
 // cell value carried to the face with the cell's gradient; over the outer
 // iterations the gradient converges to the slope of a linear surface.
+//
+// The face of a flux string likewise: its ghost holds the cell's level, so
+// the interpolated face level would be the cell's own, the inflow cell would
+// feel half the surface slope, run slow and stand high (about 0.4 S dx above
+// the uniform profile on a slope S with cells dx long).  There the carried
+// level moves at most half the cell's depth away from the cell's, so the
+// inflow face keeps a depth for its velocity q / hk.
 void flow_face_depth_gradient(Model& m) {
   const auto& geo = m.geo;
   const auto& bnd = m.bnd;
   auto& flow = m.flow;
   const int nc = geo.ncells;
   const float gravinv = flow.gravinv, hmin = flow.hmin;
+  auto carried = [&](int k, int i) { return geo.rx(k, i) * flow.dpx(i) + geo.ry(k, i) * flow.dpy(i); };
   for (int w = 1; w <= bnd.nbnd_wall; ++w) {
     const int i = bnd.bnd_wall_cell(w);
     if (flow.iwet(i) != 1) continue;
     const int k = bnd.bnd_wall_face(w);
-    flow.pk(k, i) = flow.p(i) + geo.rx(k, i) * flow.dpx(i) + geo.ry(k, i) * flow.dpy(i);
+    flow.pk(k, i) = flow.p(i) + carried(k, i);
+  }
+  for (const auto& b : bnd.bnd_q) {
+    for (int j = 1; j <= b.ncells; ++j) {
+      const int i = b.cells(j);
+      if (flow.iwet(i) != 1) continue;
+      const int k = b.faces(j);
+      const float most = 0.5f * flow.grav * flow.h(i);
+      flow.pk(k, i) = flow.p(i) + std::clamp(carried(k, i), -most, most);
+    }
   }
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {

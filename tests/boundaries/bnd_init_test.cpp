@@ -78,8 +78,10 @@ TEST(BoundaryStrings, CellStringFacesFollowTheEdges) {
       {"interior cell dropped",
        {full(ni, 1, 1), full(ni, 1, 2), full(ni, 2, 2), full(ni, 1, 3), full(ni, 1, 4)},
        {{a(1, 1), 4}, {a(1, 2), 4}, {a(1, 3), 4}, {a(1, 4), 4}}},
-      // A string of one cell takes its own open faces.
-      {"one corner cell", {full(ni, 1, 1)}, {{a(1, 1), 3}, {a(1, 1), 4}}},
+      // A string of one cell opens one face: on a straight edge its only one;
+      // at a corner both face an active cell, and the first in face order
+      // (south before west) is taken.
+      {"one corner cell", {full(ni, 1, 1)}, {{a(1, 1), 3}}},
       {"one edge cell", {full(ni, 3, 1)}, {{a(3, 1), 3}}},
   };
   for (const auto& c : cases) {
@@ -126,6 +128,42 @@ TEST(BoundaryStrings, TwoCellStringAcrossAChannelEnd) {
           << m.geo.cell2cell(faces(k), cells(k));
     }
     EXPECT_EQ(e, c.want);
+  }
+}
+
+// A string of one cell in a channel one cell wide (5 x 1 cells) opens the
+// face at the end of the channel, the face opposite its active neighbour;
+// the other faces of the cell become walls.  A cell with no end face (the
+// middle of the channel) opens its first open face in face order, and the
+// log says which.
+TEST(BoundaryStrings, OneCellStringOpensTheEndOfItsChannel) {
+  struct Case {
+    const char* name;
+    int ni, cell, side;  // full number of the string's cell, side 1 N .. 4 W
+    bool warned;
+  };
+  const Case cases[] = {
+      {"west end", 5, 1, 4, false},
+      {"east end", 5, 5, 2, false},
+      {"middle of the channel", 5, 3, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model m;
+    block(m, c.ni, 1);
+    FLUX_ALLOC(m);
+    auto& r = m.bnd.bnd_q[0];
+    r.bidfile = bid_file("one.bid", {{c.cell}});
+    r.idtype = 1;
+    r.idnum = 1;
+    r.fluxmode = 1;
+    BND_INIT(m);
+    ASSERT_EQ(r.ncells, 1);
+    EXPECT_EQ(m.geo.idirface(r.faces(1), r.cells(1)), c.side);
+    // Every other face toward a dummy cell is a wall: 2 ni + 2 in all.
+    EXPECT_EQ(m.bnd.nbnd_wall, 2 * c.ni + 1) << "open faces of the grid " << 2 * c.ni + 2 << ", one open";
+    const std::string log = zeb::test::read_file(m.run.dgfile);
+    EXPECT_EQ(log.find("WARNING: A cell string of one cell has") != std::string::npos, c.warned) << log;
   }
 }
 

@@ -97,7 +97,8 @@ TEST(SedBnd, BoundaryStringsFluxBeforeTidalWithSeriesPerClass) {
 TEST(SedBnd, SourceStringsAreReadWithAWarning) {
   SedSetup s("sed_bnd_source");
   const std::string f = s.q.path("src.h5");
-  zeb::test::kova_groups(f, {{"Src", {{"Sed_Times", {0.0f}}, {"Sediment", {5.0f}}}, {2}}});
+  // The east end of the row of three cells: its one open face is the east face.
+  zeb::test::kova_groups(f, {{"Src", {{"Sed_Times", {0.0f}}, {"Sediment", {5.0f}}}, {3}}});
   s.prepare(with(kThree, {"SEDIMENT_SOURCE_CELLSTRING \"src.h5\" \"Src\""}), 3, 1);
   const auto lines = s.q.new_log_lines([&] { SED_INIT(s.m); });
   EXPECT_EQ(lines, SedSetup::as_logged("WARNING", {"Sediment source cell strings are read but not applied",
