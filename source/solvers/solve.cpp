@@ -11,8 +11,22 @@
 // and its root-mean-square rsnorm(ivar) = sqrt(sum rs^2 / ncells) measure how
 // far the current iterate is from solving the system; dry cells and cells
 // with no diagonal count 0.  Arithmetic is single precision.
+//
+// A solve fails (solvstat 0) when the solver says so, or when what it returns
+// is further from solving the system than what it started from: a value that
+// is not finite, or a residual that has grown beyond its start.  The measure
+// is the Euclidean norm of the unscaled residual
+//   R = sqrt(sum (sum_k acoef(k,i)*phi(nb) + su(i) - ap(i)*phi(i))^2)
+// over the cells of rsnorm, the norm restarted GMRES never lets grow, taken
+// before and after the solve.  Growth within round-off does not count: R may
+// reach 1e-5 of the size of the terms it cancels (about a hundred units of
+// the last place of single precision) or 1e-12 per cell, below what the
+// Krylov solvers resolve.  So a solver that diverges, as BiCGSTAB with the
+// incomplete-Cholesky diagonal does on strongly convective systems, sends
+// the flow step to its recompute or stop and the sediment step to its stop.
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -104,6 +118,37 @@ void call_solver(Model& m, const SolverChoice& c, const FaceCoef& acoef, const C
   }
 }
 
+// True when phi, as the solver returned it, holds a value that is not finite
+// or has a residual norm above the start's, res0sq its square, beyond
+// round-off (see the head of this file).
+bool solve_diverged(const Model& m, const FaceCoef& acoef, const CellField& ap, const CellField& su,
+                    const CellField& phi, double res0sq) {
+  const auto& geo = m.geo;
+  const auto& iwet = m.flow.iwet;
+  const int nc = geo.ncells;
+  double res1sq = 0.0, sizesq = 0.0;
+  int bad = 0, counted = 0;
+#pragma omp parallel for schedule(static) reduction(+ : res1sq, sizesq, bad, counted) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) {
+    if (!std::isfinite(phi(i))) ++bad;
+    const float api = ap(i);
+    if (iwet(i) == 0 || api == 0.0f) continue;
+    const int nf = geo.ncface(i);
+    float anb = 0.0f, size = std::fabs(su(i)) + std::fabs(api * phi(i));
+    for (int k = 1; k <= nf; ++k) {
+      const float t = acoef(k, i) * phi(geo.cell2cell(k, i));
+      anb += t;
+      size += std::fabs(t);
+    }
+    const double r = anb + su(i) - api * phi(i);
+    res1sq += r * r;
+    sizesq += static_cast<double>(size) * size;
+    ++counted;
+  }
+  const double allowed = std::max({res0sq, 1e-10 * sizesq, 1e-24 * counted});
+  return bad > 0 || !(res1sq <= allowed);
+}
+
 }  // namespace
 
 void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, CellField& rs, CellField& phi,
@@ -127,7 +172,8 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
 
   // 2. Diagonal, relaxed source and residual of each cell, in one pass.
   float sumsq = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sumsq) if (nc > kParallelMinItems)
+  double res0sq = 0.0;  // the unscaled residual's, for the test after the solve
+#pragma omp parallel for schedule(static) reduction(+ : sumsq, res0sq) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     const int nf = geo.ncface(i);
     float asum = 0.0f;
@@ -139,7 +185,9 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
     if (flow.iwet(i) != 0 && api != 0.0f) {
       float anb = 0.0f;
       for (int k = 1; k <= nf; ++k) anb += acoef(k, i) * phi(geo.cell2cell(k, i));
-      r = (anb + su(i) - api * phi(i)) / api;
+      const float num = anb + su(i) - api * phi(i);
+      r = num / api;
+      res0sq += static_cast<double>(num) * num;
     }
     rs(i) = r;
     sumsq += r * r;
@@ -149,10 +197,12 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
   com.rsnorm[ivar - 1] = nc > 0 ? std::sqrt(sumsq / static_cast<float>(nc)) : 0.0f;
 
   // 4-5. The solver of the run.  The status is set before the solve, so a
-  // divergence that the solver reports (solvstat 0) reaches the caller.
+  // divergence that the solver reports (solvstat 0) reaches the caller, and
+  // so does one it does not see.
   solv.solvstat = 1;
   const SolverChoice choice = solv_choose(m, ivar);
   call_solver(m, choice, acoef, ap, su, phi);
+  if (solve_diverged(m, acoef, ap, su, phi, res0sq)) solv.solvstat = 0;
 
   // 6. In debug mode: the first cell whose solution is not a number.
   if (m.diag.debug_mode) {
