@@ -13,20 +13,18 @@
 // with no diagonal count 0.  Arithmetic is single precision.
 //
 // A solve fails (solvstat 0) when the solver says so, or when what it returns
-// is further from solving the system than what it started from: a value that
-// is not finite, or a residual that has grown beyond its start.  The measure
-// is the Euclidean norm of the unscaled residual
-//   R = sqrt(sum (sum_k acoef(k,i)*phi(nb) + su(i) - ap(i)*phi(i))^2)
-// over the cells of rsnorm, the norm restarted GMRES never lets grow, taken
-// before and after the solve.  Growth within round-off does not count: R may
-// reach 1e-5 of the size of the terms it cancels (about a hundred units of
-// the last place of single precision) or 1e-12 per cell, below what the
-// Krylov solvers resolve.  So a solver that diverges, as BiCGSTAB with the
-// incomplete-Cholesky diagonal does on strongly convective systems, sends
-// the flow step to its recompute or stop and the sediment step to its stop.
+// holds a value that is not finite or has diverged: the Euclidean norm of the
+// unscaled residual over the same cells,
+//   R = sqrt(sum (sum_k acoef(k,i)*phi(nb) + su(i) - ap(i)*phi(i))^2),
+// has grown more than tenfold over the solve, the ratio at which SIP5 and
+// ICCG5 stop as diverged.  A start below what the Krylov solvers resolve
+// (R^2 < 1e-13: GMRES adds 1e-15 to R^2, which distorts its basis and can
+// leave R some hundred times larger, still tiny) is not judged.  So a solver
+// that diverges, as BiCGSTAB with the incomplete-Cholesky diagonal does on
+// convective systems, sends the flow step to its recompute or stop and the
+// sediment step to its stop.
 #include <omp.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -118,35 +116,33 @@ void call_solver(Model& m, const SolverChoice& c, const FaceCoef& acoef, const C
   }
 }
 
+// Unscaled residual of active cell i: the sum of acoef*phi over its faces
+// plus su(i) minus api*phi(i); 0 for a dry cell or one with no diagonal.
+inline float cell_residual(const Model& m, const FaceCoef& acoef, const CellField& su, const CellField& phi,
+                           float api, int i) {
+  const auto& geo = m.geo;
+  if (m.flow.iwet(i) == 0 || api == 0.0f) return 0.0f;
+  const int nf = geo.ncface(i);
+  float anb = 0.0f;
+  for (int k = 1; k <= nf; ++k) anb += acoef(k, i) * phi(geo.cell2cell(k, i));
+  return anb + su(i) - api * phi(i);
+}
+
 // True when phi, as the solver returned it, holds a value that is not finite
-// or has a residual norm above the start's, res0sq its square, beyond
-// round-off (see the head of this file).
+// or its residual has diverged from the start's, res0sq its squared norm.
 bool solve_diverged(const Model& m, const FaceCoef& acoef, const CellField& ap, const CellField& su,
                     const CellField& phi, double res0sq) {
-  const auto& geo = m.geo;
-  const auto& iwet = m.flow.iwet;
-  const int nc = geo.ncells;
-  double res1sq = 0.0, sizesq = 0.0;
-  int bad = 0, counted = 0;
-#pragma omp parallel for schedule(static) reduction(+ : res1sq, sizesq, bad, counted) if (nc > kParallelMinItems)
+  const int nc = m.geo.ncells;
+  double res1sq = 0.0;
+  int bad = 0;
+#pragma omp parallel for schedule(static) reduction(+ : res1sq, bad) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     if (!std::isfinite(phi(i))) ++bad;
-    const float api = ap(i);
-    if (iwet(i) == 0 || api == 0.0f) continue;
-    const int nf = geo.ncface(i);
-    float anb = 0.0f, size = std::fabs(su(i)) + std::fabs(api * phi(i));
-    for (int k = 1; k <= nf; ++k) {
-      const float t = acoef(k, i) * phi(geo.cell2cell(k, i));
-      anb += t;
-      size += std::fabs(t);
-    }
-    const double r = anb + su(i) - api * phi(i);
+    const double r = cell_residual(m, acoef, su, phi, ap(i), i);
     res1sq += r * r;
-    sizesq += static_cast<double>(size) * size;
-    ++counted;
   }
-  const double allowed = std::max({res0sq, 1e-10 * sizesq, 1e-24 * counted});
-  return bad > 0 || !(res1sq <= allowed);
+  if (bad > 0 || !std::isfinite(res1sq)) return true;
+  return res0sq >= 1e-13 && res1sq > 100.0 * res0sq;
 }
 
 }  // namespace
@@ -172,7 +168,7 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
 
   // 2. Diagonal, relaxed source and residual of each cell, in one pass.
   float sumsq = 0.0f;
-  double res0sq = 0.0;  // the unscaled residual's, for the test after the solve
+  double res0sq = 0.0;  // squared norm of the unscaled residual
 #pragma omp parallel for schedule(static) reduction(+ : sumsq, res0sq) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     const int nf = geo.ncface(i);
@@ -181,14 +177,9 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
     const float api = (asum - sp(i)) * ainv;
     ap(i) = api;
     su(i) += phi(i) * a1 * api;
-    float r = 0.0f;
-    if (flow.iwet(i) != 0 && api != 0.0f) {
-      float anb = 0.0f;
-      for (int k = 1; k <= nf; ++k) anb += acoef(k, i) * phi(geo.cell2cell(k, i));
-      const float num = anb + su(i) - api * phi(i);
-      r = num / api;
-      res0sq += static_cast<double>(num) * num;
-    }
+    const float unscaled = cell_residual(m, acoef, su, phi, api, i);
+    const float r = flow.iwet(i) != 0 && api != 0.0f ? unscaled / api : 0.0f;
+    res0sq += static_cast<double>(unscaled) * unscaled;
     rs(i) = r;
     sumsq += r * r;
   }

@@ -103,17 +103,19 @@ TEST(SolveDispatch, NaNCheckInDebugMode) {
 }
 
 // One solve of an upwind convection-diffusion system (a vortex of 0.1 m/s
-// over 10 m cells, solved as a momentum component) from phi = 0, or from a
-// start that already solves it.  A solve whose returned residual (measured
-// here in double precision, on the system without relaxation) has grown
-// beyond the start's reports failure; one that reduces it does not.  At a
-// cell Peclet number of 2 every solver converges; at 20 BiCGSTAB with the
-// incomplete-Cholesky diagonal (ICCGSTAB) diverges, its residual growing
-// 25-fold on 16 x 16 cells and 10^4-fold on 64 x 64 in one solve, while the
-// others still converge.  A start that already solves the system, up to
-// round-off or exactly (everything zero), is no failure for any solver.
+// over 10 m cells, solved as a momentum component): from phi = 0, from the
+// exact solution as single precision holds it, or with everything zero.
+// The status says whether the solve diverged.  Measured independently here,
+// in double precision on the system without its relaxation: at a cell Peclet
+// number of 2 every solver reduces the residual; at 20 BiCGSTAB with the
+// incomplete-Cholesky diagonal (ICCGSTAB) multiplies it by 25 on 16 x 16
+// cells and by 4 x 10^4 on 65 x 65 in one solve and reports failure, while the
+// others still reduce it.  From the exact solution every solver moves phi by
+// round-off only, and an all-zero system (where BiCGSTAB still offsets its
+// residual by 1e-15) is left alone: no failure.
 TEST(SolveDispatch, ResidualGrowthIsAFailedSolve) {
   enum class Start { zero, exact, all_zero };
+  const char* const start_names[] = {"phi = 0", "exact", "all zero"};
   struct Case {
     int n;            // cells a side
     int threads;
@@ -129,13 +131,14 @@ TEST(SolveDispatch, ResidualGrowthIsAFailedSolve) {
     cases.push_back({16, 1, 2.0, Start::exact, s, 1});
     cases.push_back({16, 1, 20.0, Start::all_zero, s, 1});
   }
-  cases.push_back({64, 4, 20.0, Start::zero, 4, 1});
-  cases.push_back({64, 4, 20.0, Start::zero, 8, 0});
-  cases.push_back({65, 4, 20.0, Start::exact, 3, 1});  // above the threshold of a team of threads
+  // Above the size at which the loops take a team of threads.
+  cases.push_back({65, 4, 20.0, Start::zero, 4, 1});
+  cases.push_back({65, 4, 20.0, Start::zero, 8, 0});
+  cases.push_back({65, 4, 20.0, Start::exact, 3, 1});
 
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << "x" << c.n << ", " << c.threads << " threads, Peclet " << c.peclet
-                                    << ", start " << static_cast<int>(c.start) << ", "
+                                    << ", start " << start_names[static_cast<int>(c.start)] << ", "
                                     << SOLV_DEF::solvnames[c.isolver]);
     Model m;
     krylovtest::square_grid(m, c.n);
