@@ -11,6 +11,18 @@
 // and its root-mean-square rsnorm(ivar) = sqrt(sum rs^2 / ncells) measure how
 // far the current iterate is from solving the system; dry cells and cells
 // with no diagonal count 0.  Arithmetic is single precision.
+//
+// A solve fails (solvstat 0) when the solver says so, or when what it returns
+// holds a value that is not finite or has diverged: the Euclidean norm of the
+// unscaled residual over the same cells,
+//   R = sqrt(sum (sum_k acoef(k,i)*phi(nb) + su(i) - ap(i)*phi(i))^2),
+// has grown more than tenfold over the solve, the ratio at which SIP5 and
+// ICCG5 stop as diverged.  A start below what the Krylov solvers resolve
+// (R^2 < 1e-13: GMRES adds 1e-15 to R^2, which distorts its basis and can
+// leave R some hundred times larger, still tiny) is not judged.  So a solver
+// that diverges, as BiCGSTAB with the incomplete-Cholesky diagonal does on
+// convective systems, sends the flow step to its recompute or stop and the
+// sediment step to its stop.
 #include <omp.h>
 
 #include <cmath>
@@ -104,6 +116,35 @@ void call_solver(Model& m, const SolverChoice& c, const FaceCoef& acoef, const C
   }
 }
 
+// Unscaled residual of active cell i: the sum of acoef*phi over its faces
+// plus su(i) minus api*phi(i); 0 for a dry cell or one with no diagonal.
+inline float cell_residual(const Model& m, const FaceCoef& acoef, const CellField& su, const CellField& phi,
+                           float api, int i) {
+  const auto& geo = m.geo;
+  if (m.flow.iwet(i) == 0 || api == 0.0f) return 0.0f;
+  const int nf = geo.ncface(i);
+  float anb = 0.0f;
+  for (int k = 1; k <= nf; ++k) anb += acoef(k, i) * phi(geo.cell2cell(k, i));
+  return anb + su(i) - api * phi(i);
+}
+
+// True when phi, as the solver returned it, holds a value that is not finite
+// or its residual has diverged from the start's, res0sq its squared norm.
+bool solve_diverged(const Model& m, const FaceCoef& acoef, const CellField& ap, const CellField& su,
+                    const CellField& phi, double res0sq) {
+  const int nc = m.geo.ncells;
+  double res1sq = 0.0;
+  int bad = 0;
+#pragma omp parallel for schedule(static) reduction(+ : res1sq, bad) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) {
+    if (!std::isfinite(phi(i))) ++bad;
+    const double r = cell_residual(m, acoef, su, phi, ap(i), i);
+    res1sq += r * r;
+  }
+  if (bad > 0 || !std::isfinite(res1sq)) return true;
+  return res0sq >= 1e-13 && res1sq > 100.0 * res0sq;
+}
+
 }  // namespace
 
 void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, CellField& rs, CellField& phi,
@@ -127,7 +168,8 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
 
   // 2. Diagonal, relaxed source and residual of each cell, in one pass.
   float sumsq = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sumsq) if (nc > kParallelMinItems)
+  double res0sq = 0.0;  // squared norm of the unscaled residual
+#pragma omp parallel for schedule(static) reduction(+ : sumsq, res0sq) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     const int nf = geo.ncface(i);
     float asum = 0.0f;
@@ -135,12 +177,9 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
     const float api = (asum - sp(i)) * ainv;
     ap(i) = api;
     su(i) += phi(i) * a1 * api;
-    float r = 0.0f;
-    if (flow.iwet(i) != 0 && api != 0.0f) {
-      float anb = 0.0f;
-      for (int k = 1; k <= nf; ++k) anb += acoef(k, i) * phi(geo.cell2cell(k, i));
-      r = (anb + su(i) - api * phi(i)) / api;
-    }
+    const float unscaled = cell_residual(m, acoef, su, phi, api, i);
+    const float r = flow.iwet(i) != 0 && api != 0.0f ? unscaled / api : 0.0f;
+    res0sq += static_cast<double>(unscaled) * unscaled;
     rs(i) = r;
     sumsq += r * r;
   }
@@ -149,10 +188,12 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
   com.rsnorm[ivar - 1] = nc > 0 ? std::sqrt(sumsq / static_cast<float>(nc)) : 0.0f;
 
   // 4-5. The solver of the run.  The status is set before the solve, so a
-  // divergence that the solver reports (solvstat 0) reaches the caller.
+  // divergence that the solver reports (solvstat 0) reaches the caller, and
+  // so does one it does not see.
   solv.solvstat = 1;
   const SolverChoice choice = solv_choose(m, ivar);
   call_solver(m, choice, acoef, ap, su, phi);
+  if (solve_diverged(m, acoef, ap, su, phi, res0sq)) solv.solvstat = 0;
 
   // 6. In debug mode: the first cell whose solution is not a number.
   if (m.diag.debug_mode) {

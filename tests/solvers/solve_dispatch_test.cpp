@@ -1,11 +1,12 @@
-// What a solver reports (its status, a NaN left in phi) reaches the caller of
-// SOLVE.  (Which solver SOLVE chooses for each index and slot is tested
-// through solv_choose.)
+// What a solver reports (its status, a NaN left in phi, a residual that grew)
+// reaches the caller of SOLVE.  (Which solver SOLVE chooses for each index
+// and slot is tested through solv_choose.)
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "krylov_fixtures.h"
 #include "solvers/solv_settings.h"
 #include "solve_setup.h"
 #include "support/run_program.h"
@@ -53,8 +54,8 @@ TEST(SolveDispatch, SolverStatusReachesTheCaller) {
 }
 
 // In debug mode the first cell left NaN by the solver is reported with the
-// equation that failed and the status becomes 0; out of debug mode nothing is
-// checked.
+// equation that failed; in and out of debug mode the status becomes 0, and
+// out of it nothing is written.
 TEST(SolveDispatch, NaNCheckInDebugMode) {
   struct Case {
     int ivar;
@@ -83,12 +84,11 @@ TEST(SolveDispatch, NaNCheckInDebugMode) {
     SOLVE(b.m, b.s.acoef, b.s.su, b.s.sp, rs, b.s.phi, c.ivar);
     const std::string screen = ::testing::internal::GetCapturedStdout();
     const auto log = zeb::test::read_lines(b.m.run.dgfile);
+    EXPECT_EQ(b.m.solv.solvstat, 0);
     if (!c.heading) {
-      EXPECT_EQ(b.m.solv.solvstat, 1);
       EXPECT_EQ(screen, "");
       continue;
     }
-    EXPECT_EQ(b.m.solv.solvstat, 0);
     EXPECT_NE(screen.find(" isnan(phi(i))\n"), std::string::npos);
     const int at = zeb::test::find_line(log, c.heading);
     ASSERT_NE(at, -1) << screen;
@@ -99,6 +99,69 @@ TEST(SolveDispatch, NaNCheckInDebugMode) {
       ids.push_back(log[static_cast<std::size_t>(l)].substr(log[static_cast<std::size_t>(l)].find_last_of(' ') + 1));
     EXPECT_EQ(ids, std::vector<std::string>{"7"}) << screen;
     EXPECT_EQ(zeb::test::find_line(log, "ERROR in solving", at + 1), -1);
+  }
+}
+
+// One solve of an upwind convection-diffusion system (a vortex of 0.1 m/s
+// over 10 m cells, solved as a momentum component): from phi = 0, from the
+// exact solution as single precision holds it, or with everything zero.
+// The status says whether the solve diverged.  Measured independently here,
+// in double precision on the system without its relaxation: at a cell Peclet
+// number of 2 every solver reduces the residual; at 20 BiCGSTAB with the
+// incomplete-Cholesky diagonal (ICCGSTAB) multiplies it by 25 on 16 x 16
+// cells and by 4 x 10^4 on 65 x 65 in one solve and reports failure, while the
+// others still reduce it.  From the exact solution every solver moves phi by
+// round-off only, and an all-zero system (where BiCGSTAB still offsets its
+// residual by 1e-15) is left alone: no failure.
+TEST(SolveDispatch, ResidualGrowthIsAFailedSolve) {
+  enum class Start { zero, exact, all_zero };
+  const char* const start_names[] = {"phi = 0", "exact", "all zero"};
+  struct Case {
+    int n;            // cells a side
+    int threads;
+    double peclet;    // 0.1 m/s * 10 m / diffusivity
+    Start start;
+    int isolver;
+    int solvstat;     // expected
+  };
+  std::vector<Case> cases;
+  for (int s = 1; s <= 8; ++s) {
+    cases.push_back({16, 1, 2.0, Start::zero, s, 1});
+    cases.push_back({16, 1, 20.0, Start::zero, s, s == 8 ? 0 : 1});
+    cases.push_back({16, 1, 2.0, Start::exact, s, 1});
+    cases.push_back({16, 1, 20.0, Start::all_zero, s, 1});
+  }
+  // Above the size at which the loops take a team of threads.
+  cases.push_back({65, 4, 20.0, Start::zero, 4, 1});
+  cases.push_back({65, 4, 20.0, Start::zero, 8, 0});
+  cases.push_back({65, 4, 20.0, Start::exact, 3, 1});
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << "x" << c.n << ", " << c.threads << " threads, Peclet " << c.peclet
+                                    << ", start " << start_names[static_cast<int>(c.start)] << ", "
+                                    << SOLV_DEF::solvnames[c.isolver]);
+    Model m;
+    krylovtest::square_grid(m, c.n);
+    prepare(m, "growth");
+    m.com.isolver = c.isolver;
+    ::testing::internal::CaptureStdout();
+    SOLV_INIT(m);
+    ::testing::internal::GetCapturedStdout();
+    solv_default_iterations(m);
+    krylovtest::Threads threads(c.threads);
+
+    const testsys::Field exact =
+        c.start == Start::all_zero ? testsys::Field([](double, double) { return 0.0; }) : krylovtest::smooth_field(m);
+    const auto sys =
+        testsys::convection_diffusion_system(m, exact, krylovtest::vortex(m, 0.1), 0.1 * 10.0 / c.peclet);
+    Array<float> phi = c.start == Start::zero ? testsys::start_field(m, sys, 0.0f) : sys.exact;
+    Array<float> su = sys.su, rs(m.geo.ncellsD);
+    const double r0 = testsys::residual_norm(m, sys, phi);
+    SOLVE(m, sys.acoef, su, sys.sp, rs, phi, 2);
+    const double r1 = testsys::residual_norm(m, sys, phi);
+    EXPECT_EQ(m.solv.solvstat, c.solvstat) << "residual " << r1 << " from " << r0;
+    if (c.start == Start::zero && c.solvstat == 1) EXPECT_LT(r1, r0) << "residual did not fall";
+    if (c.solvstat == 0) EXPECT_GT(r1, 10.0 * r0) << "residual did not grow tenfold";
   }
 }
 
