@@ -2,20 +2,34 @@
 //
 // Continuity per active cell i over a step, in m^3:
 //   dV_i + dt sum_k F(k,i) - A_i ramp (R - iwet_i E) dt/3600 = residual_i
-// with the storage change dV_i = (h - h1) A_i (two-level scheme) or
-// (ctsch h - ctsch1 h1 + ctsch2 h2) A_i (three-level) of a wet cell, the
-// outward face fluxes F, and rain R on every cell but evaporation E only on
-// the wet cells, where the step applies it (flow_rain.cpp).  The storage is
-// the water the cells hold: a cell that joins the wet area starts from its
-// held depth hheld (the step starts it there, flow_momentum.cpp), and a dry
-// cell's level, which only follows its wet neighbours, holds no water; a dry
-// cell stores the rain that falls on it.  FLOW_VOLRES gives the
-// residual of each cell; FLOW_BALANCE sums the terms over the grid, for the
-// step and since the start, and reports them:
+// with the outward face fluxes F, rain R on every active cell and
+// evaporation E only on the wet ones, where the step applies it
+// (flow_rain.cpp).  dV_i is the change of the water the cell holds, w A_i:
+//   wet cell      w = p/g - zb, the depth below its level.  This is h except
+//                 where h is held at hmin: a cell that drains below hmin in a
+//                 step is lifted there by the depth floor, which adds no
+//                 water; the step owes it and the cell keeps the debt.
+//   dry cell      w = hheld, the film it held when it dried (nothing for a
+//                 cell dry from the start) plus the rain that fell on it
+//                 since.  Its level follows its wet neighbours through the
+//                 pressure correction, but no water flows in with it.
+// So dV_i = (p - p1)/g A_i over a step the cell is wet at both ends
+// ((ctsch p - ctsch1 p1 + ctsch2 p2)/g A_i in the three-level scheme),
+// ctsch (p/g - zb - hheld) A_i when it joins the wet area (the step starts
+// it from its film, flow_momentum.cpp), and its rain while it is dry.  Over
+// a closed basin that wets and dries, sum_i dV_i is then zero up to the
+// single precision of the levels.
+//
+// FLOW_VOLRES gives the residual of each cell; FLOW_BALANCE sums the terms
+// over the active cells, for the step and since the start, and reports them:
 //   balance = storage + outflow - precipitation - evaporation  (E <= 0),
 // with the outflow counted either through all faces of the active grid or
-// through the boundary strings only.  The percent errors refer to the
-// boundary-string balance.
+// through the boundary strings only.  The percent errors give the boundary
+// string balance as a share of the water: of the volume the active cells
+// hold, sum_i h A_i, plus the volumes moved in the step (P - E + |S| + |Ebnd|);
+// cumulatively, of the largest volume held so far plus the largest |volstore|,
+// |voleffbnd|, volprecip and -volevap.  A closed basin at rest then reads
+// round-off, not the +-100 % of its balance over its own storage change.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -36,19 +50,21 @@ inline double step_depth(const Model& m, float rate) {
   return static_cast<double>(rate) * m.com.ramp * m.com.dt / 3600.0;
 }
 
+// Change of the water cell i holds over the step [m^3].
 inline double storage_change(const Model& m, int i) {
   const auto& com = m.com;
   const auto& flow = m.flow;
   const double a = m.geo.areap(i);
+  const double gi = flow.gravinv;
   if (flow.iwet(i) == 0) return m.met.rainevap_on ? a * step_depth(m, m.met.rain_rate) : 0.0;
   if (flow.iwet1(i) == 0) {
     const double c = com.ntsch == 1 ? 1.0 : com.ctsch;
-    return c * (static_cast<double>(flow.h(i)) - flow.hheld(i)) * a;
+    return c * (static_cast<double>(flow.p(i)) * gi - m.geo.zb(i) - flow.hheld(i)) * a;
   }
-  if (com.ntsch == 1) return (static_cast<double>(flow.h(i)) - flow.h1(i)) * a;
-  return (static_cast<double>(com.ctsch) * flow.h(i) - static_cast<double>(com.ctsch1) * flow.h1(i) +
-          static_cast<double>(com.ctsch2) * flow.h2(i)) *
-         a;
+  if (com.ntsch == 1) return (static_cast<double>(flow.p(i)) - flow.p1(i)) * gi * a;
+  return (static_cast<double>(com.ctsch) * flow.p(i) - static_cast<double>(com.ctsch1) * flow.p1(i) +
+          static_cast<double>(com.ctsch2) * flow.p2(i)) *
+         gi * a;
 }
 
 inline double outflow(const Model& m, int i) {
@@ -79,16 +95,18 @@ void FLOW_BALANCE(Model& m) {
   auto& flow = m.flow;
   const int nc = geo.ncells;
 
-  // 1-2, 4. Storage, outflow through all faces, precipitation, evaporation.
+  // 1-2, 4. Storage, outflow through all faces, precipitation, evaporation,
+  // and the water held; summed in cell order on the control thread.
   const double rain = met.rainevap_on ? step_depth(m, met.rain_rate) : 0.0;
   const double evap = met.rainevap_on ? step_depth(m, met.evap_rate) : 0.0;
-  double s = 0.0, eall = 0.0, p = 0.0, e = 0.0;
-#pragma omp parallel for schedule(static) reduction(+ : s, eall, p, e) if (nc > kParallelMinItems)
+  double s = 0.0, eall = 0.0, p = 0.0, e = 0.0, water = 0.0;
   for (int i = 1; i <= nc; ++i) {
+    const double a = geo.areap(i);
     s += storage_change(m, i);
     eall += outflow(m, i);
-    p += geo.areap(i) * rain;
-    if (flow.iwet(i) == 1) e -= geo.areap(i) * evap;
+    p += a * rain;
+    if (flow.iwet(i) == 1) e -= a * evap;
+    water += a * flow.h(i);
   }
   // 3. Outflow through the boundary strings.
   double ebnd = 0.0;
@@ -105,30 +123,31 @@ void FLOW_BALANCE(Model& m) {
     flow.volevap += static_cast<float>(e);
   }
   flow.volstoremax = std::max(flow.volstoremax, std::fabs(flow.volstore));
+  flow.voleffbndmax = std::max(flow.voleffbndmax, std::fabs(flow.voleffbnd));
+  flow.volwatermax = std::max(flow.volwatermax, static_cast<float>(water));
 
   // 6-7. Balances and percent errors.
   const double bbnd = s + ebnd - p - e;
   const double ball = s + eall - p - e;
   const double cbnd = static_cast<double>(flow.volstore) + flow.voleffbnd - flow.volprecip - flow.volevap;
   const double call = static_cast<double>(flow.volstore) + flow.volefffaces - flow.volprecip - flow.volevap;
-  const double pcur = 100.0 * bbnd / std::max(p - e + std::fabs(s) + std::fabs(ebnd), 1.0e-10);
-  const double pcum = 100.0 * cbnd / std::max(static_cast<double>(flow.volstoremax), 1.0e-10);
+  const double cur_scale = water + p - e + std::fabs(s) + std::fabs(ebnd);
+  const double cum_scale = static_cast<double>(flow.volwatermax) + flow.volstoremax + flow.voleffbndmax +
+                           flow.volprecip - flow.volevap;
+  const double pcur = 100.0 * bbnd / std::max(cur_scale, 1.0e-10);
+  const double pcum = 100.0 * cbnd / std::max(cum_scale, 1.0e-10);
 
-  // 8. The report.
+  // 8. The report: seven lines.
   auto v = [](double x) { return fmt_pe(x, 10, 3); };
-  auto row = [&](const char* label, double a, double b, double c, double d, double f, const char* what) {
-    return std::string(label) + " " + v(a) + "  " + v(b) + "  " + v(c) + "    " + v(d) + "  " + v(f) + "  " + what;
+  auto row = [&](const char* label, double a, double b, double c, double d, double f) {
+    return std::string(label) + " " + v(a) + "  " + v(b) + "  " + v(c) + "    " + v(d) + "  " + v(f);
   };
-  DIAG_PRINT_MESSAGE(m, " ", " Water Balance Volumes, cu m",
-                     "              Storage, Net Efflux, Evaporation, Precipitation, Balance    ",
-                     row(" Current   ", s, eall, e, p, ball, "(all faces)"),
-                     row(" Current   ", s, ebnd, e, p, bbnd, "(boundary strings)"),
-                     row(" Cumulative", flow.volstore, flow.voleffbnd, flow.volevap, flow.volprecip, cbnd,
-                         "(boundary strings)"),
-                     row(" Cumulative", flow.volstore, flow.volefffaces, flow.volevap, flow.volprecip, call,
-                         "(all faces)"));
-  DIAG_PRINT_MESSAGE(m, " Current Water Percent Mass Error (boundary strings): " + v(pcur),
-                     " Cumulative Water Percent Mass Error (boundary strings): " + v(pcum));
+  DIAG_PRINT_MESSAGE(m, " ", "              Storage, Net Efflux, Evaporation, Precipitation, Balance    ",
+                     row(" Current   ", s, eall, e, p, ball),
+                     row(" Cumulative", flow.volstore, flow.voleffbnd, flow.volevap, flow.volprecip, cbnd),
+                     row(" Cumulative", flow.volstore, flow.volefffaces, flow.volevap, flow.volprecip, call),
+                     " Current Water Percent Mass Error:  " + v(pcur),
+                     " Cumulative Water Percent Mass Error:  " + v(pcum));
 }
 
 }  // namespace zeb

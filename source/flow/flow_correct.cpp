@@ -144,6 +144,13 @@ void PVFC(Model& m) {
   }
 
   // 6. Ghost levels after the correction.
+  flow_ghost_levels(m);
+}
+
+void flow_ghost_levels(Model& m) {
+  const auto& geo = m.geo;
+  const auto& bnd = m.bnd;
+  auto& flow = m.flow;
   for (int w = 1; w <= bnd.nbnd_wall; ++w) {
     const int i = bnd.bnd_wall_cell(w);
     flow.p(geo.cell2cell(bnd.bnd_wall_face(w), i)) = flow.p(i);

@@ -73,6 +73,8 @@ struct FLOW_DEF {
   float volprecip = 0.0f;    // precipitation
   float volevap = 0.0f;      // evaporation (negative)
   float volstoremax = 0.0f;  // largest |volstore| so far
+  float voleffbndmax = 0.0f; // largest |voleffbnd| so far
+  float volwatermax = 0.0f;  // largest volume of water the active cells held, sum h areap
 
   // Turbulence model names, indexed by iturb.
   static constexpr std::array<const char*, 6> turbnames = {"CONSTANT",   "FALCONER",      "PARABOLIC",

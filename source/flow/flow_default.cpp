@@ -113,6 +113,7 @@ void FLOW_ALLOC(Model& m) {
   if (flow.waterbal) {
     cells(flow.hstart);
     flow.volstore = flow.voleffbnd = flow.volefffaces = flow.volprecip = flow.volevap = 0.0f;
+    flow.volstoremax = flow.voleffbndmax = flow.volwatermax = 0.0f;
   }
 
   // 4. By solution scheme.

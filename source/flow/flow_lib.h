@@ -113,6 +113,10 @@ int flow_pp_isolated_rows(Model& m);
 
 // ---- Corrections (flow_correct.cpp) -----------------------------------------
 void PVFC(Model& m);
+// The dummy cells that mirror their active cell take its level again: behind
+// walls p; behind flux strings, and cross-shore strings where the face
+// carries no outflow, p and the depth over their own bed.
+void flow_ghost_levels(Model& m);
 
 // ---- Checks (flow_checks.cpp) --------------------------------------------------
 // Convergence decision of an outer iteration into solv.solvstat.

@@ -1,10 +1,13 @@
 // Rainfall and evaporation at the end of the implicit step.
 //
-// Over one step of dt seconds the water level of a wet cell rises by
+// Over one step of dt seconds the water level of a wet active cell rises by
 //   ramp (R - E) dt / 3600     [m]   (R rain, E evaporation [m/h])
-// and that of a dry cell by ramp R dt / 3600 (no evaporation where there is
+// and that of a dry one by ramp R dt / 3600 (no evaporation where there is
 // no water).  The depth follows, h = max(hmin, p/g - zb), and the velocities
-// are scaled by h_old / h_new so that the momentum h u is kept.
+// are scaled by h_old / h_new so that the momentum h u is kept.  Rain falls
+// on the active cells only: a dummy cell is not water of the grid.  Those
+// that mirror their cell's level (walls, flux strings) take it again; those
+// of imposed levels keep theirs.
 //
 // An hourly series moves on by one record for every whole hour of the clock
 // (rainevap_clock, seconds since the last record), the remainder carried, so
@@ -51,7 +54,7 @@ void FLOW_RAINEVAP(Model& m) {
   const float dpwet = scale * (met.rain_rate - met.evap_rate);
   const float dpdry = scale * met.rain_rate;
   const float gravinv = flow.gravinv, hmin = flow.hmin;
-  const int n = geo.ncellsD;
+  const int n = geo.ncells;
   const bool held = flow.hheld.allocated();
   // The old salinity level is diluted (or concentrated) with the depth.
   auto& sal1 = m.sal.sal1;
@@ -70,6 +73,7 @@ void FLOW_RAINEVAP(Model& m) {
     if (scale_sal) sal1(i) *= r;
     flow.h(i) = hnew;
   }
+  flow_ghost_levels(m);
 }
 
 }  // namespace zeb

@@ -16,6 +16,7 @@
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "flow/flow_lib.h"
+#include "flow/flow_wetdry.h"
 #include "interpolation/interp_lib.h"
 #include "main/command_line.h"
 #include "main/drivers.h"
@@ -84,7 +85,7 @@ inline std::unique_ptr<Model> set_up(const std::string& dir, const std::string& 
 }
 
 // Water level eta(x, y) [m] and zero velocity in every cell, ghosts included,
-// as the start state.
+// as the start state; each cell holds the water under that level.
 inline void set_level(Model& m, const std::function<double(double, double)>& eta) {
   auto& geo = m.geo;
   auto& flow = m.flow;
@@ -98,13 +99,15 @@ inline void set_level(Model& m, const std::function<double(double, double)>& eta
   flow.h1 = flow.h;
   flow.u1 = flow.u;
   flow.v1 = flow.v;
+  flow_held_depths(m);
   DER_GRAD_EVAL(m, m.der.gcoef_wet, 0, flow.p, flow.dpx, flow.dpy);
   INTERP_SCAL_CELL2FACE(m, flow.p, 1, flow.pk, &flow.dpx, &flow.dpy);
   flow_face_depth_gradient(m);
 }
 
-// Steps while the run lasts; after_step(m) runs after each.
-inline void run(Model& m, const std::function<void(Model&)>& after_step = {}) {
+// Steps while the run lasts; after_step(m) runs after each.  Returns the
+// screen output of the steps.
+inline std::string run(Model& m, const std::function<void(Model&)>& after_step = {}) {
   testing::internal::CaptureStdout();
   while (m.com.stimet > m.com.ctime) {
     TIMING(m);
@@ -112,7 +115,7 @@ inline void run(Model& m, const std::function<void(Model&)>& after_step = {}) {
     if (after_step) after_step(m);
     FLOW_UPDATE(m);
   }
-  testing::internal::GetCapturedStdout();
+  return testing::internal::GetCapturedStdout();
 }
 
 // Water volume of the active cells [m^3].

@@ -65,8 +65,9 @@ TEST(RainHalvingCase, RainWithTheWaterBalanceOn) {
                                      "RAIN_VALUE 0.0036\n");
   const auto r = zeb::test::run_zeb2d(dir, {"rain.zbcards"}, "", /*closed_stdin=*/true);
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(count(r.output, " Water Balance Volumes, cu m"), 12) << r.output;
-  EXPECT_EQ(count(zeb::test::read_file(dir + "/ZEB_DIAG.txt"), " Water Balance Volumes, cu m"), 12);
+  const std::string header = "Storage, Net Efflux, Evaporation, Precipitation, Balance";
+  EXPECT_EQ(count(r.output, header), 12) << r.output;
+  EXPECT_EQ(count(zeb::test::read_file(dir + "/ZEB_DIAG.txt"), header), 12);
   // The last cumulative line: storage equals precipitation, 0.0036 m over
   // the wet area of the basin.
   const std::regex cum(" Cumulative +([-0-9.E+]+) +([-0-9.E+]+) +([-0-9.E+]+) +([-0-9.E+]+) +([-0-9.E+]+)");
@@ -77,7 +78,7 @@ TEST(RainHalvingCase, RainWithTheWaterBalanceOn) {
   const double store = std::stod(last[1]), precip = std::stod(last[4]), bal = std::stod(last[5]);
   EXPECT_NEAR(store, precip, 2e-3 * precip);
   EXPECT_LT(std::fabs(bal), 2e-3 * precip);
-  const std::string key = " Cumulative Water Percent Mass Error (boundary strings): ";
+  const std::string key = " Cumulative Water Percent Mass Error:  ";
   const std::size_t p = r.output.rfind(key);
   ASSERT_NE(p, std::string::npos);
   EXPECT_LT(std::fabs(std::stod(r.output.substr(p + key.size(), 10))), 0.2);
