@@ -2,6 +2,9 @@
 // report once per step (FLUXTHRUSTRUCTURE).
 //
 //   tide gate   q = C a sqrt(2 g (eta_up - eta_dn))    a: wetted opening
+//               below a head of kGateLinearHead the square root gives way
+//               to a cubic that meets it with the same value and slope and
+//               has a finite slope at equal levels (see struct_hooks.h)
 //   weir        q = C sqrt(g) H^1.5 (1 - exp(-8.5 dH / H))
 //   culvert     Q = A sqrt(2 g dH / K), K = Kin + Kout + f L / (4 Rh), with
 //               an inlet-controlled and a part-full (critical or Manning)
@@ -34,10 +37,20 @@ StructQ gate_unit_discharge(float etaup, float etadn, float zb, float openh, flo
   const float r1 = std::min(1.0f, d / openh);
   const float r2 = std::min(1.0f, d / std::max(1e-15f, etaup - zbot));
   const float qp = openh * dist * std::sqrt(2.0f * grav) * wet * coef * r1 * r2;
-  const float sq = std::sqrt(std::max(0.0f, etaup - etadn));
+  const float dh = std::max(0.0f, etaup - etadn);
   StructQ r;
-  r.q = qp * sq;
-  r.dqup = 0.5f * qp / (sq + 1e-15f);
+  if (dh >= kGateLinearHead) {
+    const float sq = std::sqrt(dh);
+    r.q = qp * sq;
+    r.dqup = 0.5f * qp / sq;
+  } else {
+    // q = q' sqrt(dh_t) (5 x - x^3) / 4, x = dh / dh_t: the value and the
+    // slope of the sluice law at dh_t, the slope 5/4 q' / sqrt(dh_t) at zero.
+    const float x = dh / kGateLinearHead;
+    const float qt = qp * std::sqrt(kGateLinearHead);
+    r.q = qt * (1.25f - 0.25f * x * x) * x;
+    r.dqup = qt / kGateLinearHead * (1.25f - 0.75f * x * x);
+  }
   r.dqdn = -r.dqup;
   return r;
 }

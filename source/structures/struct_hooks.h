@@ -34,6 +34,21 @@ struct StructQ {
 // Orifice of a tide gate cell, from the upstream level: q [m^2/s].
 //   zb bed of the cell, openh opening height, zbot gate bottom, dist
 //   distribution coefficient, coef flow coefficient, wet 0 or 1.
+// The sluice law q = q' sqrt(dh) (dh the head, q' = C a sqrt(2 g)) has a
+// slope that grows without bound as the head vanishes, and its tangent at a
+// head dh reaches zero discharge at the head -dh.  The outer iterations,
+// which linearise the discharge in the levels on either side, then throw
+// the head past zero at every iteration, further each time: the discharge
+// flips from side to side and the step does not converge.  Below the head
+// dh_t the discharge therefore follows q' sqrt(dh_t) (5 x - x^3) / 4,
+// x = dh / dh_t: the sign of the head, the value and the slope of the
+// sluice law at dh_t, nearly linear (its tangent passes close to zero head),
+// with the finite slope 1.25 q' / sqrt(dh_t) at zero head.  At and above
+// dh_t the sluice law holds unchanged.  dh_t = 1 cm is small beside the
+// heads that drive a gate and keeps that slope within reach of the
+// neighbours' storage over a step (with 2 mm, steps of 5 to 10 minutes
+// still failed in a tidal channel).
+inline constexpr float kGateLinearHead = 0.01f;  // dh_t [m]
 StructQ gate_unit_discharge(float etaup, float etadn, float zb, float openh, float zbot, float dist, float coef,
                             float wet, float grav);
 // Weir cell with exponential submergence: q [m^2/s].

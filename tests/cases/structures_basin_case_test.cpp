@@ -1,12 +1,12 @@
 // Two closed basins at different levels, joined only by one structure: the
 // water volume stays what it was (mound cells counted at their porosity),
 // the levels draw together and the discharge dies away.  Through the
-// method-1 weir the basin levels draw together monotonically; the culvert,
-// whose discharge moves half-way to the law at every evaluation, overshoots
-// by 0.03 mm at the end; the method-1 gate, whose discharge has no finite
-// derivative at equal levels, rocks by up to 0.12 mm there; through
-// method-2 structures and the mound the water carries momentum and the
-// difference overshoots once, as between two basins joined by a channel.
+// method-1 gate and weir the basin levels draw together monotonically (the
+// gate's law turns nearly linear below a head of 1 cm, so the levels settle
+// without rocking); the culvert, whose discharge moves half-way to the law
+// at every evaluation, overshoots by 0.03 mm at the end; through method-2
+// structures and the mound the water carries momentum and the difference
+// overshoots once, as between two basins joined by a channel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,7 +55,7 @@ TEST(StructuresBasinCase, VolumeKeptLevelsConverge) {
   const std::vector<Basin> cases = {
       {"method-1 gate",
        "TIDE_GATE 1 1 " + std::to_string(c2) + " 1 2 0.8 0.8 0.1 -2.0 1\nTIDE_GATE_OPERATION_SCHEDULE 4 1 0.0\n",
-       false, true, 2e-4},
+       false, true, 1e-5},
       {"method-1 weir", "WEIR 1 1 " + std::to_string(c2) + " 1 2 1 0.5 0.5 -0.1 1\n", false, true, 1e-5},
       {"culvert",
        "CULVERT 1 " + std::to_string(kNx + 5) + " " + std::to_string(kNx + 17) +

@@ -25,17 +25,12 @@ struct BasinCase {
   const char* name;
   std::string cards;
   int open_cells;  // cells of column 6 that are not land: 0, 1 (middle), 2 (south and north), 3 (all)
-  // The levels through the method-1 gate meet after about 0.6 h; from then on
-  // the sluice law, whose slope is unbounded at equal levels, keeps the flow
-  // iterations from converging and the step is halved again and again (ten
-  // times the steps).  Each unconverged step leaves its continuity residual in
-  // what is carried, so the gate is checked while the water still crosses.
-  double hours = 1.0;
+  double hours = 1.0;  // length of the run
 };
 
 inline std::vector<BasinCase> basin_cases() {
   return {
-      {"gate, method 1", "TIDE_GATE 1 1 17 1 2 0.6 0.6 0.2 -2.0 1\nTIDE_GATE_OPERATION_SCHEDULE 4 0\n", 1, 0.5},
+      {"gate, method 1", "TIDE_GATE 1 1 17 1 2 0.6 0.6 0.2 -2.0 1\nTIDE_GATE_OPERATION_SCHEDULE 4 0\n", 1},
       {"weir, method 1", "WEIR 1 1 17 1 2 1 0.5 0.5 0.3 1\n", 1},
       {"culvert", "CULVERT 1 16 18 2 0 2 1.5 -1.9 -1.9 12 0.5 0.5 0.5 0.5 0.04 0.02 0 180\n", 0},
   };

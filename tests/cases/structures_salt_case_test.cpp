@@ -6,9 +6,8 @@
 // with V0 its start volume at S0 and dV the water that came from the other
 // basin (uniform at S1), its mean is (V0 S0 + dV S1) / (V0 + dV).  The
 // salt is held to the solver's tolerance (normalised residual 1e-5 a step):
-// it drifts by up to 2.2e-6 of the total through the gate (half an hour),
-// 3.3e-6 through the weir and 3.8e-6 through the culvert (an hour of 120
-// steps).
+// it drifts by up to 3.0e-6 of the total through the gate, 3.3e-6 through
+// the weir and 3.8e-6 through the culvert (an hour of 120 steps each).
 #include <gtest/gtest.h>
 
 #include <algorithm>

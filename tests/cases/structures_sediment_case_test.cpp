@@ -16,9 +16,9 @@
 //    while the bed moves around them, and a mound cell's bed change is that
 //    of a plain cell beside it under the same load, over the porosity.
 // Figures (1 h, 30 s steps): with no exchange the suspended mass drifts by
-// at most 2.5e-6 (gate), 2.6e-6 (weir), 1.7e-6 (culvert) of the total; with
-// rsk = 0.5 the cumulative % Error ends at -1.0e-5, -8.3e-6, -3.8e-6 and
-// -2.3e-6 (method-2 gate); the mound's bed change is 2.50 to 2.52 times
+// at most 1.4e-6 (gate), 1.2e-6 (weir), 1.7e-6 (culvert) of the total; with
+// rsk = 0.5 the cumulative % Error ends at 0 (gate, to the digits the log
+// prints), -5.3e-6, -6.8e-6 and -3.1e-6 (method-2 gate); the mound's bed change is 2.50 to 2.52 times
 // the plain cell's (1/n = 2.5).
 #include <gtest/gtest.h>
 

@@ -72,6 +72,83 @@ TEST(StructLaws, GateSluice) {
   EXPECT_EQ(gate_unit_discharge(0.0f, -0.5f, -2.0f, 1.0f, -2.0f, 1.0f, 0.8f, 0.0f, kG).q, 0.0f) << "dry side";
 }
 
+// Near equal levels the gate keeps the sluice law's sign and, below the
+// transition head, a finite slope; at the transition the two forms meet in
+// value and slope.  Opening 1 m at the bed (-2), upstream 0, C 0.8:
+// q' = C a sqrt(2 g) = 3.543558 m/s^0.5 per metre of face.
+TEST(StructLaws, GateNearZeroHead) {
+  const double qp = 0.8 * std::sqrt(2.0 * kG);
+  auto gate = [](float dh) { return gate_unit_discharge(0.0f, -dh, -2.0f, 1.0f, -2.0f, 1.0f, 0.8f, 1.0f, kG); };
+  const float ht = kGateLinearHead;
+  EXPECT_GT(ht, 0.0f);
+  EXPECT_LE(ht, 0.01f) << "the sluice law holds above a head of 1 cm";
+
+  // Above the transition, the sluice law and its slope.
+  for (const float dh : {ht, 2.0f * ht, 0.5f}) {
+    const StructQ q = gate(dh);
+    EXPECT_TRUE(near_rel(q.q, qp * std::sqrt(double(dh)), 1e-5)) << dh << " m: " << q.q;
+    EXPECT_TRUE(near_rel(q.dqup, 0.5 * qp / std::sqrt(double(dh)), 1e-5)) << dh << " m: " << q.dqup;
+  }
+  // At the transition: value and slope continuous (gaps of order eps^2, eps).
+  const float eps = 1e-3f;
+  const StructQ lo = gate(ht * (1.0f - eps)), hi = gate(ht * (1.0f + eps));
+  const double qt = qp * std::sqrt(double(ht)), st = 0.5 * qp / std::sqrt(double(ht));
+  EXPECT_NEAR(hi.q - lo.q, 2.0 * eps * ht * st, 1e-3 * qt) << "value across the transition " << lo.q << ", " << hi.q;
+  EXPECT_NEAR(lo.dqup, st, 3.0 * eps * st) << "slope below the transition, expected the sluice slope";
+  EXPECT_NEAR(hi.dqup, st, 3.0 * eps * st) << "slope above the transition";
+
+  // At equal levels: no discharge, a finite slope that bounds every slope
+  // below the transition, and the derivatives match finite differences.
+  const StructQ z = gate(0.0f);
+  EXPECT_EQ(z.q, 0.0f);
+  EXPECT_TRUE(std::isfinite(z.dqup));
+  EXPECT_LT(z.dqup, 3.0 * st) << "slope at zero head";
+  EXPECT_EQ(z.dqdn, -z.dqup);
+  float prev = 0.0f;
+  for (int k = 1; k <= 20; ++k) {
+    const float dh = ht * 0.1f * static_cast<float>(k);
+    const StructQ q = gate(dh);
+    EXPECT_GT(q.q, prev) << "discharge grows with the head, " << dh << " m";
+    EXPECT_LE(q.dqup, z.dqup) << dh << " m";
+    prev = q.q;
+    const double e = 1e-4 * ht;
+    const double fd = (double(gate(dh + float(e)).q) - gate(dh - float(e)).q) / (2.0 * e);
+    EXPECT_NEAR(q.dqup, fd, 1e-2 * fd) << "slope at " << dh << " m against the finite difference " << fd;
+  }
+  EXPECT_NEAR((double(gate(1e-4f * ht).q) - 0.0) / (1e-4 * ht), z.dqup, 1e-3 * z.dqup) << "slope from zero";
+}
+
+// Through STRUCT_FLUX: a head of 2 mm either way gives discharges of the
+// sign of the head and one size; at equal levels no discharge.  The slopes
+// stay finite and moderate in all three.
+TEST(StructHooks, GateSmallHeadEitherWay) {
+  auto m = basin({"TIDE_GATE 1 1 8 1 2 0.8 0.8 1.0 -2.0 1", "TIDE_GATE_OPERATION_SCHEDULE 4 0"});
+  for (int c = 1; c <= m->geo.ncellsD; ++c) set_level(*m, c, 0.0f);
+  STRUCT_WETDRY(*m);
+  const auto& tg = m->structs.tg;
+  ASSERT_EQ(tg.tgopen(1), 1);
+  const float bay[3] = {0.002f, 0.0f, 0.0f}, sea[3] = {0.0f, 0.002f, 0.0f};
+  float q[3], dup[3], ddn[3];
+  for (int k = 0; k < 3; ++k) {
+    set_level(*m, 7, bay[k]);
+    set_level(*m, 9, sea[k]);
+    STRUCT_FLUX(*m);
+    q[k] = tg.tgq(1);
+    dup[k] = tg.tgdqup(1);
+    ddn[k] = tg.tgdqdn(1);
+    EXPECT_TRUE(std::fabs(dup[k]) < 1e3f && std::fabs(ddn[k]) < 1e3f)
+        << "bay " << bay[k] << " m, sea " << sea[k] << " m: slopes " << dup[k] << ", " << ddn[k];
+  }
+  EXPECT_GT(q[0], 0.0f) << "bay higher: towards the sea";
+  EXPECT_LT(q[1], 0.0f) << "sea higher: towards the bay";
+  EXPECT_FLOAT_EQ(q[1], -q[0]);
+  EXPECT_EQ(q[2], 0.0f) << "equal levels";
+  EXPECT_GT(dup[0], 0.0f);
+  EXPECT_LT(ddn[0], 0.0f);
+  EXPECT_FLOAT_EQ(dup[1], -dup[0]);
+  EXPECT_FLOAT_EQ(ddn[1], -ddn[0]);
+}
+
 // Culvert rows: box W 2, D 1.5, L 12, inverts -0.5/-0.6; circular 0.9 m,
 // L 30, inverts -1.2/-1.3; losses 0.5, f 0.04, n 0.02.
 const std::vector<std::string> kCulverts = {
