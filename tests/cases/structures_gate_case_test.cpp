@@ -123,7 +123,7 @@ void expect_clean(const GateRun& r) {
                            << r.worst_head << " m (expected within 2 %)";
 }
 
-// Two closed basins of 15 x 3 cells either side of the gate, dt 60 s: at
+// Two closed basins of 15 x 3 cells either side of the gate, dt 120 s: at
 // rest at one level (the gate sees no head the whole day), and 3 cm apart
 // (the head runs down through 1 cm to nothing and stays there).
 TEST(StructuresGateCase, ClosedBasinsAtNearlyOneLevel) {
@@ -131,7 +131,7 @@ TEST(StructuresGateCase, ClosedBasinsAtNearlyOneLevel) {
   for (const double apart : {0.0, 0.03}) {
     SCOPED_TRACE(apart == 0.0 ? "one level" : "3 cm apart");
     const std::string dir = fresh_dir(apart == 0.0 ? "basins_level" : "basins_apart");
-    auto mp = set_up(dir, common_cards(60.0, kTidalDay) + gate_cards(nx), gate_grid(nx));
+    auto mp = set_up(dir, common_cards(120.0, kTidalDay) + gate_cards(nx), gate_grid(nx));
     Model& m = *mp;
     ASSERT_EQ(m.structs.ntg, 1);
     set_level(m, [&](double x, double) { return x > kMid * kDx ? 0.1 + apart : 0.1; });
