@@ -256,7 +256,7 @@ void ZEB_MAXWSE(Model& m) {
     const std::string line = answer(m, "the name of a solution file");
     ListReader r(line);
     name.clear();
-    if (r.read(name, 100) == ReadStatus::ok) name = std::string(rtrim(name));
+    if (r.read_name(name, 100) == ReadStatus::ok) name = std::string(rtrim(name));
     std::error_code ec;
     if (!name.empty() && std::filesystem::is_regular_file(name, ec)) break;
     console_line("File not found, try again");
