@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +41,18 @@ void add_cards(const std::string& file, const std::string& cards) {
   replace_text(file, "END_PARAMETERS", cards + "\nEND_PARAMETERS");
 }
 
+// The dataset at path holds the same times and values in both files.
+void expect_same_dataset(const std::string& file, const std::string& reference, const std::string& path,
+                         int components = 1) {
+  const auto got = zeb::test::read_kova_series(file, path, components);
+  const auto want = zeb::test::read_kova_series(reference, path, components);
+  EXPECT_FALSE(want.steps.empty()) << reference << " " << path;
+  EXPECT_EQ(got.times, want.times) << file << " " << path;
+  ASSERT_EQ(got.steps.size(), want.steps.size()) << file << " " << path;
+  for (std::size_t k = 0; k < got.steps.size(); ++k)
+    EXPECT_EQ(zeb::test::max_abs_diff(got.steps[k], want.steps[k]), 0.0) << file << " " << path << " step " << k + 1;
+}
+
 }  // namespace
 
 TEST(FilePaths, OutputFilesNamedWithDirectoriesAreWrittenThere) {
@@ -69,29 +80,20 @@ TEST(FilePaths, OutputFilesNamedWithDirectoriesAreWrittenThere) {
   EXPECT_FALSE(fs::exists(dir + "/basin_wse.h5"));
   EXPECT_FALSE(fs::exists(dir + "/basin_vel.h5"));
 
-  struct Pair {
-    std::string file, reference, path;
-    int components;
-  };
-  const Pair pairs[] = {
-      {dir + "/outdir/mywse.h5", plain + "/basin_wse.h5", "Simulation/Water_Elevation", 1},
-      {vel, plain + "/basin_vel.h5", "Simulation/Current_Velocity", 2},
-  };
-  for (const auto& p : pairs) {
-    const auto got = zeb::test::read_kova_series(p.file, p.path, p.components);
-    const auto want = zeb::test::read_kova_series(p.reference, p.path, p.components);
-    EXPECT_EQ(got.times, (std::vector<double>{0.0, 6.0, 12.0, 18.0, 24.0})) << p.file;
-    ASSERT_EQ(got.steps.size(), want.steps.size()) << p.file;
-    for (std::size_t k = 0; k < got.steps.size(); ++k)
-      EXPECT_EQ(zeb::test::max_abs_diff(got.steps[k], want.steps[k]), 0.0) << p.file << " step " << k + 1;
-  }
+  EXPECT_EQ(zeb::test::read_kova_series(dir + "/outdir/mywse.h5", "Simulation/Water_Elevation").times,
+            (std::vector<double>{0.0, 6.0, 12.0, 18.0, 24.0}));
+  expect_same_dataset(dir + "/outdir/mywse.h5", plain + "/basin_wse.h5", "Simulation/Water_Elevation");
+  expect_same_dataset(vel, plain + "/basin_vel.h5", "Simulation/Current_Velocity", 2);
 }
 
 TEST(FilePaths, DredgeDatasetsInASubdirectoryAreRead) {
-  // The channel of examples/channel_dredge with its reach in sub/ (named
-  // relative to the card file, which is run from its parent directory) and
-  // its placement area named from the root: the shoal is cut to the 4 m
-  // design depth and the 30000 m^3 cut are placed offshore.
+  // The channel of examples/channel_dredge run as it comes, and with its
+  // reach in sub/ (named relative to the card file, which is run from its
+  // parent directory) and its placement area in sub/ named from the root:
+  // both cut and place the same (the example's own test checks the figures).
+  const std::string plain = copy_example("channel_dredge", "dredge_plain");
+  ASSERT_EQ(run_zeb2d(plain, {"channel_dredge.zbcards"}, "", true).status, 0);
+
   const std::string dir = copy_example("channel_dredge", "dredge_paths");
   fs::create_directories(dir + "/sub");
   fs::rename(dir + "/channel_reach.txt", dir + "/sub/channel_reach.txt");
@@ -103,18 +105,9 @@ TEST(FilePaths, DredgeDatasetsInASubdirectoryAreRead) {
   const std::string card_arg = fs::path(dir).filename().string() + "/channel_dredge.zbcards";
   const auto r = run_zeb2d(parent, {card_arg}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
-
-  const auto change = zeb::test::read_kova_step(dir + "/channel_dredge_morph.h5", "Simulation/Morphology_Change");
-  const auto depth = zeb::test::read_kova_step(dir + "/channel_dredge_morph.h5", "Simulation/Depth");
-  ASSERT_EQ(change.size(), 100u);
-  ASSERT_EQ(depth.size(), 100u);
-  double removed = 0.0, placed = 0.0;
-  for (float c : change) (c < 0.0f ? removed : placed) += std::fabs(c) * 2500.0;
-  EXPECT_NEAR(removed, 30000.0, 0.5);
-  EXPECT_NEAR(placed, 30000.0, 0.5);
-  for (int j = 2; j <= 4; ++j)
-    for (int i = 8; i <= 12; ++i)
-      EXPECT_NEAR(depth[static_cast<std::size_t>(20 * (j - 1) + i - 1)], 4.0, 1e-4) << "cell (" << i << "," << j << ")";
+  for (const char* path : {"Simulation/Depth", "Simulation/Morphology_Change"})
+    expect_same_dataset(dir + "/channel_dredge_morph.h5", plain + "/channel_dredge_morph.h5", path);
+  EXPECT_EQ(read_file(dir + "/DredgeDetailsOpNum_1.csv"), read_file(plain + "/DredgeDetailsOpNum_1.csv"));
 }
 
 TEST(FilePaths, AnOutputFileThatCannotBeCreatedStopsTheRunAtSetUp) {
