@@ -250,8 +250,13 @@ void OUT_INIT(Model& m) {
     for (const auto& f : written) delete_output_file(m, f);
   }
   if (!is_input(out.diagfile)) delete_output_file(m, out.diagfile);
-  // A file that cannot be written stops the run now, not at its first output time.
-  for (const auto& f : written) out_require_writable(m, f);
+  // A file that cannot be written stops the run now, not at its first output
+  // time: the KOVA files (the cell areas go to theirs below, whatever the format).
+  if (out.write_kova) {
+    for (const auto& f : written) out_require_writable(m, f);
+  } else if (out.out_cellarea) {
+    out_require_writable(m, out.solfile);
+  }
   if (out.write_tecplot) {
     out_require_writable(m, out.tecfile_dat);
     out_require_writable(m, out.tecfile_his);
