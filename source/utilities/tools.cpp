@@ -233,8 +233,7 @@ void ZEB_MAXWSE_H5(Model& m, const std::string& file) {
   if (same_file(file, out))
     DIAG_PRINT_ERROR(m, "The maximum would replace its own input: " + file,
                      "  Rename the file so that its name holds \"_wse\" (as in run_wse.h5).");
-  std::error_code ec;
-  std::filesystem::remove(out, ec);
+  DELETE_FILE(out);
   KV_CREATE_FILE(out, false, fid, err);
   gid = -1;
   if (err >= 0) OPEN_CREATE_DATASET(m, fid, outpath, gid, 1, "m", err);
