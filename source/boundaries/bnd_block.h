@@ -137,12 +137,13 @@ bool next_subcard(CardStream& cs, std::string& card);
 // Integer value of the current card; an unreadable value stops the run.
 int read_int(Model& m, CardStream& cs);
 float read_real(Model& m, CardStream& cs);
-// The word after the card name (cut to maxlen), split at blanks and commas
-// only, so that file names keep their slashes; a missing word stops the run.
+// The word after the card name (cut to maxlen), read as a name, so that file
+// names keep their slashes; a missing word stops the run.
 std::string read_word(Model& m, CardStream& cs, std::size_t maxlen);
-// Word `index` (0: the card name) of the current card's line, split at
-// blanks and commas only (a unit word such as m^3/s/cell holds slashes);
-// quotes are taken off.  Empty when the line has no such word.
+// Word `index` (0: the card name) of the current card's line, each read as a
+// name (ListReader::read_name: a unit word such as m^3/s/cell keeps its
+// slashes); quotes are taken off.  Empty when the line has no such word or a
+// slash standing alone ends the line before it.
 std::string raw_word(CardStream& cs, int index, std::size_t maxlen);
 // A constituent name as the table compares it: cut to 6 characters.
 std::string con_name(std::string_view name);

@@ -35,8 +35,8 @@ void read_solution(Model& m, CardStream& cs, std::string& file, std::string& pat
   ListReader r = card_line_reader(cs);
   std::string name, v1, v2;
   r.read(name);
-  r.read(v1, 200);
-  r.read(v2, 200);
+  r.read_name(v1, 200);
+  r.read_name(v2, 200);
   CARD_DATASET(m, cs, v1, v2.empty() ? m.run.flowpath : v2, file, path, kind);
 }
 

@@ -66,23 +66,13 @@ std::string read_word(Model& m, CardStream& cs, std::size_t maxlen) {
 }
 
 std::string raw_word(CardStream& cs, int index, std::size_t maxlen) {
-  cs.backspace();
-  std::string line;
-  cs.read_line(line);
-  std::size_t i = 0;
-  for (int n = 0;; ++n) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ',')) ++i;
-    if (i >= line.size()) return "";
-    std::string word;
-    if (line[i] == '"' || line[i] == '\'') {
-      const char q = line[i++];
-      while (i < line.size() && line[i] != q) word += line[i++];
-      ++i;
-    } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != ',') word += line[i++];
-    }
-    if (n == index) return word.substr(0, std::min(word.size(), maxlen));
+  ListReader r = card_line_reader(cs);
+  std::string word;
+  for (int n = 0; n <= index; ++n) {
+    word.clear();
+    if (r.read_name(word, maxlen) != ReadStatus::ok) return "";
   }
+  return word;
 }
 
 std::string con_name(std::string_view name) {

@@ -129,7 +129,10 @@ bool ListReader::next_item_counted(std::string& text, bool& quoted, ReadStatus& 
     return false;
   }
   char c = line_[pos_];
-  if (c == '/') {
+  // A slash ends the read, unless it begins a name (/data/run.h5): a name's
+  // slash ends the read only standing alone.
+  const bool slash_alone = pos_ + 1 >= line_.size() || is_blank(line_[pos_ + 1]) || line_[pos_ + 1] == ',';
+  if (c == '/' && (!whole_names_ || slash_alone)) {
     slash_ = true;
     ++pos_;
     st = ReadStatus::slash;
@@ -153,7 +156,8 @@ bool ListReader::next_item_counted(std::string& text, bool& quoted, ReadStatus& 
     }
   };
   auto read_plain = [&](std::string& out) {
-    while (pos_ < line_.size() && !is_blank(line_[pos_]) && line_[pos_] != ',' && line_[pos_] != '/') out += line_[pos_++];
+    while (pos_ < line_.size() && !is_blank(line_[pos_]) && line_[pos_] != ',' && (whole_names_ || line_[pos_] != '/'))
+      out += line_[pos_++];
   };
   auto end_separator = [&]() {
     // The item's own separator: blanks and at most one comma.
@@ -229,6 +233,13 @@ ReadStatus ListReader::read_text(std::string& value, std::size_t maxlen) {
 
 ReadStatus ListReader::read(std::string& value, std::size_t maxlen) { return read_text(value, maxlen); }
 
+ReadStatus ListReader::read_name(std::string& value, std::size_t maxlen) {
+  whole_names_ = true;
+  const ReadStatus st = read_text(value, maxlen);
+  whole_names_ = false;
+  return st;
+}
+
 ReadStatus ListReader::read(double& value) {
   std::string t;
   bool q = false;
@@ -290,6 +301,13 @@ std::string first_token(std::string_view line, std::size_t maxlen) {
   ListReader r(line);
   std::string name;
   r.read(name, maxlen);
+  return name;
+}
+
+std::string first_name(std::string_view line, std::size_t maxlen) {
+  ListReader r(line);
+  std::string name;
+  r.read_name(name, maxlen);
   return name;
 }
 

@@ -6,6 +6,9 @@
 //     commas and slashes, and a doubled quote inside it stands for one quote;
 //   - r*value repeats a value r times, r* gives r null items;
 //   - an unquoted slash ends the read: the items not yet read keep their values;
+//     a name (a file, a directory or a dataset path, read with read_name) is
+//     the whole item instead: its slashes are part of it, and only a slash
+//     standing alone ends the read;
 //   - reals take Fortran forms: 1.5, -2, .5, 1e3, 1.0D+03, 1.0d-3; a value
 //     that is not a finite double (NaN, Inf, 1e999) is not a number here;
 //   - when the current line runs out, the reader asks its line source for the
@@ -19,6 +22,13 @@
 #include <string_view>
 
 namespace zeb {
+
+// A name to read as one item in a list read: r(card, as_name(file), as_name(path)).
+struct NameItem {
+  std::string& text;
+  std::size_t maxlen = 0;  // cut to this many characters (0 = no limit)
+};
+inline NameItem as_name(std::string& text, std::size_t maxlen = 0) { return {text, maxlen}; }
 
 enum class ReadStatus {
   ok,      // a value was stored
@@ -43,12 +53,18 @@ class ListReader {
   ReadStatus read(int& value);
   ReadStatus read(long& value);
   ReadStatus read_logical(int& value);  // T, F, .TRUE., .false., ...
+  // A name: an unquoted item runs to the next blank or comma, slashes
+  // included (outdir/run.h5, /data/run.h5); a slash standing alone (followed
+  // by a blank, a comma or the line's end) ends the read as it ends any other.
+  // Quoted names are read as any quoted text (they may hold blanks).
+  ReadStatus read_name(std::string& value, std::size_t maxlen = 0);
+  ReadStatus read(NameItem item) { return read_name(item.text, item.maxlen); }
 
   // Reads a list of items into the given variables in order; true when every
   // read succeeded (ok, null or slash).  Stops at the first failure; the items
   // read before it keep what was read.
   template <class... T>
-  bool operator()(T&... vars) {
+  bool operator()(T&&... vars) {
     bool good = true;
     ((good = good && succeeded(last_status_ = read(vars))), ...);
     return good;
@@ -90,6 +106,7 @@ class ListReader {
   bool repeat_quoted_ = false;
   bool repeat_null_ = false;
   int lines_taken_ = 0;
+  bool whole_names_ = false;  // the item being read is a name: slashes inside it are part of it
   long item_limit_ = 2147483647L;  // items this read may take
   long items_taken_ = 0;
   std::string last_item_;
@@ -106,5 +123,8 @@ bool parse_fortran_int(std::string_view text, long& value);
 // of one text item takes it (quotes removed, cut to maxlen).  Empty when the
 // line holds no item.
 std::string first_token(std::string_view line, std::size_t maxlen = 0);
+// The first item of a line read as a name (ListReader::read_name): a file
+// name typed at a prompt keeps its directories.
+std::string first_name(std::string_view line, std::size_t maxlen = 0);
 
 }  // namespace zeb

@@ -26,9 +26,7 @@ namespace {
 // A file name read from a card: a name without a directory is taken beside
 // the card file.
 void read_file_card(Model& m, CardStream& cs, std::string& target) {
-  std::string file;
-  card_read_required(m, cs, file);
-  if (file.size() > 200) file.resize(200);
+  std::string file = card_name(m, cs);
   std::string dir, name, ext;
   FILEPARTS(file, dir, name, ext);
   std::replace(file.begin(), file.end(), '\\', '/');

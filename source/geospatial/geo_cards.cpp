@@ -21,15 +21,6 @@ namespace zeb {
 
 namespace {
 
-// The file named on the card's line; an empty name (an unquoted name that
-// begins with a slash reads as none) stops the run.
-std::string card_file_value(Model& m, CardStream& cs) {
-  std::string file;
-  card_read_required(m, cs, file);
-  if (rtrim(file).empty()) card_read_error(m, cs);
-  return file;
-}
-
 // A file named on a card: quotes already removed, Windows separators turned
 // into this platform's, and a relative name taken beside the card file.
 std::string card_file(const Model& m, std::string name) {
@@ -54,23 +45,23 @@ bool GEO_CARDS(Model& m, CardStream& cs, std::string_view card, bool projflag) {
   if (card_is(card, {"GRID_MODIFICATION_NUMBER"})) {
     card_read_required(m, cs, geo.gridmodnum);
   } else if (card_is(card, {"GRID_FILE"})) {
-    geo.grdfile = card_file(m, card_file_value(m, cs));
+    geo.grdfile = card_file(m, card_name(m, cs, 0));
     if (ext3(geo.grdfile) == "tel") geo.telfile = geo.grdfile;  // the telescoping reader reads telfile
     set_grid_type_from_cards(geo);
   } else if (card_is(card, {"TELESCOPING", "TELESCOPING_FILE"})) {
-    geo.telfile = card_file(m, card_file_value(m, cs));
+    geo.telfile = card_file(m, card_name(m, cs, 0));
     geo.telcard = true;
     set_grid_type_from_cards(geo);
   } else if (card_is(card, {"BATHYMETRY_DATASET"})) {
     std::string file;
-    card_read_required(m, cs, file, geo.depthpath);  // the depths are read from the grid file
+    card_read_required(m, cs, as_name(file), as_name(geo.depthpath));  // the depths are read from the grid file
   } else if (card_is(card, {"BATHYMETRY_UPDATE_DATASET", "BATHYMETRY_DATASETS"})) {
     std::string file;
-    card_read_required(m, cs, file, geo.bathypath);
+    card_read_required(m, cs, as_name(file), as_name(geo.bathypath));
     geo.bathyfile = card_file(m, file);
     geo.bathyupdate = true;
   } else if (card_is(card, {"GRID_CELL_TYPES"})) {
-    card_read_required(m, cs, geo.celltypepath);
+    card_read_required(m, cs, as_name(geo.celltypepath));
   } else if (card_is(card, {"GRID_ANGLE"})) {
     CARD_SCALAR(m, cs, "deg", "deg", value, ierr);
     geo.azimuth = 360.0f - value;

@@ -216,8 +216,7 @@ void HOTSTART_FILE_INIT(Model& m) {
   hot.hotsinglefile = std::string(rtrim(hot.hotsinglestem)) + ".sup";
   out_make_directory(m, kDir);
   if (hot.coldstart) {
-    std::error_code ec;
-    fs::remove(kIcCopy, ec);
+    DELETE_FILE(kIcCopy);
   } else if (file_exists(hot.icfile) && FILEEXT(hot.icfile) == "sup") {
     // The state to start from is kept apart before this run's super files
     // are started afresh: it may be one of them.
@@ -277,8 +276,7 @@ void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix_in) {
     if (!known) added.push_back("DATA    \"" + final + "\"");
   }
   if (!added.empty()) write_lines(m, prefix + ".sup", added, true);
-  std::error_code ec;
-  fs::remove(stage + ".sup", ec);
+  DELETE_FILE(stage + ".sup");
 }
 
 void HOT_READ_SUP(Model& m, const std::string& supfile) {

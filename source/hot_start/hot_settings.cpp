@@ -34,8 +34,7 @@ bool has_directory(const std::string& file) {
 // group path.  "NONE" or "DEFAULT" (any case) asks for a cold start.
 void read_ic_file_card(Model& m, CardStream& cs) {
   auto& hot = m.hot;
-  std::string value;
-  card_read_required(m, cs, value);
+  const std::string value = card_name(m, cs);
   std::string file = value, path = hot.icpath;
   // A name with an extension is a file, looked for as written and beside
   // the card file; one without (NONE, DEFAULT) is taken as written.
@@ -95,9 +94,7 @@ bool HOT_CARDS(Model& m, CardStream& cs, std::string_view card) {
     CALENDAR2JULIAN(y, mo, d, h, mi, s, hot.icdayno);
     hot.icdategiven = true;
   } else if (card_is(card, {"HOT_START_OUTPUT_FILE", "HOT_START_FILE"})) {
-    std::string file;
-    card_read_required(m, cs, file);
-    file = cut(file);
+    const std::string file = card_name(m, cs, kTextLength);
     hot.hotsinglefile = has_directory(file) ? file : cut(std::string(rtrim(m.run.flowpath)) + file);
   } else if (card == "HOT_START_TIME") {
     hot.hotsingletime = hours_card(m, cs);

@@ -19,6 +19,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/output_files.h"
 #include "hot_start/hot_lib.h"
 #include "main/subsystems.h"
 #include "output/out_lib.h"
@@ -39,10 +40,8 @@ constexpr double kSameTime = 1.0e-6;
 std::string temporary_name(const std::string& file) { return file + ".writing"; }
 
 void remove_if_there(Model& m, const std::string& file) {
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return;
-  fs::remove(file, ec);
-  if (ec) DIAG_PRINT_ERROR(m, "Could not delete the file: " + file, "  " + ec.message());
+  std::string problem;
+  if (!remove_regular_file(file, problem)) DIAG_PRINT_ERROR(m, "Could not delete the file: " + file, "  " + problem);
 }
 
 }  // namespace

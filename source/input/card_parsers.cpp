@@ -95,14 +95,21 @@ void card_read_error(Model& m, CardStream& cs, const std::string& item) {
                    item.empty() ? std::string("  The value is missing.") : "  Not a valid value: " + item);
 }
 
+std::string card_name(Model& m, CardStream& cs, std::size_t maxlen) {
+  std::string value;
+  card_read_required(m, cs, as_name(value, maxlen));
+  // A slash standing alone, or "", names nothing.
+  if (rtrim(value).empty()) card_read_error(m, cs);
+  return value;
+}
+
 void card_two_words(Model& m, CardStream& cs, std::string& first, std::string& second) {
-  std::string a, b;
-  card_read_required(m, cs, a);
+  std::string a = card_name(m, cs, 200), b;
   ListReader r = card_line_reader(cs);
   std::string name;
-  r(name, a, b);
-  first = a.substr(0, 200);
-  second = b.substr(0, 200);
+  r(name, as_name(a, 200), as_name(b, 200));
+  first = a;
+  second = b;
 }
 
 void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string_view tarunit, float& value,
@@ -164,7 +171,7 @@ void CARD_DATASET(Model& m, CardStream& cs, std::string_view deffile, std::strin
   {
     ListReader r(line);
     if (!ListReader::succeeded(r.read(name, CardStream::kCardNameLength)) ||
-        !ListReader::succeeded(r.read(value, 200)) || value.empty()) {
+        !ListReader::succeeded(r.read_name(value, 200)) || value.empty()) {
       DIAG_PRINT_ERROR(m, "Could not read dataset card: ", name);
     }
   }
@@ -183,8 +190,8 @@ void CARD_DATASET(Model& m, CardStream& cs, std::string_view deffile, std::strin
     if (COUNTQUOTES(l2) % 2 == 1) l2 += " \"";
     ListReader r(l2);
     std::string n2, f2, p2;
-    if (ListReader::succeeded(r.read(n2)) && ListReader::succeeded(r.read(f2, 200)) &&
-        r.read(p2, 200) == ReadStatus::ok) {
+    if (ListReader::succeeded(r.read(n2)) && ListReader::succeeded(r.read_name(f2, 200)) &&
+        r.read_name(p2, 200) == ReadStatus::ok) {
       path = std::string(rtrim(p2));
     } else if (!starts_with(name, "INITIAL_STARTUP_FILE") && !starts_with(name, "INITIAL_CONDITION_FILE")) {
       DIAG_PRINT_WARNING(m, "Path not specified for dataset card: ", name);
@@ -196,7 +203,7 @@ void CARD_DATASET(Model& m, CardStream& cs, std::string_view deffile, std::strin
   } else if (lext == "bid") {
     ListReader r(line);
     std::string n2, f2, p2;
-    r(n2, f2, p2);
+    r(n2, as_name(f2), as_name(p2));
     path = p2;
   } else if (lext == "txt") {
     path = "ASCII_Input";
@@ -250,13 +257,14 @@ void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, in
 
 void CARD_BID(Model& m, CardStream& cs, std::string_view prefix, std::string& file, std::string& bndpath, int& id) {
   std::string f, p;
-  card_read_required(m, cs, f, p);
+  card_read_required(m, cs, as_name(f), as_name(p));
   file = platform_path(f.substr(0, std::min<std::size_t>(f.size(), 200)));
   bndpath = p.substr(0, std::min<std::size_t>(p.size(), 200));
   std::string dir, base, ext;
   FILEPARTS(file, dir, base, ext);
   if (!file_exists(file)) {
-    if (!dir.empty()) DIAG_PRINT_ERROR(m, "Could not find Boundary ID file: ", file);
+    // As for datasets: a relative name is looked for as written, then beside the card file.
+    if (!dir.empty() && file.front() == '/') DIAG_PRINT_ERROR(m, "Could not find Boundary ID file: ", file);
     std::string prefixed = std::string(rtrim(prefix)) + file;
     if (!file_exists(prefixed)) DIAG_PRINT_ERROR(m, "Could not find Boundary ID file: ", prefixed);
     file = prefixed;

@@ -25,7 +25,7 @@ ListReader card_line_reader(CardStream& cs);
 // is missing never takes the next card's line as its value.  True when every
 // value was read.
 template <class... T>
-bool card_read(CardStream& cs, T&... values) {
+bool card_read(CardStream& cs, T&&... values) {
   ListReader r = card_line_reader(cs);
   std::string name;
   return r(name, values...);
@@ -39,13 +39,15 @@ void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string
 // An ON or OFF word; the value changes only on a valid word.  Status 0, -1
 // (unreadable line) or -2 (not ON or OFF), each with its warning.
 void CARD_BOOLEAN(Model& m, CardStream& cs, bool& value, int& ierr);
-// An input file with an optional dataset path; the file is looked for as
-// written and then beside the card file (prefix).
+// An input file with an optional dataset path, both read as names; the file
+// is looked for as written and then beside the card file (prefix).
 void CARD_DATASET(Model& m, CardStream& cs, std::string_view deffile, std::string_view prefix, std::string& file,
                   std::string& path, int kind);
 // A date and time: yyyy-mm-dd hh:mm:ss anywhere on the line.
 void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, int& hour, int& minute, int& second);
-// A boundary-ID file with the path or number of one boundary in it.
+// A boundary-ID file with the path or number of one boundary in it, both read
+// as names; a relative file name is looked for as written and then beside the
+// card file (prefix).
 void CARD_BID(Model& m, CardStream& cs, std::string_view prefix, std::string& file, std::string& bndpath, int& id);
 
 // A value that cannot be read: stops the run with a read error naming the
@@ -54,7 +56,7 @@ void CARD_BID(Model& m, CardStream& cs, std::string_view prefix, std::string& fi
 [[noreturn]] void card_read_error(Model& m, CardStream& cs, const std::string& item = "");
 // As card_read, but a value that cannot be read stops the run.
 template <class... T>
-void card_read_required(Model& m, CardStream& cs, T&... values) {
+void card_read_required(Model& m, CardStream& cs, T&&... values) {
   ListReader r = card_line_reader(cs);
   std::string name;
   if (!r(name, values...)) card_read_error(m, cs, r.last_item_failed() ? r.last_item() : std::string());
@@ -67,8 +69,13 @@ T card_value(Model& m, CardStream& cs) {
   card_read_required(m, cs, v);
   return v;
 }
-// The two words after the card name (a file and its dataset path), each cut
-// to 200 characters: a missing first word stops the run, a missing second is
+// The card's first value read as a name (a file, a directory or a dataset
+// path), cut to maxlen characters: the whole item, quoted or not, its slashes
+// part of it (outdir/run.h5, /data/run.h5).  A missing or empty value stops
+// the run.
+std::string card_name(Model& m, CardStream& cs, std::size_t maxlen = 200);
+// The two names after the card name (a file and its dataset path), each cut
+// to 200 characters: a missing first name stops the run, a missing second is
 // blank.
 void card_two_words(Model& m, CardStream& cs, std::string& first, std::string& second);
 

@@ -188,7 +188,7 @@ void get_com_arg(Model& m, const Variant& var, const std::vector<std::string>& a
     console_line("Type name of ZEB-Flow Card File or ");
     console_line("  ZEB-Wave Sim File and Press <RETURN>");
     console_blank();
-    std::string answer = first_token(prompt_answer());
+    std::string answer = first_name(prompt_answer());
     classify(m, var, answer, n, got);
   } else {
     for (int i = 0; i < std::min<int>(2, static_cast<int>(args.size())); ++i) classify(m, var, args[i], n, got);
@@ -200,14 +200,14 @@ void get_com_arg(Model& m, const Variant& var, const std::vector<std::string>& a
       console_blank();
       console_line("Type name of ZEB-Wave Sim File");
       console_line("or type 0 for none and Press <RETURN>");
-      std::string answer = first_token(prompt_answer());
+      std::string answer = first_name(prompt_answer());
       if (!answer_is_none(answer)) take_wave_file(m, var, answer, "sim", got);
     } else if (got.wave && !got.card) {
       console_blank();
       console_line("Type name of ZEB-Flow Card File");
       console_line("  or type 0 for none and Press <RETURN>");
       console_blank();
-      std::string answer = first_token(prompt_answer());
+      std::string answer = first_name(prompt_answer());
       if (!answer_is_none(answer)) take_card_file(m, var, answer, "zbcards", got);
     }
   }

@@ -18,6 +18,7 @@
 #include "input/card_parsers.h"
 #include "main/drivers.h"
 #include "meteorological/met_lib.h"
+#include "output/out_lib.h"
 #include "roller/rol_lib.h"
 #include "main/reports.h"
 #include "geospatial/geo_setup.h"
@@ -243,11 +244,16 @@ void PRESTART(Model& m) {
   read_card_files(m);
   check_run_length(m);
 
-  // 6. A cold start that writes hot starts removes those of an earlier run.
+  // 6. A cold start that writes hot starts removes those of an earlier run;
+  // a hot-start file that cannot be written stops the run here.
   auto& hot = m.hot;
   if (hot.coldstart && hot.hotout) {
-    if (hot.hotsingle && file_exists(hot.hotsinglefile)) DELETE_FILE(hot.hotsinglefile);
-    if (hot.hotrecur && file_exists(hot.hotrecurfile)) DELETE_FILE(hot.hotrecurfile);
+    if (hot.hotsingle) DELETE_FILE(hot.hotsinglefile);
+    if (hot.hotrecur) DELETE_FILE(hot.hotrecurfile);
+  }
+  if (hot.hotout && !m.out.write_sup) {  // KOVA hot-start files (DEK ASCII ones go to ASCII_HotStart/)
+    if (hot.hotsingle) out_require_writable(m, hot.hotsinglefile);
+    if (hot.hotrecur) out_require_writable(m, hot.hotrecurfile);
   }
 
   // 7. The grid.

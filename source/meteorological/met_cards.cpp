@@ -42,11 +42,7 @@ std::string where(const CardStream& cs) {
 }
 
 // A plain value of the card's line (card name, then the value).
-std::string read_file_value(Model& m, CardStream& cs) {
-  std::string file;
-  card_read_required(m, cs, file);
-  return cut(file, 200);
-}
+std::string read_file_value(Model& m, CardStream& cs) { return card_name(m, cs, 200); }
 float read_real(Model& m, CardStream& cs) { return card_value<float>(m, cs); }
 int read_int(Model& m, CardStream& cs) { return card_value<int>(m, cs); }
 

@@ -479,10 +479,7 @@ bool OUT_CARDS(Model& m, CardStream& cs, std::string_view card) {
   }
   for (const auto& c : file_cards()) {
     if (name_in(card, c.names)) {
-      std::string file;
-      card_read_required(m, cs, file);
-      if (file.size() > 200) file.resize(200);
-      out.outgrp[c.group].file = file;
+      out.outgrp[c.group].file = card_name(m, cs, 200);
       out.outgrp[c.group].defname = false;
       return true;
     }
@@ -513,9 +510,7 @@ bool OUT_CARDS(Model& m, CardStream& cs, std::string_view card) {
     card_read_required(m, cs, label);
     out.simlabel = label.substr(0, 100);
   } else if (card == "OUTPUT_PATH") {
-    std::string path;
-    card_read_required(m, cs, path);
-    out.outpath = path.substr(0, 200);
+    out.outpath = card_name(m, cs, 200);
   } else if (card.size() == 13 && card.substr(0, 12) == "TIME_SERIES_" && card[12] >= '1' && card[12] <= '4') {
     read_time_series(m, cs, card[12] - '0');
   } else if (card.size() == 11 && card.substr(0, 10) == "TIME_LIST_" && card[10] >= '1' && card[10] <= '4') {

@@ -15,6 +15,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/output_files.h"
 #include "output/out_dek.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
@@ -35,9 +36,8 @@ bool exists(const std::string& file) {
 }
 
 void remove_file(Model& m, const std::string& file) {
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return;
-  if (!fs::remove(file, ec) || ec) DIAG_PRINT_ERROR(m, "Could not delete the DEK ASCII file: " + file);
+  std::string problem;
+  if (!remove_regular_file(file, problem)) DIAG_PRINT_ERROR(m, "Could not delete the DEK ASCII file: " + file, "  " + problem);
 }
 
 [[noreturn]] void write_error(Model& m, const std::string& file) {

@@ -7,6 +7,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/output_files.h"
 #include "kova/kova.h"
 #include "main/subsystems.h"
 #include "output/out_dek.h"
@@ -81,10 +82,11 @@ void refuse_input_names(Model& m, const std::vector<std::string>& written) {
   }
 }
 
+// Only a regular file is removed: a directory or anything else of that name
+// is left for the check of the files the run writes to name.
 void delete_output_file(Model& m, const std::string& file) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  if (!std::filesystem::remove(file, ec) || ec) DIAG_PRINT_ERROR(m, "Could not delete output file- " + file);
+  std::string problem;
+  if (!remove_regular_file(file, problem)) DIAG_PRINT_ERROR(m, "Could not delete output file- " + file, "  " + problem);
 }
 
 void copy_group(OUT_DEF& out, int to, int from) {
@@ -94,6 +96,11 @@ void copy_group(OUT_DEF& out, int to, int from) {
 }  // namespace
 
 std::string_view out_group_suffix(int k) { return kGroups[k].suffix; }
+
+void out_require_writable(Model& m, const std::string& file) {
+  const std::string problem = output_file_problem(file);
+  if (!problem.empty()) DIAG_PRINT_ERROR(m, "Could not create the output file: " + file, "  " + problem);
+}
 
 double out_reference_time(Model& m) {
   auto& com = m.com;
@@ -243,6 +250,17 @@ void OUT_INIT(Model& m) {
     for (const auto& f : written) delete_output_file(m, f);
   }
   if (!is_input(out.diagfile)) delete_output_file(m, out.diagfile);
+  // A file that cannot be written stops the run now, not at its first output
+  // time: the KOVA files (the cell areas go to theirs below, whatever the format).
+  if (out.write_kova) {
+    for (const auto& f : written) out_require_writable(m, f);
+  } else if (out.out_cellarea) {
+    out_require_writable(m, out.solfile);
+  }
+  if (out.write_tecplot) {
+    out_require_writable(m, out.tecfile_dat);
+    out_require_writable(m, out.tecfile_his);
+  }
 
   if (out.write_sup) {
     const std::string dir = std::string(rtrim(m.run.flowpath)) + "ASCII_Solutions";

@@ -141,6 +141,10 @@ bool obs_var_written(const Model& m, int k, int j);
 double out_reference_time(Model& m);
 // The default file suffix of each group (index 1..14).
 std::string_view out_group_suffix(int k);
+// Stops the run when the output file cannot be written (its directory
+// missing, a directory or another non-regular file in its place, no
+// permission), naming the file and the reason.
+void out_require_writable(Model& m, const std::string& file);
 
 // ---- Text writers (out_text_writers.cpp) ------------------------------------------------
 // Time-series data file:

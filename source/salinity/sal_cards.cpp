@@ -97,12 +97,12 @@ bool SAL_CARDS(Model& m, CardStream& cs, std::string_view card) {
     sal.salicopt = 2;
   } else if (card_is(card, {"SALINITY_IC_ASCII", "SALINITY_IC_SCATTERSET"})) {
     std::string f;
-    card_read_required(m, cs, f);
+    card_read_required(m, cs, as_name(f));
     sal.salscatfile = cut200(f);
     sal.salicopt = 3;
   } else if (card_is(card, {"SALINITY_CELLSTRING"})) {
     std::string word, name;
-    card_read_required(m, cs, word, name);
+    card_read_required(m, cs, as_name(word), as_name(name));
     sal.salstrname.push_back(cut200(name));
   } else if (card_is(card, {"SALINITY_BOUNDARY_BEGIN"})) {
     SAL_BND_BLOCK(m, cs);

@@ -62,7 +62,7 @@ int read_int(Model& m, CardStream& cs, int current) {
 
 void read_dataset(Model& m, CardStream& cs, std::string& path) {
   std::string file, dset;
-  card_read(cs, file, dset);
+  card_read(cs, as_name(file), as_name(dset));
   m.run.wavdatafile = file;
   path = dset;
   m.run.runmode = 4;
@@ -77,7 +77,8 @@ void STEERING_CARDS(Model& m, CardStream& cs, std::string_view card) {
   auto& run = m.run;
   int ierr = 0;
   if (card_is(card, {"ZEB-WAVE_SIM_FILE", "ZEB_WAVE_SIM_FILE", "ZEBWAVE_SIM_FILE", "WAVE_SIM_FILE"})) {
-    std::string file = read_word(cs, 200), dir, name, ext;
+    std::string file, dir, name, ext;
+    card_read(cs, as_name(file, 200));
     FILEPARTS(file, dir, name, ext);
     run.wavepath = dir;
     run.wavename = name;

@@ -48,7 +48,7 @@ void READ_RUBBLE_MOUND(Model& m, CardStream& cs, std::string& card, bool& found)
     const std::string at = where(cs);
     auto dataset = [&](std::string& file, std::string& path) {
       ListReader r = values_reader(cs);
-      if (r.read(file, 200) != ReadStatus::ok || r.read(path, 200) != ReadStatus::ok)
+      if (r.read_name(file, 200) != ReadStatus::ok || r.read_name(path, 200) != ReadStatus::ok)
         input_error(m, who + ": card " + card + " needs a file and a dataset path", at);
       s.rb_dataset = true;
       s.rbds_where = at;

@@ -108,12 +108,12 @@ bool HEAT_CARDS(Model& m, CardStream& cs, std::string_view card) {
     heat.heaticopt = 2;
   } else if (card_is(card, {"HEAT_IC_ASCII", "HEAT_IC_SCATTERSET"})) {
     std::string f;
-    card_read_required(m, cs, f);
+    card_read_required(m, cs, as_name(f));
     heat.heatscatfile = cut200(f);
     heat.heaticopt = 3;
   } else if (card_is(card, {"HEAT_CELLSTRING", "TEMPERATURE_CELLSTRING"})) {
     std::string word, name;
-    card_read_required(m, cs, word, name);
+    card_read_required(m, cs, as_name(word), as_name(name));
     heat.heatstrname.push_back(cut200(name));
   } else if (card_is(card, {"HEAT_BOUNDARY_BEGIN", "TEMPERATURE_BEGIN"})) {
     HEAT_BND_BLOCK(m, cs);

@@ -29,7 +29,7 @@ bool DIAG_CARDS(Model& m, CardStream& cs, std::string_view card) {
   } else if (card == "DIAGNOSTIC_FILE") {
     // The name is taken as written: relative to the working directory.
     std::string file = m.run.dgfile;
-    if (card_read(cs, file) && !file.empty()) m.run.dgfile = file.substr(0, 200);
+    if (card_read(cs, as_name(file)) && !file.empty()) m.run.dgfile = file.substr(0, 200);
   } else if (card == "DIAGNOSTIC_LEVEL") {
     card_read(cs, diag.diaglevel);
   } else {

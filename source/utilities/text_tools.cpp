@@ -7,6 +7,7 @@
 
 #include "core/fortran_format.h"
 #include "core/list_reader.h"
+#include "core/output_files.h"
 
 namespace zeb {
 
@@ -102,8 +103,8 @@ int COUNTQUOTES(std::string_view text) {
 }
 
 void DELETE_FILE(const std::string& file) {
-  std::error_code ec;
-  if (file_exists(file)) std::filesystem::remove(file, ec);
+  std::string problem;
+  remove_regular_file(file, problem);
 }
 
 bool file_exists(const std::string& path) {

@@ -26,7 +26,7 @@ std::string TOLOWER(std::string_view text);
 int TRIMSPACE(std::string_view text);                // the trimmed length
 void REMOVEQUOTES(std::string& text);                // the text between the first pair of double quotes
 int COUNTQUOTES(std::string_view text);
-void DELETE_FILE(const std::string& file);           // removes the file when it exists
+void DELETE_FILE(const std::string& file);           // removes the file when it is a regular file
 // Integer part and fractional digits of x written with ndec (clamped to 2..7) decimals.
 void SPLIT_REAL_TO_INTEGERS(float x, int& ndec, int& ipart, int& fpart);
 std::string INT2STR(long i);

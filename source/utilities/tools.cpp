@@ -233,8 +233,7 @@ void ZEB_MAXWSE_H5(Model& m, const std::string& file) {
   if (same_file(file, out))
     DIAG_PRINT_ERROR(m, "The maximum would replace its own input: " + file,
                      "  Rename the file so that its name holds \"_wse\" (as in run_wse.h5).");
-  std::error_code ec;
-  std::filesystem::remove(out, ec);
+  DELETE_FILE(out);
   KV_CREATE_FILE(out, false, fid, err);
   gid = -1;
   if (err >= 0) OPEN_CREATE_DATASET(m, fid, outpath, gid, 1, "m", err);
@@ -256,7 +255,7 @@ void ZEB_MAXWSE(Model& m) {
     const std::string line = answer(m, "the name of a solution file");
     ListReader r(line);
     name.clear();
-    if (r.read(name, 100) == ReadStatus::ok) name = std::string(rtrim(name));
+    if (r.read_name(name, 100) == ReadStatus::ok) name = std::string(rtrim(name));
     std::error_code ec;
     if (!name.empty() && std::filesystem::is_regular_file(name, ec)) break;
     console_line("File not found, try again");

@@ -153,6 +153,57 @@ TEST(ListReader, TextsAreCutToTheirField) {
   EXPECT_EQ(name.size(), 37u);
 }
 
+TEST(ListReader, NamesAreWholeItemsAndASlashAloneEndsTheRead) {
+  // Each line: a card name, then names read one by one until the read stops.
+  struct Case {
+    const char* line;
+    std::vector<std::string> names;  // the names read, in order
+    bool ended;                      // a slash ended the read
+  };
+  const Case cases[] = {
+      {"WSE_OUT_FILE outdir/mywse.h5", {"outdir/mywse.h5"}, false},
+      {"WSE_OUT_FILE /data/run/mywse.h5", {"/data/run/mywse.h5"}, false},
+      {"WSE_OUT_FILE \"my run/water levels.h5\"", {"my run/water levels.h5"}, false},
+      {"WSE_OUT_FILE 'it''s/x.h5'", {"it's/x.h5"}, false},
+      {"WSE_OUT_FILE outdir/mywse.h5 ! the water levels", {"outdir/mywse.h5", "!", "the", "water", "levels"}, false},
+      {"BATHYMETRY_DATASET sub/grid.h5 Datasets/Depth", {"sub/grid.h5", "Datasets/Depth"}, false},
+      {"BATHYMETRY_DATASET sub/grid.h5,/abs/Depth", {"sub/grid.h5", "/abs/Depth"}, false},
+      {"TIDAL_DATABASE_PATH tides/ / later", {"tides/"}, true},
+      {"WSE_OUT_FILE / outdir/mywse.h5", {}, true},
+      {"WSE_OUT_FILE a.h5 /", {"a.h5"}, true},
+      {"WSE_OUT_FILE a.h5 /, b.h5", {"a.h5"}, true},
+      {"FLUX_UNITS m^3/s/cell", {"m^3/s/cell"}, false},
+  };
+  for (const auto& c : cases) {
+    ListReader r(c.line);
+    std::string card;
+    ASSERT_EQ(r.read(card), ReadStatus::ok) << c.line;
+    std::vector<std::string> got;
+    for (;;) {
+      std::string name = "keep";
+      const ReadStatus st = r.read_name(name);
+      if (st != ReadStatus::ok) {
+        EXPECT_EQ(name, "keep") << c.line;  // a stopped read leaves the variable as it was
+        break;
+      }
+      got.push_back(name);
+    }
+    EXPECT_EQ(got, c.names) << c.line;
+    EXPECT_EQ(r.ended(), c.ended) << c.line;
+  }
+  // In a list read a name stands beside numbers and plain texts, which still
+  // end at a slash.
+  ListReader r("CARD out/a.h5 5 m/s");
+  std::string card, file, unit, after = "keep";
+  double v = 0;
+  ASSERT_TRUE(r(card, zeb::as_name(file), v, unit, after));
+  EXPECT_EQ(file, "out/a.h5");
+  EXPECT_DOUBLE_EQ(v, 5.0);
+  EXPECT_EQ(unit, "m");
+  EXPECT_EQ(after, "keep");
+  EXPECT_TRUE(r.ended());
+}
+
 TEST(CardStream, ReadsContinueOverLinesAndStepBack) {
   zeb::CardStream cs;
   cs.open_lines({"", "  DEBUG_MODE", "NEXT_CARD ON", "LAST 1"});

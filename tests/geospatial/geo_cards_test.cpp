@@ -45,7 +45,9 @@ TEST(GeoCards, GridFileNamesAndTypes) {
                     C{"GRID_FILE bay.Cart", 0, "/proj/bay.Cart"}, C{"GRID_FILE bay_grid.h5", 0, "/proj/bay_grid.h5"},
                     C{"GRID_FILE \"grids/bay.cart\"", 0, "/proj/grids/bay.cart"},
                     C{"GRID_FILE grids\\bay.cart", 0, "/proj/grids/bay.cart"},
-                    C{"GRID_FILE '/data/bay.cart'", 0, "/data/bay.cart"}, C{"GRID_FILE bay.tel", 1, "/proj/bay.tel"}}) {
+                    C{"GRID_FILE '/data/bay.cart'", 0, "/data/bay.cart"}, C{"GRID_FILE bay.tel", 1, "/proj/bay.tel"},
+                    C{"GRID_FILE grids/bay.cart", 0, "/proj/grids/bay.cart"},
+                    C{"GRID_FILE /data/bay.cart ! the grid", 0, "/data/bay.cart"}}) {
     auto m = fresh();
     EXPECT_TRUE(read_cards(*m, {c.line}).empty());
     EXPECT_EQ(m->geo.igridtype, c.type) << c.line;
@@ -122,7 +124,7 @@ TEST(GeoCards, PrePassLeavesProjectionBlocksAndDatasetsUnread) {
 }
 
 TEST(GeoCards, UnreadableOrMissingValueStopsNamingTheFile) {
-  for (const char* line : {"GRID_MODIFICATION_NUMBER seven", "GRID_FILE /data/bay.cart", "TELESCOPING ,"}) {
+  for (const char* line : {"GRID_MODIFICATION_NUMBER seven", "GRID_FILE /", "TELESCOPING ,"}) {
     auto m = fresh();
     const std::string out = stop_output([&] { read_cards(*m, {line}); });
     EXPECT_NE(out.find("case.zbcards"), std::string::npos) << line << "\n" << out;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/card_stream.h"
 #include "core/model.h"
@@ -228,6 +229,52 @@ TEST(CardDataset, FilesPathsAndTheInputList) {
   cs = after_card({"ROUGHNESS_DATASET missing.txt"});
   EXPECT_THROW(CARD_DATASET(q.m, cs, "default_mp.h5", prefix, file, path, 1), RunStopped);
   EXPECT_NE(q.log().find(" ERROR: Could not find file:\n " + prefix + "missing.txt"), std::string::npos) << q.log();
+}
+
+TEST(CardDataset, NamesWithDirectoriesAreFoundWhole) {
+  // Files in a subdirectory of the card file's directory and in a directory
+  // whose name holds a blank, named relative, absolute and quoted.
+  Quiet q("paths");
+  const std::string prefix = q.dir + "/";
+  std::filesystem::create_directories(q.dir + "/sub");
+  std::filesystem::create_directories(q.dir + "/my dir");
+  for (const char* f : {"sub/reach.txt", "sub/rough.h5", "sub/strings.bid", "my dir/cells.txt"})
+    write_file(prefix + f, "");
+  struct Case {
+    std::string line;
+    std::string file, path;  // what the card gives
+  };
+  const Case cases[] = {
+      {"DEPTH_DATASET sub/reach.txt", prefix + "sub/reach.txt", "ASCII_Input"},
+      {"DEPTH_DATASET " + prefix + "sub/reach.txt", prefix + "sub/reach.txt", "ASCII_Input"},
+      {"DEPTH_DATASET sub\\reach.txt ! the depths", prefix + "sub/reach.txt", "ASCII_Input"},
+      {"MANNINGS_N_DATASET sub/rough.h5 Datasets/Manning", prefix + "sub/rough.h5", "Datasets/Manning"},
+      {"MANNINGS_N_DATASET sub/rough.h5 /Datasets/Manning /", prefix + "sub/rough.h5", "/Datasets/Manning"},
+      {"ROUGHNESS_DATASET \"my dir/cells.txt\"", prefix + "my dir/cells.txt", "ASCII_Input"},
+      {"ROUGHNESS_DATASET '" + prefix + "my dir/cells.txt'", prefix + "my dir/cells.txt", "ASCII_Input"},
+      {"ROUGHNESS_DATASET Datasets/Roughness", "default_mp.h5", "Datasets/Roughness"},
+  };
+  for (const auto& c : cases) {
+    CardStream cs = after_card({c.line});
+    std::string file, path;
+    CARD_DATASET(q.m, cs, "default_mp.h5", prefix, file, path, 1);
+    EXPECT_EQ(file, c.file) << c.line;
+    EXPECT_EQ(path, c.path) << c.line;
+  }
+  std::string file, path;
+  int id = 0;
+  for (const std::string& line : {std::string("WSE_BOUNDARY sub/strings.bid 2"), "WSE_BOUNDARY " + prefix + "sub/strings.bid 2"}) {
+    CardStream cs = after_card({line});
+    CARD_BID(q.m, cs, prefix, file, path, id);
+    EXPECT_EQ(file, prefix + "sub/strings.bid") << line;
+    EXPECT_EQ(id, 2) << line;
+  }
+  // A file name that is a slash standing alone names nothing.
+  for (const char* line : {"WSE_OUT_FILE /", "WSE_OUT_FILE \"\""}) {
+    CardStream cs = after_card({line});
+    EXPECT_THROW(card_name(q.m, cs), RunStopped) << line;
+  }
+  EXPECT_NE(q.log().find("   Line 1: WSE_OUT_FILE /\n   The value is missing."), std::string::npos) << q.log();
 }
 
 TEST(CardBid, FindsTheFileAndTheBoundaryNumber) {

@@ -50,6 +50,16 @@ TEST(Program, InteractivePromptsReadPipedAnswers) {
   std::string log = read_file(dir + "/ZEB_DIAG.txt");
   EXPECT_NE(log.find("       ZEB2D, Version 5.2.9 RELEASE for Linux"), std::string::npos) << log;
 
+  // A card file typed with its directory is taken whole: the one in sub/,
+  // which gives a time step and no duration, is read, and its log is begun
+  // beside it.
+  std::filesystem::create_directories(dir + "/sub");
+  write_file(dir + "/sub/case.zbcards", "HYDRO_TIMESTEP 60\nEND_PARAMETERS\n");
+  r = run_zeb2d(dir, {}, "sub/case.zbcards\n0\n");
+  EXPECT_NE(r.output.find("Type name of ZEB-Wave Sim File"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Invalid simulation duration:"), std::string::npos) << r.output;
+  EXPECT_NE(read_file(dir + "/sub/ZEB_DIAG.txt").find("Invalid simulation duration:"), std::string::npos);
+
   // A wave file, then "none" for no card file: a waves-only run.
   r = run_zeb2d(dir, {}, "case.sim\nnone\n");
   EXPECT_NE(r.output.find("Type name of ZEB-Flow Card File\n"), std::string::npos) << r.output;

@@ -245,11 +245,26 @@ TEST_F(KovaOutput, AnOutputNamedAsAnInputStopsAndDeletesNothing) {
 }
 
 TEST_F(KovaOutput, FailedWritesWarnAndTheRunGoesOn) {
-  init({"TIME_LIST_1 1 0 2 1", "WSE_OUT_TIMES_LIST 1", "VEL_OUT_TIMES_LIST 1",
-        "WSE_OUT_FILE '" + dir + "/no/such/dir/w.h5'"});
+  // A file whose directory is missing at set-up stops the run there.
+  const std::vector<std::string> cards = {"TIME_LIST_1 1 0 2 1", "WSE_OUT_TIMES_LIST 1", "VEL_OUT_TIMES_LIST 1",
+                                          "WSE_OUT_FILE " + dir + "/no/such/dir/w.h5"};
+  read_cards(m, cards);
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(OUT_INIT(m), RunStopped);
+  std::string screen = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(screen.find("ERROR: Could not create the output file: " + dir + "/no/such/dir/w.h5\n"
+                        "   the directory does not exist: " + dir + "/no/such/dir"),
+            std::string::npos)
+      << screen;
+
+  // One that goes during the run (its directory removed) is warned of, and
+  // the other files are written.
+  fs::create_directories(dir + "/no/such/dir");
+  init(cards);
+  fs::remove_all(dir + "/no");
   ::testing::internal::CaptureStdout();
   output_step(m, 0.0);  // the run goes on
-  std::string screen = ::testing::internal::GetCapturedStdout();
+  screen = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(screen.find("WARNING: Creating the output file failed"), std::string::npos) << screen;
   EXPECT_NE(screen.find("File: " + dir + "/no/such/dir/w.h5"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Dataset: Simulation/Water_Elevation"), std::string::npos) << screen;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "output/out_test_util.h"
 
@@ -132,12 +133,16 @@ TEST(OutputInit, FileNamesAndGroups) {
       {{"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1"}, 5.2f, kGrpWse, "case_wse.h5"},
       {{"TIME_LIST_1 1 0 1 1", "WAVE_DETAILS_OUT_TIMES_LIST 1"}, 5.2f, kGrpWaveadv, "case_wave.h5"},
       {{"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1", "WSE_OUT_FILE 'run1_wse.h5'"}, 5.2f, kGrpWse, "run1_wse.h5"},
-      {{"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1", "WSE_OUT_FILE '/elsewhere/w.h5'"}, 5.2f, kGrpWse,
-       "/elsewhere/w.h5"},
+      // {dir}: the card directory, written out; its subdirectory elsewhere/ exists.
+      {{"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1", "WSE_OUT_FILE '{dir}/elsewhere/w.h5'"}, 5.2f, kGrpWse,
+       "{dir}/elsewhere/w.h5"},
+      {{"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1", "WSE_OUT_FILE {dir}/elsewhere/w.h5 ! levels"}, 5.2f, kGrpWse,
+       "{dir}/elsewhere/w.h5"},
       {{"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1", "WSE_OUT_FILE 'run1_wse.h5'"}, 3.7f, kGrpWse, "case_sol.h5"},
       {{"TIME_LIST_1 1 0 1 1", "VEL_OUT_TIMES_LIST 1", "USE_COMMON_SOLUTION_FILE ON"}, 5.2f, kGrpVel, "case_sol.h5"},
       {{"OUTPUT_PATH 'results/'"}, 5.2f, kGrpVel, "results/case_vel.h5"},
       {{"OUTPUT_PATH 'results'"}, 5.2f, kGrpVel, "resultscase_vel.h5"},
+      {{"OUTPUT_PATH results/"}, 5.2f, kGrpVel, "results/case_vel.h5"},
       // Friction outputs without their own list follow the velocity group.
       {{"TIME_LIST_2 1 0 1 1", "VEL_OUT_TIMES_LIST 2", "MEAN_BED_SHEAR_STRESS_OUTPUT ON"}, 5.2f, kGrpFric,
        "case_vel.h5"},
@@ -146,15 +151,23 @@ TEST(OutputInit, FileNamesAndGroups) {
     SCOPED_TRACE(c.cards.back());
     Model m;
     const std::string dir = zeb::test::fresh_dir("names");
+    std::filesystem::create_directories(dir + "/elsewhere");
+    auto with_dir = [&](std::string s) {
+      const std::size_t at = s.find("{dir}");
+      return at == std::string::npos ? s : s.replace(at, 5, dir);
+    };
+    std::vector<std::string> cards;
+    for (const auto& card : c.cards) cards.push_back(with_dir(card));
     out_test::block_model(m, dir);
     m.run.cardversion = c.version;
     m.out.outpath = dir + "/";
-    read_cards(m, c.cards);
+    read_cards(m, cards);
     if (m.out.outpath.rfind("results", 0) == 0) m.out.outpath = dir + "/" + m.out.outpath;
     ::testing::internal::CaptureStdout();
     OUT_INIT(m);
     ::testing::internal::GetCapturedStdout();
-    const std::string want = c.file[0] == '/' ? c.file : dir + "/" + c.file;
+    const std::string file = with_dir(c.file);
+    const std::string want = file[0] == '/' ? file : dir + "/" + file;
     EXPECT_EQ(m.out.outgrp[c.group].file, want);
   }
   Model m;
