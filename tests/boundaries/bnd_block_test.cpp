@@ -339,13 +339,18 @@ TEST_F(Blocks, BadBlocksStopWithTheirMessages) {
   }
 }
 
-TEST_F(Blocks, UnknownCardsWarnAndReadingGoesOn) {
+TEST_F(Blocks, UnknownCardsAreReportedAndReadingGoesOn) {
   const Model& mm = pass(block("  MYSTERY 1\n  FLUX_BEGIN\n    NOT_A_FLUX_CARD 2\n    VALUE 3\n  FLUX_END\n"));
   EXPECT_EQ(mm.bnd.nbnd_q, 1);
+  EXPECT_FLOAT_EQ(mm.bnd.bnd_q[0].flux, 3.0f);
   const std::string log = zeb::test::read_file(mm.run.dgfile);
-  EXPECT_NE(log.find(" WARNING: Unrecognized Card: MYSTERY\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("NOT_A_FLUX_CARD"), std::string::npos) << log;
-  EXPECT_TRUE(mm.run.unknowncards.empty());
+  const std::string file = dir + "/case.zbcards";
+  EXPECT_NE(log.find(" WARNING: Unknown cards found:\n   MYSTERY   (File: " + file +
+                     ", line 3 in a BOUNDARY_BEGIN block)\n   NOT_A_FLUX_CARD   (File: " + file +
+                     ", line 5 in a FLUX_BEGIN block)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(mm.run.unknowncards, (std::vector<std::string>{"MYSTERY", "NOT_A_FLUX_CARD"}));
 }
 
 }  // namespace
