@@ -81,7 +81,9 @@ TEST_F(Blocks, SubBlocksDecideTheType) {
       {"database alone", tdb, 9, 0, "WARNING: WSE block not specified for tidal database BC"},
       {"database and velocity", std::string("  WSE_BEGIN\n  WSE_END\n") + velnest + parent + tdb, 10, 1, ""},
       {"velocity constituents", "  VEL_BEGIN\n    VEL_CONSTITUENTS TIDAL_DATABASE\n  VEL_END\n", 9, 0, ""},
-      {"level constituents tidal", "  WSE_BEGIN\n    WSE_CONSTITUENTS TIDAL\n  WSE_END\n", 2, 0, ""},
+      // The water-level sub-block resets the type the tidal one set; its
+      // constituent card sets it back (alone it would leave no constituent).
+      {"tidal then level constituents tidal", tidal + "  WSE_BEGIN\n    WSE_CONSTITUENTS TIDAL\n  WSE_END\n", 2, 0, ""},
       {"parent and database", wsenest + parent + tdb, 9, 1, ""},
       {"salinity line ignored", "  SALINITY_BLOCK 1 2 3\n" + flux, 1, 0, ""},
   };
