@@ -23,6 +23,12 @@ std::string block_where(const CardStream& cs, int startline) {
   return "  Boundary block starting at line " + std::to_string(startline) + " of " + cs.path();
 }
 
+// ": <name>" when the block names its boundary.
+std::string boundary_label(const BND_BLOCK_WORK& w) {
+  const std::string name(rtrim(w.name));
+  return name.empty() ? std::string() : ": " + name;
+}
+
 // The nested output file: the given one, or Nest_bnd_<kind><id>.tsd beside
 // the card file unless a file of that name exists as written.
 std::string nest_output_file(Model& m, const std::string& given, const std::string& kind, int idnum) {
@@ -182,9 +188,13 @@ void BND_BLOCK(Model& m, CardStream& cs) {
       w.hastdb = true;
     } else if (card_is(card, {"SALINITY_BLOCK", "SALT_BLOCK", "SAL_BLOCK"})) {
       // read by the salinity cards
+    } else if (card == "BOUNDARY_BEGIN") {
+      DIAG_PRINT_ERROR(m, "The boundary block of line " + std::to_string(startline) +
+                              " has no end card before the next BOUNDARY_BEGIN",
+                       "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()),
+                       "  Each boundary block ends with BOUNDARY_END (or END).");
     } else {
-      DIAG_PRINT_WARNING(m, "Unrecognized Card: " + std::string(rtrim(card)),
-                         "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
+      ADDUNKNOWNCARD2LIST(m, cs, card, "BOUNDARY_BEGIN");
     }
   }
 
@@ -235,6 +245,14 @@ void BND_BLOCK(Model& m, CardStream& cs) {
       break;
     }
     case 2: {
+      if (w.ncon < 1) {
+        // A tidal boundary without a constituent would hold the level at its
+        // offset: a misspelt or missing CONSTITUENT line, not a tide.
+        DIAG_PRINT_ERROR(m, "Tidal boundary without constituents" + boundary_label(w), block_where(cs, startline),
+                         "  Boundary string: " + std::to_string(w.idnum) + " of " + std::string(rtrim(w.bidfile)),
+                         "  A tidal or harmonic sub-block must give at least one CONSTITUENT (or HARMONIC) line",
+                         "  of a constituent of the table.");
+      }
       TIDAL_ALLOC(m);
       auto& r = bnd.bnd_th.back();
       copy_string(w, r);

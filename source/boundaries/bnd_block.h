@@ -4,7 +4,8 @@
 // boundary type from the sub-blocks found and copies the working values into
 // one new record of that type.  Each sub-block reader starts just after its
 // begin card, reads to its own end card (or "END", or the end of the file)
-// and changes only working values; card names it does not know are skipped.
+// and changes only working values; card names it does not know go to the
+// unknown-card report with their file and line.
 #pragma once
 
 #include <string>
@@ -134,6 +135,11 @@ float grid_direction(float d, float azimuth);
 // Reads the next card name of a sub-block: false at the end of the file.
 // Comment lines are skipped.
 bool next_subcard(CardStream& cs, std::string& card);
+// A card that the sub-block opened by `block` on line `first` does not know:
+// it goes to the unknown-card report.  The begin or end card of a boundary
+// block there means the sub-block's own end card is missing or misspelt, and
+// stops the run.
+void unknown_subcard(Model& m, const CardStream& cs, std::string_view card, std::string_view block, int first);
 // Integer value of the current card; an unreadable value stops the run.
 int read_int(Model& m, CardStream& cs);
 float read_real(Model& m, CardStream& cs);
@@ -147,6 +153,9 @@ std::string read_word(Model& m, CardStream& cs, std::size_t maxlen);
 std::string raw_word(CardStream& cs, int index, std::size_t maxlen);
 // A constituent name as the table compares it: cut to 6 characters.
 std::string con_name(std::string_view name);
+// Warns that the constituent of the current line is not in the table (names
+// are case-sensitive) and is skipped.
+void unknown_constituent(Model& m, const CardStream& cs, std::string_view name);
 // Appends constituent k of the table (position 1..37) to the working list,
 // or, when it is there already, replaces its values with a warning.
 void add_constituent(Model& m, CardStream& cs, BND_BLOCK_WORK& w, int k, const std::string& name, float amp,

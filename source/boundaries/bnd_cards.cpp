@@ -36,6 +36,19 @@ int list_target(Model& m) {
   return bnd.nbnd_th;
 }
 
+// A comment line, or a line that begins with a null item, as the card pass skips them.
+bool is_comment(const std::string& word) {
+  return word.empty() || word[0] == '!' || word[0] == '#' || word[0] == '*';
+}
+
+// A constituent list without a constituent would make a tidal boundary
+// without a tide.
+[[noreturn]] void empty_list(Model& m, const CardStream& cs, const std::string& begin, int first) {
+  DIAG_PRINT_ERROR(m, "Tidal constituent list without constituents",
+                   "  " + begin + " list at line " + std::to_string(first) + " of " + cs.path(),
+                   "  A list gives at least one constituent of the table (or one harmonic).");
+}
+
 std::string word32(std::string word) {
   if (word.size() > 32) word.resize(32);
   return word;
@@ -49,10 +62,12 @@ bool read_tidal_list(Model& m, CardStream& cs) {
   Array<int> species;
   TIDAL_DATA(m.com.startyear, names, speeds, species, f, vu);
   BND_BLOCK_WORK w;
+  const int first = cs.line_number();
   for (int line = 0; line < kListLines; ++line) {
     std::string word;
     if (!cs.next_card(word)) return false;
     word = word32(word);
+    if (is_comment(word)) continue;
     // The name stands from the word's 19th character on (after a prefix such
     // as "TIDAL_CONSTITUENT_").
     const std::string name = word.size() > 18 ? word.substr(18) : std::string();
@@ -60,13 +75,21 @@ bool read_tidal_list(Model& m, CardStream& cs) {
       cs.backspace();  // the end card goes back to the card reader
       break;
     }
+    if (name.empty()) {
+      ADDUNKNOWNCARD2LIST(m, cs, word, "TIDAL_CONSTITUENTS_BEGIN");
+      continue;
+    }
     const int k = tidal_con_index(con_name(name));
-    if (k == 0) continue;
+    if (k == 0) {
+      unknown_constituent(m, cs, con_name(name));
+      continue;
+    }
     float a = 0.0f, p = 0.0f;
     card_read_required(m, cs, a, p);
     add_constituent(m, cs, w, k, std::string(rtrim(names(k))), a, p * kDegToRad, speeds(k) * kDegToRad, f(k),
                     vu(k) * kDegToRad);
   }
+  if (w.ncon < 1) empty_list(m, cs, "TIDAL_CONSTITUENTS_BEGIN", first);
   const int it = list_target(m);
   auto& r = m.bnd.bnd_th[it - 1];
   const int n = w.ncon;
@@ -92,26 +115,29 @@ bool read_tidal_list(Model& m, CardStream& cs) {
 // A harmonic list: the lines read before its end (or the file's) are kept.
 void read_harmonic_list(Model& m, CardStream& cs) {
   std::vector<float> amp, phase, speed;
+  const int first = cs.line_number();
   for (int line = 0; line < kListLines; ++line) {
     std::string word;
     if (!cs.next_card(word)) break;
     word = word32(word);
-    if (!word.empty() && (word[0] == '!' || word[0] == '#' || word[0] == '*')) continue;
+    if (is_comment(word)) continue;
     if (card_is(word, {"HARMONIC_END", "HARMONICS_END", "HARMONIC_COMPONENTS_END", "END"})) {
       cs.backspace();
       break;
     }
+    // A line that does not read as a harmonic ends the list.
     float a = 0.0f, p = 0.0f, s = 0.0f;
-    if (word.compare(0, 4, "HARM") == 0) {
-      if (!card_read(cs, a, p, s)) break;
-      s *= 180.0f;
-    } else {
-      if (!card_read(cs, s, a, p)) break;
+    const bool harm = word.compare(0, 4, "HARM") == 0;
+    if (!(harm ? card_read(cs, a, p, s) : card_read(cs, s, a, p))) {
+      ADDUNKNOWNCARD2LIST(m, cs, word, "HARMONIC_BEGIN");
+      break;
     }
+    if (harm) s *= 180.0f;
     amp.push_back(a);
     phase.push_back(p);
     speed.push_back(s);
   }
+  if (amp.empty()) empty_list(m, cs, "HARMONIC_BEGIN", first);
   const int it = list_target(m);
   auto& r = m.bnd.bnd_th[it - 1];
   const int n = static_cast<int>(amp.size());

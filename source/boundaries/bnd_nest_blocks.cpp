@@ -43,6 +43,7 @@ void read_solution(Model& m, CardStream& cs, std::string& file, std::string& pat
 }  // namespace
 
 void PARENT_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
+  const int first = cs.line_number();
   int ierr = 0;
   std::string card;
   while (next_subcard(cs, card)) {
@@ -82,11 +83,14 @@ void PARENT_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
       w.order = std::min(std::max(read_int(m, cs), 1), 3);
     } else if (card_is(card, {"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {
       PROJ_HORIZ_BLOCK(m, cs, w.parproj);
+    } else {
+      unknown_subcard(m, cs, card, "PARENT_BEGIN", first);
     }
   }
 }
 
 void TDB_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
+  const int first = cs.line_number();
   std::string card;
   while (next_subcard(cs, card)) {
     if (card_is(card, {"TIDAL_DATABASE_END", "DATABASE_END", "END"})) break;
@@ -127,6 +131,8 @@ void TDB_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
     } else if (card_is(card, {"SPACE_SMOOTH_WIDTH", "SPATIAL_SMOOTHING_WIDTH", "SMOOTHING_WIDTH", "SMOOTH_WIDTH"})) {
       const int v = read_int(m, cs);
       w.tdbssmooth_width = v % 2 != 0 ? v + 1 : v;
+    } else {
+      unknown_subcard(m, cs, card, "TIDAL_DATABASE_BEGIN", first);
     }
   }
 }

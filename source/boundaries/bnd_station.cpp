@@ -60,6 +60,7 @@ void TSTA_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
   Array<real4> speeds, f, vu;
   Array<int> species;
   TIDAL_DATA(m.com.startyear, names, speeds, species, f, vu);
+  const int first = cs.line_number();
   w.bndtype = 2;
   w.station.clear();
   int stationid = 0;
@@ -100,6 +101,8 @@ void TSTA_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
       haslist = true;
     } else if (card_is(card, {"INCIDENT_ANGLE", "INCIDENT_DIRECTION"})) {
       w.incangle = grid_direction(read_real(m, cs), m.geo.azimuth) * kDegToRad;
+    } else {
+      unknown_subcard(m, cs, card, "TIDAL_STATION_BEGIN", first);
     }
   }
 

@@ -55,6 +55,16 @@ bool next_subcard(CardStream& cs, std::string& card) {
   return false;
 }
 
+void unknown_subcard(Model& m, const CardStream& cs, std::string_view card, std::string_view block, int first) {
+  if (card_is(card, {"BOUNDARY_END", "BOUNDARY_BEGIN"})) {
+    DIAG_PRINT_ERROR(m, "The " + std::string(block) + " block of line " + std::to_string(first) +
+                            " has no end card before " + std::string(card),
+                     "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()),
+                     "  Each sub-block of a boundary block ends with its own end card (or END).");
+  }
+  ADDUNKNOWNCARD2LIST(m, cs, card, block);
+}
+
 int read_int(Model& m, CardStream& cs) { return card_value<int>(m, cs); }
 
 float read_real(Model& m, CardStream& cs) { return card_value<float>(m, cs); }
@@ -78,6 +88,12 @@ std::string raw_word(CardStream& cs, int index, std::size_t maxlen) {
 std::string con_name(std::string_view name) {
   std::string s(name.substr(0, std::min<std::size_t>(name.size(), 6)));
   return std::string(rtrim(s));
+}
+
+void unknown_constituent(Model& m, const CardStream& cs, std::string_view name) {
+  DIAG_PRINT_WARNING(m, "Tidal constituent not found in the constituent table: " + std::string(name),
+                     "  It is skipped (names are case-sensitive: M2, S2, K1, ...)",
+                     "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
 }
 
 void add_constituent(Model& m, CardStream& cs, BND_BLOCK_WORK& w, int k, const std::string& name, float amp,
@@ -139,6 +155,7 @@ int even_width(int v) { return v % 2 != 0 ? v + 1 : v; }
 }  // namespace
 
 void FLUX_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
+  const int first = cs.line_number();
   std::string unit = "m^3/s/cell";
   bool found = false;
   w.bndtype = 0;
@@ -180,6 +197,8 @@ void FLUX_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
       w.fluxtsmooth_iter = clamp(read_int(m, cs), 0, 3);
     } else if (card == "TIME_SMOOTH_WIDTH") {
       w.fluxtsmooth_width = clamp(read_int(m, cs), 0, 9);
+    } else {
+      unknown_subcard(m, cs, card, "FLUX_BEGIN", first);
     }
   }
   if (!found) DIAG_PRINT_ERROR(m, "Input flux data must be specified for flux block", where(cs));
@@ -202,6 +221,7 @@ void FLUX_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
 }
 
 void WSE_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
+  const int first = cs.line_number();
   int ierr = 0;
   w.bndtype = 0;
   std::string card;
@@ -276,11 +296,14 @@ void WSE_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
                          "    TIDAL_CONSTITUENTS", "    HARMONIC_CONSTITUENTS", "    TIDAL_DATABASE",
                          "  Found: " + word, where(cs));
       }
+    } else {
+      unknown_subcard(m, cs, card, "WSE_BEGIN", first);
     }
   }
 }
 
 void VEL_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
+  const int first = cs.line_number();
   int ierr = 0;
   w.bndtype = 0;
   std::string card;
@@ -314,6 +337,8 @@ void VEL_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
                          "    TIDAL_DATABASE", "  Found: " + word, where(cs));
       }
       w.bndtype = 9;
+    } else {
+      unknown_subcard(m, cs, card, "VEL_BEGIN", first);
     }
   }
 }
@@ -323,6 +348,7 @@ void TIDAL_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
   Array<real4> speeds, f, vu;
   Array<int> species;
   TIDAL_DATA(m.com.startyear, names, speeds, species, f, vu);
+  const int first = cs.line_number();
   w.bndtype = 2;
   clear_constituents(w);  // a repeated sub-block replaces the earlier list
   std::string ampunit = "m", phaseunit = "deg";
@@ -341,13 +367,18 @@ void TIDAL_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
       card_read_required(m, cs, name, a, p);
       name = con_name(name);
       const int k = tidal_con_index(name);
-      if (k == 0) continue;  // not in the table (names are case-sensitive)
+      if (k == 0) {
+        unknown_constituent(m, cs, name);
+        continue;
+      }
       add_constituent(m, cs, w, k, std::string(rtrim(names(k))), a, p, speeds(k) * kDegToRad, f(k),
                       vu(k) * kDegToRad);
     } else if (card_is(card, {"WSE_OFFSET_CURVE", "OFFSET_WSE_CURVE", "OFFSET_CURVE"})) {
       read_dataset(m, cs, w.offsetfile, w.offsetpath, 1);
       w.offsetkind = 2;
       w.order = 2;
+    } else {
+      unknown_subcard(m, cs, card, "TIDAL_BEGIN", first);
     }
   }
   float ampfac = 1.0f, phasefac = 1.0f;
@@ -360,6 +391,7 @@ void TIDAL_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
 }
 
 void HARMONIC_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
+  const int first = cs.line_number();
   w.bndtype = 2;
   clear_constituents(w);
   std::string ampunit = "m", phaseunit = "deg", speedunit = "deg";
@@ -381,6 +413,8 @@ void HARMONIC_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
       w.amp.push_back(a);
       w.phase.push_back(p);
       w.ncon = static_cast<int>(w.speed.size());
+    } else {
+      unknown_subcard(m, cs, card, "HARMONIC_BEGIN", first);
     }
   }
   float ampfac = 1.0f, phasefac = 1.0f, speedfac = 1.0f;

@@ -41,15 +41,6 @@ bool is_comment(const std::string& w) { return !w.empty() && (w[0] == '!' || w[0
 
 bool begins(const std::string& word, std::string_view with) { return word.compare(0, with.size(), with) == 0; }
 
-[[noreturn]] void dredge_card_error(Model& m, CardStream& cs, std::string_view card, const std::string& why) {
-  cs.backspace();
-  const int n = cs.line_number() + 1;
-  std::string line;
-  cs.read_line(line);
-  DIAG_PRINT_ERROR(m, "Invalid value for card: " + std::string(rtrim(card)), "  File: " + cs.path(),
-                   "  Line " + std::to_string(n) + ": " + std::string(rtrim(line)), "  " + why);
-}
-
 // The method word of a method line, kept in method_word.
 std::string method_line_word(Model& m, CardStream& cs) {
   std::string w;
@@ -84,7 +75,7 @@ void TRIGGER_TIME_PERIODS(Model& m, CardStream& cs) {
   const std::string card = "TRIGGER_TIME_PERIODS";
   int n = 0;
   card_read_required(m, cs, n);
-  if (n < 0) dredge_card_error(m, cs, card, "The number of periods must not be negative; it is " + std::to_string(n) + ".");
+  if (n < 0) card_value_error(m, cs, card, "The number of periods must not be negative; it is " + std::to_string(n) + ".");
 
   // The pairs are read before anything is sized by n: a line holds only so
   // many values, and fewer than n complete pairs is an error.
@@ -99,7 +90,7 @@ void TRIGGER_TIME_PERIODS(Model& m, CardStream& cs) {
     const ReadStatus sb = sa == ReadStatus::ok ? r.read(b) : sa;
     if (sa == ReadStatus::error || sb == ReadStatus::error) card_read_error(m, cs, r.last_item());
     if (sa != ReadStatus::ok || sb != ReadStatus::ok)
-      dredge_card_error(m, cs, card, "The line holds " + std::to_string(i - 1) + " complete start and end pairs; "
+      card_value_error(m, cs, card, "The line holds " + std::to_string(i - 1) + " complete start and end pairs; "
                                      "its count is " + std::to_string(n) + ".");
     s.push_back(a);
     e.push_back(b);
@@ -147,7 +138,7 @@ void DREDGE_SOURCE_BLOCK(Model& m, CardStream& cs) {
       op.start_cell_full = c;
     } else if (card_is(card, {"DREDGE_RATE"})) {
       const float v = card_real(m, cs);
-      if (v < 0.0f) dredge_card_error(m, cs, card, "The dredge rate must not be negative.");
+      if (v < 0.0f) card_value_error(m, cs, card, "The dredge rate must not be negative.");
       op.dredge_rate_day = v;
     } else if (card_is(card, {"TRIGGER_METHOD"})) {
       method_line_word(m, cs);
@@ -174,7 +165,7 @@ void DREDGE_SOURCE_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(card, {"DREDGE_END"})) {
       return;
     } else {
-      DIAG_PRINT_WARNING(m, card + " not recognized", dredge_card_where(cs));
+      ADDUNKNOWNCARD2LIST(m, cs, card, "DREDGE_BEGIN");
     }
   }
 }
@@ -224,7 +215,7 @@ void PLACEMENT_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(card, {"PLACEMENT_END"})) {
       return;
     } else {
-      DIAG_PRINT_WARNING(m, card + " not recognized", dredge_card_where(cs));
+      ADDUNKNOWNCARD2LIST(m, cs, card, "PLACEMENT_BEGIN");
     }
   }
 }

@@ -8,6 +8,7 @@
 //     DREDGE_BEGIN ... DREDGE_END          the source area, rate and trigger
 //     PLACEMENT_BEGIN ... PLACEMENT_END    one per placement area
 //   DREDGE_OPERATION_END
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -90,7 +91,7 @@ void DREDGE_OP_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(card, {"DREDGE_OPERATION_END"})) {
       return;
     } else {
-      DIAG_PRINT_WARNING(m, card + " not recognized", dredge_card_where(cs));
+      ADDUNKNOWNCARD2LIST(m, cs, card, "DREDGE_OPERATION_BEGIN");
     }
   }
 }
@@ -99,7 +100,15 @@ bool DREDGE_CARDS(Model& m, CardStream& cs, std::string_view card) {
   auto& dr = m.dredge;
   if (card_is(card, {"DREDGE_UPDATE_INTERVAL"})) {
     int ierr = 0;
-    CARD_SCALAR(m, cs, "min", "min", dr.dredge_interval_min, ierr);
+    float v = dr.dredge_interval_min;
+    CARD_SCALAR(m, cs, "min", "min", v, ierr);
+    // An interval of 0 or less would dredge at every step; the set-up turns
+    // minutes into seconds, which must stay a finite number.
+    if (!(v > 0.0f) || !std::isfinite(60.0f * v)) {
+      card_value_error(m, cs, card, "The update interval must be a positive number of minutes; it is " +
+                                        std::string(trim(list_directed(v))) + ".");
+    }
+    dr.dredge_interval_min = v;
   } else if (card_is(card, {"OUTPUT_DREDGE_DIAGNOSTICS"})) {
     int ierr = 0;
     CARD_BOOLEAN(m, cs, dr.dredge_diagnostics, ierr);

@@ -43,17 +43,6 @@ void derive_start(COMVARBL& com) {
   com.starthrsyear = com.startjulhrs - startyearhrs;
 }
 
-// A value the card reads but the model cannot use: stops the run naming the
-// file, the line and what the value must be.
-[[noreturn]] void card_value_error(Model& m, CardStream& cs, std::string_view card, const std::string& why) {
-  cs.backspace();
-  const int n = cs.line_number() + 1;
-  std::string line;
-  cs.read_line(line);
-  DIAG_PRINT_ERROR(m, "Invalid value for card: " + std::string(card), "  File: " + cs.path(),
-                   "  Line " + std::to_string(n) + ": " + std::string(rtrim(line)), "  " + why);
-}
-
 // Range checks of values that have a physical meaning only inside a range;
 // given only in the main card pass (msgflag), like every message of the reader.
 void require_positive(Model& m, CardStream& cs, std::string_view card, float v, bool msgflag) {

@@ -9,6 +9,7 @@
 #include "core/list_reader.h"
 #include "core/model.h"
 #include "geospatial/geo_io.h"
+#include "input/card_parsers.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 
@@ -108,6 +109,8 @@ void PROJ_HORIZ_BLOCK(Model& m, CardStream& cs, PROJ_TYPE& rec) {
       break;
     } else if (key == "HORIZONTAL_PROJECTION_BEGIN" || key == "HORIZ_PROJ_BEGIN") {
       DIAG_PRINT_ERROR(m, "Found a horizontal projection block within another ", "  horizontal projection block");
+    } else if (!key.empty()) {
+      ADDUNKNOWNCARD2LIST(m, cs, key, "HORIZONTAL_PROJECTION_BEGIN");
     }
   }
   if (rec.hsystem == 2 && rec.hzone == 0)
@@ -143,6 +146,8 @@ void PROJ_VERT_BLOCK(Model& m, CardStream& cs, PROJ_TYPE& rec) {
       break;
     } else if (key == "VERTICAL_PROJECTION_BEGIN" || key == "VERT_PROJ_BEGIN") {
       DIAG_PRINT_ERROR(m, "Found a vertical projection block within another ", "  vertical projection block");
+    } else if (!key.empty()) {
+      ADDUNKNOWNCARD2LIST(m, cs, key, "VERTICAL_PROJECTION_BEGIN");
     }
   }
 }

@@ -18,7 +18,8 @@ void PROJ_DEFAULT(PROJ_TYPE& rec);
 void PROJ_UNDEF(int value, PROJ_TYPE& rec);
 
 // Read the lines after the opening card (the stream stands just after it), at
-// most ten, into the horizontal (resp. vertical) fields of rec.
+// most ten, into the horizontal (resp. vertical) fields of rec.  A keyword
+// the block does not know goes to the unknown-card report.
 void PROJ_HORIZ_BLOCK(Model& m, CardStream& cs, PROJ_TYPE& rec);
 void PROJ_VERT_BLOCK(Model& m, CardStream& cs, PROJ_TYPE& rec);
 

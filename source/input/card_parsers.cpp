@@ -103,6 +103,15 @@ std::string card_name(Model& m, CardStream& cs, std::size_t maxlen) {
   return value;
 }
 
+void card_value_error(Model& m, CardStream& cs, std::string_view card, const std::string& why) {
+  cs.backspace();
+  const int n = cs.line_number() + 1;
+  std::string line;
+  cs.read_line(line);
+  DIAG_PRINT_ERROR(m, "Invalid value for card: " + std::string(rtrim(card)), "  File: " + cs.path(),
+                   "  Line " + std::to_string(n) + ": " + std::string(rtrim(line)), "  " + why);
+}
+
 void card_two_words(Model& m, CardStream& cs, std::string& first, std::string& second) {
   std::string a = card_name(m, cs, 200), b;
   ListReader r = card_line_reader(cs);
@@ -284,11 +293,52 @@ void ADDKOVADATASET2LIST(Model& m, std::string_view file, std::string_view path,
   list.push_back({std::string(file), std::string(path), kind});
 }
 
-void ADDUNKNOWNCARD2LIST(Model& m, std::string_view card) {
-  auto& list = m.run.unknowncards;
-  std::string name(rtrim(card));
-  if (std::find(list.begin(), list.end(), name) != list.end()) return;
-  list.push_back(name);
+namespace {
+
+std::string unknown_place_text(const UnknownCardPlace& p) {
+  std::string t = "line " + std::to_string(p.line);
+  if (!p.block.empty()) t += " in a " + p.block + " block";
+  return t;
+}
+
+}  // namespace
+
+void ADDUNKNOWNCARD2LIST(Model& m, const CardStream& cs, std::string_view card, std::string_view block) {
+  auto& run = m.run;
+  const std::string name(rtrim(card));
+  const UnknownCardPlace place{cs.path(), cs.line_number(), std::string(block)};
+  if (run.unknownreported) {
+    DIAG_PRINT_WARNING(m, "Unknown card: " + name, "  File: " + place.file + ", " + unknown_place_text(place));
+    return;
+  }
+  const auto at = std::find(run.unknowncards.begin(), run.unknowncards.end(), name);
+  if (at == run.unknowncards.end()) {
+    run.unknowncards.push_back(name);
+    run.unknownplaces.push_back({place});
+    return;
+  }
+  auto& places = run.unknownplaces[static_cast<std::size_t>(at - run.unknowncards.begin())];
+  for (const auto& p : places)
+    if (p.file == place.file && p.line == place.line) return;
+  places.push_back(place);
+}
+
+void report_unknown_cards(Model& m) {
+  auto& run = m.run;
+  run.unknownreported = true;
+  if (run.unknowncards.empty()) return;
+  DIAG_PRINT_WARNING(m, "Unknown cards found:");
+  for (std::size_t k = 0; k < run.unknowncards.size(); ++k) {
+    // The file is named where it changes: "(File: a, line 3; line 9; File: b, line 2)".
+    std::string text, file;
+    for (const auto& p : run.unknownplaces[k]) {
+      if (!text.empty()) text += "; ";
+      if (p.file != file) text += "File: " + p.file + ", ";
+      text += unknown_place_text(p);
+      file = p.file;
+    }
+    DIAG_PRINT_MESSAGE(m, "  " + run.unknowncards[k] + "   (" + text + ")");
+  }
 }
 
 }  // namespace zeb

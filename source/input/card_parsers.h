@@ -54,6 +54,9 @@ void CARD_BID(Model& m, CardStream& cs, std::string_view prefix, std::string& fi
 // file, the line and (when given) the item that could not be read; an empty
 // item says the value is missing.
 [[noreturn]] void card_read_error(Model& m, CardStream& cs, const std::string& item = "");
+// A value the card reads but the model cannot use: stops the run with
+// "Invalid value for card: <card>", the file, the current line and `why`.
+[[noreturn]] void card_value_error(Model& m, CardStream& cs, std::string_view card, const std::string& why);
 // As card_read, but a value that cannot be read stops the run.
 template <class... T>
 void card_read_required(Model& m, CardStream& cs, T&&... values) {
@@ -80,7 +83,14 @@ std::string card_name(Model& m, CardStream& cs, std::size_t maxlen = 200);
 void card_two_words(Model& m, CardStream& cs, std::string& first, std::string& second);
 
 void ADDKOVADATASET2LIST(Model& m, std::string_view file, std::string_view path, int kind);
-// Records a card name that no reader claimed (each name once, in the order met).
-void ADDUNKNOWNCARD2LIST(Model& m, std::string_view card);
+// Records a card that no reader knows, standing on the stream's current line,
+// for the unknown-card report that follows the card pass: each name once, in
+// the order met, with every place it stood.  A block reader gives the begin
+// card of its block.  A card met after the report (a block read during the
+// set-up) is reported at once.
+void ADDUNKNOWNCARD2LIST(Model& m, const CardStream& cs, std::string_view card, std::string_view block = {});
+// The report: "Unknown cards found:" and one line per name with its places;
+// nothing when every card was known.
+void report_unknown_cards(Model& m);
 
 }  // namespace zeb

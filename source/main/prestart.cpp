@@ -101,7 +101,7 @@ void card_loop(Model& m, CardStream& cs) {
   while (cs.next_card(card)) {
     if (card.substr(0, 14) == "END_PARAMETERS") break;
     if (card.empty() || card[0] == '!' || card[0] == '#' || card[0] == '*') continue;
-    if (!offer_card(m, cs, card)) ADDUNKNOWNCARD2LIST(m, card);
+    if (!offer_card(m, cs, card)) ADDUNKNOWNCARD2LIST(m, cs, card);
   }
 }
 
@@ -203,11 +203,8 @@ void read_card_files(Model& m) {
   sed_resolve_after_cards(m);
   rol_resolve_after_cards(m);
 
-  // 5. Cards that no reader knows.
-  if (!run.unknowncards.empty()) {
-    DIAG_PRINT_WARNING(m, "Unknown cards found:");
-    for (const auto& name : run.unknowncards) DIAG_PRINT_MESSAGE(m, "  " + name);
-  }
+  // 5. Cards that no reader knows, in the card pass or inside a block.
+  report_unknown_cards(m);
 }
 
 // The first wet/dry state, with ponding switched on when it leaves every

@@ -16,6 +16,14 @@ struct KovaInputEntry {
   int kind = 0;
 };
 
+// Where a card that no reader knows stood: the card file, its line, and the
+// begin card of the block that met it (blank for a card of the card pass).
+struct UnknownCardPlace {
+  std::string file;
+  int line = 0;
+  std::string block;
+};
+
 struct ZEB_DEF {
   // Build identity.
   bool progrelease = false;
@@ -38,7 +46,9 @@ struct ZEB_DEF {
 
   // Lists built while the card files are read.
   std::vector<KovaInputEntry> kovainput;   // KOVA datasets named by dataset cards
-  std::vector<std::string> unknowncards;   // card names nobody recognised
+  std::vector<std::string> unknowncards;   // card names nobody recognised, each once, first met first
+  std::vector<std::vector<UnknownCardPlace>> unknownplaces;  // where each of them stood
+  bool unknownreported = false;            // the report after the card pass has been given
 
   // Run mode and coupling settings (defaults: STEERING_DEFAULT).
   int runmode = 0;          // 1 waves, 2 flow, 3 coupled, 4 wave datasets, 5 constant waves

@@ -1,7 +1,8 @@
 // Meteorological defaults and cards: wind and pressure curves, the wind frame
 // and drag settings, field files and grids, station blocks, rain and
 // evaporation.  A card sets only what it names; when two cards set the same
-// value the later one wins.
+// value the later one wins.  A line that a block does not know goes to the
+// unknown-card report.
 #include <algorithm>
 #include <initializer_list>
 #include <string>
@@ -103,11 +104,13 @@ bool is_projection_start(std::string_view w) {
 }
 bool is_comment(std::string_view w) { return !w.empty() && (w[0] == '!' || w[0] == '#'); }
 
-// The common frame of the four blocks: up to `limit` lines (comments count,
-// a projection block does not), each offered to `key`; false from `key`
-// passes over the word.  Ends at an end card, the limit or the file's end.
+// The common frame of the blocks: up to `limit` lines (comments count, a
+// projection block does not), each offered to `key`; a word for which `key`
+// returns false goes to the unknown-card report as a line of the block
+// `begin`.  Ends at an end card, the limit or the file's end.
 template <class Key>
-void read_block(Model& m, CardStream& cs, int limit, std::initializer_list<std::string_view> ends, Key key) {
+void read_block(Model& m, CardStream& cs, std::string_view begin, int limit,
+                std::initializer_list<std::string_view> ends, Key key) {
   int n = 0;
   while (n < limit) {
     std::string word;
@@ -119,7 +122,7 @@ void read_block(Model& m, CardStream& cs, int limit, std::initializer_list<std::
     ++n;
     if (is_comment(word)) continue;
     if (card_is(word, ends)) break;
-    key(word);
+    if (!key(word)) ADDUNKNOWNCARD2LIST(m, cs, word, begin);
   }
 }
 
@@ -133,7 +136,7 @@ void station_longitude(METSTA_TYPE& s, float lon) {
 void WINDCURVE_BLOCK(Model& m, CardStream& cs) {
   auto& met = m.met;
   met.wind_curve_on = true;
-  read_block(m, cs, kWindCurveLines, {"WIND_CURVE_END", "END"}, [&](const std::string& w) {
+  read_block(m, cs, "WIND_CURVE_BEGIN", kWindCurveLines, {"WIND_CURVE_END", "END"}, [&](const std::string& w) {
     if (card_is(w, {"WIND_FILE"})) {
       CARD_DATASET(m, cs, m.run.mpfile, m.run.flowpath, met.wind_file, met.wind_path, 1);
       if (rtrim(met.wind_file).empty()) {
@@ -145,8 +148,9 @@ void WINDCURVE_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(w, {"STATION_PATH"})) {
       met.wind_path = read_file_value(m, cs);
     } else {
-      wind_setting_card(m, cs, w, false);
+      return wind_setting_card(m, cs, w, false);
     }
+    return true;
   });
   if (rtrim(met.wind_path).empty()) met.wind_path = m.run.flowpath;
 }
@@ -175,6 +179,8 @@ void OCEANWEATHER_BLOCK(Model& m, CardStream& cs) {
       met.pres_file = read_file_value(m, cs);
       met.pres_field_on = true;
       met.pres_path = FILEPATH(met.pres_file);
+    } else {
+      ADDUNKNOWNCARD2LIST(m, cs, w, "OCEANWEATHER_BEGIN");
     }
   }
   if (!projection) {
@@ -191,7 +197,7 @@ void WINDPRESFIELD_BLOCK(Model& m, CardStream& cs) {
   met.wind_field_on = true;
   met.pres_field_on = true;
   met.wind_format = 6;
-  read_block(m, cs, kWindPresLines, {"WIND_PRESSURE_SINGLE_END", "WIND_PRESSURE_END", "END"},
+  read_block(m, cs, "WIND_PRESSURE_BEGIN", kWindPresLines, {"WIND_PRESSURE_SINGLE_END", "WIND_PRESSURE_END", "END"},
              [&](const std::string& w) {
                int ierr = 0;
                if (card_is(w, {"FILE", "WIND_PRESSURE_FILE"})) {
@@ -215,7 +221,10 @@ void WINDPRESFIELD_BLOCK(Model& m, CardStream& cs) {
                } else if (card_is(w, {"OUTPUT_GRID_FILE"})) {
                  met.metgrid_outfile = read_file_value(m, cs);
                  met.metgrid_out_on = true;
+               } else {
+                 return false;
                }
+               return true;
              });
 }
 
@@ -224,7 +233,8 @@ void METSTA_BLOCK(Model& m, CardStream& cs) {
   met.metsta.emplace_back();
   met.nmetsta = static_cast<int>(met.metsta.size());
   const int k = met.nmetsta - 1;
-  read_block(m, cs, kStationLines, {"MET_STATION_END", "METEOROLOGICAL_STATION_END", "MET_STA_END", "END"},
+  read_block(m, cs, "MET_STATION_BEGIN", kStationLines,
+             {"MET_STATION_END", "METEOROLOGICAL_STATION_END", "MET_STA_END", "END"},
              [&](const std::string& w) {
                METSTA_TYPE& s = met.metsta[k];
                int ierr = 0;
@@ -283,7 +293,10 @@ void METSTA_BLOCK(Model& m, CardStream& cs) {
                  if (s.wsmooth % 2 == 0) s.wsmooth += 1;
                } else if (card_is(w, {"POWER_PARAMETER"})) {
                  s.power = std::clamp(read_real(m, cs), 1.0f, 5.0f);
+               } else {
+                 return false;
                }
+               return true;
              });
 }
 

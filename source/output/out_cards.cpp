@@ -383,8 +383,7 @@ void SAVEPT_BLOCK(Model& m, CardStream& cs) {
     } else if (word == "SAVE_POINT_END" || word == "SAVEPOINT_END" || word == "END") {
       break;
     } else {
-      DIAG_PRINT_WARNING(m, "Card " + word + " not found in save point block",
-                         "  Check input ZEB Card File. Skipping card.");
+      ADDUNKNOWNCARD2LIST(m, cs, word, "SAVE_POINT_BEGIN");
     }
   }
   if (!have_xy) {

@@ -42,9 +42,7 @@ void SAL_BND_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(w, {"SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END", "END"})) {
       break;
     } else {
-      DIAG_PRINT_WARNING(m, "Line ignored in a salinity boundary block: " + w, where(cs),
-                         "  The block ends with SALINITY_BOUNDARY_END within " + std::to_string(kBlockLines) +
-                             " lines.");
+      ADDUNKNOWNCARD2LIST(m, cs, w, "SALINITY_BOUNDARY_BEGIN");
     }
   }
 }

@@ -145,7 +145,7 @@ void class_card(Model& m, CardStream& cs, const std::string& card, SED_CLASS& c)
       c.icrit = 2;
     }
   } else {
-    DIAG_PRINT_WARNING(m, "Invalid Card: ", card, "  Found in block: ", "    SEDIMENT_SIZE_CLASS_BEGIN");
+    ADDUNKNOWNCARD2LIST(m, cs, card, "SEDIMENT_SIZE_CLASS_BEGIN");
   }
 }
 
@@ -263,8 +263,7 @@ void BEDLAY_BLOCK(Model& m, CardStream& cs) {
     } else if (sed_is_percentile_card(card)) {
       layer_percentile(m, cs, card, layer());
     } else {
-      // The warning routine adds its own "WARNING: ": the log shows the word twice.
-      DIAG_PRINT_WARNING(m, "WARNING: Invalid Card: ", "   " + card, " Found in block:", "   BED_LAYER_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, card, "BED_LAYER_BEGIN");
     }
   });
   auto& l = sed.bedlay[static_cast<std::size_t>(L - 1)];

@@ -19,12 +19,7 @@ std::string sed_card_where(const CardStream& cs) {
 }
 
 void sed_card_error(Model& m, CardStream& cs, std::string_view card, const std::string& why) {
-  cs.backspace();
-  const int n = cs.line_number() + 1;
-  std::string line;
-  cs.read_line(line);
-  DIAG_PRINT_ERROR(m, "Invalid value for card: " + std::string(rtrim(card)), "  File: " + cs.path(),
-                   "  Line " + std::to_string(n) + ": " + std::string(rtrim(line)), "  " + why);
+  card_value_error(m, cs, card, why);
 }
 
 namespace sedcards {

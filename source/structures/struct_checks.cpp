@@ -4,6 +4,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "input/card_parsers.h"
 #include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
@@ -43,8 +44,8 @@ ListReader values_reader(CardStream& cs) {
   return r;
 }
 
-void unknown_card(Model& m, const CardStream& cs, std::string_view card) {
-  DIAG_PRINT_WARNING(m, "Card " + std::string(rtrim(card)) + " not found", where(cs));
+void unknown_card(Model& m, const CardStream& cs, std::string_view card, std::string_view begin) {
+  ADDUNKNOWNCARD2LIST(m, cs, card, begin);
 }
 
 int opposite_face(int dir) {

@@ -92,7 +92,7 @@ void CULVERT_BLOCK(Model& m, CardStream& cs) {
         "HEIGHT", "LENGTH", "DARCY_FRICTION_FACTOR", "MANNINGS_COEFFICIENT", "INVERT_ELEVATIONS",
         "ENTRY_HEAD_LOSSES", "EXIT_HEAD_LOSSES", "OUTFLOW_ANGLES"};
     if (!keywords.count(card)) {
-      unknown_card(m, cs, card);
+      unknown_card(m, cs, card, "CULVERT_BEGIN");
       continue;
     }
     if (!seen.count("NUMBER_CULVERTS"))

@@ -140,7 +140,7 @@ void TIDE_GATE_BLOCK(Model& m, CardStream& cs) {
     } else if (card == "TIDE_GATE_END" || card == "END") {
       break;
     } else {
-      unknown_card(m, cs, card);
+      unknown_card(m, cs, card, "TIDE_GATE_BEGIN");
       continue;
     }
     seen.insert(card);
@@ -234,7 +234,7 @@ void TG_SCHEDULE_BLOCK(Model& m, CardStream& cs) {
     } else if (card == "SCHEDULE_END" || card == "END") {
       break;
     } else {
-      unknown_card(m, cs, card);
+      unknown_card(m, cs, card, "SCHEDULE_BEGIN");
       continue;
     }
     seen.insert(card);

@@ -119,7 +119,7 @@ void WEIR_BLOCK(Model& m, CardStream& cs) {
     } else if (name == "WEIR_END" || name == "END") {
       break;
     } else {
-      unknown_card(m, cs, card);
+      unknown_card(m, cs, card, "WEIR_BEGIN");
       continue;
     }
     seen.insert(name);
@@ -204,7 +204,7 @@ void NEW_WEIR_BLOCK(Model& m, CardStream& cs) {
       if (w.meth != 1 && w.meth != 2)
         input_error(m, "Method must be either 1 or 2", at, "  " + who + ", value " + std::to_string(w.meth));
     } else {
-      unknown_card(m, cs, card);
+      unknown_card(m, cs, card, "WEIR_STRUCT_BEGIN");
     }
   }
   const WR_TYPE& w = s.wrb.back();

@@ -78,8 +78,8 @@ bool read_one(ListReader& r, T& v) {
   return r.read(v) == ReadStatus::ok;
 }
 
-// The warning for a word a block does not know.
-void unknown_card(Model& m, const CardStream& cs, std::string_view card);
+// A word the block opened by `begin` does not know: to the unknown-card report.
+void unknown_card(Model& m, const CardStream& cs, std::string_view card, std::string_view begin);
 
 // The face direction opposite to 1..4 (north-south, east-west); 0 otherwise.
 int opposite_face(int dir);

@@ -54,9 +54,7 @@ void HEAT_BND_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(w, {"HEAT_BOUNDARY_END", "END"})) {
       break;
     } else {
-      DIAG_PRINT_WARNING(m, "Line ignored in a temperature boundary block: " + w, where(cs),
-                         "  The block ends with HEAT_BOUNDARY_END within " + std::to_string(kBlockLines) +
-                             " lines.");
+      ADDUNKNOWNCARD2LIST(m, cs, w, "HEAT_BOUNDARY_BEGIN");
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "core/console.h"
 #include "core/model.h"
 #include "core/run_stopped.h"
+#include "input/card_parsers.h"
 #include "utilities/text_tools.h"
 
 namespace zeb {
@@ -63,6 +64,9 @@ void diag_warning(Model& m, const DiagLines& lines, std::size_t n) {
 }
 
 void diag_error(Model& m, const DiagLines& lines, std::size_t n) {
+  // A run stopped during the card pass first reports the cards it did not
+  // know so far: a misspelt card is often why it stops.
+  if (!m.run.unknownreported && !m.run.unknowncards.empty()) report_unknown_cards(m);
   stop_with(m, compose(lines, n, "ERROR: ", true));
 }
 

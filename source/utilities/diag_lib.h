@@ -7,7 +7,8 @@
 // with an empty line and "WARNING: " before line 1; an error begins with an
 // empty line and "ERROR: ", closes the log, shows "  Press any key to
 // continue." (waiting for a line only when stdin is an interactive terminal)
-// and throws zeb::RunStopped.
+// and throws zeb::RunStopped.  An error before the unknown-card report of the
+// card pass gives that report first, with the cards met so far.
 //
 // Called from inside an OpenMP parallel region, DIAG_PRINT_ERROR records the
 // first error and returns; the control thread reports it after the loop with

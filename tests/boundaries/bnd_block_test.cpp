@@ -81,7 +81,9 @@ TEST_F(Blocks, SubBlocksDecideTheType) {
       {"database alone", tdb, 9, 0, "WARNING: WSE block not specified for tidal database BC"},
       {"database and velocity", std::string("  WSE_BEGIN\n  WSE_END\n") + velnest + parent + tdb, 10, 1, ""},
       {"velocity constituents", "  VEL_BEGIN\n    VEL_CONSTITUENTS TIDAL_DATABASE\n  VEL_END\n", 9, 0, ""},
-      {"level constituents tidal", "  WSE_BEGIN\n    WSE_CONSTITUENTS TIDAL\n  WSE_END\n", 2, 0, ""},
+      // The water-level sub-block resets the type the tidal one set; its
+      // constituent card sets it back (alone it would leave no constituent).
+      {"tidal then level constituents tidal", tidal + "  WSE_BEGIN\n    WSE_CONSTITUENTS TIDAL\n  WSE_END\n", 2, 0, ""},
       {"parent and database", wsenest + parent + tdb, 9, 1, ""},
       {"salinity line ignored", "  SALINITY_BLOCK 1 2 3\n" + flux, 1, 0, ""},
   };
@@ -339,13 +341,18 @@ TEST_F(Blocks, BadBlocksStopWithTheirMessages) {
   }
 }
 
-TEST_F(Blocks, UnknownCardsWarnAndReadingGoesOn) {
+TEST_F(Blocks, UnknownCardsAreReportedAndReadingGoesOn) {
   const Model& mm = pass(block("  MYSTERY 1\n  FLUX_BEGIN\n    NOT_A_FLUX_CARD 2\n    VALUE 3\n  FLUX_END\n"));
   EXPECT_EQ(mm.bnd.nbnd_q, 1);
+  EXPECT_FLOAT_EQ(mm.bnd.bnd_q[0].flux, 3.0f);
   const std::string log = zeb::test::read_file(mm.run.dgfile);
-  EXPECT_NE(log.find(" WARNING: Unrecognized Card: MYSTERY\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("NOT_A_FLUX_CARD"), std::string::npos) << log;
-  EXPECT_TRUE(mm.run.unknowncards.empty());
+  const std::string file = dir + "/case.zbcards";
+  EXPECT_NE(log.find(" WARNING: Unknown cards found:\n   MYSTERY   (File: " + file +
+                     ", line 3 in a BOUNDARY_BEGIN block)\n   NOT_A_FLUX_CARD   (File: " + file +
+                     ", line 5 in a FLUX_BEGIN block)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(mm.run.unknowncards, (std::vector<std::string>{"MYSTERY", "NOT_A_FLUX_CARD"}));
 }
 
 }  // namespace

@@ -162,7 +162,11 @@ TEST_F(MixedCards, LegacyCardsAndEverySubBlockGiveTheirRecords) {
   const auto& bnd = mm.bnd;
   const std::string a = dir + "/a.bid";
   EXPECT_TRUE(mm.run.unknowncards.empty()) << ::testing::PrintToString(mm.run.unknowncards);
-  EXPECT_EQ(zeb::test::read_file(mm.run.dgfile), "") << "no warning expected";
+  // The one warning: "m2" (line 44) is no table name.
+  EXPECT_EQ(zeb::test::read_file(mm.run.dgfile),
+            "\n WARNING: Tidal constituent not found in the constituent table: m2\n"
+            "   It is skipped (names are case-sensitive: M2, S2, K1, ...)\n"
+            "   File: " + dir + "/case.zbcards, line 44\n");
   EXPECT_NE(screen.find(" Tidal Constituents read"), std::string::npos);
   EXPECT_NE(screen.find(" Harmonic components read"), std::string::npos);
 

@@ -76,6 +76,12 @@ TEST_F(Legacy, ListsCutShortByTheEndOfTheFile) {
   EXPECT_EQ(h.bnd.bnd_th[0].ncon, 2);
   const Model& u = pass("TIDAL_CELLSTRING a.bid 1\n" + list_text({"XX9 1 2", "m2 1 2", "K1 0.3 0"}));
   EXPECT_EQ(u.bnd.bnd_th[0].names, (std::vector<std::string>{"K1"}));
+  // ... but is named in a warning.
+  const std::string log = zeb::test::read_file(u.run.dgfile);
+  for (const char* name : {"XX9", "m2"})
+    EXPECT_NE(log.find(std::string("Tidal constituent not found in the constituent table: ") + name + "\n"),
+              std::string::npos)
+        << name << "\n" << log;
 }
 
 TEST_F(Legacy, DampingFluxCardsCorrectionsAndTheEndCard) {

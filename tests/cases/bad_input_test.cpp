@@ -170,6 +170,17 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        "basin",
        set_line(basin, "SOLUTION_SCHEME", "SOLUTION_SCHEME SEMI"),
        {"Invalid value for card: SOLUTION_SCHEME", "Value: SEMI"}},
+      // A tide lost to a misspelt line, and a dredge interval that cannot be meant.
+      {"tidal constituent misspelt",
+       "estuary",
+       set_line("estuary.zbcards", "    CONSTITUENT M2", "    CONSTITUENTT M2 0.5 0.0"),
+       {"Unknown cards found:", "   CONSTITUENTT   (File: ", "estuary.zbcards, line 27 in a TIDAL_BEGIN block)",
+        "ERROR: Tidal boundary without constituents: Mouth", "Boundary block starting at line 23 of "}},
+      {"dredge update interval 0",
+       "channel_dredge",
+       set_line("channel_dredge.zbcards", "DREDGE_UPDATE_INTERVAL", "DREDGE_UPDATE_INTERVAL 0 min"),
+       {"Invalid value for card: DREDGE_UPDATE_INTERVAL", "Line 18: DREDGE_UPDATE_INTERVAL 0 min",
+        "The update interval must be a positive number of minutes"}},
       // Hydrodynamic values without physical meaning.
       {"time step zero",
        "basin",

@@ -183,7 +183,8 @@ TEST(DredgeCards, TwentyLineRule) {
     EXPECT_FLOAT_EQ(d.m.dredge.dredge_interval_min, 7.0f) << "the card pass goes on after the block";
     const int at = zeb::test::find_line(log, " WARNING: Unknown cards found:");
     ASSERT_GE(at, 0);
-    EXPECT_EQ(log[static_cast<std::size_t>(at + 1)], "   DREDGE_OPERATION_END");
+    EXPECT_EQ(log[static_cast<std::size_t>(at + 1)], "   DREDGE_OPERATION_END   (File: " + d.q.path("case.zbcards") +
+                                                         ", line 22)");
   }
   {
     // Blank lines do not count.
@@ -195,16 +196,18 @@ TEST(DredgeCards, TwentyLineRule) {
   }
 }
 
-TEST(DredgeCards, UnknownLinesAreLoggedWarnings) {
+TEST(DredgeCards, UnknownLinesGoToTheUnknownCardReport) {
+  // Lines 2 (operation), 4 (source) and 7 and 8 (placement) are not the block's own.
   DredgeCase d("unknown");
   const auto log = d.messages(operation({"DEPTH_LIMIT 3"}, {{"TRIGGER_DEPTH 3", "* star"}}, {"AREA x"}));
-  for (const std::string name : {"DEPTH_LIMIT", "TRIGGER_DEPTH", "*", "AREA"}) {
-    const int at = zeb::test::find_line(log, " WARNING: " + name + " not recognized");
-    EXPECT_GE(at, 0) << name;
-    if (at >= 0) {
-      EXPECT_NE(log[static_cast<std::size_t>(at + 1)].find("case.zbcards, line "), std::string::npos);
-    }
-  }
+  const std::string file = d.q.path("case.zbcards");
+  const std::vector<std::string> want = {
+      "", " WARNING: Unknown cards found:",
+      "   AREA   (File: " + file + ", line 2 in a DREDGE_OPERATION_BEGIN block)",
+      "   DEPTH_LIMIT   (File: " + file + ", line 4 in a DREDGE_BEGIN block)",
+      "   TRIGGER_DEPTH   (File: " + file + ", line 7 in a PLACEMENT_BEGIN block)",
+      "   *   (File: " + file + ", line 8 in a PLACEMENT_BEGIN block)"};
+  EXPECT_EQ(log, want);
 }
 
 TEST(DredgeCards, SortTwoLists) {

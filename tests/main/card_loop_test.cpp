@@ -61,8 +61,13 @@ TEST(CardLoop, SettingsCommentsUnknownCardsAndAdvancedFile) {
             (std::vector<std::string>{"hydro_timestep", "MYSTERY_CARD", "ADV_ONLY_UNKNOWN"}));
 
   auto log = read_lines(m.run.dgfile);
-  const std::vector<std::string> want = {"", " WARNING: Unknown cards found:", "   hydro_timestep", "   MYSTERY_CARD",
-                                         "   ADV_ONLY_UNKNOWN"};
+  // Each name once, with every place it stood; the file is named where it changes.
+  const std::string card = dir + "/case.zbcards";
+  const std::vector<std::string> want = {"",
+                                         " WARNING: Unknown cards found:",
+                                         "   hydro_timestep   (File: " + card + ", line 10)",
+                                         "   MYSTERY_CARD   (File: " + card + ", line 11; line 12)",
+                                         "   ADV_ONLY_UNKNOWN   (File: " + dir + "/advanced.zbcards, line 2)"};
   EXPECT_EQ(log, want);
   EXPECT_NE(screen.find("Setting Module Defaults\nReading ZEB-Flow Card File: case.zbcards\n"
                         "Reading ZEB-Flow Advanced Card File: advanced.zbcards\n"),

@@ -69,14 +69,17 @@ TEST(SalinityCards, BlockEndsAfterTenLines) {
   auto m = card_model();
   std::vector<std::string> lines = {"SALINITY_BOUNDARY_BEGIN"};
   for (int k = 0; k < 9; ++k) lines.push_back("! comment " + std::to_string(k));
-  lines.push_back("TIME_LIST_1 1 0.0 1.0 0.5");  // the tenth line: ignored, with a warning
+  lines.push_back("TIME_LIST_1 1 0.0 1.0 0.5");  // the tenth line: an unknown card of the block
   lines.push_back("CALC_SALINITY ON");
   ::testing::internal::CaptureStdout();
   read_cards(*m, lines);
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  ::testing::internal::GetCapturedStdout();
   EXPECT_TRUE(m->sal.saltrans) << "the eleventh line is an ordinary card";
-  EXPECT_NE(out.find("Line ignored in a salinity boundary block: TIME_LIST_1"), std::string::npos) << out;
-  EXPECT_NE(out.find("test.zbcards, line 11"), std::string::npos) << out;
+  ASSERT_EQ(m->run.unknowncards, std::vector<std::string>{"TIME_LIST_1"});
+  const auto& place = m->run.unknownplaces[0][0];
+  EXPECT_EQ(place.file, "test.zbcards");
+  EXPECT_EQ(place.line, 11);
+  EXPECT_EQ(place.block, "SALINITY_BOUNDARY_BEGIN");
 }
 
 TEST(SalinityCards, OlderBlockTellsAConstantOrACurve) {

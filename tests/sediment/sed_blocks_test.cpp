@@ -92,11 +92,12 @@ TEST(SedBlocks, ABlockAddsItsClassAfterTheOneLineClasses) {
 // included and blank lines not; the lines after the limit go back to the main
 // card loop.
 TEST(SedBlocks, BlocksEndAtTheirLineLimit) {
+  // late: a card of the block, which the main card loop does not know.
   struct Case {
-    std::string begin, first, end;
+    std::string begin, first, late, end;
     int limit;
-  } cases[] = {{"SEDIMENT_SIZE_CLASS_BEGIN", "  DIAMETER 0.2", "SEDIMENT_SIZE_CLASS_END", 10},
-               {"BED_LAYER_BEGIN", "  THICKNESS 0.2", "BED_LAYER_END", 30}};
+  } cases[] = {{"SEDIMENT_SIZE_CLASS_BEGIN", "  DIAMETER 0.2", "NAME", "SEDIMENT_SIZE_CLASS_END", 10},
+               {"BED_LAYER_BEGIN", "  THICKNESS 0.2", "SIGMA", "BED_LAYER_END", 30}};
   for (const auto& c : cases) {
     // over: how far the end card lies past the last line the block may read.
     for (int over : {0, 1, 2}) {
@@ -106,12 +107,12 @@ TEST(SedBlocks, BlocksEndAtTheirLineLimit) {
         lines.push_back(k % 2 ? "! comment" : "# comment");
         lines.push_back("");
       }
-      lines.push_back("  NAME late");
+      lines.push_back("  " + c.late + " 2");
       lines.push_back(c.end);
       lines.push_back("MORPH_ACCEL_FACTOR 2");
       s.read(lines);
       std::vector<std::string> want;
-      if (over >= 2) want.push_back("NAME");
+      if (over >= 2) want.push_back(c.late);
       if (over >= 1) want.push_back(c.end);
       EXPECT_EQ(s.m.run.unknowncards, want) << c.begin << ", end card " << over << " line(s) past the limit";
       EXPECT_FLOAT_EQ(s.m.sed.morfac0, 2.0f) << c.begin;

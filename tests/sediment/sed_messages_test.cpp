@@ -50,10 +50,6 @@ TEST(SedMessages, WarningsAndReadingGoesOn) {
        {"Invalid Sediment Fall Velocity Formula", "  Using SOULSBY"}},
       {{"SEDIMENT_SIZE_CLASS_BEGIN", "  DIAMETER 0.2", "  CRITICAL_SHEAR_FORMULA VAN", "SEDIMENT_SIZE_CLASS_END"},
        {"Invalid Sediment Critical Shear Stress Formula", "  Using SOULSBY"}},
-      {{"SEDIMENT_SIZE_CLASS_BEGIN", "  DIAMETER 0.2", "  *", "END"},
-       {"Invalid Card: ", "*", "  Found in block: ", "    SEDIMENT_SIZE_CLASS_BEGIN"}},
-      {{"BED_LAYER_BEGIN", "  THICK 0.5", "BED_LAYER_END"},
-       {"WARNING: Invalid Card: ", "   THICK", " Found in block:", "   BED_LAYER_BEGIN"}},
   };
   for (const auto& c : cases) {
     SedCards s("warning");
@@ -61,11 +57,22 @@ TEST(SedMessages, WarningsAndReadingGoesOn) {
     const auto want = SedCards::as_logged("WARNING", c.message);
     EXPECT_EQ(log, want) << c.lines.front() << "\nmeasured:\n" << show(log) << "expected:\n" << show(want);
   }
-  // The bed-layer block's invalid card shows the word twice.
-  SedCards s("twice");
-  const auto log = s.messages({"BED_LAYER_BEGIN", "XYZ", "END"});
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[1], " WARNING: WARNING: Invalid Card:");
+  // A line that a block does not know goes to the unknown-card report,
+  // naming its file, its line and the block.
+  const std::vector<MessageCase> blocks = {
+      {{"SEDIMENT_SIZE_CLASS_BEGIN", "  DIAMETER 0.2", "  *", "END"},
+       {"Unknown cards found:", "  *   (File: @, line 3 in a SEDIMENT_SIZE_CLASS_BEGIN block)"}},
+      {{"BED_LAYER_BEGIN", "  THICK 0.5", "BED_LAYER_END"},
+       {"Unknown cards found:", "  THICK   (File: @, line 2 in a BED_LAYER_BEGIN block)"}},
+  };
+  for (const auto& c : blocks) {
+    SedCards s("unknown");
+    const auto log = s.messages(c.lines);
+    std::vector<std::string> message = c.message;
+    message[1].replace(message[1].find('@'), 1, s.q.path("case.zbcards"));
+    const auto want = SedCards::as_logged("WARNING", message);
+    EXPECT_EQ(log, want) << c.lines.front() << "\nmeasured:\n" << show(log) << "expected:\n" << show(want);
+  }
 }
 
 TEST(SedMessages, FallVelocityFormulaBeforeAnyClassSaysItDoesNothing) {

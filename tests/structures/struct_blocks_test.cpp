@@ -3,8 +3,10 @@
 // warnings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "structures/struct_fixture.h"
 #include "structures/structures.h"
@@ -81,7 +83,7 @@ TEST(StructBlocks, OperationWordsAndEndWords) {
   EXPECT_EQ(values(m->structs.tg.tgsched), (F{1.0f, 2.0f}));
 }
 
-TEST(StructBlocks, UnknownCardsWarnInTheLogWithoutWaiting) {
+TEST(StructBlocks, UnknownCardsGoToTheReportWithTheirLinesWithoutWaiting) {
   // One unknown word in each kind of block; the run goes on.
   auto m = card_model();
   Lines lines = kGateBlock;
@@ -96,14 +98,23 @@ TEST(StructBlocks, UnknownCardsWarnInTheLogWithoutWaiting) {
   const auto p = read_cards(*m, lines);
   ASSERT_FALSE(p.stopped) << p.out;
   EXPECT_TRUE(p.left.empty()) << "the rubble-mound block stays recognised: " << p.left.front();
-  const std::string log = test::read_file(m->run.dgfile);
-  for (const char* w : {"WARNING: Card ! not found", "WARNING: Card OPEN_SESAME not found",
-                        "WARNING: Card BOGUS_CULVERT not found", "WARNING: Card MOUND_WORD not found",
-                        "WARNING: Card WEIR_WORD not found"}) {
-    EXPECT_NE(p.out.find(w), std::string::npos) << w << "\n" << p.out;
-    EXPECT_NE(log.find(w), std::string::npos) << w << "\n" << log;
+  struct Want {
+    std::string line, block;
+  } want[] = {{"! not a comment here", "TIDE_GATE_BEGIN"},
+              {"OPEN_SESAME 1", "SCHEDULE_BEGIN"},
+              {"BOGUS_CULVERT 3", "CULVERT_BEGIN"},
+              {"MOUND_WORD 1", "RUBBLE_MOUND_BEGIN"},
+              {"WEIR_WORD", "WEIR_STRUCT_BEGIN"}};
+  const auto& run = m->run;
+  ASSERT_EQ(run.unknowncards.size(), std::size(want));
+  for (std::size_t k = 0; k < std::size(want); ++k) {
+    const auto at = std::find(lines.begin(), lines.end(), want[k].line);
+    EXPECT_EQ(run.unknowncards[k], want[k].line.substr(0, want[k].line.find(' ')));
+    ASSERT_EQ(run.unknownplaces[k].size(), 1u) << want[k].line;
+    EXPECT_EQ(run.unknownplaces[k][0].line, at - lines.begin() + 1) << want[k].line;
+    EXPECT_EQ(run.unknownplaces[k][0].block, want[k].block) << want[k].line;
+    EXPECT_EQ(run.unknownplaces[k][0].file, "test.zbcards");
   }
-  EXPECT_EQ(log.find("RUBBLE_MOUND_END not found"), std::string::npos);
   EXPECT_EQ(p.out.find("Press any key"), std::string::npos);
   EXPECT_EQ(m->structs.ntg, 2);
 }
@@ -259,12 +270,12 @@ TEST(StructBlocks, CulvertBlockEndsAfterTwentyLines) {
   Lines lines = {"CULVERT_BEGIN", "NUMBER_CULVERTS 1", "CELLS 1 2", "WIDTH 1", "HEIGHT 1", "LENGTH 5",
                  "INVERT_ELEVATIONS -1 -1", "OUTFLOW_ANGLES 0 0"};
   while (lines.size() < 20) lines.push_back("! comment");
-  lines.push_back("* the twentieth line");  // not a comment here: a warning
+  lines.push_back("* the twentieth line");  // not a comment here: an unknown card
   lines.push_back("GRAVITY 9.6");
   lines.push_back("CULVERT_END");
   const auto p = read_cards(*m, lines);
   ASSERT_FALSE(p.stopped) << p.out;
-  EXPECT_NE(p.out.find("WARNING: Card * not found"), std::string::npos) << p.out;
+  EXPECT_EQ(m->run.unknowncards, (Lines{"*"}));
   EXPECT_FLOAT_EQ(m->flow.grav, 9.6f);
   EXPECT_EQ(p.left, (Lines{"CULVERT_END"}));
 }
