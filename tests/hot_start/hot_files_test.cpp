@@ -357,11 +357,11 @@ TEST(HotAscii, ReaderStopsOnNamesAndFilesItCannotPlace) {
                                          std::to_string(n + 1) + "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 1.0\n" +
                                          values + "ENDDS\n");
   expect_stops(m, dir, [&] { HOT_READ(m); }, "Invalid initial conditions size");
-  // A missing super file, and a sediment file while sediment is off: passed over.
+  // A missing super file, and a sediment file while sediment is off: passed
+  // over unopened, so the state lacks only its water level.
   m.hot.icfile = dir + "/absent.sup";
   expect_stops(m, dir, [&] { HOT_READ_SUP(m, m.hot.icfile); }, "Could not open file:");
   sup(dir + "/state_depth.dat");
-  ::testing::internal::CaptureStdout();
-  EXPECT_NO_THROW(HOT_READ(m));
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Starting Hot Start\n");
+  expect_stops(m, dir, [&] { HOT_READ(m); }, "The initial-condition file holds no water level: " + dir + "/state.sup");
+  EXPECT_EQ(read_file(dir + "/ZEB_DIAG.txt").find("Depth"), std::string::npos);
 }

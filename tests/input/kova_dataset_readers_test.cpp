@@ -268,10 +268,12 @@ TEST(KovaDatasets, FailuresThatStopTheRun) {
   EXPECT_LT(neg, 0);
   EXPECT_EQ(b.stop_lines([&] { READVECH5(b.m, file, "Sim/eta", x, y, status); }),
             (std::vector<std::string>{" ERROR: Could not read vector dataset from", "    File: " + file,
-                                      "    Path: Sim/eta"}));
+                                      "    Path: Sim/eta",
+                                      "    The group holds: scalar dataset, \"Values\": real numbers of 4 bytes, 3 x 20"}));
   EXPECT_EQ(b.stop_lines([&] { READSCALLASTH5(b.m, file, "Sim/vel", nsteps, a, reftime, time, status); }),
             (std::vector<std::string>{" ERROR: Could not read last time step scalar values from", "    File: " + file,
-                                      "    Path: Sim/vel", "    Time step:            2"}));
+                                      "    Path: Sim/vel", "    Time step:            2",
+                                      "    The group holds: vector dataset, \"Values\": real numbers of 4 bytes, 2 x 20 x 2"}));
   READVECLASTH5(b.m, file, "Sim/eta", nsteps, x, y, reftime, time, neg);
   EXPECT_LT(neg, 0);
 }
