@@ -228,6 +228,36 @@ TEST(HotKova, OnlyAWaterLevelGivesPressureAndStillWater) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+TEST(HotKova, StatesWithoutWaterLevelsOrBeforeTheStartStop) {
+  const std::string dir = fresh_dir("unmeant");
+  auto wp = hottest::basin(dir);
+  Model& w = *wp;
+  const std::string file = dir + "/state.h5";
+  auto reader = [&] {
+    auto rp = hottest::basin(dir, false);
+    rp->hot.coldstart = false;
+    rp->hot.icfile = file;
+    return rp;
+  };
+  // Velocities only: the levels would be the set-up's.
+  WRITEVECH5(w, file, "Datasets/", "Current_Velocity", w.flow.u, w.flow.v, "m/s", 2.0f, 1);
+  auto r1 = reader();
+  expect_stops(*r1, dir, [&] { HOT_READ(*r1); }, "The initial-condition file holds no water level: " + file);
+  // A pressure alone gives the levels.
+  WRITESCALH5(w, file, "Datasets/", "Water_Pressure", w.flow.p, "m^2/s^2", 2.0f, 1);
+  auto r2 = reader();
+  quiet_read(*r2);
+  EXPECT_TRUE(r2->hot.hotpresread);
+  for (int i = 1; i <= r2->geo.ncells; ++i) EXPECT_EQ(r2->flow.eta(i), w.flow.p(i) * w.flow.gravinv) << i;
+  // A state stored before the start of the run.
+  fs::remove(file);
+  WRITESCALH5(w, file, "Datasets/", "Water_Elevation", w.flow.eta, "m", -2.0f, 1);
+  auto r3 = reader();
+  expect_stops(*r3, dir, [&] { HOT_READ(*r3); }, "The hot-start state lies before the start of the run: " + file);
+  EXPECT_NE(read_file(dir + "/ZEB_DIAG.txt").find("   Time: -2 hrs (hours after the run's start date)"),
+            std::string::npos);
+}
+
 TEST(HotKinds, KindTextsTable) {
   struct Case {
     const char* path;
