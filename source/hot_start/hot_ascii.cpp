@@ -190,6 +190,7 @@ void check_time(Model& m, const DAT_HEADER& d, const std::string& path) {
   }
   float t = d.times(d.ntimes);
   UNITCONV_SCAL(m, d.timeunits, "hrs", t);
+  hot_check_state_time(m, path, d.name, false, t);
   auto& hot = m.hot;
   if (hot.ictime < 0.0f) hot.ictime = t;
   else if (t != hot.ictime) DIAG_PRINT_ERROR(m, "Differing times in Hot Start files", "Cannot continue");

@@ -61,20 +61,18 @@ float last_solution_time(Model& m) {
   return last;
 }
 
-// The time of a flow dataset of the state starts the run's clock: it must
-// have been read, and it cannot lie before the start of the run.
-void check_state_time(Model& m, const std::string& file, const std::string& path, int status, float time) {
-  if (status == 4) {
-    DIAG_PRINT_ERROR(m, "The time of the hot-start state cannot be read: " + file, "  Path: " + path,
+}  // namespace
+
+void hot_check_state_time(Model& m, const std::string& file, const std::string& dataset, bool unread, float time) {
+  if (unread) {
+    DIAG_PRINT_ERROR(m, "The time of the hot-start state cannot be read: " + file, "  Dataset: " + dataset,
                      "  The continued run starts its clock at the time of the stored state.");
   }
   if (time < 0.0f) {
-    DIAG_PRINT_ERROR(m, "The hot-start state lies before the start of the run: " + file, "  Path: " + path,
+    DIAG_PRINT_ERROR(m, "The hot-start state lies before the start of the run: " + file, "  Dataset: " + dataset,
                      "  Time: " + in_number_text(time) + " hrs (hours after the run's start date)");
   }
 }
-
-}  // namespace
 
 void HOT_READ(Model& m) {
   const auto& hot = m.hot;
@@ -117,7 +115,7 @@ void HOT_READ_KOVA(Model& m) {
     const std::string path = base + name;
     READSCALLASTH5(m, file, path, nsteps, flow.eta, reftime, time, status);
     if (status >= 0) {
-      check_state_time(m, file, path, status, time);
+      hot_check_state_time(m, file, path, status == 4, time);
       hot.hotwseread = true;
       hot.ictime = time;
       DIAG_PRINT_MESSAGE(m, "Read water level: " + path);
@@ -132,7 +130,7 @@ void HOT_READ_KOVA(Model& m) {
     const std::string path = base + "Water_Pressure";
     READSCALLASTH5(m, file, path, nsteps, flow.p, reftime, time, status);
     if (status >= 0) {
-      check_state_time(m, file, path, status, time);
+      hot_check_state_time(m, file, path, status == 4, time);
       hot.hotpresread = true;
       DIAG_PRINT_MESSAGE(m, "Read water pressure: " + path, "   Water level calculated from water pressure");
       if (!hot.hotwseread)
@@ -165,7 +163,7 @@ void HOT_READ_KOVA(Model& m) {
                        "  A velocity dataset holds two real components (x, y) per cell.");
     }
     if (found) {
-      check_state_time(m, file, path, status, time);
+      hot_check_state_time(m, file, path, status == 4, time);
       DIAG_PRINT_MESSAGE(m, "Read current velocity: " + path);
       hot.ictime = time;
     } else {

@@ -163,7 +163,7 @@ TEST(BadDataset, StopsAtSetUpNamingTheFileAndWhatIsWrong) {
       {"hot start whose times are text",
        kRestart,
        hot_state({}, [](const std::string& f) { strings_in_place(f, "Datasets/Water_Elevation", "Times", {1}); }),
-       {"The time of the hot-start state cannot be read: ", "AutoHotStart.h5", "Path: Datasets/Water_Elevation"},
+       {"The time of the hot-start state cannot be read: ", "AutoHotStart.h5", "Dataset: Datasets/Water_Elevation"},
        false,
        kContinued},
       {"hot start without a Datasets group",

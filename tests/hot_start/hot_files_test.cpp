@@ -387,11 +387,21 @@ TEST(HotAscii, ReaderStopsOnNamesAndFilesItCannotPlace) {
                                          std::to_string(n + 1) + "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 1.0\n" +
                                          values + "ENDDS\n");
   expect_stops(m, dir, [&] { HOT_READ(m); }, "Invalid initial conditions size");
+  // A state stored before the start of the run (minus 3 hours, written in seconds).
+  values.clear();
+  for (int i = 0; i < n; ++i) values += "1.0\n";
+  write_file(dir + "/state_eta.dat", "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " + std::to_string(n) + "\nNC " +
+                                         std::to_string(n) + "\nNAME \"Water_Elevation\"\nTS 0 -10800.0\n" + values +
+                                         "ENDDS\n");
+  expect_stops(m, dir, [&] { HOT_READ(m); },
+               "The hot-start state lies before the start of the run: " + dir + "/state_eta.dat");
+  EXPECT_NE(read_file(dir + "/ZEB_DIAG.txt").find("   Time: -3 hrs"), std::string::npos);
   // A missing super file, and a sediment file while sediment is off: passed
   // over unopened, so the state lacks only its water level.
   m.hot.icfile = dir + "/absent.sup";
   expect_stops(m, dir, [&] { HOT_READ_SUP(m, m.hot.icfile); }, "Could not open file:");
   sup(dir + "/state_depth.dat");
+  m.hot.hotwseread = m.hot.hotpresread = false;  // the level read above
   expect_stops(m, dir, [&] { HOT_READ(m); }, "The initial-condition file holds no water level: " + dir + "/state.sup");
   EXPECT_EQ(read_file(dir + "/ZEB_DIAG.txt").find("Depth"), std::string::npos);
 }
