@@ -29,6 +29,7 @@
 #include "dredge/dredge_lib.h"
 #include "input/in_full_grid.h"
 #include "input/in_lib.h"
+#include "input/series_checks.h"
 #include "kova/kova.h"
 #include "main/subsystems.h"
 #include "utilities/diag_lib.h"
@@ -129,7 +130,17 @@ std::vector<float> read_kova(Model& m, const std::string& file, const std::strin
   st = -999;
   KV_READ_SCALAR_VALUES_TIMESTEP(h.gid, 1, nfull, full.data(), st);
   tr.line(" Internal " + label + " data read error  = " + ld(st));
-  if (st < 0) kova_failure(m, "Could not read values of time step 1 from dataset", file, path, st);
+  if (st < 0)
+    DIAG_PRINT_ERROR(m, "Could not read values of time step 1 from dataset", "  File: " + std::string(rtrim(file)),
+                     "  Path: " + std::string(rtrim(path)), "  Status: " + std::to_string(st),
+                     "  The group holds: " + kova_dataset_description(h.gid));
+  // A value that reaches a cell must be a number: one that is not would
+  // select nothing and drop its cell without a word.
+  if (const int id = in_first_nonfinite(m, full.data(), 1); id != 0)
+    DIAG_PRINT_ERROR(m, "Dataset value is not a finite number", "  File: " + std::string(rtrim(file)),
+                     "  Path: " + std::string(rtrim(path)),
+                     "  Full-grid cell: " + std::to_string(id) + "  Value: " +
+                         in_number_text(full[static_cast<std::size_t>(id - 1)]));
   KV_CLOSE_GROUP(h.gid, st);
   h.gid = -1;
   if (st < 0) kova_failure(m, "Could not close dataset", file, path, st);

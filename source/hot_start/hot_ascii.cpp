@@ -174,6 +174,13 @@ bool kind_wanted(const Model& m, HotKind k) {
                    "  File: " + path, "  It must lie between 1 and " + std::to_string(most) + ".");
 }
 
+// A dataset of another grid's size.
+[[noreturn]] void size_error(Model& m, const std::string& path, int nd, int n, const char* stop) {
+  DIAG_PRINT_ERROR(m, "Invalid initial conditions size", std::string("  Size of dataset does not match grid") + stop,
+                   "  File: " + std::string(rtrim(path)),
+                   "  Values per time step: " + std::to_string(nd) + ", cells of the grid: " + std::to_string(n));
+}
+
 // Steps the time check: the stored time of a level, velocity or pressure
 // dataset, in hours, must be the start time.
 void check_time(Model& m, const DAT_HEADER& d, const std::string& path) {
@@ -183,6 +190,7 @@ void check_time(Model& m, const DAT_HEADER& d, const std::string& path) {
   }
   float t = d.times(d.ntimes);
   UNITCONV_SCAL(m, d.timeunits, "hrs", t);
+  hot_check_state_time(m, path, d.name, false, t);
   auto& hot = m.hot;
   if (hot.ictime < 0.0f) hot.ictime = t;
   else if (t != hot.ictime) DIAG_PRINT_ERROR(m, "Differing times in Hot Start files", "Cannot continue");
@@ -329,7 +337,7 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
       continue;
     }
     if (d == nullptr) DIAG_PRINT_ERROR(m, ki.problem + path);
-    if (d->nd != n) DIAG_PRINT_ERROR(m, "Invalid initial conditions size", "  Size of dataset does not match grid.");
+    if (d->nd != n) size_error(m, path, d->nd, n, ".");
     if (d->ntimes < 1) DIAG_PRINT_ERROR(m, "The hot-start dataset holds no time step: " + path, "Cannot continue");
     const int last = d->ntimes;
     if (k.kind != HotKind::flux || first_flux) DIAG_PRINT_MESSAGE(m, std::string(ki.read_message) + path);
@@ -425,8 +433,7 @@ void HOT_READ_DAT(Model& m) {
     if (!(s.name == "Water_Elevation" || s.name == "Water_Surface_Elevation" || s.name == "Water_Level" ||
           s.name == "wse" || s.name == "WSE"))
       continue;
-    if (s.nd != geo.ncellsfull)
-      DIAG_PRINT_ERROR(m, "Invalid initial conditions size", "  Size of dataset does not match grid.");
+    if (s.nd != geo.ncellsfull) size_error(m, m.hot.icfile, s.nd, geo.ncellsfull, ".");
     if (s.ntimes < 1) break;
     const int last = s.ntimes;
     onto_cells(s, [last](const SCALDATTYPE& r, int i) { return r.val(i, last); }, flow.eta);
@@ -443,8 +450,7 @@ void HOT_READ_DAT(Model& m) {
     if (!(v.name == "Current_Velocity" || v.name == "Water_Velocity" || v.name == "Depth-Averaged_Current_Velocity" ||
           v.name == "Depth-Averaged_Velocity"))
       continue;
-    if (v.nd != geo.ncellsfull)
-      DIAG_PRINT_ERROR(m, "Invalid initial conditions size", "  Size of dataset does not match grid");
+    if (v.nd != geo.ncellsfull) size_error(m, m.hot.icfile, v.nd, geo.ncellsfull, "");
     if (v.ntimes < 1) break;
     const int last = v.ntimes;
     onto_cells(v, [last](const VECDATTYPE& r, int i) { return r.val(i, 1, last); }, flow.u);

@@ -13,11 +13,13 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "hot_start/hot_lib.h"
+#include "input/series_checks.h"
 #include "main/subsystems.h"
 #include "salinity/sal_lib.h"
 #include "temperature/heat_lib.h"
 #include "statistics/stat_lib.h"
 #include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
 
 namespace zeb {
 
@@ -79,6 +81,13 @@ void HOT_INIT(Model& m) {
   com.ctime = com.tstart;
   com.timesec = static_cast<double>(com.tstart);
   hot.hotbegintime = com.timehrs;
+  // A state at or after the end of the run would leave no step to run.
+  if (!(com.ctime < com.stimet)) {
+    DIAG_PRINT_ERROR(m, "The hot-start state lies at or after the end of the run: " + std::string(rtrim(hot.icfile)),
+                     "  Start time of the continued run: " + in_number_text(com.timehrs) + " hrs",
+                     "  End of the run (DURATION_RUN, from the start date): " + in_number_text(com.durationhrs) +
+                         " hrs");
+  }
   DIAG_PRINT_MESSAGE(m, "", "  Hot Start Time:   " + fmt_f(com.timehrs, 10, 3) + " hours");
 
   // 4. The maxima of the statistics window that goes on.

@@ -35,6 +35,11 @@ float hot_start_hours(const Model& m);
 
 // ---- Reading (hot_read.cpp, hot_ascii.cpp) ------------------------------------------
 void HOT_READ_KOVA(Model& m);
+// The time [h] of a level, pressure or velocity dataset of the state starts
+// the run's clock: one that could not be read (unread) or lies before the
+// start of the run stops the run, naming the file and the dataset (its path
+// in a KOVA file, its name in a DEK file).
+void hot_check_state_time(Model& m, const std::string& file, const std::string& dataset, bool unread, float time);
 void HOT_READ_SUP(Model& m, const std::string& supfile);
 void HOT_READ_DAT(Model& m);
 

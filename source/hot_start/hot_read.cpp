@@ -17,6 +17,7 @@
 #include "core/model.h"
 #include "hot_start/hot_lib.h"
 #include "input/in_kova_lib.h"
+#include "input/series_checks.h"
 #include "kova/kova.h"
 #include "main/subsystems.h"
 #include "output/out_def.h"
@@ -62,6 +63,17 @@ float last_solution_time(Model& m) {
 
 }  // namespace
 
+void hot_check_state_time(Model& m, const std::string& file, const std::string& dataset, bool unread, float time) {
+  if (unread) {
+    DIAG_PRINT_ERROR(m, "The time of the hot-start state cannot be read: " + file, "  Dataset: " + dataset,
+                     "  The continued run starts its clock at the time of the stored state.");
+  }
+  if (time < 0.0f) {
+    DIAG_PRINT_ERROR(m, "The hot-start state lies before the start of the run: " + file, "  Dataset: " + dataset,
+                     "  Time: " + in_number_text(time) + " hrs (hours after the run's start date)");
+  }
+}
+
 void HOT_READ(Model& m) {
   const auto& hot = m.hot;
   if (!file_exists(hot.icfile)) DIAG_PRINT_ERROR(m, "Unable to find Initial Condition File: ", hot.icfile);
@@ -72,6 +84,16 @@ void HOT_READ(Model& m) {
     HOT_READ_SUP(m, hot.icfile);
   } else {
     DIAG_PRINT_ERROR(m, "Unknown file type with extension, " + ext);
+  }
+  // A state without its water levels would start the run from the set-up's.
+  if (!hot.hotwseread && !hot.hotpresread) {
+    if (ext == "h5")
+      DIAG_PRINT_ERROR(m, "The initial-condition file holds no water level: " + std::string(rtrim(hot.icfile)),
+                       "  None of the datasets " + std::string(rtrim(hot.icpath)) +
+                           "Water_Elevation (or Water_Surface_Elevation, Water_Level, eta, wse)",
+                       "  or " + std::string(rtrim(hot.icpath)) + "Water_Pressure is in the file.");
+    DIAG_PRINT_ERROR(m, "The initial-condition file holds no water level: " + std::string(rtrim(hot.icfile)),
+                     "  It lists no water-level (*_eta.dat) or water-pressure (*_p.dat) dataset.");
   }
 }
 
@@ -93,6 +115,7 @@ void HOT_READ_KOVA(Model& m) {
     const std::string path = base + name;
     READSCALLASTH5(m, file, path, nsteps, flow.eta, reftime, time, status);
     if (status >= 0) {
+      hot_check_state_time(m, file, path, status == 4, time);
       hot.hotwseread = true;
       hot.ictime = time;
       DIAG_PRINT_MESSAGE(m, "Read water level: " + path);
@@ -107,6 +130,7 @@ void HOT_READ_KOVA(Model& m) {
     const std::string path = base + "Water_Pressure";
     READSCALLASTH5(m, file, path, nsteps, flow.p, reftime, time, status);
     if (status >= 0) {
+      hot_check_state_time(m, file, path, status == 4, time);
       hot.hotpresread = true;
       DIAG_PRINT_MESSAGE(m, "Read water pressure: " + path, "   Water level calculated from water pressure");
       if (!hot.hotwseread)
@@ -120,6 +144,9 @@ void HOT_READ_KOVA(Model& m) {
     std::string path = base + "Current_Velocity";
     READVECLASTH5(m, file, path, nsteps, flow.u, flow.v, reftime, time, status);
     bool found = status >= 0;
+    // A velocity dataset that is there but cannot be read as a vector.
+    const bool unreadable = status < 0 && status != -2;
+    const std::string held = unreadable ? in_kova_dataset_held(file, path) : std::string();
     if (!found) {
       path = base + "u";
       READSCALLASTH5(m, file, path, nsteps, flow.u, reftime, time, status);
@@ -130,7 +157,13 @@ void HOT_READ_KOVA(Model& m) {
       }
     }
     hot.hotvelread = found;
+    if (!found && unreadable) {
+      DIAG_PRINT_ERROR(m, "The current velocity of the hot-start file cannot be read: " + file,
+                       "  Path: " + base + "Current_Velocity", "  The group holds: " + held,
+                       "  A velocity dataset holds two real components (x, y) per cell.");
+    }
     if (found) {
+      hot_check_state_time(m, file, path, status == 4, time);
       DIAG_PRINT_MESSAGE(m, "Read current velocity: " + path);
       hot.ictime = time;
     } else {

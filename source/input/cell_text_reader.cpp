@@ -35,6 +35,27 @@ void read_cell_text(Model& m, const std::string& file, int ndim, float* full) {
       DIAG_PRINT_ERROR(m, "Problem reading values in file: ", name,
                        "  Value " + std::to_string(k / ndim + 1) + " of " + std::to_string(n) + ", line " +
                            std::to_string(cs.line_number()));
+  // Nothing follows the values: a surplus value (or a count line written
+  // twice) would shift every value by a cell and drop the last ones.
+  constexpr long kCounted = 1000000;  // surplus items counted at most
+  std::string item, first;
+  long more = 0;
+  int line = 0;
+  for (ReadStatus st = r.read(item); st != ReadStatus::end && st != ReadStatus::slash && more < kCounted;
+       st = r.read(item)) {
+    if (st == ReadStatus::null) continue;
+    if (more++ == 0) {
+      line = cs.line_number();
+      first = item.substr(0, 40);
+    }
+  }
+  if (more > 0) {
+    DIAG_PRINT_ERROR(m, "Wrong number of values in file: ", name,
+                     "  The count line gives " + std::to_string(n) + " cells (" + std::to_string(count) +
+                         " values), but " + (more < kCounted ? std::to_string(more) : "more than " + std::to_string(more)) +
+                         " more follow, the first on line " + std::to_string(line) + ": " + first + ".",
+                     "  Every full-grid cell takes one value; a count line written twice shifts them all.");
+  }
 }
 
 }  // namespace

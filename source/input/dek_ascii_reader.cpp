@@ -40,6 +40,15 @@ struct DekBlock {
   DIAG_PRINT_ERROR(m, what, b.name, "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
 }
 
+// A value of a step that is missing or not a finite number.
+[[noreturn]] void value_error(Model& m, CardStream& cs, const char* what, const DekBlock& b, const ListReader& r,
+                              std::size_t i, ReadStatus st) {
+  const std::string item = st == ReadStatus::end ? std::string("the file ends") : "\"" + r.last_item().substr(0, 40) + "\"";
+  DIAG_PRINT_ERROR(m, what, b.name, "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()),
+                   "  Value " + std::to_string(i + 1) + " of " + std::to_string(b.nd) + " of step " +
+                       std::to_string(b.ntimes) + ": " + item + " (each value is a finite number)");
+}
+
 // Reads one block from just after its BEGSCL/BEGVEC line to its ENDDS line.
 DekBlock read_block(Model& m, CardStream& cs, int ncomp, const char* what) {
   DekBlock b;
@@ -105,7 +114,8 @@ DekBlock read_block(Model& m, CardStream& cs, int ncomp, const char* what) {
       ListReader rv = cs.reader();
       for (std::size_t i = 0; i < nd; ++i)
         for (std::size_t c = 0; c < static_cast<std::size_t>(ncomp); ++c)
-          if (!ListReader::succeeded(rv.read(b.vals[base + c * nd + i]))) block_error(m, cs, what, b);
+          if (const ReadStatus st = rv.read(b.vals[base + c * nd + i]); !ListReader::succeeded(st))
+            value_error(m, cs, what, b, rv, i, st);
     } else if (card == "ENDDS") {
       return b;
     }

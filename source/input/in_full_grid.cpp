@@ -1,5 +1,7 @@
 #include "input/in_full_grid.h"
 
+#include <cmath>
+
 #include "core/model.h"
 #include "geospatial/geo_map.h"
 #include "interpolation/interp_lib.h"
@@ -28,6 +30,18 @@ void in_full_to_cells(const Model& m, const Array<float, 2>& full, Array<float>&
   } else {
     MAP_VEC_FULL2ACTIVE(m, full, xcells, ycells);
   }
+}
+
+int in_first_nonfinite(const Model& m, const float* full, int ncomp) {
+  const auto& geo = m.geo;
+  const bool mesh = geo.ncellpoly > 0 || !geo.mapfull2act.allocated();
+  for (int id = 1; id <= geo.ncellsfull; ++id) {
+    if (!mesh && geo.mapfull2act(id) == 0) continue;
+    const float* v = full + static_cast<std::size_t>(id - 1) * static_cast<std::size_t>(ncomp);
+    for (int c = 0; c < ncomp; ++c)
+      if (!std::isfinite(v[c])) return id;
+  }
+  return 0;
 }
 
 }  // namespace zeb

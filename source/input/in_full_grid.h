@@ -16,4 +16,12 @@ void in_full_to_cells(const Model& m, const Array<float>& full, Array<float>& ce
 // full(1, id) is the x and full(2, id) the y component.
 void in_full_to_cells(const Model& m, const Array<float, 2>& full, Array<float>& xcells, Array<float>& ycells);
 
+// The first full-grid entry (from 1) that reaches an active cell and holds a
+// component that is not a finite number, 0 when there is none.  full holds
+// ncellsfull entries of ncomp components each, the components of an entry
+// together.  An entry reaches a cell when it has an active cell (Cartesian
+// and telescoping grids; the entries of land are dropped unread) or is a
+// mesh node.
+int in_first_nonfinite(const Model& m, const float* full, int ncomp);
+
 }  // namespace zeb

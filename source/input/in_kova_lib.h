@@ -57,6 +57,11 @@ void READSCALTIMEH5(Model& m, const std::string& file, const std::string& path, 
 void READVECTIMEH5(Model& m, const std::string& file, const std::string& path, float time, Array<float>& x,
                    Array<float>& y, double& reftime, int& status);
 
+// What the group at path holds in place of readable values, for the message
+// of a caller whose reader returned a negative status, e.g.
+//   scalar dataset, "Values": text (strings), 1 x 288
+std::string in_kova_dataset_held(const std::string& file, const std::string& path);
+
 // One float array property of a group (a series' "Times", "Flow", ...): n
 // values, values allocated with n entries.  Every failure stops the run.
 void READ_DATASETH5(Model& m, const std::string& file, const std::string& group, const std::string& property, int& n,

@@ -11,6 +11,7 @@
 #include "input/in_full_grid.h"
 #include "input/in_kova_lib.h"
 #include "input/kova_input.h"
+#include "input/series_checks.h"
 #include "kova/kova.h"
 #include "utilities/diag_lib.h"
 
@@ -64,6 +65,15 @@ void check_value_count(Model& m, KovaInput& in) {
                    " " + std::string("  Full-grid cells:") + list_directed(m.geo.ncellsfull));
 }
 
+// A vector dataset holds two components (x, y) per value.
+void check_components(Model& m, KovaInput& in) {
+  int c = 0, st = 0;
+  KV_GET_DATASET_NUMCOMPONENTS(in.group_id(), c, st);
+  if (st < 0 || c == 2) return;  // not a vector dataset: the value read reports it
+  DIAG_PRINT_ERROR(m, "Vector dataset does not hold two components (x, y):", in.file_line(), in.path_line(),
+                   " " + std::string("  Components per value:") + list_directed(c));
+}
+
 void read_step_count(Model& m, KovaInput& in, Read& r) {
   int st = 0;
   KV_GET_DATASET_NUM_TIMES(in.group_id(), r.nsteps, st);
@@ -72,13 +82,43 @@ void read_step_count(Model& m, KovaInput& in, Read& r) {
                      in.file_line(), in.path_line());
 }
 
+// Stored times are finite and do not decrease: the last step is the latest
+// state, and a step found by its time is the one meant.
+void check_times(Model& m, KovaInput& in, const std::vector<double>& times) {
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const int step = static_cast<int>(i) + 1;
+    if (!std::isfinite(times[i]))
+      DIAG_PRINT_ERROR(m, "Dataset time is not a finite number:", in.file_line(), in.path_line(),
+                       KovaInput::step_line(step), " " + std::string("  Time: ") + in_number_text(times[i]));
+    if (i > 0 && times[i] < times[i - 1])
+      DIAG_PRINT_ERROR(m, "Dataset times decrease:", in.file_line(), in.path_line(), KovaInput::step_line(step),
+                       " " + std::string("  Time: ") + in_number_text(times[i]) + " after " +
+                           in_number_text(times[i - 1]));
+  }
+}
+
 // All step times; false when they cannot be read.
-bool read_times(KovaInput& in, int nsteps, std::vector<double>& times) {
+bool read_times(Model& m, KovaInput& in, int nsteps, std::vector<double>& times) {
   if (nsteps < 1) return false;
   times.assign(static_cast<std::size_t>(nsteps), 0.0);
   int st = 0;
   KV_GET_DATASET_TIMES(in.group_id(), nsteps, times.data(), st);
-  return st >= 0;
+  if (st < 0) return false;
+  check_times(m, in, times);
+  return true;
+}
+
+// Every value that reaches a cell is a finite number.
+void check_values(Model& m, KovaInput& in, const Read& r, const std::vector<float>& full) {
+  const int id = in_first_nonfinite(m, full.data(), r.ncomp);
+  if (id == 0) return;
+  std::string value;
+  for (int c = 0; c < r.ncomp; ++c)
+    value += " " + in_number_text(full[static_cast<std::size_t>(id - 1) * static_cast<std::size_t>(r.ncomp) +
+                                     static_cast<std::size_t>(c)]);
+  DIAG_PRINT_ERROR(m, "Dataset value is not a finite number:", in.file_line(), in.path_line(),
+                   KovaInput::step_line(r.step),
+                   " " + std::string("  Full-grid cell:") + list_directed(id) + "  Value:" + value);
 }
 
 void read_reference_time(Model& m, KovaInput& in, Read& r) {
@@ -112,6 +152,7 @@ bool read_dataset(Model& m, const std::string& file, const std::string& path, Re
   KovaInput in(file, path);
   if (!open_dataset(m, in, r)) return false;
   check_value_count(m, in);
+  if (r.ncomp == 2) check_components(m, in);
 
   std::vector<double> times;
   bool times_ok = true;
@@ -127,7 +168,7 @@ bool read_dataset(Model& m, const std::string& file, const std::string& path, Re
       break;
     case Pick::nearest: {
       read_step_count(m, in, r);
-      times_ok = read_times(in, r.nsteps, times);
+      times_ok = read_times(m, in, r.nsteps, times);
       double best = 0.0;
       r.step = times_ok ? nearest_step(times, r.want, best) : 1;
       if (!times_ok) {
@@ -149,22 +190,24 @@ bool read_dataset(Model& m, const std::string& file, const std::string& path, Re
   if (r.ncomp == 1) KV_READ_SCALAR_VALUES_TIMESTEP(in.group_id(), r.step, n, full.data(), st);
   else KV_READ_VECTOR_VALUES_TIMESTEP(in.group_id(), r.step, n, r.ncomp, full.data(), st);
   if (st < 0) {
+    const std::string held = " " + std::string("  The group holds: ") + kova_dataset_description(in.group_id());
     in.close();
     if (r.values_fatal) {
       const int shown = r.pick == Pick::nearest ? r.nsteps : r.step;
-      if (r.pick == Pick::first) DIAG_PRINT_ERROR(m, r.values_message, in.file_line(), in.path_line());
-      DIAG_PRINT_ERROR(m, r.values_message, in.file_line(), in.path_line(), KovaInput::step_line(shown));
+      if (r.pick == Pick::first) DIAG_PRINT_ERROR(m, r.values_message, in.file_line(), in.path_line(), held);
+      DIAG_PRINT_ERROR(m, r.values_message, in.file_line(), in.path_line(), KovaInput::step_line(shown), held);
     }
     r.status = r.pick == Pick::given ? 3 : st;
     return false;
   }
+  check_values(m, in, r, full);
 
   // The time of the step and the reference time.
   if (r.pick == Pick::given || r.pick == Pick::last) {
     int nsteps = r.nsteps;
     int stc = 0;
     if (r.pick == Pick::given) KV_GET_DATASET_NUM_TIMES(in.group_id(), nsteps, stc);
-    times_ok = stc >= 0 && read_times(in, nsteps, times) && r.step >= 1 && r.step <= nsteps;
+    times_ok = stc >= 0 && read_times(m, in, nsteps, times) && r.step >= 1 && r.step <= nsteps;
     if (times_ok) {
       r.time = static_cast<float>(times[static_cast<std::size_t>(r.step - 1)]);
     } else {
@@ -198,6 +241,13 @@ void deliver(const Model& m, const std::vector<float>& full, Array<float>& x, Ar
 }
 
 }  // namespace
+
+std::string in_kova_dataset_held(const std::string& file, const std::string& path) {
+  KovaInput in(file, path);
+  if (in.open_file() < 0) return "a file that cannot be opened as a KOVA file";
+  if (in.open_group(in.path()) < 0) return "no group of that path";
+  return kova_dataset_description(in.group_id());
+}
 
 void READSCALH5(Model& m, const std::string& file, const std::string& path, Array<float>& values, int& status) {
   Read r;

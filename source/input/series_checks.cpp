@@ -7,13 +7,11 @@
 
 namespace zeb {
 
-namespace {
-std::string short_real(float v) {
+std::string in_number_text(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  std::snprintf(buf, sizeof buf, "%g", v);
   return buf;
 }
-}  // namespace
 
 void series_check_count(Model& m, int n, const std::string& header_message, const std::string& file) {
   if (n < 1) DIAG_PRINT_ERROR(m, header_message, file, "  The series holds no entries (count " + std::to_string(n) + ")");
@@ -25,7 +23,7 @@ void series_check_increasing(Model& m, int n, const Array<float>& t, const std::
     std::string where = "  Entry " + std::to_string(k);
     if (line_of) where += " at line " + std::to_string(line_of[k - 1]);
     DIAG_PRINT_ERROR(m, "Times do not increase in series file: ", file,
-                     where + ": time " + short_real(t(k)) + " after " + short_real(t(k - 1)));
+                     where + ": time " + in_number_text(t(k)) + " after " + in_number_text(t(k - 1)));
   }
 }
 

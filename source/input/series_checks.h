@@ -1,4 +1,4 @@
-// Checks shared by the series readers (".xys", ".tsd").  Later interpolation
+// Checks shared by the series readers (".xys", ".tsd", KOVA series arrays).  Later interpolation
 // in time divides by the differences of successive times, so a series must
 // hold at least one entry and its times must increase strictly.
 #pragma once
@@ -10,6 +10,9 @@
 namespace zeb {
 
 struct Model;
+
+// A number for a message in its shortest form: "12.5", "1e+30", "nan", "-inf".
+std::string in_number_text(double v);
 
 // Stops the run when n < 1: the first line is the reader's own header message.
 void series_check_count(Model& m, int n, const std::string& header_message, const std::string& file);

@@ -196,6 +196,12 @@ void KV_GET_SCALAR_DATASETS_INFO(hid_t id, int& count, int& width, int& error);
 void KV_GET_VECTOR_DATASETS_INFO(hid_t id, int& count, int& width, int& error);
 void KV_GET_SCALAR_DATASET_PATHS(hid_t id, int count, int width, std::vector<std::string>& paths, int& error);
 void KV_GET_VECTOR_DATASET_PATHS(hid_t id, int count, int width, std::vector<std::string>& paths, int& error);
+// What a group holds in place of a readable dataset, in words for a message:
+// its kind ("scalar dataset", "vector dataset", or the group type it bears)
+// and its "Values" array: the kind of number or text, and the extent
+// (steps x values [x components]), e.g.
+//   scalar dataset, "Values": text (strings), 1 x 288
+std::string kova_dataset_description(hid_t gid);
 
 // ---- editing stored steps (kova_dataset_edit.cpp) ---------------------------------------
 void KV_WRITE_SCALAR_TIMESTEP_PORTION(hid_t gid, int step, int n, int first, const float* values,

@@ -262,6 +262,35 @@ void KV_READ_ACTIVE_VALS_AT_INDEX(hid_t gid, int location, int first_step, int m
   if (error >= 0) flags_to_int(bytes, flags);
 }
 
+std::string kova_dataset_description(hid_t gid) {
+  std::string text;
+  const int kind = dataset_kind(gid);
+  if (kind == 1) {
+    text = "scalar dataset";
+  } else if (kind == 2) {
+    text = "vector dataset";
+  } else {
+    std::string type;
+    text = read_string_attr(gid, "Grouptype", type) < 0 ? "a group without a dataset's \"Grouptype\""
+                                                        : "a group of type \"" + type + "\", not a dataset";
+  }
+  Handle dset;
+  DsetInfo info;
+  if (!dataset_exists(gid, "Values")) return text + ", no \"Values\" array";
+  if (open_dataset(gid, "Values", dset, info) < 0) return text + ", \"Values\": not a simple array of 1 to 3 dimensions";
+  switch (info.cls) {
+    case H5T_FLOAT: text += ", \"Values\": real numbers of " + std::to_string(info.size) + " bytes"; break;
+    case H5T_INTEGER: text += ", \"Values\": integers"; break;
+    case H5T_STRING: text += ", \"Values\": text (strings)"; break;
+    case H5T_COMPOUND: text += ", \"Values\": compound records"; break;
+    default: text += ", \"Values\": of HDF5 type class " + std::to_string(static_cast<int>(info.cls)); break;
+  }
+  text += ", ";
+  for (int i = 0; i < info.rank; ++i) text += (i > 0 ? " x " : "") + std::to_string(info.dims[i]);
+  if (info.rank == 0) text += "a single value";
+  return text;
+}
+
 void KV_GET_SCALAR_DATASETS_INFO(hid_t id, int& count, int& width, int& error) {
   count_paths(id, KV_GT_DATASET_SCALAR, count, width, error);
 }

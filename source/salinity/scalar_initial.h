@@ -219,8 +219,9 @@ void init(Model& m) {
                        "  The initial condition is read from a KOVA (.h5) or a text (.txt) file.");
     }
     if (status != 0) {
-      DIAG_PRINT_ERROR(m, T::ic_dataset_msg, "  File: " + file, "  Path: " + std::string(rtrim(T::icpath(s))),
-                       "  Status: " + std::to_string(status));
+      const std::string path(rtrim(T::icpath(s)));
+      DIAG_PRINT_ERROR(m, T::ic_dataset_msg, "  File: " + file, "  Path: " + path,
+                       "  The values cannot be read as real numbers: the path holds " + in_kova_dataset_held(file, path));
     }
   } else {
     laplace<T>(m);

@@ -13,62 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "cases/bad_input_cases.h"
 #include "input/kova_fixtures.h"
 #include "support/run_program.h"
 
-using zeb::test::fresh_dir;
-using zeb::test::read_file;
-using zeb::test::run_zeb2d;
-using zeb::test::write_file;
+using namespace zeb::test;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Spoil = std::function<void(const std::string& dir)>;
-
-// Replaces the first line of the file that begins with `start` by `line`.
-Spoil set_line(const std::string& file, const std::string& start, const std::string& line) {
-  return [=](const std::string& dir) {
-    std::string text = read_file(dir + "/" + file);
-    std::size_t at = text.compare(0, start.size(), start) == 0 ? 0 : text.find('\n' + start);
-    ASSERT_NE(at, std::string::npos) << start << " not in " << file;
-    if (at > 0) ++at;
-    const std::size_t end = text.find('\n', at);
-    text.replace(at, end == std::string::npos ? std::string::npos : end - at, line);
-    write_file(dir + "/" + file, text);
-  };
-}
-
 const std::string& basin_file() {
   static const std::string name = "basin.zbcards";
   return name;
-}
-
-// Adds a line to the card file just before END_PARAMETERS.
-Spoil add_card(const std::string& file, const std::string& card) {
-  return set_line(file, "END_PARAMETERS", card + "\nEND_PARAMETERS");
-}
-
-// Replaces the first occurrence of `from` in the file by `to`.
-Spoil replace_text(const std::string& file, const std::string& from, const std::string& to) {
-  return [=](const std::string& dir) {
-    std::string text = read_file(dir + "/" + file);
-    const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from << " not in " << file;
-    write_file(dir + "/" + file, text.replace(at, from.size(), to));
-  };
-}
-
-// Keeps the first n lines of the file.
-Spoil keep_lines(const std::string& file, int n) {
-  return [=](const std::string& dir) {
-    const std::string text = read_file(dir + "/" + file);
-    std::size_t at = 0;
-    for (int k = 0; k < n && at != std::string::npos; ++k) at = text.find('\n', at) + 1;
-    ASSERT_NE(at, std::string::npos) << file << " has fewer than " << n << " lines";
-    write_file(dir + "/" + file, text.substr(0, at));
-  };
 }
 
 constexpr const char* kOutputCase = "tests/mutation_cases/output";
@@ -109,19 +66,11 @@ Spoil velocity_without_right(const std::string& file) {
   };
 }
 
-struct Case {
-  const char* label;
-  const char* example;  // folder under examples/, or a path under the source tree (with a '/')
-  Spoil spoil;
-  std::vector<std::string> messages;  // texts on the screen and in the log
-  bool screen_only = false;           // stopped before the log was begun
-};
-
 }  // namespace
 
 TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
   const std::string basin = "basin.zbcards", harbour = "harbour.zbcards", lagoon = "lagoon.zbcards";
-  const Case cases[] = {
+  const BadCase cases[] = {
       // Card values that are not finite numbers.
       {"time step inf",
        "basin",
@@ -406,7 +355,8 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
          fs::remove(dir + "/rough.h5");
          zeb::test::write_kova_dataset(dir + "/rough.h5", true, "Datasets/Roughness", 1, {{0.0, v}});
        },
-       {"Invalid value in the roughness dataset (ROUGHNESS_HEIGHT):", "File: rough.h5  Path: Datasets/Roughness"}},
+       {"Dataset value is not a finite number:", "File: rough.h5", "Path: Datasets/Roughness",
+        "Full-grid cell:          21  Value: nan"}},
       // Cell latitudes.
       {"latitude of 100 degrees",
        kFlowCase,
@@ -425,25 +375,5 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        add_card(basin, "! " + std::string(2 << 20, 'x')),
        {"Could not open the card file:", "is longer than 1048576 characters"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    const std::string dir = fresh_dir("bad");
-    const std::string src = std::string(ZEB_SOURCE_DIR) + (std::strchr(c.example, '/') ? "/" : "/examples/") + c.example;
-    for (const auto& f : fs::directory_iterator(src))
-      if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
-    c.spoil(dir);
-    std::string card;
-    for (const auto& f : fs::directory_iterator(dir))
-      if (f.path().extension() == ".zbcards" && f.path().filename() != "advanced.zbcards") card = f.path().filename();
-    const auto r = run_zeb2d(dir, {card}, "", /*closed_stdin=*/true);
-    EXPECT_NE(r.status, 0) << r.output;
-    EXPECT_EQ(r.output.find("END OF SIMULATION"), std::string::npos) << r.output;
-    const std::string log = c.screen_only ? std::string() : read_file(dir + "/ZEB_DIAG.txt");
-    for (const auto& text : c.messages) {
-      EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
-      if (!c.screen_only) {
-        EXPECT_NE(log.find(text), std::string::npos) << text << " (log)\n" << log;
-      }
-    }
-  }
+  for (const auto& c : cases) expect_bad_case_stops(c);
 }

@@ -228,6 +228,36 @@ TEST(HotKova, OnlyAWaterLevelGivesPressureAndStillWater) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+TEST(HotKova, StatesWithoutWaterLevelsOrBeforeTheStartStop) {
+  const std::string dir = fresh_dir("unmeant");
+  auto wp = hottest::basin(dir);
+  Model& w = *wp;
+  const std::string file = dir + "/state.h5";
+  auto reader = [&] {
+    auto rp = hottest::basin(dir, false);
+    rp->hot.coldstart = false;
+    rp->hot.icfile = file;
+    return rp;
+  };
+  // Velocities only: the levels would be the set-up's.
+  WRITEVECH5(w, file, "Datasets/", "Current_Velocity", w.flow.u, w.flow.v, "m/s", 2.0f, 1);
+  auto r1 = reader();
+  expect_stops(*r1, dir, [&] { HOT_READ(*r1); }, "The initial-condition file holds no water level: " + file);
+  // A pressure alone gives the levels.
+  WRITESCALH5(w, file, "Datasets/", "Water_Pressure", w.flow.p, "m^2/s^2", 2.0f, 1);
+  auto r2 = reader();
+  quiet_read(*r2);
+  EXPECT_TRUE(r2->hot.hotpresread);
+  for (int i = 1; i <= r2->geo.ncells; ++i) EXPECT_EQ(r2->flow.eta(i), w.flow.p(i) * w.flow.gravinv) << i;
+  // A state stored before the start of the run.
+  fs::remove(file);
+  WRITESCALH5(w, file, "Datasets/", "Water_Elevation", w.flow.eta, "m", -2.0f, 1);
+  auto r3 = reader();
+  expect_stops(*r3, dir, [&] { HOT_READ(*r3); }, "The hot-start state lies before the start of the run: " + file);
+  EXPECT_NE(read_file(dir + "/ZEB_DIAG.txt").find("   Time: -2 hrs (hours after the run's start date)"),
+            std::string::npos);
+}
+
 TEST(HotKinds, KindTextsTable) {
   struct Case {
     const char* path;
@@ -357,11 +387,21 @@ TEST(HotAscii, ReaderStopsOnNamesAndFilesItCannotPlace) {
                                          std::to_string(n + 1) + "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 1.0\n" +
                                          values + "ENDDS\n");
   expect_stops(m, dir, [&] { HOT_READ(m); }, "Invalid initial conditions size");
-  // A missing super file, and a sediment file while sediment is off: passed over.
+  // A state stored before the start of the run (minus 3 hours, written in seconds).
+  values.clear();
+  for (int i = 0; i < n; ++i) values += "1.0\n";
+  write_file(dir + "/state_eta.dat", "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " + std::to_string(n) + "\nNC " +
+                                         std::to_string(n) + "\nNAME \"Water_Elevation\"\nTS 0 -10800.0\n" + values +
+                                         "ENDDS\n");
+  expect_stops(m, dir, [&] { HOT_READ(m); },
+               "The hot-start state lies before the start of the run: " + dir + "/state_eta.dat");
+  EXPECT_NE(read_file(dir + "/ZEB_DIAG.txt").find("   Time: -3 hrs"), std::string::npos);
+  // A missing super file, and a sediment file while sediment is off: passed
+  // over unopened, so the state lacks only its water level.
   m.hot.icfile = dir + "/absent.sup";
   expect_stops(m, dir, [&] { HOT_READ_SUP(m, m.hot.icfile); }, "Could not open file:");
   sup(dir + "/state_depth.dat");
-  ::testing::internal::CaptureStdout();
-  EXPECT_NO_THROW(HOT_READ(m));
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Starting Hot Start\n");
+  m.hot.hotwseread = m.hot.hotpresread = false;  // the level read above
+  expect_stops(m, dir, [&] { HOT_READ(m); }, "The initial-condition file holds no water level: " + dir + "/state.sup");
+  EXPECT_EQ(read_file(dir + "/ZEB_DIAG.txt").find("Depth"), std::string::npos);
 }

@@ -22,6 +22,8 @@ inline std::unique_ptr<Model> basin(const std::string& dir, bool moving = true) 
   m.out.outgrp[1].file = dir + "/none_wse.h5";
   m.out.simlabel = "Simulation";
   m.com.reftime = 2458849.5;
+  m.com.durationhrs = 100.0f;  // a run that goes on past every start time of the tests
+  m.com.stimet = m.com.durationhrs * 3600.0f;
   if (moving) {
     steptest::set_level(m, [](double x, double y) { return 0.01 * x - 0.003 * y + 0.1; });
     for (int i = 1; i <= m.geo.ncellsD; ++i) {

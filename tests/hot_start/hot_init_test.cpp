@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/run_stopped.h"
 #include "hot_start/hot_fixture.h"
 #include "hot_start/hot_lib.h"
 #include "support/run_program.h"
@@ -45,6 +46,29 @@ TEST(HotInit, StartTimeTable) {
   const std::string log = read_file(dir + "/ZEB_DIAG.txt");  // of the last case
   EXPECT_NE(log.find("   Hot Start Time:       36.000 hours\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" *** Hot Start Initialization Complete ***"), std::string::npos);
+}
+
+TEST(HotInit, AStateAtOrAfterTheEndOfTheRunStops) {
+  // The fixture's run ends at 100 h: a state a step before it leaves a step
+  // to run; one at the end leaves none.
+  const std::string dir = fresh_dir("end");
+  auto mp = hottest::basin(dir);
+  Model& m = *mp;
+  m.hot.icfile = "state.h5";
+  m.hot.ictime = 99.9f;
+  quiet_init(m);
+  EXPECT_LT(m.com.ctime, m.com.stimet);
+  auto ep = hottest::basin(dir);
+  Model& e = *ep;
+  e.hot.icfile = "state.h5";
+  e.hot.ictime = 100.0f;
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(HOT_INIT(e), RunStopped);
+  const std::string screen = ::testing::internal::GetCapturedStdout();
+  for (const char* line : {" ERROR: The hot-start state lies at or after the end of the run: state.h5",
+                           "   Start time of the continued run: 100 hrs",
+                           "   End of the run (DURATION_RUN, from the start date): 100 hrs"})
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
 }
 
 TEST(HotInit, WetDryRuleTable) {

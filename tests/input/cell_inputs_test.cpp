@@ -78,7 +78,8 @@ TEST(CellText, AnyNumberOfValuesToALine) {
   Array<float> s1 = cells(q.m), s3 = cells(q.m);
   int status = 0;
   READSCALTXT(q.m, q.write("one.txt", one), s1, status);
-  READSCALTXT(q.m, q.write("three.txt", three), s3, status);
+  // Blank lines after the values are no values.
+  READSCALTXT(q.m, q.write("three.txt", three + "\n  \n"), s3, status);
   expect_active(q.m, s1, a, "one a line");
   EXPECT_EQ(s1.storage(), s3.storage());
 }
@@ -114,6 +115,23 @@ TEST(CellText, MalformedFilesStopNamingTheFile) {
       {"a word among the values", true, "20 2\n1 2\n3 x\n",
        {" ERROR: Problem reading values in file:", "{file}", "   Value 2 of 20, line 3"}},
       {"no count line", false, "", {" ERROR: Problem reading the number of cells and dimensions in file:", "{file}"}},
+      // A surplus would shift the field by a cell and drop the last values.
+      {"one value too many", false, "20 1\n1 2 3 4 5 6 7 8 9 10\n11 12 13 14 15 16 17 18 19 20 21\n",
+       {" ERROR: Wrong number of values in file:", "{file}",
+        "   The count line gives 20 cells (20 values), but 1 more follow, the first on line 3: 21.",
+        "   Every full-grid cell takes one value; a count line written twice shifts them all."}},
+      {"the count line written twice", false, "20 1\n20 1\n1 2 3 4 5 6 7 8 9 10\n11 12 13 14 15 16 17 18 19 20\n",
+       {" ERROR: Wrong number of values in file:", "{file}",
+        "   The count line gives 20 cells (20 values), but 2 more follow, the first on line 4: 19.",
+        "   Every full-grid cell takes one value; a count line written twice shifts them all."}},
+      {"a pair too many", true, "20 2\n" + [] {
+         std::string t;
+         for (int k = 0; k < 21; ++k) t += "1 2\n";
+         return t;
+       }(),
+       {" ERROR: Wrong number of values in file:", "{file}",
+        "   The count line gives 20 cells (40 values), but 2 more follow, the first on line 22: 1.",
+        "   Every full-grid cell takes one value; a count line written twice shifts them all."}},
   };
   for (const auto& c : cases) {
     QuietModel q("txt_bad");

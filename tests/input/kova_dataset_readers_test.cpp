@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/model.h"
 #include "input/in_kova_lib.h"
@@ -268,12 +269,70 @@ TEST(KovaDatasets, FailuresThatStopTheRun) {
   EXPECT_LT(neg, 0);
   EXPECT_EQ(b.stop_lines([&] { READVECH5(b.m, file, "Sim/eta", x, y, status); }),
             (std::vector<std::string>{" ERROR: Could not read vector dataset from", "    File: " + file,
-                                      "    Path: Sim/eta"}));
+                                      "    Path: Sim/eta",
+                                      "    The group holds: scalar dataset, \"Values\": real numbers of 4 bytes, 3 x 20"}));
   EXPECT_EQ(b.stop_lines([&] { READSCALLASTH5(b.m, file, "Sim/vel", nsteps, a, reftime, time, status); }),
             (std::vector<std::string>{" ERROR: Could not read last time step scalar values from", "    File: " + file,
-                                      "    Path: Sim/vel", "    Time step:            2"}));
+                                      "    Path: Sim/vel", "    Time step:            2",
+                                      "    The group holds: vector dataset, \"Values\": real numbers of 4 bytes, 2 x 20 x 2"}));
   READVECLASTH5(b.m, file, "Sim/eta", nsteps, x, y, reftime, time, neg);
   EXPECT_LT(neg, 0);
+}
+
+TEST(KovaDatasets, ValuesAndTimesThatCannotBeMeantStopTheRun) {
+  Block b("kv_unmeant");
+  const std::string file = b.path("d.h5");
+  const float nan = std::nanf("");
+  // A value that is not a number where no cell takes it (land at full-grid
+  // cell 8) is dropped with the land; one that reaches a cell stops the run.
+  std::vector<float> land = Block::step_values(0), wet = Block::step_values(0);
+  land[7] = nan;
+  wet[6] = nan;
+  write_kova_dataset(file, true, "Sim/land", 1, {{0.0, land}});
+  write_kova_dataset(file, false, "Sim/wet", 1, {{0.0, wet}});
+  std::vector<float> vel(40, 1.0f);
+  vel[2 * 3 - 1] = std::numeric_limits<float>::infinity();  // y of full-grid cell 3
+  write_kova_dataset(file, false, "Sim/vel", 2, {{0.0, vel}});
+  // Times that go back, and a time that is not a number.
+  write_kova_dataset(file, false, "Sim/back", 1, {{0.0, land}, {2.0, land}, {1.0, land}});
+  write_kova_dataset(file, false, "Sim/nantime", 1, {{0.0, land}, {std::nan(""), land}});
+  Array<float> a = b.cells(), x = b.cells(), y = b.cells();
+  int nsteps = 0, status = -1;
+  double reftime = 0.0;
+  float time = 0.0f;
+  READSCALH5(b.m, file, "Sim/land", a, status);
+  EXPECT_EQ(status, 0);
+  b.expect_active(a, land, "NaN on land");
+  const std::string f = "    File: " + file;
+  EXPECT_EQ(b.stop_lines([&] { READSCALH5(b.m, file, "Sim/wet", a, status); }),
+            (std::vector<std::string>{" ERROR: Dataset value is not a finite number:", f, "    Path: Sim/wet",
+                                      "    Time step:            1", "    Full-grid cell:           7  Value: nan"}));
+  EXPECT_EQ(b.stop_lines([&] { READVECLASTH5(b.m, file, "Sim/vel", nsteps, x, y, reftime, time, status); }),
+            (std::vector<std::string>{" ERROR: Dataset value is not a finite number:", f, "    Path: Sim/vel",
+                                      "    Time step:            1", "    Full-grid cell:           3  Value: 1 inf"}));
+  EXPECT_EQ(b.stop_lines([&] { READSCALLASTH5(b.m, file, "Sim/back", nsteps, a, reftime, time, status); }),
+            (std::vector<std::string>{" ERROR: Dataset times decrease:", f, "    Path: Sim/back",
+                                      "    Time step:            3", "    Time: 1 after 2"}));
+  EXPECT_EQ(b.stop_lines([&] { READSCALTIMEH5(b.m, file, "Sim/nantime", 0.0f, a, reftime, status); }),
+            (std::vector<std::string>{" ERROR: Dataset time is not a finite number:", f, "    Path: Sim/nantime",
+                                      "    Time step:            2", "    Time: nan"}));
+}
+
+TEST(KovaDatasets, WrongShapesAndTypesSayWhatTheGroupHolds) {
+  Block b("kv_shapes");
+  const std::string file = b.h5py_file();
+  ASSERT_FALSE(file.empty());
+  Array<float> a = b.cells(), x = b.cells(), y = b.cells();
+  int status = 0;
+  EXPECT_EQ(b.stop_lines([&] { READVECH5(b.m, file, "Sim/vel3", x, y, status); }),
+            (std::vector<std::string>{" ERROR: Vector dataset does not hold two components (x, y):", "    File: " + file,
+                                      "    Path: Sim/vel3", "    Components per value:           3"}));
+  READSCALH5(b.m, file, "Sim/strings", a, status);
+  EXPECT_LT(status, 0);
+  EXPECT_EQ(a(1), kUntouched);
+  EXPECT_EQ(in_kova_dataset_held(file, "Sim/strings"), "scalar dataset, \"Values\": text (strings), 1 x 20");
+  EXPECT_EQ(in_kova_dataset_held(file, "Sim"), "a group of type \"MULTI DATASETS\", not a dataset, no \"Values\" array");
+  EXPECT_EQ(in_kova_dataset_held(file, "Sim/none"), "no group of that path");
 }
 
 TEST(KovaDatasets, MeshCellsTakeTheMeanOfTheirNodes) {
@@ -309,4 +368,18 @@ TEST(KovaProperty, SeriesArrayAndItsMessages) {
             std::vector<std::string>{" ERROR: Unable to open dataset: 'Boundary/River 2from file: '" + file + "'"});
   EXPECT_EQ(q.stop_lines([&] { READ_DATASETH5(q.m, file, "Boundary/River 1", "Times", n, v); }),
             std::vector<std::string>{" ERROR: Unable to obtain number of times from file: '" + file + "'"});
+  // A value that is not a number, and times (of any "_Times" name) that do not increase.
+  zeb::test::write_kova_property(file, false, "Boundary/River 3", "Flow", {10.0f, std::nanf(""), 15.0f});
+  zeb::test::write_kova_property(file, false, "Boundary/River 4", "Vel_Times", {0.0f, 1.0f, 1.0f});
+  zeb::test::write_kova_property(file, false, "Boundary/River 5", "Times_Of_Day", {0.0f, 2.0f, 1.0f});
+  EXPECT_EQ(q.stop_lines([&] { READ_DATASETH5(q.m, file, "Boundary/River 3", "Flow", n, v); }),
+            (std::vector<std::string>{" ERROR: Value is not a finite number in series file:",
+                                      " " + file + "  Group: Boundary/River 3  Property: Flow", "   Entry 2 of 3: nan"}));
+  EXPECT_EQ(q.stop_lines([&] { READ_DATASETH5(q.m, file, "Boundary/River 4", "Vel_Times", n, v); }),
+            (std::vector<std::string>{" ERROR: Times do not increase in series file:",
+                                      " " + file + "  Group: Boundary/River 4  Property: Vel_Times",
+                                      "   Entry 3: time 1 after 1"}));
+  // Only time arrays need to increase.
+  READ_DATASETH5(q.m, file, "Boundary/River 5", "Times_Of_Day", n, v);
+  EXPECT_EQ(n, 3);
 }

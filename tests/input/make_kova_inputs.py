@@ -12,6 +12,8 @@ DIR/datasets.h5    dataset groups read by the dataset readers:
                    Sim/vel      vector, 2 steps of 20 values
                    Sim/noref    scalar without "Reftime"
                    Sim/badtimes scalar whose "Times" holds a text, not numbers
+                   Sim/strings  scalar whose "Values" hold texts, 1 step of 20
+                   Sim/vel3     vector of 3 components, 1 step of 20 values
 """
 import sys
 
@@ -93,3 +95,7 @@ with h5py.File(f"{out}/datasets.h5", "w") as f:
                   [[[id, -id] for id in range(1, n + 1)], [[2 * id, 0.5 * id] for id in range(1, n + 1)]])
     dataset_group(sim, "noref", "SCALAR", [0.0], [[1.0] * n], reftime=None)
     dataset_group(sim, "badtimes", "SCALAR", [0.0], [[1.0] * n], times_data=np.array([b"x"], dtype="S1"))
+    dataset_group(sim, "vel3", "VECTOR", [0.0], [[[id, -id, 0.0] for id in range(1, n + 1)]])
+    g = dataset_group(sim, "strings", "SCALAR", [0.0], [[1.0] * n])
+    del g["Values"]
+    g.create_dataset("Values", data=np.array([[b"x"] * n], dtype="S8"))
