@@ -170,7 +170,10 @@ TEST(DredgeInit, SelectionThreshold) {
     } else {
       const auto err = d.setup_stop(lines);
       ASSERT_FALSE(err.empty()) << c.file << " " << c.value;
-      EXPECT_EQ(err[0], " ERROR: No cells specified in Dredge dataset") << c.file << " " << c.value;
+      // A value that is not a number is refused as such, before any selection.
+      const char* want = std::isnan(c.value) ? " ERROR: Dataset value is not a finite number"
+                                             : " ERROR: No cells specified in Dredge dataset";
+      EXPECT_EQ(err[0], want) << c.file << " " << c.value;
     }
   }
 }
