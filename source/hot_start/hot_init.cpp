@@ -111,6 +111,14 @@ void HOT_INIT(Model& m) {
       flow.eta(i) = flow.p(i) * gravinv;
     }
     flow.uv(i) = std::sqrt(flow.u(i) * flow.u(i) + flow.v(i) * flow.v(i));
+    // Finite values of the file can still give no finite depth or speed (1e38 m/s).
+    if (i <= geo.ncells && !(std::isfinite(flow.h(i)) && std::isfinite(flow.uv(i)))) {
+      DIAG_PRINT_ERROR(m, "The hot-start state gives a depth or current speed that is not a finite number: " +
+                              std::string(rtrim(hot.icfile)),
+                       "  Cell " + std::to_string(i) + ": depth " + in_number_text(flow.h(i)) + " m, speed " +
+                           in_number_text(flow.uv(i)) + " m/s (u " + in_number_text(flow.u(i)) + ", v " +
+                           in_number_text(flow.v(i)) + ")");
+    }
   }
 
   // 6. The dummy cell across each boundary face takes its cell's state.

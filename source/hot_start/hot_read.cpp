@@ -7,7 +7,8 @@
 // that happens to bear a temporary name all stay untouched.
 //
 // Of every dataset the last time step is taken; ictime ends as the time of
-// the last of water level, water pressure and velocity that was found.
+// the last of water level, water pressure and velocity that was found, and
+// those three must bear one time: together they are one state.
 // hstarttime is the last time already in the run's own water-level solution
 // file, below which the time loop writes no solution output.
 #include <cmath>
@@ -107,17 +108,32 @@ void HOT_READ_KOVA(Model& m) {
 
   DIAG_PRINT_MESSAGE(m, "", "*** Reading Hot Start File ***");
 
-  // Water level, under the first of its names that the file holds.
   int nsteps = 0, status = -1;
   double reftime = 0.0;
   float time = -999.0f;
+  // Level, pressure and velocity are one state: one time, which starts the clock.
+  std::string first;
+  float first_time = 0.0f;
+  auto state_time = [&](const std::string& path) {
+    hot_check_state_time(m, file, path, status == 4, time);
+    if (first.empty()) {
+      first = path;
+      first_time = time;
+    } else if (time != first_time) {
+      DIAG_PRINT_ERROR(m, "Differing times in the hot-start file: " + file,
+                       "  " + first + ": " + in_number_text(first_time) + " hrs",
+                       "  " + path + ": " + in_number_text(time) + " hrs");
+    }
+    hot.ictime = time;
+  };
+
+  // Water level, under the first of its names that the file holds.
   for (const char* name : {"Water_Elevation", "Water_Surface_Elevation", "Water_Level", "eta", "wse"}) {
     const std::string path = base + name;
     READSCALLASTH5(m, file, path, nsteps, flow.eta, reftime, time, status);
     if (status >= 0) {
-      hot_check_state_time(m, file, path, status == 4, time);
+      state_time(path);
       hot.hotwseread = true;
-      hot.ictime = time;
       DIAG_PRINT_MESSAGE(m, "Read water level: " + path);
       for (int i = 1; i <= n; ++i) flow.p(i) = flow.grav * flow.eta(i);
       break;
@@ -130,12 +146,11 @@ void HOT_READ_KOVA(Model& m) {
     const std::string path = base + "Water_Pressure";
     READSCALLASTH5(m, file, path, nsteps, flow.p, reftime, time, status);
     if (status >= 0) {
-      hot_check_state_time(m, file, path, status == 4, time);
+      state_time(path);
       hot.hotpresread = true;
       DIAG_PRINT_MESSAGE(m, "Read water pressure: " + path, "   Water level calculated from water pressure");
       if (!hot.hotwseread)
         for (int i = 1; i <= n; ++i) flow.eta(i) = flow.p(i) * flow.gravinv;
-      hot.ictime = time;
     }
   }
 
@@ -163,9 +178,8 @@ void HOT_READ_KOVA(Model& m) {
                        "  A velocity dataset holds two real components (x, y) per cell.");
     }
     if (found) {
-      hot_check_state_time(m, file, path, status == 4, time);
+      state_time(path);
       DIAG_PRINT_MESSAGE(m, "Read current velocity: " + path);
-      hot.ictime = time;
     } else {
       DIAG_PRINT_WARNING(m, "Unable to find current velocities ", "    Use one of the following paths and names: ",
                          "      \"Datasets\\Current_Velocity \"", "      \"Datasets\\u \"", "      \"Datasets\\v \"",

@@ -60,6 +60,8 @@ struct State {
   float level = 0.1f;     // every cell's water level [m]
   int cells = kBasinCells;
   int components = 2;     // of the velocity
+  float speed = 0.0f;     // every component of the velocity [m/s]
+  double velocity_hours = -1.0;  // the velocity's own time, when not below 0
 };
 
 Spoil hot_state(const State& st, const std::function<void(const std::string& file)>& after = nullptr) {
@@ -69,7 +71,8 @@ Spoil hot_state(const State& st, const std::function<void(const std::string& fil
     write_kova_dataset(file, true, st.base + "Water_Pressure", 1, {{st.hours, std::vector<float>(n, 9.80665f * st.level)}});
     write_kova_dataset(file, false, st.base + "Water_Elevation", 1, {{st.hours, std::vector<float>(n, st.level)}});
     write_kova_dataset(file, false, st.base + "Current_Velocity", st.components,
-                       {{st.hours, std::vector<float>(n * static_cast<std::size_t>(st.components), 0.0f)}});
+                       {{st.velocity_hours < 0.0 ? st.hours : st.velocity_hours,
+                         std::vector<float>(n * static_cast<std::size_t>(st.components), st.speed)}});
     if (after) after(file);
   };
 }
@@ -201,6 +204,20 @@ TEST(BadDataset, StopsAtSetUpNamingTheFileAndWhatIsWrong) {
        }),
        {"The current velocity of the hot-start file cannot be read: ", "AutoHotStart.h5",
         "vector dataset, \"Values\": text (strings), 1 x 60 x 2"},
+       false,
+       kContinued},
+      {"hot start whose level and velocity differ in time",
+       kRestart,
+       hot_state({.velocity_hours = 11.0}),
+       {"Differing times in the hot-start file: AutoHotStart.h5", "Datasets/Water_Elevation: 12 hrs",
+        "Datasets/Current_Velocity: 11 hrs"},
+       false,
+       kContinued},
+      {"hot start with a current of 1e38 m/s",
+       kRestart,
+       hot_state({.speed = 1e38f}),
+       {"The hot-start state gives a depth or current speed that is not a finite number: AutoHotStart.h5",
+        "Cell 1: depth 2.09997 m, speed inf m/s (u 1e+38, v 1e+38)"},
        false,
        kContinued},
       {"hot start of another grid's size",
