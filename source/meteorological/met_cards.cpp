@@ -98,9 +98,22 @@ void read_grid_param(Model& m, CardStream& cs) {
   auto& met = m.met;
   card_read_required(m, cs, met.metgrid_nrow, met.metgrid_ncol, met.metgrid_ytop, met.metgrid_xleft,
                      met.metgrid_dy, met.metgrid_dx);
+  met.metgrid_card = where(cs);
 }
 
 int clamp_iter(int n) { return std::clamp(n, 0, 100); }
+
+// Smoothing passes over a station series: more than a thousand cannot be
+// meant (and would hold the set-up for hours).
+constexpr int kMaxStationPasses = 1000;
+int read_passes(Model& m, CardStream& cs, std::string_view card) {
+  const int n = read_int(m, cs);
+  if (n < 0 || n > kMaxStationPasses) {
+    DIAG_PRINT_ERROR(m, "Invalid number of smoothing passes on card " + std::string(card) + ": " + std::to_string(n),
+                     where(cs), "  A station series is smoothed 0 to " + std::to_string(kMaxStationPasses) + " times.");
+  }
+  return n;
+}
 
 bool is_projection_start(std::string_view w) {
   return card_is(w, {"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"});
@@ -281,7 +294,7 @@ void METSTA_BLOCK(Model& m, CardStream& cs) {
                } else if (card_is(w, {"ANEMOMETER_HEIGHT"})) {
                  CARD_SCALAR(m, cs, "m", "m", s.zanem, ierr);
                } else if (card_is(w, {"TIME_SMOOTH_ITER", "SMOOTHING_ITERATIONS"})) {
-                 s.nsmooth = read_int(m, cs);
+                 s.nsmooth = read_passes(m, cs, w);
                } else if (card_is(w, {"TIME_SMOOTH_WIDTH", "SMOOTHING_WIDTH"})) {
                  s.wsmooth = read_int(m, cs);
                  if (s.wsmooth % 2 == 0) s.wsmooth += 1;

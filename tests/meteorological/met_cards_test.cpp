@@ -212,6 +212,18 @@ TEST(MetCards, BlockLineLimits) {
   EXPECT_EQ(w.m.met.proj_met.hzone, 18);
 }
 
+TEST(MetCards, StationSmoothingPassesThatCannotBeMeantStop) {
+  for (const std::string n : {"2000000000", "-1", "1001"}) {
+    QuietModel q("passes");
+    const auto lines =
+        q.stop_lines([&] { read_cards(q.m, {"MET_STATION_BEGIN", "SMOOTHING_ITERATIONS " + n, "MET_STATION_END"}); });
+    ASSERT_GE(lines.size(), 3u) << n;
+    EXPECT_EQ(lines[0], " ERROR: Invalid number of smoothing passes on card SMOOTHING_ITERATIONS: " + n);
+    EXPECT_EQ(lines[1], "   File: bay.zbcards, line 2");
+    EXPECT_EQ(lines[2], "   A station series is smoothed 0 to 1000 times.");
+  }
+}
+
 TEST(MetCards, StationBlocks) {
   QuietModel q("stations");
   auto& met = q.m.met;
