@@ -258,10 +258,11 @@ std::string uvp_layout(int nrow, int ncol) {
          " points, rows outer, one line of u, v [m/s] and p [Pa] each (stress files: x stress, y stress [Pa], p).";
 }
 
-// The next record of a single file onto u, v, p.  Got::end only when the
-// file ends before the record's first value; Got::bad with the reason in
-// `problem` for a record cut short or a value that cannot be read.
-Got read_uvp_record(MetFieldFile& f, int nrow, int ncol, Array<float, 2>& u, Array<float, 2>& v, Array<float, 2>& p,
+// The next record of a single file onto u, v, p (read and passed over when
+// they are not given).  Got::end only when the file ends before the record's
+// first value; Got::bad with the reason in `problem` for a record cut short
+// or a value that cannot be read.
+Got read_uvp_record(MetFieldFile& f, int nrow, int ncol, Array<float, 2>* u, Array<float, 2>* v, Array<float, 2>* p,
                     std::string& problem) {
   static const char* const kNames[3] = {"u", "v", "p"};
   const long start = f.line + 1;
@@ -272,9 +273,11 @@ Got read_uvp_record(MetFieldFile& f, int nrow, int ncol, Array<float, 2>& u, Arr
       ValueFault why;
       const Got g = read_values(f, 3, w, &why);
       if (g == Got::ok) {
-        u(i, j) = w[0];
-        v(i, j) = w[1];
-        p(i, j) = w[2];
+        if (u && v && p) {
+          (*u)(i, j) = w[0];
+          (*v)(i, j) = w[1];
+          (*p)(i, j) = w[2];
+        }
         continue;
       }
       const long done = static_cast<long>(i - 1) * ncol + (j - 1);
@@ -305,7 +308,7 @@ int READ_MET_UVP(Model& m, MetFieldFile& f, int nrow, int ncol, float& time, Arr
   time += wind_time_inc;
   if (!f.is_open()) return 0;
   std::string problem;
-  const Got g = read_uvp_record(f, nrow, ncol, u, v, p, problem);
+  const Got g = read_uvp_record(f, nrow, ncol, &u, &v, &p, problem);
   if (g == Got::ok) return 0;
   if (g == Got::end) return field_read_failed(m, f, g, "Single", "");
   f.close();
@@ -316,9 +319,8 @@ void met_check_single_file(Model& m, const std::string& file, int nrow, int ncol
   MetFieldFile f;
   std::string problem;
   if (!met_open_field_file(file, f, problem)) diag_file_error(m, problem, "Could not open wind/pressure file: " + file);
-  Array<float, 2> u(nrow, ncol), v(nrow, ncol), p(nrow, ncol);
   Got g = Got::ok;
-  while ((g = read_uvp_record(f, nrow, ncol, u, v, p, problem)) == Got::ok) {
+  while ((g = read_uvp_record(f, nrow, ncol, nullptr, nullptr, nullptr, problem)) == Got::ok) {
   }
   if (g == Got::bad) {
     DIAG_PRINT_ERROR(m, "Invalid format for Meteorologic Single File", at_line(f), problem, uvp_layout(nrow, ncol));

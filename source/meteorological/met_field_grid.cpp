@@ -195,7 +195,7 @@ void check_points(Model& m, bool regular) {
   double area = 0.0;
   for (int i = 1; i < nr && area == 0.0; ++i)
     for (int j = 1; j < nc && area == 0.0; ++j) {
-      // Half the cross product of the quad's diagonals.
+      // Twice the area: the cross product of the diagonals.
       const double ax = double(met.metgrid_x(i + 1, j + 1)) - met.metgrid_x(i, j);
       const double ay = double(met.metgrid_y(i + 1, j + 1)) - met.metgrid_y(i, j);
       const double bx = double(met.metgrid_x(i, j + 1)) - met.metgrid_x(i + 1, j);
