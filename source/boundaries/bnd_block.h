@@ -142,6 +142,13 @@ bool next_subcard(CardStream& cs, std::string& card);
 void unknown_subcard(Model& m, const CardStream& cs, std::string_view card, std::string_view block, int first);
 // Integer value of the current card; an unreadable value stops the run.
 int read_int(Model& m, CardStream& cs);
+// The most smoothing passes along a boundary string a card may ask for: a
+// thousand passes of the narrowest window (3 cells) already spread a value
+// over some fifty cells; a larger count cannot be meant.
+inline constexpr int kMaxSmoothPasses = 1000;
+// The pass count of a spatial smoothing card, 0 to kMaxSmoothPasses; any other
+// count stops the run, naming the file, the line and the count.
+int read_smooth_passes(Model& m, CardStream& cs);
 float read_real(Model& m, CardStream& cs);
 // The word after the card name (cut to maxlen), read as a name, so that file
 // names keep their slashes; a missing word stops the run.

@@ -36,14 +36,22 @@ float grid_direction(float d, float azimuth) {
   return a;
 }
 
-void check_constituent_count(Model& m, CardStream& cs, int n) {
-  if (n >= 0 && n <= kMaxConstituentList) return;
+namespace {
+
+// "  File: name, line n: text" of the card line just read.
+std::string current_card_line(CardStream& cs) {
   cs.backspace();
   const int line_no = cs.line_number() + 1;
   std::string line;
   cs.read_line(line);
-  DIAG_PRINT_ERROR(m, "Invalid number of tidal constituents: " + std::to_string(n),
-                   "  File: " + cs.path() + ", line " + std::to_string(line_no) + ": " + std::string(trim(line)),
+  return "  File: " + cs.path() + ", line " + std::to_string(line_no) + ": " + std::string(trim(line));
+}
+
+}  // namespace
+
+void check_constituent_count(Model& m, CardStream& cs, int n) {
+  if (n >= 0 && n <= kMaxConstituentList) return;
+  DIAG_PRINT_ERROR(m, "Invalid number of tidal constituents: " + std::to_string(n), current_card_line(cs),
                    "  A constituent list gives 0 to " + std::to_string(kMaxConstituentList) + " names.");
 }
 
@@ -66,6 +74,14 @@ void unknown_subcard(Model& m, const CardStream& cs, std::string_view card, std:
 }
 
 int read_int(Model& m, CardStream& cs) { return card_value<int>(m, cs); }
+
+int read_smooth_passes(Model& m, CardStream& cs) {
+  const int n = read_int(m, cs);
+  if (n >= 0 && n <= kMaxSmoothPasses) return n;
+  DIAG_PRINT_ERROR(m, "Invalid number of smoothing passes: " + std::to_string(n), current_card_line(cs),
+                   "  A spatial smoothing card asks for 0 to " + std::to_string(kMaxSmoothPasses) +
+                       " passes along the boundary string.");
+}
 
 float read_real(Model& m, CardStream& cs) { return card_value<float>(m, cs); }
 
@@ -260,7 +276,7 @@ void WSE_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
       w.tsmooth_width = clamp(read_int(m, cs), 0, 9);
     } else if (card_is(card, {"SPACE_SMOOTH_ITER", "SPACE_SMOOTH_ITERATIONS", "SPACIAL_SMOOTHING_ITERATIONS",
                               "SMOOTHING_ITERATIONS", "SMOOTH_ITERATIONS", "SMOOTHING_ITER"})) {
-      w.ssmooth_iter = read_int(m, cs);
+      w.ssmooth_iter = read_smooth_passes(m, cs);
     } else if (card_is(card, {"SPACE_SMOOTH_WIDTH", "SPACAIAL_SMOOTHING_WIDTH", "SMOOTHING_WIDTH", "SMOOTH_WIDTH"})) {
       w.ssmooth_width = even_width(read_int(m, cs));
     } else if (card_is(card, {"WSE_OFFSET", "OFFSET_WSE", "OFFSET", "WSE_OFFSET_CONSTANT", "OFFSET_CONSTANT"})) {
@@ -327,7 +343,7 @@ void VEL_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
       w.vtsmooth_width = clamp(read_int(m, cs), 0, 9);
     } else if (card_is(card, {"SPACE_SMOOTH_ITER", "SPACE_SMOOTH_ITERATIONS", "SPACIAL_SMOOTHING_ITERATIONS",
                               "SMOOTHING_ITERATIONS", "SMOOTH_ITERATIONS", "SMOOTHING_ITER"})) {
-      w.vssmooth_iter = read_int(m, cs);
+      w.vssmooth_iter = read_smooth_passes(m, cs);
     } else if (card_is(card, {"SPACE_SMOOTH_WIDTH", "SPACAIAL_SMOOTHING_WIDTH", "SMOOTHING_WIDTH", "SMOOTH_WIDTH"})) {
       w.vssmooth_width = even_width(read_int(m, cs));
     } else if (card_is(card, {"VEL_CONSTITUENTS", "CONSTITUENTS", "VELOCITY_CONSTITUENTS"})) {

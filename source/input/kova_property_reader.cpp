@@ -13,26 +13,59 @@
 
 namespace zeb {
 
+namespace {
+
+// What a property holds when it cannot be read as an array of reals.
+std::string property_kind(hid_t gid, const std::string& property) {
+  int type = 0, st = 0;
+  KV_GET_PROPERTY_TYPE(gid, property, type, st);
+  if (st < 0) return "it cannot be read";
+  switch (type) {
+    case KV_PROP_INT:
+    case KV_PROP_UINT:
+      return "it holds integers";
+    case KV_PROP_STRING:
+      return "it holds text";
+    case KV_PROP_FLOAT:
+    case KV_PROP_DOUBLE:
+      return "its values are not one list";
+    default:
+      return "it holds values of another type";
+  }
+}
+
+}  // namespace
+
 void READ_DATASETH5(Model& m, const std::string& file, const std::string& group, const std::string& property, int& n,
                     Array<float>& values) {
   const std::string f(rtrim(file));
+  const std::string g(rtrim(group));
   KovaInput in(file, group);
   if (in.open_file() < 0) DIAG_PRINT_ERROR(m, "Unable to open file: '" + f + "'");
-  if (in.open_group(group) < 0)
-    DIAG_PRINT_ERROR(m, "Unable to open dataset: '" + std::string(rtrim(group)) + "from file: '" + f + "'");
+  if (in.open_group(group) < 0) DIAG_PRINT_ERROR(m, "Unable to open dataset: '" + g + "' from file: '" + f + "'");
+  // The messages speak of times when the series' times are read.
+  const std::string what = property == "Times" ? "times" : "values";
   int st = 0;
   KV_GET_PROPERTY_NUMBER(in.group_id(), property, n, st);
-  if (st < 0) DIAG_PRINT_ERROR(m, "Unable to obtain number of times from file: '" + f + "'");
+  if (st < 0) {
+    DIAG_PRINT_ERROR(m, "Unable to obtain number of " + what + " from file: '" + f + "'",
+                     "  Property '" + property + "' of group '" + g + "': it is missing or holds no list.");
+  }
   if (n < 1) {
     values.deallocate();
     return;
   }
   Array<float> work(n);
   KV_READ_PROPERTY_FLOAT(in.group_id(), property, n, work.data(), st);
-  if (st < 0) DIAG_PRINT_ERROR(m, "Unable to get list of times from file: '" + f + "'");
+  if (st < 0) {
+    DIAG_PRINT_ERROR(m, "Unable to get list of " + what + " from file: '" + f + "'",
+                     "  Property '" + property + "' of group '" + g + "': " + property_kind(in.group_id(), property) +
+                         ";",
+                     "  it must be a one-dimensional array of real numbers.");
+  }
   // A series holds finite numbers, and its times ("Times", "Vel_Times", ...)
   // increase: the interpolation in time divides by their differences.
-  const std::string where = f + "  Group: " + std::string(rtrim(group)) + "  Property: " + property;
+  const std::string where = f + "  Group: " + g + "  Property: " + property;
   for (int k = 1; k <= n; ++k)
     if (!std::isfinite(work(k)))
       DIAG_PRINT_ERROR(m, "Value is not a finite number in series file: ", where,

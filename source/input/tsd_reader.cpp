@@ -1,5 +1,6 @@
 // Time-series data files (".tsd"): an optional "TIME_SERIES" line, a header
 // with the column and row counts and the reference date, then the rows.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,17 @@ void READ_TSD(Model& m, const std::string& file, std::string& title, std::string
     DIAG_PRINT_ERROR(m, "Invalid Number of Columns in TSD File: ", file, "  Must be equal or greater than 2");
   nvar = ncol - 1;
   series_check_count(m, nrows, "No data rows in TSD file: ", file);
+  // Each value of a row takes a character and a separator at least: the rest
+  // of the file cannot hold larger counts, and nothing is sized by them.
+  const double least = 2.0 * static_cast<double>(ncol) * nrows - 1.0;
+  if (least > static_cast<double>(cs.chars_after())) {
+    char need[32];
+    std::snprintf(need, sizeof need, "%.0f", least);
+    DIAG_PRINT_ERROR(m, "Problem reading header in TSD file: ", file,
+                     "  Line " + std::to_string(header_end) + ": " + std::to_string(nrows) + " rows of " +
+                         std::to_string(ncol) + " columns need at least " + std::string(need) + " characters,",
+                     "  but only " + std::to_string(cs.chars_after()) + " follow the header.");
+  }
 
   DateTime d;
   if (!read_reference_date(datetime, d))

@@ -137,8 +137,12 @@ struct QuadBuckets {
     std::vector<int> fill(start.begin(), start.end() - 1);
     each([&](int b, int i, int j) { quads[static_cast<std::size_t>(fill[b]++)] = {i, j}; });
   }
+  // A position that is not a number (a grid beyond the range of a real)
+  // falls in the first bucket rather than through an integer conversion.
   static int bucket(double v, double o, double h, int n) {
-    return std::clamp(static_cast<int>(std::floor((v - o) / h)), 0, n - 1);
+    const double f = std::floor((v - o) / h);
+    if (!(f > 0.0)) return 0;
+    return f >= n - 1 ? n - 1 : static_cast<int>(f);
   }
   bool find(const CurvGrid& g, double px, double py, int& hi, int& hj, float* wt) const {
     const double fx = (px - x0) / hx, fy = (py - y0) / hy;

@@ -4,6 +4,7 @@
 // value the later one wins.  A line that a block does not know goes to the
 // unknown-card report.
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -45,6 +46,33 @@ std::string where(const CardStream& cs) {
 // A plain value of the card's line (card name, then the value).
 std::string read_file_value(Model& m, CardStream& cs) { return card_name(m, cs, 200); }
 float read_real(Model& m, CardStream& cs) { return card_value<float>(m, cs); }
+
+// Factors on wind speeds convert units or correct a gauge (0.28 for km/h,
+// 0.51 for knots): no more than 10.  An anemometer stands 0.1 to 1000 m above
+// the water; the height correction (10 / z)^(1/7) grows without bound below.
+constexpr float kMaxWindFactor = 10.0f;
+constexpr float kMinAnemHeight = 0.1f, kMaxAnemHeight = 1000.0f;
+
+// Stops the run when v lies outside lo..hi, naming the card and its line.
+float within(Model& m, CardStream& cs, std::string_view card, float v, float lo, float hi, const char* unit,
+             const char* what) {
+  if (v >= lo && v <= hi) return v;
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "  %s lies from %g to %g%s.", what, static_cast<double>(lo), static_cast<double>(hi),
+                unit);
+  char val[32];
+  std::snprintf(val, sizeof val, "%g", static_cast<double>(v));
+  DIAG_PRINT_ERROR(m, "Invalid value for card " + std::string(rtrim(card)) + ": " + val, where(cs), buf);
+}
+float wind_factor(Model& m, CardStream& cs, std::string_view card) {
+  return within(m, cs, card, read_real(m, cs), 0.0f, kMaxWindFactor, "", "A wind factor");
+}
+float anem_height(Model& m, CardStream& cs, std::string_view card) {
+  float z = 10.0f;
+  int ierr = 0;
+  CARD_SCALAR(m, cs, "m", "m", z, ierr);
+  return within(m, cs, card, z, kMinAnemHeight, kMaxAnemHeight, " m", "An anemometer height");
+}
 int read_int(Model& m, CardStream& cs) { return card_value<int>(m, cs); }
 
 bool is_h5(const std::string& file) { return TOLOWER(FILEEXT(file)) == "h5"; }
@@ -79,9 +107,9 @@ bool wind_setting_card(Model& m, CardStream& cs, std::string_view card, bool amb
   } else if (card_is(card, {"WIND_DRAG_SCALE_FACTOR"})) {
     met.hsu_coef = read_real(m, cs) * 0.4f;
   } else if (card_is(card, {"WIND_FACTOR", "WIND_VELOCITY_FACTOR"})) {
-    met.wind_factor = read_real(m, cs);
+    met.wind_factor = wind_factor(m, cs, card);
   } else if (card_is(card, {"ANEMOMETER_HEIGHT"})) {
-    CARD_SCALAR(m, cs, "m", "m", met.anem_height, ierr);
+    met.anem_height = anem_height(m, cs, card);
   } else if (card_is(card, {"AMBIENT_ATM_PRESSURE", "AMBIENT_ATMOSPHERIC_PRESSURE", "ATMOSPHERIC_PRESSURE"}) ||
              (ambient_short && card_is(card, {"AMB_ATM_PRESSURE", "AMB_ATM_PRES"}))) {
     CARD_SCALAR(m, cs, "mb", "Pa", met.pres_ambient, ierr);
@@ -95,9 +123,22 @@ void read_grid_param(Model& m, CardStream& cs) {
   auto& met = m.met;
   card_read_required(m, cs, met.metgrid_nrow, met.metgrid_ncol, met.metgrid_ytop, met.metgrid_xleft,
                      met.metgrid_dy, met.metgrid_dx);
+  met.metgrid_card = where(cs);
 }
 
 int clamp_iter(int n) { return std::clamp(n, 0, 100); }
+
+// Smoothing passes over a station series: more than a thousand cannot be
+// meant (and would hold the set-up for hours).
+constexpr int kMaxStationPasses = 1000;
+int read_passes(Model& m, CardStream& cs, std::string_view card) {
+  const int n = read_int(m, cs);
+  if (n < 0 || n > kMaxStationPasses) {
+    DIAG_PRINT_ERROR(m, "Invalid number of smoothing passes on card " + std::string(card) + ": " + std::to_string(n),
+                     where(cs), "  A station series is smoothed 0 to " + std::to_string(kMaxStationPasses) + " times.");
+  }
+  return n;
+}
 
 bool is_projection_start(std::string_view w) {
   return card_is(w, {"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"});
@@ -237,7 +278,6 @@ void METSTA_BLOCK(Model& m, CardStream& cs) {
              {"MET_STATION_END", "METEOROLOGICAL_STATION_END", "MET_STA_END", "END"},
              [&](const std::string& w) {
                METSTA_TYPE& s = met.metsta[k];
-               int ierr = 0;
                auto geographic = [&] {
                  met.proj_met.hsystem = 0;
                  met.proj_met.hunits = 4;
@@ -283,11 +323,11 @@ void METSTA_BLOCK(Model& m, CardStream& cs) {
                  station_longitude(s, read_real(m, cs));
                  geographic();
                } else if (card_is(w, {"WIND_FACTOR", "WIND_VELOCITY_FACTOR"})) {
-                 s.wfac = read_real(m, cs);
+                 s.wfac = wind_factor(m, cs, w);
                } else if (card_is(w, {"ANEMOMETER_HEIGHT"})) {
-                 CARD_SCALAR(m, cs, "m", "m", s.zanem, ierr);
+                 s.zanem = anem_height(m, cs, w);
                } else if (card_is(w, {"TIME_SMOOTH_ITER", "SMOOTHING_ITERATIONS"})) {
-                 s.nsmooth = read_int(m, cs);
+                 s.nsmooth = read_passes(m, cs, w);
                } else if (card_is(w, {"TIME_SMOOTH_WIDTH", "SMOOTHING_WIDTH"})) {
                  s.wsmooth = read_int(m, cs);
                  if (s.wsmooth % 2 == 0) s.wsmooth += 1;

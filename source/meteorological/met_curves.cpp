@@ -12,11 +12,13 @@
 //   dh = ramp (p_amb - p) / (g rho_w)                                   [m]
 // No pressure field or gradient is formed.
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "core/model.h"
 #include "input/in_kova_lib.h"
 #include "input/in_lib.h"
+#include "input/series_checks.h"
 #include "interpolation/interp_1d.h"
 #include "meteorological/met_lib.h"
 #include "meteorological/met_series.h"
@@ -32,7 +34,36 @@ void unequal_lengths(Model& m, const std::string& file) {
                    "  File: " + std::string(rtrim(file)));
 }
 
+std::string real_text(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
+// Sea-level air pressures a curve can mean [Pa]: the deepest hurricanes stay
+// above 870 hPa, the highest anticyclones below 1085 hPa.
+constexpr float kMinAirPressure = 85000.0f, kMaxAirPressure = 110000.0f;
+
 }  // namespace
+
+void met_check_wind_series(Model& m, int n, const Array<float>& times, const Array<float>& speed,
+                           const Array<float>& dir, const std::string& speed_file, const std::string& dir_file) {
+  for (int k = 1; k <= n; ++k) {
+    const float s = speed(k), d = dir(k);
+    const std::string entry = "  Entry " + std::to_string(k) + " of " + std::to_string(n) + " (time " +
+                              real_text(times(k)) + " h): ";
+    if (!(s >= 0.0f && s <= kMaxWindSpeed)) {
+      DIAG_PRINT_ERROR(m, "Invalid wind speed in file: " + std::string(rtrim(speed_file)),
+                       entry + "speed " + real_text(s) + " m/s",
+                       "  A wind speed is a finite number from 0 to " + real_text(kMaxWindSpeed) + " m/s.");
+    }
+    if (!std::isfinite(d) || (s > 0.0f && std::fabs(d) > 360.0f)) {
+      DIAG_PRINT_ERROR(m, "Invalid wind direction in file: " + std::string(rtrim(dir_file)),
+                       entry + "direction " + real_text(d) + " deg",
+                       "  A wind direction is a finite number from -360 to 360 degrees (where the wind comes from).");
+    }
+  }
+}
 
 std::string met_beside_card_file(const Model& m, const std::string& file) {
   std::string dir, name, ext;
@@ -86,6 +117,7 @@ void WINDCURVE_INIT(Model& m) {
     READ_DATASETH5(m, met.wind_file, met.wind_path, "Magnitude", ns, s);
     READ_DATASETH5(m, met.wind_file, met.wind_path, "Direction", nd, d);
     if (ns != n || nd != n) unequal_lengths(m, met.wind_file);
+    series_check_increasing(m, n, t, met.wind_file + ", group " + met.wind_path);
   } else if (ext == "txt") {
     // The station form: one of the station's yearly files, id + "h" + year.
     std::string dir, base, e;
@@ -114,6 +146,9 @@ void WINDCURVE_INIT(Model& m) {
                      "  Use a KOVA (.h5), TSD (.tsd), XYS (.xys) or station (.txt) file.");
   }
   met.nwind_curve = n;
+  // Speeds and directions: one file, a KOVA group, or an XYS pair.
+  const std::string sfile = ext == "h5" ? met.wind_file + ", group " + met.wind_path : met.wind_file;
+  met_check_wind_series(m, n, t, s, d, sfile, ext == "xys" ? met.wind_path : sfile);
   if (m.out.write_ascii_input) {
     met.wind_curve_speed = s;
     met.wind_curve_dir = d;
@@ -142,6 +177,15 @@ void PRESCURVE_INIT(Model& m) {
                      "  Use a TSD (.tsd) or XYS (.xys) file.");
   }
   met.npres_curve = n;
+  for (int k = 1; k <= n; ++k) {
+    const float p = met.pres_curve_val(k);
+    if (p >= kMinAirPressure && p <= kMaxAirPressure) continue;
+    DIAG_PRINT_ERROR(m, "Invalid air pressure in file: " + met.pres_file,
+                     "  Entry " + std::to_string(k) + " of " + std::to_string(n) + " (time " +
+                         real_text(met.pres_curve_time(k)) + " h): " + real_text(p) + " Pa",
+                     "  A sea-level air pressure lies from " + real_text(kMinAirPressure) + " to " +
+                         real_text(kMaxAirPressure) + " Pa (850 to 1100 hPa).");
+  }
   met.pres_curve_idx = 1;
 }
 

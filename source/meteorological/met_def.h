@@ -45,6 +45,7 @@ struct MetFieldFile {
   std::string name;                   // the file as opened
   std::shared_ptr<std::ifstream> in;  // null when closed
   long line = 0;                      // lines read so far
+  long records = 0;                   // complete records read so far
   bool is_open() const { return in != nullptr; }
   void close() { in.reset(); }
 };
@@ -94,6 +95,7 @@ struct MET_DEF {
   // ---- Field settings (read here, used by the field set-up) ---------------------
   int metgrid_nrow = 0, metgrid_ncol = 0;
   float metgrid_ytop = 0.0f, metgrid_xleft = 0.0f, metgrid_dy = 0.0f, metgrid_dx = 0.0f;
+  std::string metgrid_card;          // "  File: ..., line n" of the grid-parameter card read last
   float wind_time_inc = 0.0f;        // record interval of single and stress files [h]
   PROJ_TYPE proj_met;                // projection of the field grid and station positions
   bool metgrid_xyfile_on = false;

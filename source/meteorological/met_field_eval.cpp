@@ -11,6 +11,7 @@
 #include "meteorological/met_fields.h"
 #include "meteorological/met_lib.h"
 #include "steering/steering.h"
+#include "utilities/diag_lib.h"
 #include "utilities/smoothing.h"
 
 namespace zeb {
@@ -50,6 +51,13 @@ void pres_record_to_cells(Model& m) {
   }
 }
 
+// A field file that ends before its first record would leave the run
+// without wind and with an air pressure of 0 Pa.
+[[noreturn]] void no_record(Model& m, const MetFieldFile& f) {
+  DIAG_PRINT_ERROR(m, "The wind/pressure file holds no complete record",
+                   "  File: " + f.name + ", line " + std::to_string(f.line));
+}
+
 // One reading pass of the wind file; false when the file ended or failed
 // (the pair of records and their times are then as before the pass).
 bool wind_pass(Model& m, float f) {
@@ -81,6 +89,7 @@ bool wind_pass(Model& m, float f) {
       break;
   }
   if (status != 0) {
+    if (met.wind_format != 1 && met.wind_fh.records == 0) no_record(m, met.wind_fh);
     met.wind_time1 = t1;
     met.wind_time2 = t2;
     met.pres_time1 = p1;
@@ -104,6 +113,7 @@ bool pres_pass(Model& m) {
   met.pres_time1 = met.pres_time2;
   const int status = READ_PRES_OWI(m, met.pres_fh, met.metgrid_nrow, met.metgrid_ncol, met.pres_time2, met.metgrid_p);
   if (status != 0) {
+    if (met.pres_fh.records == 0) no_record(m, met.pres_fh);
     met.pres_time1 = t1;
     met.pres_time2 = t2;
     return false;

@@ -52,12 +52,24 @@ Got next_line(MetFieldFile& f, std::string& line) {
 
 std::string at_line(const MetFieldFile& f) { return "  File: " + f.name + ", line " + std::to_string(f.line); }
 
+// Why a read of values stopped short: the value's index, the reader's status
+// and the item it could not take.
+struct ValueFault {
+  long index = 0;
+  ReadStatus status = ReadStatus::ok;
+  std::string item;
+  bool too_long = false;
+};
+
 // n free-format values from the next line on, continuing over lines; the
 // rest of the last line read is skipped.
-Got read_values(MetFieldFile& f, long n, float* v) {
+Got read_values(MetFieldFile& f, long n, float* v, ValueFault* fault = nullptr) {
   std::string line;
   Got g = next_line(f, line);
-  if (g != Got::ok) return g;
+  if (g != Got::ok) {
+    if (fault) *fault = ValueFault{0, ReadStatus::end, "", g == Got::bad};
+    return g;
+  }
   bool too_long = false;
   ListReader r(line, [&](std::string& more) {
     const Got h = next_line(f, more);
@@ -69,6 +81,7 @@ Got read_values(MetFieldFile& f, long n, float* v) {
   for (long k = 0; k < n; ++k) {
     const ReadStatus s = r.read(v[k]);
     if (s == ReadStatus::ok) continue;
+    if (fault) *fault = ValueFault{k, s, r.last_item(), too_long};
     if (too_long) return Got::bad;
     // A null item or a slash leaves no value: a malformed record.
     return s == ReadStatus::end ? Got::end : Got::bad;
@@ -96,6 +109,7 @@ bool met_open_field_file(const std::string& name, MetFieldFile& f, std::string& 
   problem = open_input_file(name, *in);
   f.name = name;
   f.line = 0;
+  f.records = 0;
   if (!problem.empty()) {
     f.in.reset();
     return false;
@@ -166,6 +180,7 @@ int READ_WIND_OWI(Model& m, MetFieldFile& f, int nrow, int ncol, float& time, Ar
     return -3;
   }
   time = t;
+  ++f.records;
   return 0;
 }
 
@@ -181,6 +196,7 @@ int READ_PRES_OWI(Model& m, MetFieldFile& f, int nrow, int ncol, float& time, Ar
   float* d = p.data();
   for (std::size_t k = 0; k < n; ++k) d[k] *= 100.0f;  // hPa to Pa
   time = t;
+  ++f.records;
   return 0;
 }
 
@@ -229,24 +245,89 @@ int READ_MET_SPDDIR(Model& m, MetFieldFile& f, int nrow, int ncol, float& time, 
       v(i, j) = -s * std::cos(a);
     }
   time = t;
+  ++f.records;
   return 0;
 }
+
+namespace {
+
+// The single-file record layout, for messages.
+std::string uvp_layout(int nrow, int ncol) {
+  const long n = static_cast<long>(nrow) * ncol;
+  return "  A record holds " + std::to_string(nrow) + " x " + std::to_string(ncol) + " = " + std::to_string(n) +
+         " points, rows outer, one line of u, v [m/s] and p [Pa] each (stress files: x stress, y stress [Pa], p).";
+}
+
+// The next record of a single file onto u, v, p (read and passed over when
+// they are not given).  Got::end only when the file ends before the record's
+// first value; Got::bad with the reason in `problem` for a record cut short
+// or a value that cannot be read.
+Got read_uvp_record(MetFieldFile& f, int nrow, int ncol, Array<float, 2>* u, Array<float, 2>* v, Array<float, 2>* p,
+                    std::string& problem) {
+  static const char* const kNames[3] = {"u", "v", "p"};
+  const long start = f.line + 1;
+  const long record = f.records + 1;
+  for (int i = 1; i <= nrow; ++i)
+    for (int j = 1; j <= ncol; ++j) {
+      float w[3] = {0, 0, 0};
+      ValueFault why;
+      const Got g = read_values(f, 3, w, &why);
+      if (g == Got::ok) {
+        if (u && v && p) {
+          (*u)(i, j) = w[0];
+          (*v)(i, j) = w[1];
+          (*p)(i, j) = w[2];
+        }
+        continue;
+      }
+      const long done = static_cast<long>(i - 1) * ncol + (j - 1);
+      if (g == Got::end && done == 0 && why.index == 0) return Got::end;
+      const std::string point = "Point " + std::to_string(done + 1) + " (row " + std::to_string(i) + ", column " +
+                                std::to_string(j) + ") of record " + std::to_string(record);
+      if (why.too_long) {
+        problem = "  " + point + ": the line is too long to be read.";
+      } else if (g == Got::end) {
+        problem = "  The file ends inside record " + std::to_string(record) + " (from line " + std::to_string(start) +
+                  ") after " + std::to_string(done) + " of its points: a line missing or added before it shifts "
+                  "every later value.";
+      } else if (why.status == ReadStatus::error) {
+        problem = "  " + point + ": its " + kNames[why.index] + " value is not a finite number: " + why.item;
+      } else {
+        problem = "  " + point + ": its " + kNames[why.index] + " value is missing (an empty item or a slash).";
+      }
+      return Got::bad;
+    }
+  ++f.records;
+  return Got::ok;
+}
+
+}  // namespace
 
 int READ_MET_UVP(Model& m, MetFieldFile& f, int nrow, int ncol, float& time, Array<float, 2>& u,
                  Array<float, 2>& v, Array<float, 2>& p, float wind_time_inc) {
   time += wind_time_inc;
   if (!f.is_open()) return 0;
-  for (int i = 1; i <= nrow; ++i)
-    for (int j = 1; j <= ncol; ++j) {
-      float w[3] = {0, 0, 0};
-      const Got g = read_values(f, 3, w);
-      if (g != Got::ok)
-        return field_read_failed(m, f, g, "Single", "  Expected three values: x, y, pressure [Pa].");
-      u(i, j) = w[0];
-      v(i, j) = w[1];
-      p(i, j) = w[2];
-    }
-  return 0;
+  std::string problem;
+  const Got g = read_uvp_record(f, nrow, ncol, &u, &v, &p, problem);
+  if (g == Got::ok) return 0;
+  if (g == Got::end) return field_read_failed(m, f, g, "Single", "");
+  f.close();
+  DIAG_PRINT_ERROR(m, "Invalid format for Meteorologic Single File", at_line(f), problem, uvp_layout(nrow, ncol));
+}
+
+void met_check_single_file(Model& m, const std::string& file, int nrow, int ncol) {
+  MetFieldFile f;
+  std::string problem;
+  if (!met_open_field_file(file, f, problem)) diag_file_error(m, problem, "Could not open wind/pressure file: " + file);
+  Got g = Got::ok;
+  while ((g = read_uvp_record(f, nrow, ncol, nullptr, nullptr, nullptr, problem)) == Got::ok) {
+  }
+  if (g == Got::bad) {
+    DIAG_PRINT_ERROR(m, "Invalid format for Meteorologic Single File", at_line(f), problem, uvp_layout(nrow, ncol));
+  }
+  if (f.records == 0) {
+    DIAG_PRINT_ERROR(m, "The Meteorologic Single File holds no record", at_line(f), uvp_layout(nrow, ncol));
+  }
 }
 
 std::string met_blended_file(const Model& m, const std::string& prefix, float time, int& hour) {

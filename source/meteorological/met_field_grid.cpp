@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,69 @@ void read_xy_file(Model& m, const std::string& file) {
     }
 }
 
+// Where the grid parameters were given, for messages.
+std::string grid_source(const MET_DEF& met) {
+  if (met.wind_format == 0) return "  File: " + met.wind_file + ", line 2 (the first record header)";
+  if (!met.metgrid_card.empty()) return met.metgrid_card + " (the grid parameters)";
+  return "  The grid parameters: nrow ncol ytop xleft dy dx.";
+}
+
+std::string real_text(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// A regular grid: rows run south from ytop by dy, columns east from xleft by
+// dx.  Both spacings are positive and the far edges are reals.
+void check_spacing(Model& m) {
+  const auto& met = m.met;
+  const double dx = met.metgrid_dx, dy = met.metgrid_dy;
+  if (!(std::isfinite(dx) && std::isfinite(dy) && dx > 0.0 && dy > 0.0)) {
+    DIAG_PRINT_ERROR(m, "Invalid wind grid spacing: dy = " + real_text(dy) + ", dx = " + real_text(dx), grid_source(met),
+                     "  Both spacings must be positive: rows run south from ytop, columns east from xleft.");
+  }
+  const double right = met.metgrid_xleft + (met.metgrid_ncol - 1) * dx;
+  const double bottom = met.metgrid_ytop - (met.metgrid_nrow - 1) * dy;
+  const double big = std::numeric_limits<float>::max();
+  if (!(std::fabs(right) <= big && std::fabs(bottom) <= big)) {
+    DIAG_PRINT_ERROR(m, "The wind grid reaches beyond the range of a real: x to " + real_text(right) + ", y to " +
+                            real_text(bottom),
+                     grid_source(met), "  Spacings: dy = " + real_text(dy) + ", dx = " + real_text(dx));
+  }
+}
+
+// Every point a real, and quads of some area: the interpolation finds a
+// cell's quad by its area.
+void check_points(Model& m, bool regular) {
+  const auto& met = m.met;
+  const int nr = met.metgrid_nrow, nc = met.metgrid_ncol;
+  const std::string source = regular ? grid_source(met) : "  File: " + met.metgrid_xyfile;
+  for (int i = 1; i <= nr; ++i)
+    for (int j = 1; j <= nc; ++j) {
+      if (std::isfinite(met.metgrid_x(i, j)) && std::isfinite(met.metgrid_y(i, j))) continue;
+      const long line = static_cast<long>(i - 1) * nc + j;
+      DIAG_PRINT_ERROR(m, "Wind grid point (row " + std::to_string(i) + ", column " + std::to_string(j) +
+                              ") is not a finite number in the flow grid's projection",
+                       regular ? source : source + ", line " + std::to_string(line),
+                       "  x = " + real_text(met.metgrid_x(i, j)) + ", y = " + real_text(met.metgrid_y(i, j)));
+    }
+  double area = 0.0;
+  for (int i = 1; i < nr && area == 0.0; ++i)
+    for (int j = 1; j < nc && area == 0.0; ++j) {
+      // Twice the area: the cross product of the diagonals.
+      const double ax = double(met.metgrid_x(i + 1, j + 1)) - met.metgrid_x(i, j);
+      const double ay = double(met.metgrid_y(i + 1, j + 1)) - met.metgrid_y(i, j);
+      const double bx = double(met.metgrid_x(i, j + 1)) - met.metgrid_x(i + 1, j);
+      const double by = double(met.metgrid_y(i, j + 1)) - met.metgrid_y(i + 1, j);
+      area = std::fabs(ax * by - ay * bx);
+    }
+  if (area == 0.0) {
+    DIAG_PRINT_ERROR(m, "The wind grid covers no area: its points lie at one place or on one line", source,
+                     "  First point: x = " + real_text(met.metgrid_x(1, 1)) + ", y = " + real_text(met.metgrid_y(1, 1)));
+  }
+}
+
 }  // namespace
 
 std::vector<unsigned char> met_cache_fingerprint(const Model& m) {
@@ -206,6 +270,7 @@ void WINDPRES_GRID(Model& m) {
     }
   }
   if (regular) {
+    check_spacing(m);
     for (int j = 1; j <= met.metgrid_ncol; ++j)
       for (int i = 1; i <= met.metgrid_nrow; ++i) {
         met.metgrid_x(i, j) = met.metgrid_xleft + static_cast<float>(j - 1) * met.metgrid_dx;
@@ -218,6 +283,7 @@ void WINDPRES_GRID(Model& m) {
     const int n = met.metgrid_nrow * met.metgrid_ncol;
     PROJ_HORIZ_CONV(m, met.proj_met, m.geo.proj_grid, n, met.metgrid_x.data(), met.metgrid_y.data());
   }
+  check_points(m, regular);
   // 6. The points as the run uses them.
   if (met.metgrid_out_on) {
     met.metgrid_outfile = met_beside_card_file(m, met.metgrid_outfile);
@@ -322,8 +388,11 @@ void WINDPRES_INIT(Model& m) {
                      "  File: " + met.wind_file,
                      "  A file without dates needs WIND_PRESSURE_TIME_INCREMENT (the time between its records) > 0.");
   }
-  // 5.
+  // 5.  A single file is read through once first: a record cut short or a
+  // line missing would otherwise shift every later value.
   WINDPRES_GRID(m);
+  if (met.wind_format == 6 || met.wind_format == 7)
+    met_check_single_file(m, met.wind_file, met.metgrid_nrow, met.metgrid_ncol);
   INTERP_COEF_WINDPRES2FL(m);
   // 6. Record arrays, zero.
   const int nr = met.metgrid_nrow, ncl = met.metgrid_ncol;

@@ -49,9 +49,14 @@ int READ_PRES_OWI(Model& m, MetFieldFile& f, int nrow, int ncol, float& time, Ar
 int READ_MET_SPDDIR(Model& m, MetFieldFile& f, int nrow, int ncol, float& time, Array<float, 2>& u,
                     Array<float, 2>& v);
 // time += wind_time_inc, then the record; 0 without reading when the file is
-// closed.
+// closed.  The end of the file before a record warns (negative); a record cut
+// short or a value that is not a finite number stops the run.
 int READ_MET_UVP(Model& m, MetFieldFile& f, int nrow, int ncol, float& time, Array<float, 2>& u,
                  Array<float, 2>& v, Array<float, 2>& p, float wind_time_inc);
+// Reads a whole single (or stress) file at set-up: every record complete and
+// every value a finite number, at least one record; else the run stops,
+// naming the line.
+void met_check_single_file(Model& m, const std::string& file, int nrow, int ncol);
 // The day's file prefix + yyyymmdd of the time [h after the start] and the
 // hour of that time.
 std::string met_blended_file(const Model& m, const std::string& prefix, float time, int& hour);

@@ -20,6 +20,14 @@ std::string met_beside_card_file(const Model& m, const std::string& file);
 void met_read_tsd_hours(Model& m, const std::string& file, int ncol, int& n, Array<float>& times,
                         Array<float, 2>& values);
 
+// Wind a series can mean: speeds finite within 0 and kMaxWindSpeed m/s (the
+// strongest gusts ever measured stay near 110 m/s), directions finite and,
+// where the wind blows, within -360 and 360 degrees.  The first entry outside
+// stops the run, naming the file (speed or direction file) and the entry.
+inline constexpr float kMaxWindSpeed = 200.0f;
+void met_check_wind_series(Model& m, int n, const Array<float>& times, const Array<float>& speed,
+                           const Array<float>& dir, const std::string& speed_file, const std::string& dir_file);
+
 // Linear weights at time t of a series of n >= 1 points (idx: the search
 // start, kept between calls): value = w1 y(i) + w2 y(i+1), the end values
 // held outside the series; one point holds everywhere.

@@ -24,6 +24,7 @@
 #include "geospatial/proj_lib.h"
 #include "input/in_kova_lib.h"
 #include "input/in_lib.h"
+#include "input/series_checks.h"
 #include "meteorological/met_lib.h"
 #include "meteorological/met_series.h"
 #include "utilities/diag_lib.h"
@@ -62,6 +63,7 @@ void read_station_series(Model& m, METSTA_TYPE& s) {
     READ_DATASETH5(m, s.file, s.path, "Magnitude", ns, s.wx);
     READ_DATASETH5(m, s.file, s.path, "Direction", nd, s.wy);
     if (ns != n || nd != n) unequal_lengths(m, s.file);
+    series_check_increasing(m, n, s.time, s.file + ", group " + s.path);
   } else if (ext == "tsd") {
     Array<float, 2> v;
     met_read_tsd_hours(m, s.file, 2, n, s.time, v);
@@ -164,10 +166,18 @@ void METSTA_INIT(Model& m) {
   for (auto& s : met.metsta) {
     // 2. The series.
     read_station_series(m, s);
-    // 3. Missing values: no wind.
+    // 3. Missing values: no wind.  Then every speed and direction one that
+    // can be meant.
     for (int k = 1; k <= s.nrec; ++k) {
       if (s.wx(k) < -90.0f) s.wx(k) = 0.0f;
       else if (s.wy(k) < -900.0f) s.wx(k) = 0.0f;
+    }
+    {
+      const std::string ext = TOLOWER(FILEEXT(trim(s.file)));
+      const std::string sfile = ext == "h5" ? s.file + ", group " + s.path
+                                : ext == "xys" || ext == "tsd" ? s.file
+                                                               : "station " + std::string(rtrim(s.name)) + " in " + s.path;
+      met_check_wind_series(m, s.nrec, s.time, s.wx, s.wy, sfile, ext == "xys" ? s.path : sfile);
     }
     // 4. Grid components at 10 m.
     const float f = s.wfac * WIND_HEIGHTCORR(s.zanem);

@@ -16,7 +16,9 @@
 // Emissivity ka TaK^2: Swinbank (1963); cloud factor: Bolz (1949); wind
 // function and Bowen coefficient as in Edinger, Brady and Geyer (1974).
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/card_stream.h"
 #include "core/console.h"
@@ -43,6 +45,39 @@ constexpr double kA1 = 0.345;        // [W m^-2 mb^-1 (m/s)^-2]
 constexpr double kCb = 0.62;         // Bowen coefficient [mb/deg C]
 constexpr double kCp = 4186.0;       // specific heat of water [J kg^-1 K^-1]
 
+// Weather the surface exchange can mean.  Air temperatures and dew points
+// beyond -90 and 70 deg C have never been measured; cloud cover is the
+// fraction of the sky; no more sun than the solar constant (1361 W/m^2)
+// reaches the water.
+constexpr double kMinAirTemp = -90.0, kMaxAirTemp = 70.0;  // [deg C]
+constexpr double kMaxSolar = 1500.0;                        // [W/m^2]
+
+std::string num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// What is wrong with record i of the heat data (times up to it checked),
+// as two lines: the value and the range it must lie in; empty when nothing.
+std::vector<std::string> heat_record_fault(const HEAT_DEF& heat, int i) {
+  const double t = heat.heatdat_time(i), ta = heat.heatdat_airtemp(i), td = heat.heatdat_dewpt(i);
+  const double c = heat.heatdat_cloud(i), qs = heat.heatdat_solar(i);
+  const std::string temps = "  Air temperature and dew point lie from " + num(kMinAirTemp) + " to " +
+                            num(kMaxAirTemp) + " deg C.";
+  if (!std::isfinite(t)) return {"  Times: " + num(t) + " h is not a number.", "  Times are hours from the start."};
+  if (i > 1 && !(t > heat.heatdat_time(i - 1)))
+    return {"  Times: " + num(t) + " h after " + num(heat.heatdat_time(i - 1)) + " h.", "  Times must increase."};
+  if (!(ta >= kMinAirTemp && ta <= kMaxAirTemp)) return {"  AirTemp: " + num(ta) + " deg C.", temps};
+  if (!(td >= kMinAirTemp && td <= kMaxAirTemp)) return {"  DewPoint: " + num(td) + " deg C.", temps};
+  if (!(c >= 0.0 && c <= 1.0))
+    return {"  CloudCover: " + num(c) + ".", "  Cloud cover is the fraction of the sky covered, from 0 to 1."};
+  if (!(qs >= 0.0 && qs <= kMaxSolar))
+    return {"  SolarRadiation: " + num(qs) + " W/m^2.",
+            "  Solar radiation at the water lies from 0 to " + num(kMaxSolar) + " W/m^2."};
+  return {};
+}
+
 }  // namespace
 
 double heat_vapour_pressure(double t) { return 6.108 * std::exp(17.27 * t / (t + 237.3)); }
@@ -65,12 +100,10 @@ void READ_HEAT_SOLAR_KOVA(Model& m) {
                          ", Times " + std::to_string(n[4]) + " (at least 1)");
   }
   for (int i = 1; i <= n[4]; ++i) {
-    const float v[5] = {heat.heatdat_time(i), heat.heatdat_airtemp(i), heat.heatdat_dewpt(i), heat.heatdat_cloud(i),
-                        heat.heatdat_solar(i)};
-    for (float x : v)
-      if (!std::isfinite(x))
-        DIAG_PRINT_ERROR(m, "The heat data hold a value that is not a number", "  File: " + file,
-                         std::string("  Group: ") + kHeatDataGroup, "  Record " + std::to_string(i));
+    const auto fault = heat_record_fault(heat, i);
+    if (fault.empty()) continue;
+    DIAG_PRINT_ERROR(m, "Invalid heat data in record " + std::to_string(i) + " of " + std::to_string(n[4]),
+                     "  File: " + file, std::string("  Group: ") + kHeatDataGroup, fault[0], fault[1]);
   }
 }
 
@@ -100,6 +133,11 @@ void READ_HEAT_SOLAR(Model& m, CardStream& cs) {
     for (float* x : v)
       if (rec.read(*x) != ReadStatus::ok || !std::isfinite(*x))
         bad("record " + std::to_string(i) + " of " + std::to_string(n));
+    const auto fault = heat_record_fault(heat, i);
+    if (!fault.empty()) {
+      DIAG_PRINT_ERROR(m, "Problem reading the heat data: record " + std::to_string(i) + " of " + std::to_string(n),
+                       "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()), fault[0], fault[1]);
+    }
   }
   cs.close();
 }

@@ -330,6 +330,15 @@ TEST_F(Blocks, BadBlocksStopWithTheirMessages) {
        {" ERROR: Could not find Parent Control File:", " none.ctl"}},
       {"bad date", block(nest + par("    CONTROL_FILE parent.zbcards\n    STARTING_DATE_TIME yesterday\n")),
        {" ERROR: Could not read date:", "     STARTING_DATE_TIME yesterday"}},
+      // Smoothing passes along the string: 0 to 1000.
+      {"level smoothed 2000000000 times",
+       block("  WSE_BEGIN\n    WSE_DATA d\n    SPACE_SMOOTH_ITER 2000000000\n  WSE_END\n"),
+       {" ERROR: Invalid number of smoothing passes: 2000000000"}},
+      {"velocity smoothed -1 times", block("  VEL_BEGIN\n    VEL_DATA v\n    SMOOTHING_ITER -1\n  VEL_END\n"),
+       {" ERROR: Invalid number of smoothing passes: -1"}},
+      {"database smoothed 1001 times",
+       block("  TIDAL_DATABASE_BEGIN\n    NAME LEPROVOST\n    SMOOTH_ITERATIONS 1001\n  TIDAL_DATABASE_END\n"),
+       {" ERROR: Invalid number of smoothing passes: 1001"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

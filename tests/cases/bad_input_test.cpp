@@ -28,6 +28,47 @@ const std::string& basin_file() {
   return name;
 }
 
+// Deletes line n (1-based) of the file.
+Spoil drop_line(const std::string& file, int n) {
+  return [=](const std::string& dir) {
+    const std::string text = read_file(dir + "/" + file);
+    std::size_t at = 0;
+    for (int k = 1; k < n && at != std::string::npos; ++k) at = text.find('\n', at) + 1;
+    const std::size_t end = at == std::string::npos ? at : text.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << file << " has fewer than " << n << " lines";
+    write_file(dir + "/" + file, text.substr(0, at) + text.substr(end + 1));
+  };
+}
+
+// Rewrites the heat data of basin_heat (two records: air 25 and dew point
+// 18 deg C, cloud cover 0.2, sun 250 W/m^2) into `group`, with property
+// `name` given `values`, or written as integers when no values are given.
+Spoil heat_data(const std::string& name, const std::vector<float>& values,
+                const std::string& group = "PROPERTIES/Model Params/TemperatureParameters") {
+  return [=](const std::string& dir) {
+    const std::vector<std::pair<std::string, std::vector<float>>> props = {{"Times", {0.0f, 1000.0f}},
+                                                                           {"AirTemp", {25.0f, 25.0f}},
+                                                                           {"CloudCover", {0.2f, 0.2f}},
+                                                                           {"DewPoint", {18.0f, 18.0f}},
+                                                                           {"SolarRadiation", {250.0f, 250.0f}}};
+    int err = 0;
+    hid_t fid = -1, gid = -1;
+    zeb::KV_CREATE_FILE(dir + "/basin_heat_params.h5", true, fid, err);
+    ASSERT_GE(err, 0);
+    zeb::KV_CREATE_GENERIC_GROUP(fid, group, gid, err);
+    ASSERT_GE(err, 0) << group;
+    for (const auto& [prop, v] : props) {
+      const std::vector<float>& w = prop == name ? values : v;
+      const int ints[2] = {25, 25};
+      if (w.empty()) zeb::KV_WRITE_PROPERTY_INT(gid, prop, 2, ints, -1, err);
+      else zeb::KV_WRITE_PROPERTY_FLOAT(gid, prop, static_cast<int>(w.size()), w.data(), -1, err);
+      ASSERT_GE(err, 0) << prop;
+    }
+    zeb::KV_CLOSE_GROUP(gid, err);
+    zeb::KV_CLOSE_FILE(fid, err);
+  };
+}
+
 constexpr const char* kOutputCase = "tests/mutation_cases/output";
 constexpr const char* kBoundaryCase = "tests/mutation_cases/boundaries";
 constexpr const char* kFlowCase = "tests/mutation_cases/flow_cards";
@@ -35,6 +76,8 @@ constexpr const char* kManningCase = "tests/mutation_cases/friction_text";
 constexpr const char* kKovaRoughCase = "tests/mutation_cases/friction_kova";
 constexpr const char* kBoundarySetupCase = "tests/mutation_cases/boundary_setup";
 constexpr const char* kBoundaryMeshCase = "tests/mutation_cases/boundary_mesh";
+constexpr const char* kTidalDatabaseCase = "tests/mutation_cases/tidal_database";
+constexpr const char* kMetSingleCase = "tests/mutation_cases/met_single";
 
 // Rewrites the velocity series of the boundary set-up case with the "Right"
 // values of its second cell missing.
@@ -332,6 +375,92 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        set_line("sea.tsd", "\"Sea level\"", "\"Sea level\" \"east\" 2 2 \"01/01/2020 00:99:00\""),
        {"Problem reading header in TSD file:", "sea.tsd", "Line 2: the reference date and time 01/01/2020 00:99:00",
         "is no date of the calendar"}},
+      {"TSD of 2147483647 rows",
+       kBoundaryMeshCase,
+       set_line("sea.tsd", "\"Sea level\"", "\"Sea level\" \"east\" 2 2147483647 \"01/01/2020 00:00:00\""),
+       {"Problem reading header in TSD file:", "sea.tsd",
+        "Line 2: 2147483647 rows of 2 columns need at least 8589934587 characters", "but only 15 follow the header"}},
+      {"TSD of 2147483647 columns",
+       kBoundaryMeshCase,
+       set_line("sea.tsd", "\"Sea level\"", "\"Sea level\" \"east\" 2147483647 2 \"01/01/2020 00:00:00\""),
+       {"sea.tsd", "Line 2: 2 rows of 2147483647 columns need at least 8589934587 characters"}},
+      {"tidal database smoothed two thousand million times",
+       kTidalDatabaseCase,
+       set_line("tdb.zbcards", "    SPACE_SMOOTH_ITER", "    SPACE_SMOOTH_ITER 2000000000"),
+       {"Invalid number of smoothing passes: 2000000000", "tdb.zbcards, line 27: SPACE_SMOOTH_ITER 2000000000",
+        "0 to 1000 passes"}},
+      // Wind and pressure fields: the grid and the single file.
+      {"wind grid spacing of 1e38",
+       "basin_storm",
+       set_line("basin_storm.zbcards", "  GRID_PARAMETERS", "  GRID_PARAMETERS 7 11 15000.0 -5000.0 3000.0 1e38"),
+       {"The wind grid reaches beyond the range of a real: x to 1e+39", "basin_storm.zbcards, line 18"}},
+      {"wind grid spacing of -1e38",
+       "basin_storm",
+       set_line("basin_storm.zbcards", "  GRID_PARAMETERS", "  GRID_PARAMETERS 7 11 15000.0 -5000.0 -1e38 3000.0"),
+       {"Invalid wind grid spacing: dy = -1e+38, dx = 3000", "basin_storm.zbcards, line 18",
+        "Both spacings must be positive"}},
+      {"wind grid spacing of 0",
+       "basin_storm",
+       set_line("basin_storm.zbcards", "  GRID_PARAMETERS", "  GRID_PARAMETERS 7 11 15000.0 -5000.0 3000.0 0"),
+       {"Invalid wind grid spacing: dy = 3000, dx = 0", "basin_storm.zbcards, line 18"}},
+      {"wind grid points all at one place",
+       kMetSingleCase,
+       [](const std::string& dir) {
+         std::string xy;
+         for (int k = 0; k < 12; ++k) xy += "300.0 300.0\n";
+         write_file(dir + "/grid.xy", xy);
+       },
+       {"The wind grid covers no area: its points lie at one place or on one line", "File: grid.xy"}},
+      {"storm file empty",
+       "basin_storm",
+       [](const std::string& dir) { write_file(dir + "/storm.txt", ""); },
+       {"The Meteorologic Single File holds no record", "File: storm.txt, line 0", "7 x 11 = 77 points"}},
+      {"storm file cut inside a record",
+       "basin_storm",
+       keep_lines("storm.txt", 1000),
+       {"Invalid format for Meteorologic Single File", "File: storm.txt, line 1000",
+        "The file ends inside record 13 (from line 925) after 76 of its points"}},
+      {"storm file missing a line",
+       "basin_storm",
+       drop_line("storm.txt", 500),
+       {"File: storm.txt, line 1924", "The file ends inside record 25 (from line 1849) after 76 of its points"}},
+      {"storm file value NaN",
+       "basin_storm",
+       set_line("storm.txt", "-7.455 2.236", "-7.455 NaN 101299.4"),
+       {"Invalid format for Meteorologic Single File", "File: storm.txt, line 2",
+        "Point 2 (row 1, column 2) of record 1: its v value is not a finite number: NaN"}},
+      // Wind curves: speeds that cannot be meant.
+      {"wind speed below 0",
+       "basin_wind",
+       set_line("wind_speed.xys", "0.0 10.0", "0.0 -1.0"),
+       {"Invalid wind speed in file: wind_speed.xys", "Entry 1 of 1 (time 0 h): speed -1 m/s", "from 0 to 200 m/s"}},
+      {"wind speed 1e30",
+       "basin_wind",
+       set_line("wind_speed.xys", "0.0 10.0", "0.0 1e30"),
+       {"Invalid wind speed in file: wind_speed.xys", "speed 1e+30 m/s"}},
+      // The heat data of the model-parameter file.
+      {"heat data air temperature 1e30",
+       "basin_heat",
+       heat_data("AirTemp", {25.0f, 1e30f}),
+       {"Invalid heat data in record 2 of 2", "File: basin_heat_params.h5", "AirTemp: 1e+30 deg C",
+        "from -90 to 70 deg C"}},
+      {"heat data solar radiation below 0",
+       "basin_heat",
+       heat_data("SolarRadiation", {-250.0f, 250.0f}),
+       {"Invalid heat data in record 1 of 2", "SolarRadiation: -250 W/m^2", "from 0 to 1500 W/m^2"}},
+      {"heat data times decreasing",
+       "basin_heat",
+       heat_data("Times", {1000.0f, 0.0f}),
+       {"Invalid heat data in record 2 of 2", "Times: 0 h after 1000 h", "Times must increase"}},
+      {"heat data of integers",
+       "basin_heat",
+       heat_data("AirTemp", {}),
+       {"Unable to get list of values from file:", "basin_heat_params.h5",
+        "Property 'AirTemp' of group 'PROPERTIES/Model Params/TemperatureParameters': it holds integers"}},
+      {"heat data group missing",
+       "basin_heat",
+       heat_data("AirTemp", {25.0f, 25.0f}, "PROPERTIES/Model Params/Temperature"),
+       {"Unable to open dataset: 'PROPERTIES/Model Params/TemperatureParameters' from file:"}},
       {"TSD reference date in year 0",
        kBoundarySetupCase,
        set_line("mhv_vel.tsd", "\"Velocities\"", "\"Velocities\" \"north\" 7 2 \"01/20/0000 00:00:00\""),

@@ -11,6 +11,7 @@
 #include "input_fixtures.h"
 #include "kova_fixtures.h"
 #include "support/grids.h"
+#include "support/kova_groups.h"
 
 using namespace zeb;
 using zeb::test::KovaStep;
@@ -365,9 +366,10 @@ TEST(KovaProperty, SeriesArrayAndItsMessages) {
   EXPECT_EQ(q.stop_lines([&] { READ_DATASETH5(q.m, q.path("none.h5"), "Boundary/River 1", "Flow", n, v); }),
             std::vector<std::string>{" ERROR: Unable to open file: '" + q.path("none.h5") + "'"});
   EXPECT_EQ(q.stop_lines([&] { READ_DATASETH5(q.m, file, "Boundary/River 2", "Flow", n, v); }),
-            std::vector<std::string>{" ERROR: Unable to open dataset: 'Boundary/River 2from file: '" + file + "'"});
+            std::vector<std::string>{" ERROR: Unable to open dataset: 'Boundary/River 2' from file: '" + file + "'"});
   EXPECT_EQ(q.stop_lines([&] { READ_DATASETH5(q.m, file, "Boundary/River 1", "Times", n, v); }),
-            std::vector<std::string>{" ERROR: Unable to obtain number of times from file: '" + file + "'"});
+            (std::vector<std::string>{" ERROR: Unable to obtain number of times from file: '" + file + "'",
+                                      "   Property 'Times' of group 'Boundary/River 1': it is missing or holds no list."}));
   // A value that is not a number, and times (of any "_Times" name) that do not increase.
   zeb::test::write_kova_property(file, false, "Boundary/River 3", "Flow", {10.0f, std::nanf(""), 15.0f});
   zeb::test::write_kova_property(file, false, "Boundary/River 4", "Vel_Times", {0.0f, 1.0f, 1.0f});
@@ -382,4 +384,10 @@ TEST(KovaProperty, SeriesArrayAndItsMessages) {
   // Only time arrays need to increase.
   READ_DATASETH5(q.m, file, "Boundary/River 5", "Times_Of_Day", n, v);
   EXPECT_EQ(n, 3);
+  // A property of integers or of text is named with what it holds.
+  zeb::test::kova_groups(file, {{"Boundary/River 1", {{"Times", {0.0f, 1.0f}}}, {1, 2}}});
+  EXPECT_EQ(q.stop_lines([&] { READ_DATASETH5(q.m, file, "Boundary/River 1", "Cells", n, v); }),
+            (std::vector<std::string>{" ERROR: Unable to get list of values from file: '" + file + "'",
+                                      "   Property 'Cells' of group 'Boundary/River 1': it holds integers;",
+                                      "   it must be a one-dimensional array of real numbers."}));
 }

@@ -212,6 +212,47 @@ TEST(MetCards, BlockLineLimits) {
   EXPECT_EQ(w.m.met.proj_met.hzone, 18);
 }
 
+TEST(MetCards, StationSmoothingPassesThatCannotBeMeantStop) {
+  for (const std::string n : {"2000000000", "-1", "1001"}) {
+    QuietModel q("passes");
+    const auto lines =
+        q.stop_lines([&] { read_cards(q.m, {"MET_STATION_BEGIN", "SMOOTHING_ITERATIONS " + n, "MET_STATION_END"}); });
+    ASSERT_GE(lines.size(), 3u) << n;
+    EXPECT_EQ(lines[0], " ERROR: Invalid number of smoothing passes on card SMOOTHING_ITERATIONS: " + n);
+    EXPECT_EQ(lines[1], "   File: bay.zbcards, line 2");
+    EXPECT_EQ(lines[2], "   A station series is smoothed 0 to 1000 times.");
+  }
+}
+
+// Wind factors and anemometer heights that cannot be meant, on the cards, in
+// the wind-curve block and in a station block.
+TEST(MetCards, WindFactorsAndAnemometerHeightsOutOfRangeStop) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string first, range;
+    int line;
+  };
+  const Case cases[] = {
+      {{"WIND_FACTOR 1e30"}, "WIND_FACTOR: 1e+30", "A wind factor lies from 0 to 10.", 1},
+      {{"WIND_VELOCITY_FACTOR -1"}, "WIND_VELOCITY_FACTOR: -1", "A wind factor lies from 0 to 10.", 1},
+      {{"ANEMOMETER_HEIGHT 0 m"}, "ANEMOMETER_HEIGHT: 0", "An anemometer height lies from 0.1 to 1000 m.", 1},
+      {{"WIND_CURVE_BEGIN", "  ANEMOMETER_HEIGHT -10", "WIND_CURVE_END"}, "ANEMOMETER_HEIGHT: -10",
+       "An anemometer height lies from 0.1 to 1000 m.", 2},
+      {{"MET_STATION_BEGIN", "FILE a.xys", "WIND_FACTOR 11", "MET_STATION_END"}, "WIND_FACTOR: 11",
+       "A wind factor lies from 0 to 10.", 3},
+      {{"MET_STATION_BEGIN", "ANEMOMETER_HEIGHT 1e30 m", "MET_STATION_END"}, "ANEMOMETER_HEIGHT: 1e+30",
+       "An anemometer height lies from 0.1 to 1000 m.", 2},
+  };
+  for (const auto& c : cases) {
+    QuietModel q("factors");
+    const auto lines = q.stop_lines([&] { read_cards(q.m, c.lines); });
+    ASSERT_GE(lines.size(), 3u) << c.first;
+    EXPECT_EQ(lines[0], " ERROR: Invalid value for card " + c.first);
+    EXPECT_EQ(lines[1], "   File: bay.zbcards, line " + std::to_string(c.line));
+    EXPECT_EQ(lines[2], "   " + c.range);
+  }
+}
+
 TEST(MetCards, StationBlocks) {
   QuietModel q("stations");
   auto& met = q.m.met;

@@ -240,6 +240,74 @@ TEST(WindCurve, Refusals) {
   }
 }
 
+// Speeds, directions and times a wind series cannot mean, in each file form
+// and at a station; pressures of a curve given in hPa instead of Pa.
+TEST(WindCurve, ValuesThatCannotBeMeantStopTheSetUp) {
+  const float nan = std::nanf("");
+  struct Case {
+    const char* label;
+    std::vector<float> t, s, d;
+    bool kova;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"speed below 0", {0, 1}, {5, -0.5f}, {270, 270}, false,
+       {"Invalid wind speed in file: ", "s.xys", "Entry 2 of 2 (time 1 h): speed -0.5 m/s", "from 0 to 200 m/s"}},
+      {"speed above 200 m/s", {0, 1}, {250, 5}, {270, 270}, false, {"Entry 1 of 2 (time 0 h): speed 250 m/s"}},
+      {"speed NaN", {0, 1}, {5, nan}, {270, 270}, true, {"Invalid wind speed in file: ", "w.h5, group W", "speed nan"}},
+      {"direction NaN", {0, 1}, {5, 5}, {nan, 270}, true,
+       {"Invalid wind direction in file: ", "w.h5, group W", "Entry 1 of 2 (time 0 h): direction nan deg"}},
+      {"direction 1e30", {0, 1}, {5, 5}, {270, 1e30f}, true,
+       {"Invalid wind direction in file: ", "w.h5, group W", "direction 1e+30 deg", "from -360 to 360 degrees"}},
+      {"direction 400 in a direction file", {0, 1}, {5, 5}, {270, 400}, false,
+       {"Invalid wind direction in file: ", "d.xys", "Entry 2 of 2 (time 1 h): direction 400 deg"}},
+      {"times decreasing", {1, 0}, {5, 5}, {270, 270}, true,
+       {"Times do not increase in series file:", "w.h5, group W", "Entry 2: time 0 after 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    QuietModel q("wind_values");
+    setup(q.m, q.dir);
+    if (c.kova) {
+      write_kova_curve(q.path("w.h5"), "W", c.t, c.s, c.d);
+      q.m.met.wind_file = q.path("w.h5");
+      q.m.met.wind_path = "W";
+    } else {
+      q.m.met.wind_file = q.write("s.xys", test::xys_text(c.t, c.s));
+      q.m.met.wind_path = q.write("d.xys", test::xys_text(c.t, c.d));
+    }
+    std::string out;
+    for (const auto& l : q.stop_lines([&] { WINDCURVE_INIT(q.m); })) out += l + "\n";
+    for (const auto& w : c.want) EXPECT_NE(out.find(w), std::string::npos) << w << "\n" << out;
+  }
+  {
+    // A station speed of -5 m/s is refused; -99 marks a missing record.
+    QuietModel q("station_speed");
+    setup(q.m, q.dir, 10.0);
+    q.m.met.wind_sta_on = true;
+    METSTA_TYPE s;
+    s.file = q.write("sta.tsd", test::tsd_text("s", "s", 2, 3, "01/01/2020 00:00:00",
+                                               {{0, 10, 270}, {3600, -99, 270}, {7200, -5, 270}}));
+    q.m.met.metsta = {s};
+    q.m.met.nmetsta = 1;
+    const auto lines = q.stop_lines([&] { MET_INIT(q.m); });
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], " ERROR: Invalid wind speed in file: " + q.path("sta.tsd"));
+    EXPECT_EQ(lines[1], "   Entry 3 of 3 (time 2 h): speed -5 m/s");
+  }
+  {
+    // 1013 (hPa written where Pa are read) would raise the boundaries by 10 m.
+    QuietModel q("pressure_hpa");
+    setup(q.m, q.dir);
+    q.m.met.pres_file = q.write("p.xys", test::xys_text({0, 1}, {101300, 1013}));
+    const auto lines = q.stop_lines([&] { PRESCURVE_INIT(q.m); });
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], " ERROR: Invalid air pressure in file: " + q.path("p.xys"));
+    EXPECT_EQ(lines[1], "   Entry 2 of 2 (time 1 h): 1013 Pa");
+    EXPECT_EQ(lines[2], "   A sea-level air pressure lies from 85000 to 110000 Pa (850 to 1100 hPa).");
+  }
+}
+
 TEST(PressureCurve, InverseBarometerOnTidalAndSingleLevelBoundaries) {
   QuietModel q("barometer");
   Model& m = q.m;

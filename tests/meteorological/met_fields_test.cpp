@@ -62,6 +62,13 @@ void setup(Model& m, const std::string& dir, float azimuth = 0.0f) {
   met.metgrid_dy = 25.0f;
 }
 
+// The flow grid in geographic NAD83 degrees, as the Oceanweather fields.
+void geographic(Model& m) {
+  m.geo.proj_grid.hdatum = 1;
+  m.geo.proj_grid.hsystem = 0;
+  m.geo.proj_grid.hunits = 4;
+}
+
 void open(Model&, const std::string& file, MetFieldFile& f) {
   std::string problem;
   ASSERT_TRUE(met_open_field_file(file, f, problem)) << problem;
@@ -113,9 +120,7 @@ TEST(MetFieldFiles, OceanweatherGridFromTheFirstHeader) {
   Model& m = q.m;
   setup(m, q.dir);
   // A geographic flow grid: the points need no conversion.
-  m.geo.proj_grid.hdatum = 1;
-  m.geo.proj_grid.hsystem = 0;
-  m.geo.proj_grid.hunits = 4;
+  geographic(m);
   m.met.wind_format = 0;
   m.met.metgrid_nrow = 0;  // cards are ignored
   m.met.wind_file = q.write("storm.win", "Oceanweather WIN/PRE Format\n"
@@ -291,6 +296,23 @@ TEST(MetFieldFiles, SingleFileRecordsStandAtTheirIncrement) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], " ERROR: Invalid format for Meteorologic Single File");
   EXPECT_NE(lines[1].find("line 3"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2], "   Point 3 (row 1, column 3) of record 1: its v value is not a finite number: x");
+
+  // A file that ends inside its second record stops the run there; it does
+  // not keep the first record as a file that ends between records does.
+  MetFieldFile h;
+  std::string cut;
+  for (int k = 0; k < kRows * kCols + 5; ++k) cut += "1 2 100000\n";
+  open(m, q.write("cut.txt", cut), h);
+  t = 0.0f;
+  ASSERT_EQ(READ_MET_UVP(m, h, kRows, kCols, t, u, v, p, inc), 0);
+  const auto cut_lines = q.stop_lines([&] { READ_MET_UVP(m, h, kRows, kCols, t, u, v, p, inc); });
+  ASSERT_GE(cut_lines.size(), 4u);
+  EXPECT_EQ(cut_lines[0], " ERROR: Invalid format for Meteorologic Single File");
+  EXPECT_EQ(cut_lines[1], "   File: " + q.path("cut.txt") + ", line 17");
+  EXPECT_NE(cut_lines[2].find("ends inside record 2 (from line 13) after 5 of its points"), std::string::npos)
+      << cut_lines[2];
+  EXPECT_NE(cut_lines[3].find("3 x 4 = 12 points"), std::string::npos) << cut_lines[3];
 }
 
 TEST(MetFieldFiles, BlendedSeaWindsLongitudeFastestAtSixHours) {
@@ -455,7 +477,8 @@ TEST(MetFieldGrid, BadXyFileAndIncrementStopTheRun) {
   met.metgrid_xyfile_on = true;
   met.metgrid_xyfile = "grid.xy";
   std::string text;
-  for (int k = 1; k <= kRows * kCols; ++k) text += std::to_string(k) + " " + std::to_string(2 * k) + "\n";
+  for (int k = 1; k <= kRows * kCols; ++k)
+    text += std::to_string(k) + " " + std::to_string(2 * k + 7 * ((k + 1) % 2)) + "\n";
   q.write("grid.xy", text);
   WINDPRES_GRID(m);
   EXPECT_FLOAT_EQ(met.metgrid_x(2, 1), 5.0f);  // point 5, rows outer
@@ -504,6 +527,51 @@ TEST(MetFieldGrid, BadXyFileAndIncrementStopTheRun) {
   met.pres_field_on = false;
   lines = q.stop_lines([&] { WINDPRES_INIT(m); });
   EXPECT_EQ(lines[0], " ERROR: Problem reading wind grid from Oceanweather file");
+}
+
+// A regular grid's spacings and the points of an XY file: a grid the
+// quads of the interpolation can be built on, or a message naming the source.
+TEST(MetFieldGrid, SpacingsAndPointsThatMakeNoGridStopTheSetUp) {
+  struct Case {
+    const char* label;
+    float dy, dx;
+    std::string xy;  // the XY file's text, when the points come from one
+    std::string want;
+  };
+  std::string same, line;
+  for (int k = 1; k <= kRows * kCols; ++k) {
+    same += "5 5\n";
+    line += std::to_string(k) + " " + std::to_string(2 * k) + "\n";
+  }
+  const Case cases[] = {
+      {"dx 0", 25.0f, 0.0f, "", "Invalid wind grid spacing: dy = 25, dx = 0"},
+      {"dy negative", -25.0f, 25.0f, "", "Invalid wind grid spacing: dy = -25, dx = 25"},
+      {"dx 2e38", 25.0f, 2e38f, "", "The wind grid reaches beyond the range of a real: x to 6e+38, y to -5"},
+      {"dy -1e38", -1e38f, 25.0f, "", "Invalid wind grid spacing: dy = -1e+38"},
+      {"dy 3e38", 3e38f, 25.0f, "", "The wind grid reaches beyond the range of a real: x to 70, y to -6e+38"},
+      {"all points at one place", 25.0f, 25.0f, same, "The wind grid covers no area"},
+      {"all points on one line", 25.0f, 25.0f, line, "The wind grid covers no area"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    QuietModel q("grid_bad");
+    Model& m = q.m;
+    setup(m, q.dir);
+    auto& met = m.met;
+    met.wind_format = 6;
+    met.metgrid_card = "  File: met.zbcards, line 7";
+    met.metgrid_dy = c.dy;
+    met.metgrid_dx = c.dx;
+    if (!c.xy.empty()) {
+      met.metgrid_xyfile_on = true;
+      met.metgrid_xyfile = q.write("grid.xy", c.xy);
+    }
+    const auto lines = q.stop_lines([&] { WINDPRES_GRID(m); });
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(c.want), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], c.xy.empty() ? "   File: met.zbcards, line 7 (the grid parameters)"
+                                     : "   File: " + q.path("grid.xy"));
+  }
 }
 
 // ---- Evaluation ------------------------------------------------------------------
@@ -694,9 +762,7 @@ TEST(MetFieldEval, OceanweatherWindGrowsFromZeroPressureHoldsItsFirstRecord) {
   Model& m = q.m;
   setup(m, q.dir);
   // A geographic flow grid under the 3 x 4 field grid of the header.
-  m.geo.proj_grid.hdatum = 1;
-  m.geo.proj_grid.hsystem = 0;
-  m.geo.proj_grid.hunits = 4;
+  geographic(m);
   auto header = [](int hour) {
     char buf[100];
     std::snprintf(buf, sizeof buf,
@@ -730,4 +796,24 @@ TEST(MetFieldEval, OceanweatherWindGrowsFromZeroPressureHoldsItsFirstRecord) {
   WINDPRESFIELD_EVAL(m);
   EXPECT_NEAR(met.windx(3), 6.0f, 1e-5);
   EXPECT_NEAR(met.pressatm(3), 99850.0f, 1e-2);
+}
+
+TEST(MetFieldEval, AnOceanweatherFileWithoutARecordStopsTheSetUp) {
+  QuietModel q("owi_empty");
+  Model& m = q.m;
+  setup(m, q.dir);
+  geographic(m);
+  auto& met = m.met;
+  met.wind_format = 0;
+  met.wind_field_on = true;
+  // The grid header of a first record whose values never come.
+  met.wind_file = q.write("storm.win", "Oceanweather WIN\n"
+                                       "iLat=   3iLong=   4DX=25.000DY=25.000SWLat=-5.00000SWLon=-5.00000DT=200508250100\n");
+  DER_DEFAULT(m);
+  INTERP_COEF_CELL2FACE(m);
+  DER_INIT(m);
+  const auto lines = q.stop_lines([&] { MET_INIT(m); });
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], " ERROR: The wind/pressure file holds no complete record");
+  EXPECT_EQ(lines[1], "   File: " + q.path("storm.win") + ", line 2");
 }

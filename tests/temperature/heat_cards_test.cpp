@@ -210,6 +210,27 @@ TEST(HeatDataText, ReadsTheSeriesFromAStream) {
     EXPECT_NE(msg.find("Problem reading the heat data"), std::string::npos) << lines[0] << "\n" << msg;
     EXPECT_NE(msg.find("File: heat.txt, line"), std::string::npos) << msg;
   }
+
+  // Weather the exchange cannot mean, named with its record, line and range.
+  struct Range {
+    std::vector<std::string> lines;
+    std::vector<std::string> want;
+  };
+  const std::vector<Range> ranges = {
+      {{"2", "0.0 20.0 15.0 0.5 300.0", "6.0 1e30 16.0 0.1 0.0"},
+       {"record 2 of 2", "File: heat.txt, line 3", "AirTemp: 1e+30 deg C", "from -90 to 70 deg C"}},
+      {{"2", "0.0 20.0 -95.0 0.5 300.0", "6.0 22.0 16.0 0.1 0.0"}, {"record 1 of 2", "line 2", "DewPoint: -95 deg C"}},
+      {{"2", "0.0 20.0 15.0 8 300.0", "6.0 22.0 16.0 0.1 0.0"}, {"CloudCover: 8.", "from 0 to 1"}},
+      {{"2", "0.0 20.0 15.0 0.5 -1", "6.0 22.0 16.0 0.1 0.0"}, {"SolarRadiation: -1 W/m^2", "from 0 to 1500 W/m^2"}},
+      {{"2", "6.0 20.0 15.0 0.5 300.0", "0.0 22.0 16.0 0.1 0.0"}, {"record 2 of 2", "Times: 0 h after 6 h"}},
+      {{"2", "6.0 20.0 15.0 0.5 300.0", "6.0 22.0 16.0 0.1 0.0"}, {"Times: 6 h after 6 h", "Times must increase"}}};
+  for (const auto& r : ranges) {
+    CardStream b;
+    b.open_lines(r.lines, "heat.txt");
+    const std::string msg = stop_output([&] { READ_HEAT_SOLAR(*m, b); });
+    EXPECT_NE(msg.find("Problem reading the heat data"), std::string::npos) << msg;
+    for (const auto& w : r.want) EXPECT_NE(msg.find(w), std::string::npos) << w << "\n" << msg;
+  }
 }
 
 }  // namespace
