@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/card_stream.h"
@@ -136,6 +137,10 @@ float grid_direction(float d, float azimuth);
 bool next_subcard(CardStream& cs, std::string& card);
 // Integer value of the current card; an unreadable value stops the run.
 int read_int(Model& m, CardStream& cs);
+// A smoothing width card's value; a negative width stops the run naming the
+// card and its line.  Odd spatial widths are raised by one (even_width).
+int smoothing_width(Model& m, CardStream& cs, std::string_view card);
+int even_width(int v);
 float read_real(Model& m, CardStream& cs);
 // The word after the card name (cut to maxlen), split at blanks and commas
 // only, so that file names keep their slashes; a missing word stops the run.
