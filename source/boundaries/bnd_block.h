@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/card_stream.h"
@@ -149,6 +150,10 @@ inline constexpr int kMaxSmoothPasses = 1000;
 // The pass count of a spatial smoothing card, 0 to kMaxSmoothPasses; any other
 // count stops the run, naming the file, the line and the count.
 int read_smooth_passes(Model& m, CardStream& cs);
+// A smoothing width card's value; a negative width stops the run naming the
+// card and its line.  Odd spatial widths are raised by one (even_width).
+int smoothing_width(Model& m, CardStream& cs, std::string_view card);
+int even_width(int v);
 float read_real(Model& m, CardStream& cs);
 // The word after the card name (cut to maxlen), read as a name, so that file
 // names keep their slashes; a missing word stops the run.

@@ -18,8 +18,10 @@
 // arguments in radians.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/array.h"
@@ -361,6 +363,11 @@ struct BND_DEF {
   Array<int> bnd_wall_cell, bnd_wall_face;
 
   float bnd_veldamp = 0.0f;  // boundary velocity damping, 0 .. 100
+
+  // ---- Where each boundary-ID reference was given -----------------------------
+  // file + '\n' + path of a boundary-ID card -> the card and its line, for the
+  // messages of the string reader (first card of each reference).
+  std::map<std::string, std::pair<std::string, std::string>> bid_card_where;
 
   // ---- Pairing of the legacy tidal cards -----------------------------------
   bool tread = false;       // a tidal/harmonic cell-string card waits for its list

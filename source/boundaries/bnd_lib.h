@@ -37,6 +37,13 @@ void READ_BNDSTR(Model& m, const std::string& bidfile, const std::string& bidpat
                  int& ncells, Array<int>& cells, Array<int>& faces);
 // String id of a ".bid" file: n numbers.
 void BND_READ_STR_BID(Model& m, const std::string& file, int id, int& n, Array<int>& numbers);
+// Every string of a ".bid" file, the whole file checked (bnd_bid_file.cpp);
+// any damage stops the run naming the file and the line.
+std::vector<std::vector<int>> bnd_read_bid_file(Model& m, const std::string& file);
+// String id of a ".bid" file named by a boundary-ID card with this path: a
+// number that names no string stops the run naming the card as well.
+void bnd_read_bid_string(Model& m, const std::string& file, const std::string& path, int id, int& n,
+                         Array<int>& numbers);
 // The "Cells" property of the group at path of a KOVA file.
 void READ_CELLSTR_H5(Model& m, const std::string& file, const std::string& path, int& n, Array<int>& numbers);
 // Node string id of the mesh.
@@ -44,8 +51,10 @@ void BND_READ_NODESTR_2DM(Model& m, int id, int& n, Array<int>& nodes);
 // Cell string (active cells) to entries: a middle cell gives one entry per
 // open face in face order; an end cell takes the open directions of its
 // neighbour along the string (the first of its own faces with that
-// direction); a string of one cell opens one face (bnd_single_cell_face).
-void CELLSTR_BND(Model& m, int& n, Array<int>& cells, Array<int>& faces);
+// direction; an end cell that finds none is left out, with a warning naming
+// the string by label); a string of one cell opens one face
+// (bnd_single_cell_face).
+void CELLSTR_BND(Model& m, int& n, Array<int>& cells, Array<int>& faces, const std::string& label = "");
 // The one open face of a string of one cell c, 0 when it has none.  Its only
 // face toward a dummy cell; with several, the one whose opposite face leads
 // to an active cell (the end of a channel one cell wide).  When that leaves

@@ -129,8 +129,7 @@ void TDB_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
                               "SMOOTHING_ITERATIONS", "SMOOTH_ITERATIONS", "SMOOTHING_ITER"})) {
       w.tdbssmooth_iter = read_smooth_passes(m, cs);
     } else if (card_is(card, {"SPACE_SMOOTH_WIDTH", "SPATIAL_SMOOTHING_WIDTH", "SMOOTHING_WIDTH", "SMOOTH_WIDTH"})) {
-      const int v = read_int(m, cs);
-      w.tdbssmooth_width = v % 2 != 0 ? v + 1 : v;
+      w.tdbssmooth_width = even_width(smoothing_width(m, cs, card));
     } else {
       unknown_subcard(m, cs, card, "TIDAL_DATABASE_BEGIN", first);
     }

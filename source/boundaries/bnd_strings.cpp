@@ -29,6 +29,9 @@ int number_in_text(const std::string& text) {
 
 bool is_dummy(const Model& m, int c, int k) { return m.geo.cell2cell(k, c) > m.geo.ncells; }
 
+// The full-grid number of active cell c, as boundary-ID files write it.
+int full_number(const Model& m, int c) { return m.geo.mapact2full.allocated() ? m.geo.mapact2full(c) : c; }
+
 // First face of cell c whose direction is d; 0 when none.
 int face_with_direction(const Model& m, int c, int d) {
   for (int k = 1; k <= m.geo.ncface(c); ++k)
@@ -60,7 +63,7 @@ int bnd_single_cell_face(Model& m, int c) {
   const int k = facing.empty() ? open.front() : facing.front();
   static const char* const side[] = {"north", "east", "south", "west"};
   const int d = geo.idirface(k, c);
-  const int id = geo.mapact2full.allocated() ? geo.mapact2full(c) : c;
+  const int id = full_number(m, c);
   DIAG_PRINT_WARNING(m, "A cell string of one cell has " + std::to_string(open.size()) + " open faces",
                      "  Cell: " + std::to_string(id),
                      std::string("  Open face: ") + (d >= 1 && d <= 4 ? side[d - 1] : "first") +
@@ -71,7 +74,8 @@ int bnd_single_cell_face(Model& m, int c) {
 
 namespace {
 
-void cellstr_entries(Model& m, int& n, Array<int>& cells, Array<int>& faces, bool by_direction) {
+void cellstr_entries(Model& m, int& n, Array<int>& cells, Array<int>& faces, bool by_direction,
+                     const std::string& label) {
   std::vector<int> ec, ef;
   auto add = [&](int c, int f) {
     ec.push_back(c);
@@ -90,10 +94,18 @@ void cellstr_entries(Model& m, int& n, Array<int>& cells, Array<int>& faces, boo
     // face in the direction of the face the two share, which would make the
     // interior face a boundary face of both.
     auto end_cell = [&](int c, int nb) {
+      const std::size_t before = ec.size();
       for (int k = 1; k <= m.geo.ncface(nb); ++k) {
         if (!is_dummy(m, nb, k)) continue;
         const int f = by_direction ? face_with_direction(m, c, m.geo.idirface(k, nb)) : k;
         if (f >= 1 && f <= m.geo.ncface(c) && is_dummy(m, c, f)) add(c, f);
+      }
+      if (ec.size() == before) {
+        DIAG_PRINT_WARNING(m, "An end cell of a cell string opens no face and is left out of the boundary",
+                           label.empty() ? std::string("  Cell string") : "  " + label,
+                           "  Cell " + std::to_string(full_number(m, c)) +
+                               ": none of its faces on the edge points the way the edge runs at its neighbour, cell " +
+                               std::to_string(full_number(m, nb)));
       }
     };
     end_cell(cells(1), cells(2));
@@ -114,18 +126,32 @@ void cellstr_entries(Model& m, int& n, Array<int>& cells, Array<int>& faces, boo
   }
 }
 
-// The leading integer of a line (optional blanks and sign, then digits); the
-// rest of the line is comment.  False when the line opens with no integer.
-bool leading_integer(const std::string& line, int& v) {
-  std::size_t p = 0;
-  while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
-  std::size_t q = p;
-  if (q < line.size() && (line[q] == '-' || line[q] == '+')) ++q;
-  const std::size_t d0 = q;
-  while (q < line.size() && std::isdigit(static_cast<unsigned char>(line[q]))) ++q;
-  if (q == d0 || q - d0 > 9) return false;
-  v = std::stoi(line.substr(p, q - p));
-  return true;
+// Every cell of a cell string (full-grid numbers) must be an active cell on
+// the edge of the active grid (a face toward a dummy cell).  A land cell, a
+// number outside the grid, or a cell inside the water has no open face to
+// give: it would drop out of the boundary without a word, or stop the run
+// later without naming the string.
+void check_string_cells(Model& m, int n, const Array<int>& full, const std::string& label) {
+  const auto& geo = m.geo;
+  const auto& map = geo.mapfull2act;
+  for (int j = 1; j <= n; ++j) {
+    const int id = full(j);
+    const std::string which = "  Cell " + std::to_string(id) + " (number " + std::to_string(j) + " of " +
+                              std::to_string(n) + " in the string)";
+    const int c = map.allocated() && id >= map.lbound(1) && id <= map.ubound(1) ? map(id) : 0;
+    if (c == 0) {
+      DIAG_PRINT_ERROR(m, "A cell of a cell string is not an active cell of the grid", "  " + label,
+                       which + " is land or lies outside the grid of " +
+                           std::to_string(map.allocated() ? map.ubound(1) : 0) + " cells");
+    }
+    bool edge = false;
+    for (int k = 1; k <= geo.ncface(c) && !edge; ++k) edge = is_dummy(m, c, k);
+    if (!edge) {
+      DIAG_PRINT_ERROR(m, "A cell of a cell string is not on the edge of the grid", "  " + label,
+                       which + " has water on every side",
+                       "  A boundary string runs along the edge of the active grid");
+    }
+  }
 }
 
 }  // namespace
@@ -141,22 +167,24 @@ void READ_BNDSTR(Model& m, const std::string& bidfile, const std::string& bidpat
     READ_CELLSTR_H5(m, bidfile, bidpath, ncells, cells);
   } else if (ext == "bid") {
     if (idnum == 0) idnum = number_in_text(bidpath);
-    if (idtype == 1) BND_READ_STR_BID(m, bidfile, idnum, ncells, cells);
-    else BND_READ_STR_BID(m, bidfile, idnum, nnodes, nodes);
+    if (idtype == 1) bnd_read_bid_string(m, bidfile, bidpath, idnum, ncells, cells);
+    else bnd_read_bid_string(m, bidfile, bidpath, idnum, nnodes, nodes);
   } else if (ext == "2dm") {
     if (idtype == 1) DIAG_PRINT_ERROR(m, "Only nodestrings allowed in *.2dm files");
     if (idnum == 0) idnum = number_in_text(bidpath);
     BND_READ_NODESTR_2DM(m, idnum, nnodes, nodes);
   }
+  const std::string label = "Boundary ID File: " + std::string(rtrim(bidfile)) +
+                            (ext == "h5" ? ", Path: " + std::string(rtrim(bidpath)) : ", string " + std::to_string(idnum));
   const int nread = idtype == 1 ? ncells : nnodes;
   if (nread <= 0) {
     DIAG_PRINT_ERROR(m, "No cells found for cellstring: " + std::string(rtrim(bidpath)),
-                     "Please check boundary setup and restart");
+                     "Please check boundary setup and restart", "  " + label,
+                     "  Numbers in the string: " + std::to_string(nread));
   }
   if (idtype == 2 && nnodes < 2) {
     // One node joins nothing: the string would have no side and no entry.
-    DIAG_PRINT_ERROR(m, "A node string needs two nodes or more",
-                     "  Boundary ID File: " + std::string(rtrim(bidfile)) + ", string " + std::to_string(idnum),
+    DIAG_PRINT_ERROR(m, "A node string needs two nodes or more", "  " + label,
                      "  Nodes in the string: " + std::to_string(nnodes));
   }
   const bool mesh = geo.ncellpoly > 0;
@@ -166,8 +194,9 @@ void READ_BNDSTR(Model& m, const std::string& bidfile, const std::string& bidpat
                        "  Boundary ID File: " + std::string(rtrim(bidfile)),
                        "  Boundary ID Path: " + std::string(rtrim(bidpath)));
     }
+    check_string_cells(m, ncells, cells, label);
     MAP_CELL_FULL2ACTIVE(m, ncells, cells);
-    CELLSTR_BND(m, ncells, cells, faces);
+    CELLSTR_BND(m, ncells, cells, faces, label);
   } else if (idtype == 2) {
     if (!mesh) {
       DIAG_PRINT_ERROR(m, "Node strings need an unstructured mesh",
@@ -182,64 +211,6 @@ void READ_BNDSTR(Model& m, const std::string& bidfile, const std::string& bidpat
   }
 }
 
-void BND_READ_STR_BID(Model& m, const std::string& file, int id, int& n, Array<int>& numbers) {
-  const std::string f(rtrim(file));
-  std::vector<std::string> lines;
-  if (!file_exists(f) || !read_text_lines(f, lines)) DIAG_PRINT_ERROR(m, "Could not find the Boundary ID file: ", f);
-  std::size_t pos = 0;  // the next line to read
-  auto unreadable = [&]() {
-    DIAG_PRINT_ERROR(m, "Could not read Boundary ID File: ", f,
-                     "  Line " + std::to_string(pos + 1) + " holds no count or too few numbers");
-  };
-  auto read_count = [&](int& v) {
-    if (pos >= lines.size() || !leading_integer(lines[pos], v)) unreadable();
-    ++pos;
-  };
-  // count values starting on line pos, over as many lines as needed; the rest
-  // of the line holding the last value is passed over.
-  auto read_values = [&](int count, std::vector<int>* out) {
-    if (count <= 0) {
-      if (pos >= lines.size()) unreadable();
-      ++pos;
-      return;
-    }
-    if (pos >= lines.size()) unreadable();
-    std::size_t next = pos + 1;
-    ListReader r(lines[pos], [&](std::string& l) {
-      if (next >= lines.size()) return false;
-      l = lines[next++];
-      return true;
-    });
-    for (int k = 0; k < count; ++k) {
-      int v = 0;
-      if (r.read(v) != ReadStatus::ok) unreadable();
-      if (out) out->push_back(v);
-    }
-    pos = next;
-  };
-
-  int nstr = 0;
-  read_count(nstr);
-  if (id > nstr) {
-    DIAG_PRINT_ERROR(m, "Boundary ID number is larger than the number of ", "  strings in the Boundary ID File: ", f);
-  }
-  if (nstr <= 0) DIAG_PRINT_ERROR(m, "Could not read Boundary ID File: ", f);
-  int istr = 1;
-  int count = 0;
-  read_count(count);
-  while (istr != id) {
-    read_values(count, nullptr);
-    ++istr;
-    if (istr > nstr) DIAG_PRINT_ERROR(m, "Could not read Boundary ID File: ", f);
-    read_count(count);
-  }
-  std::vector<int> vals;
-  read_values(count, &vals);
-  n = count > 0 ? count : 0;
-  numbers.allocate(n);
-  for (int k = 1; k <= n; ++k) numbers(k) = vals[static_cast<std::size_t>(k - 1)];
-}
-
 void READ_CELLSTR_H5(Model& m, const std::string& file, const std::string& path, int& n, Array<int>& numbers) {
   KovaInput in(std::string(rtrim(file)), std::string(rtrim(path)));
   if (in.open_file() < 0) {
@@ -250,13 +221,20 @@ void READ_CELLSTR_H5(Model& m, const std::string& file, const std::string& path,
     DIAG_PRINT_ERROR(m, "Incorrect Boundary ID Path", "  File " + std::string(rtrim(file)),
                      "  Path " + std::string(rtrim(path)), "  Check the input and rerun");
   }
+  // A group without a list of integers "Cells" (missing, of reals or texts,
+  // or of another shape) names no cells: say so, rather than "no cells".
+  auto unreadable = [&](int err) {
+    DIAG_PRINT_ERROR(m, "Could not read the cells of a KOVA cell string", "  File: " + std::string(rtrim(file)),
+                     "  Path: " + std::string(rtrim(path)),
+                     "  The property Cells must be a list of integers (status " + std::to_string(err) + ")");
+  };
   int err = 0, count = 0;
   KV_GET_PROPERTY_NUMBER(in.group_id(), "Cells", count, err);
-  if (err < 0) count = 0;
+  if (err < 0) unreadable(err);
   // The buffer takes the property's own size, whatever the string's length.
   std::vector<int> work(static_cast<std::size_t>(count > 0 ? count : 0));
   if (count > 0) KV_READ_PROPERTY_INT(in.group_id(), "Cells", count, work.data(), err);
-  if (err < 0) count = 0;
+  if (err < 0) unreadable(err);
   in.close();
   n = count;
   numbers.allocate(n > 0 ? n : 0);
@@ -266,7 +244,9 @@ void READ_CELLSTR_H5(Model& m, const std::string& file, const std::string& path,
 void BND_READ_NODESTR_2DM(Model& m, int id, int& n, Array<int>& nodes) {
   const auto& bnd = m.bnd;
   if (id < 1 || id > bnd.nnodestr_2dm || id > static_cast<int>(bnd.nodestr_2dm.size())) {
-    DIAG_PRINT_ERROR(m, "Boundary ID does not exist");
+    DIAG_PRINT_ERROR(m, "Boundary ID does not exist",
+                     "  Node string " + std::to_string(id) + " of the mesh; its node strings: " +
+                         std::to_string(bnd.nnodestr_2dm));
   }
   const auto& s = bnd.nodestr_2dm[static_cast<std::size_t>(id - 1)];
   n = s.nnodes;
@@ -274,12 +254,12 @@ void BND_READ_NODESTR_2DM(Model& m, int id, int& n, Array<int>& nodes) {
   for (int k = 1; k <= n; ++k) nodes(k) = s.nodes(k);
 }
 
-void CELLSTR_BND(Model& m, int& n, Array<int>& cells, Array<int>& faces) {
-  cellstr_entries(m, n, cells, faces, true);
+void CELLSTR_BND(Model& m, int& n, Array<int>& cells, Array<int>& faces, const std::string& label) {
+  cellstr_entries(m, n, cells, faces, true, label);
 }
 
 void CELLSTR_BND_OLD(Model& m, int& n, Array<int>& cells, Array<int>& faces) {
-  cellstr_entries(m, n, cells, faces, false);
+  cellstr_entries(m, n, cells, faces, false, "");
 }
 
 void NODESTR_BND(Model& m, int nnodes, const Array<int>& nodes, int& n, Array<int>& cells, Array<int>& faces,

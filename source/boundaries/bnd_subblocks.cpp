@@ -145,6 +145,21 @@ void clear_constituents(BND_BLOCK_WORK& w) {
   w.eqarg.clear();
 }
 
+// Odd smoothing widths are raised by one.
+int even_width(int v) { return v % 2 != 0 ? v + 1 : v; }
+
+int smoothing_width(Model& m, CardStream& cs, std::string_view card) {
+  const int v = read_int(m, cs);
+  if (v >= 0) return v;
+  cs.backspace();
+  const int line_no = cs.line_number() + 1;
+  std::string line;
+  cs.read_line(line);
+  DIAG_PRINT_ERROR(m, "Invalid value for card: " + std::string(card),
+                   "  File: " + cs.path() + ", line " + std::to_string(line_no) + ": " + std::string(trim(line)),
+                   "  A smoothing width counts values: it cannot be negative (0 or 1 smooths nothing).");
+}
+
 }  // namespace bnd_detail
 
 using namespace bnd_detail;
@@ -165,8 +180,6 @@ std::string read_file_name(Model& m, CardStream& cs) { return read_word(m, cs, 2
 
 int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
-// Odd smoothing widths are raised by one.
-int even_width(int v) { return v % 2 != 0 ? v + 1 : v; }
 
 }  // namespace
 
@@ -212,7 +225,7 @@ void FLUX_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
     } else if (card == "TIME_SMOOTH_ITER") {
       w.fluxtsmooth_iter = clamp(read_int(m, cs), 0, 3);
     } else if (card == "TIME_SMOOTH_WIDTH") {
-      w.fluxtsmooth_width = clamp(read_int(m, cs), 0, 9);
+      w.fluxtsmooth_width = clamp(smoothing_width(m, cs, card), 0, 9);
     } else {
       unknown_subcard(m, cs, card, "FLUX_BEGIN", first);
     }
@@ -273,12 +286,12 @@ void WSE_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
     } else if (card == "TIME_SMOOTH_ITER") {
       w.tsmooth_iter = clamp(read_int(m, cs), 0, 10);
     } else if (card == "TIME_SMOOTH_WIDTH") {
-      w.tsmooth_width = clamp(read_int(m, cs), 0, 9);
+      w.tsmooth_width = clamp(smoothing_width(m, cs, card), 0, 9);
     } else if (card_is(card, {"SPACE_SMOOTH_ITER", "SPACE_SMOOTH_ITERATIONS", "SPACIAL_SMOOTHING_ITERATIONS",
                               "SMOOTHING_ITERATIONS", "SMOOTH_ITERATIONS", "SMOOTHING_ITER"})) {
       w.ssmooth_iter = read_smooth_passes(m, cs);
     } else if (card_is(card, {"SPACE_SMOOTH_WIDTH", "SPACAIAL_SMOOTHING_WIDTH", "SMOOTHING_WIDTH", "SMOOTH_WIDTH"})) {
-      w.ssmooth_width = even_width(read_int(m, cs));
+      w.ssmooth_width = even_width(smoothing_width(m, cs, card));
     } else if (card_is(card, {"WSE_OFFSET", "OFFSET_WSE", "OFFSET", "WSE_OFFSET_CONSTANT", "OFFSET_CONSTANT"})) {
       CARD_SCALAR(m, cs, "m", "m", w.wseoffset, ierr);
       w.offsetkind = 1;
@@ -340,12 +353,12 @@ void VEL_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
     } else if (card == "TIME_SMOOTH_ITER") {
       w.vtsmooth_iter = clamp(read_int(m, cs), 0, 10);
     } else if (card == "TIME_SMOOTH_WIDTH") {
-      w.vtsmooth_width = clamp(read_int(m, cs), 0, 9);
+      w.vtsmooth_width = clamp(smoothing_width(m, cs, card), 0, 9);
     } else if (card_is(card, {"SPACE_SMOOTH_ITER", "SPACE_SMOOTH_ITERATIONS", "SPACIAL_SMOOTHING_ITERATIONS",
                               "SMOOTHING_ITERATIONS", "SMOOTH_ITERATIONS", "SMOOTHING_ITER"})) {
       w.vssmooth_iter = read_smooth_passes(m, cs);
     } else if (card_is(card, {"SPACE_SMOOTH_WIDTH", "SPACAIAL_SMOOTHING_WIDTH", "SMOOTHING_WIDTH", "SMOOTH_WIDTH"})) {
-      w.vssmooth_width = even_width(read_int(m, cs));
+      w.vssmooth_width = even_width(smoothing_width(m, cs, card));
     } else if (card_is(card, {"VEL_CONSTITUENTS", "CONSTITUENTS", "VELOCITY_CONSTITUENTS"})) {
       const std::string word = read_word(m, cs, 40);
       if (word != "TIDAL_DATABASE") {

@@ -60,7 +60,8 @@ void tdb_amp_phase(double c, double s, float& amp, float& phase) {
 
 void TDB_ADCIRC_READ(Model& m, const std::string& file, int nwant, const Array<int>& want, int nreq,
                      const std::vector<std::string>& reqnames, int& ncon, std::vector<std::string>& names,
-                     Array<float>& speed, Array<float, 2>& amp, Array<float, 2>& phase, TdbVelocity* vel) {
+                     Array<float>& speed, Array<float, 2>& amp, Array<float, 2>& phase, TdbVelocity* vel,
+                     int nmesh) {
   RecordScanner sc;
   const std::string why = sc.open(file);
   if (!why.empty()) diag_file_error(m, why, "Could not find tidal database file: " + file);
@@ -92,6 +93,12 @@ void TDB_ADCIRC_READ(Model& m, const std::string& file, int nwant, const Array<i
   long nnodes = 0;
   if (!sc.record(r) || r.read(nnodes) != ReadStatus::ok || nnodes < 0)
     tdb_read_error(m, file, sc, "number of nodes expected");
+  // The reading stops at the last wanted node: a count larger than the file
+  // holds would pass unseen, so it must be the mesh's.
+  if (nmesh >= 0 && nnodes != nmesh)
+    DIAG_PRINT_ERROR(m, "Problem reading tidal database file", "  File: " + file,
+                     "  Line " + std::to_string(sc.line_number()) + ": " + std::to_string(nnodes) +
+                         " nodes; the mesh of the database has " + std::to_string(nmesh));
 
   // 4. Selection.
   std::vector<int> sel;
@@ -256,7 +263,7 @@ void TIDE_ADCIRC(Model& m, const std::string& dbname, const std::string& dbpath,
   Array<float, 2> namp, nphase;
   TdbVelocity nvel;
   TDB_ADCIRC_READ(m, tdb, nnsub, nodemap, nreq, reqnames, ncon, names, speed, namp, nphase,
-                  vel != nullptr ? &nvel : nullptr);
+                  vel != nullptr ? &nvel : nullptr, nn);
 
   // 6. Coefficients.
   console_line(" Calculating Interpolation Coefficients ...");

@@ -51,9 +51,12 @@ void TIDE_ADCIRC(Model& m, const std::string& dbname, const std::string& dbpath,
                  TdbVelocity* vel = nullptr);
 // Reads the constituents of the wanted nodes (mesh numbers, increasing) in one
 // forward pass that stops after the last of them.  amp, phase (nwant, ncon).
+// nmesh, when not negative, is the node count of the mesh: the file holds one
+// record per mesh node, and a node count of another size stops the run.
 void TDB_ADCIRC_READ(Model& m, const std::string& file, int nwant, const Array<int>& want, int nreq,
                      const std::vector<std::string>& reqnames, int& ncon, std::vector<std::string>& names,
-                     Array<float>& speed, Array<float, 2>& amp, Array<float, 2>& phase, TdbVelocity* vel = nullptr);
+                     Array<float>& speed, Array<float, 2>& amp, Array<float, 2>& phase, TdbVelocity* vel = nullptr,
+                     int nmesh = -1);
 // Interpolation of node constants to points: ids (4, npts) and w (3, npts)
 // as INTERP_COEF_TRI2PTS gives them; amp, phase (nodes, ncon) in, ampo,
 // phaseo (npts, ncon) out, allocated by the caller.

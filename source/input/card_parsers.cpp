@@ -281,6 +281,7 @@ void CARD_BID(Model& m, CardStream& cs, std::string_view prefix, std::string& fi
   std::string lext = TOLOWER(ext);
   if (lext == "h5" || lext == "2dm" || lext == "bid") {
     BNDPATH2ID(bndpath, id);
+    bnd_check_card_id(m, cs, file, lext, bndpath);
   } else {
     DIAG_PRINT_ERROR(m, "Unsupported Boundary ID File type: ", file, "  File must be *.h5, *.2dm, or *.bid");
   }

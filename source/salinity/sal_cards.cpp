@@ -13,6 +13,7 @@
 #include "salinity/scalar_cards.h"
 #include "salinity/scalar_transport.h"
 #include "utilities/diag_lib.h"
+#include "utilities/short_number.h"
 #include "utilities/text_tools.h"
 
 namespace zeb {
@@ -23,6 +24,17 @@ using scalar::kBlockLines;
 using scalar::where;
 
 void SAL_DEFAULT(Model& m) { m.sal = SAL_DEF{}; }
+
+namespace {
+
+// A salinity on a card [ppt]: salt cannot be negative.
+void require_salinity(Model& m, CardStream& cs, std::string_view card, float v) {
+  if (v >= SalTraits::lowest) return;
+  DIAG_PRINT_ERROR(m, "Invalid salinity on card " + std::string(card) + ": " + short_number(v),
+                   where(cs), "  A salinity cannot be below 0 ppt.");
+}
+
+}  // namespace
 
 void SALSTR_RESIZE(Model& m) { scalar::str_resize<SalTraits>(m); }
 
@@ -39,6 +51,7 @@ void SAL_BND_BLOCK(Model& m, CardStream& cs) {
       CARD_DATASET(m, cs, m.run.mpfile, m.run.flowpath, sal.sal_str[d].curvefile, sal.sal_str[d].curvepath, 1);
     } else if (card_is(w, {"SALINITY_CONSTANT"})) {
       card_read_required(m, cs, sal.sal_str[d].val);
+      require_salinity(m, cs, w, sal.sal_str[d].val);
     } else if (card_is(w, {"SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END", "END"})) {
       break;
     } else {
@@ -58,6 +71,7 @@ void SAL_BLOCK(Model& m, CardStream& cs, int& kind, float& value, std::string& f
       kind = 2;
     } else if (card_is(w, {"SALINITY_CONSTANT"})) {
       card_read_required(m, cs, value);
+      require_salinity(m, cs, w, value);
       kind = 1;
     } else if (card_is(w, {"SALINITY_END", "SALT_END", "SAL_END", "END"})) {
       break;
@@ -70,6 +84,7 @@ bool SAL_CARDS(Model& m, CardStream& cs, std::string_view card) {
   int ierr = 0;
   if (card_is(card, {"WATER_SALINITY"})) {
     CARD_SCALAR(m, cs, "ppt", "ppt", sal.salic, ierr);
+    require_salinity(m, cs, card, sal.salic);
     m.flow.watersalt = sal.salic;
   } else if (card_is(card, {"SALINITY_SCHMIDT_NUMBER"})) {
     card_read_required(m, cs, sal.schmidtsal);
@@ -89,6 +104,7 @@ bool SAL_CARDS(Model& m, CardStream& cs, std::string_view card) {
     }
   } else if (card_is(card, {"SALINITY_IC_CONSTANT", "SALINITY_IC"})) {
     CARD_SCALAR(m, cs, "ppt", "ppt", sal.salic, ierr);
+    require_salinity(m, cs, card, sal.salic);
     sal.salicopt = 1;
   } else if (card_is(card, {"SALINITY_IC_DATASET"})) {
     CARD_DATASET(m, cs, m.geo.grdfile, m.run.flowpath, sal.salicfile, sal.salicpath, 0);

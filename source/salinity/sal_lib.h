@@ -44,6 +44,10 @@ struct SalTraits {
   static Array<float, 2>& scat(State& s) { return s.salscat; }
   static bool on(const State& s) { return s.saltrans; }
 
+  // Salt cannot be negative: every value read (cards, curves, initial
+  // fields) must be at least this [ppt].
+  static constexpr float lowest = 0.0f;
+  static constexpr const char* quantity = "salinity";
   static constexpr const char* times_prop = "Sal_Times";
   static constexpr const char* values_prop = "Salinity";
   static constexpr const char* curve_infix = "_sal_";

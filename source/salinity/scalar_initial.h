@@ -57,6 +57,7 @@ void read_scatter(Model& m) {
                        "  Line " + std::to_string(cs.line_number()) + ": " + std::string(trim(line)),
                        "  Each line after the header holds x, y and the value (three finite numbers).");
     }
+    check_lowest<T>(m, 1, &v, "  Scatter set: " + file, "  Line " + std::to_string(cs.line_number()), "Point");
     xs.push_back(x);
     ys.push_back(y);
     vs.push_back(v);
@@ -223,6 +224,8 @@ void init(Model& m) {
       DIAG_PRINT_ERROR(m, T::ic_dataset_msg, "  File: " + file, "  Path: " + path,
                        "  The values cannot be read as real numbers: the path holds " + in_kova_dataset_held(file, path));
     }
+    check_lowest<T>(m, m.geo.ncells, &c(1), "  Initial condition dataset: " + file,
+                    "  Path: " + std::string(rtrim(T::icpath(s))), "Cell");
   } else {
     laplace<T>(m);
   }

@@ -53,6 +53,7 @@
 #include "schemes/defcor_lib.h"
 #include "solvers/solv_lib.h"
 #include "utilities/diag_lib.h"
+#include "utilities/short_number.h"
 #include "utilities/text_tools.h"
 
 namespace zeb::scalar {
@@ -81,6 +82,24 @@ void bnd_eval(Model& m) {
   auto& s = T::state(m);
   for (auto& d : T::drivers(s))
     if (d.ntimes > 0) d.val = series_value(d, m.com.timehrs);
+}
+
+// ---- Values with a lower bound ------------------------------------------------------
+
+// An instance whose traits give `lowest` (salinity) refuses values below it:
+// the run stops naming where the value came from (lines of `where`), which
+// value it was and the value itself.  Other instances take any value.
+template <class T>
+void check_lowest(Model& m, int n, const float* v, const std::string& where1, const std::string& where2,
+                  const char* item) {
+  if constexpr (requires { T::lowest; }) {
+    for (int k = 0; k < n; ++k) {
+      if (v[k] >= T::lowest) continue;
+      DIAG_PRINT_ERROR(m, std::string("Invalid ") + T::quantity + ": " + short_number(v[k]), where1, where2,
+                       std::string("  ") + item + " " + std::to_string(k + 1) + " of " + std::to_string(n),
+                       std::string("  A ") + T::quantity + " cannot be below " + short_number(T::lowest));
+    }
+  }
 }
 
 // ---- Driver list ------------------------------------------------------------------
@@ -128,6 +147,8 @@ void bnd_chk(Model& m, const std::string& file, const std::string& path, int nce
         DIAG_PRINT_ERROR(m, T::missing_msg, "  File: " + std::string(rtrim(file)),
                          "  Path: " + std::string(rtrim(path)));
       }
+      check_lowest<T>(m, n, d.vals.data(), "  File: " + std::string(rtrim(file)),
+                      "  Path: " + std::string(rtrim(path)) + ", property " + T::values_prop, "Value");
     }
   } else if (ext == "bid") {
     ++count;
@@ -138,6 +159,8 @@ void bnd_chk(Model& m, const std::string& file, const std::string& path, int nce
     int n = 0;
     READ_XYS(m, curve, n, d.times, d.vals);
     d.ntimes = n;
+    check_lowest<T>(m, n, d.vals.data(), "  Curve file: " + curve,
+                    "  The boundary string " + std::to_string(count) + " of " + std::string(rtrim(file)), "Value");
   } else {
     return;  // no driver: the count check names the failure
   }

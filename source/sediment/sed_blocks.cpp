@@ -84,13 +84,13 @@ void class_card(Model& m, CardStream& cs, const std::string& card, SED_CLASS& c)
     c.name = name.substr(0, std::min<std::size_t>(name.size(), 100));
   } else if (card_is(card, {"DIAMETER", "CHARACTERISTIC_DIAMETER"})) {
     c.dchar = read_scalar(m, cs, "mm", "mm");
-    require_positive(m, cs, card, c.dchar, "The diameter");
+    require_diameter(m, cs, card, c.dchar, "The diameter");
     c.idiam = 1;
   } else if (card_is(card, {"DIAMETER_LIMITS", "DIAMETER_BOUNDS"})) {
     float lo = 0.0f, hi = 0.0f;
     card_read_required(m, cs, lo, hi);
-    require_positive(m, cs, card, lo, "A limit diameter");
-    require_positive(m, cs, card, hi, "A limit diameter");
+    require_diameter(m, cs, card, lo, "A limit diameter");
+    require_diameter(m, cs, card, hi, "A limit diameter");
     c.dlow = lo;
     c.dhigh = hi;
     c.idiam = 2;
@@ -168,8 +168,9 @@ void SEDCLASS_BLOCK(Model& m, CardStream& cs) {
 
 namespace {
 
-// A fractions card of a layer block: exactly nsed fractions, normalised to
-// add up to 1.  A second card replaces the first.
+// A fractions card of a layer block: exactly nsed fractions, none below 0,
+// normalised to add up to 1 (a sum other than 1 is logged).  A second card
+// replaces the first.
 void layer_fractions(Model& m, CardStream& cs, const std::string& card, BED_LAYER& l, int L) {
   auto& sed = m.sed;
   const int n = read_int(m, cs);
@@ -186,9 +187,7 @@ void layer_fractions(Model& m, CardStream& cs, const std::string& card, BED_LAYE
     if (r.read(v) != ReadStatus::ok)
       DIAG_PRINT_ERROR(m, "Could not read sediment size class fractions ", " " + std::string(" for bed layer ") + fmt_i(L, 12),
                        sed_card_where(cs));
-  float sum = 0.0f;
-  for (float v : f) sum += v;
-  if (!(sum > 0.0f)) sed_card_error(m, cs, card, "The fractions must add up to more than 0.");
+  const float sum = check_fractions(m, cs, card, f, "block BED_LAYER_BEGIN of bed layer " + std::to_string(L));
   for (auto& v : f) v /= sum;
   l.frac = std::move(f);
   l.icomp = 4;
@@ -234,9 +233,10 @@ void BEDLAY_BLOCK(Model& m, CardStream& cs) {
     auto layer = [&]() -> BED_LAYER& { return sed.bedlay[static_cast<std::size_t>(L - 1)]; };
     if (card_is(card, {"BED_LAYER_NUMBER", "LAYER_NUMBER", "BED_LAYER_ID", "LAYER", "LAYER_ID"})) {
       const int n = read_int(m, cs);
-      if (n < 0 || n > kSedMaxLayers)
-        sed_card_error(m, cs, card, "A layer number must be 0 to " + std::to_string(kSedMaxLayers) + " (0 is layer 1).");
-      L = std::max(n, 1);
+      if (n < 1 || n > kSedMaxLayers)
+        sed_card_error(m, cs, card, "A layer number must be 1 to " + std::to_string(kSedMaxLayers) + "; it is " +
+                                        std::to_string(n) + ".");
+      L = n;
       reach();
     } else if (card_is(card, {"INITIAL_THICKNESS_VALUE", "INITIAL_THICKNESS", "THICKNESS_VALUE", "THICKNESS",
                               "THICKNESS_CONSTANT"})) {

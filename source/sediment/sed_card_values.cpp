@@ -2,6 +2,7 @@
 #include "sediment/sed_card_values.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/card_stream.h"
@@ -10,6 +11,7 @@
 #include "input/card_parsers.h"
 #include "sediment/sed_lib.h"
 #include "utilities/diag_lib.h"
+#include "utilities/short_number.h"
 #include "utilities/text_tools.h"
 
 namespace zeb {
@@ -25,6 +27,9 @@ void sed_card_error(Model& m, CardStream& cs, std::string_view card, const std::
 namespace sedcards {
 
 namespace {
+// Fractions written with three decimals add up to 1 within this.
+constexpr float kFractionSumTolerance = 1.0e-3f;
+
 std::string cut(std::string s, std::size_t n) {
   if (s.size() > n) s.resize(n);
   return s;
@@ -100,6 +105,30 @@ void require_positive(Model& m, CardStream& cs, std::string_view card, float v, 
 
 void require_not_negative(Model& m, CardStream& cs, std::string_view card, float v, std::string_view what) {
   if (!(v >= 0.0f)) sed_card_error(m, cs, card, std::string(what) + " must not be negative.");
+}
+
+void require_diameter(Model& m, CardStream& cs, std::string_view card, float v, std::string_view what) {
+  if (!(v >= kSedMinDiameter && v <= kSedMaxDiameter))
+    sed_card_error(m, cs, card, std::string(what) + " must lie within " + short_number(kSedMinDiameter) +
+                                    " and " + short_number(kSedMaxDiameter) + " mm; it is " +
+                                    short_number(v) + " mm.");
+}
+
+float check_fractions(Model& m, CardStream& cs, std::string_view card, const std::vector<float>& f,
+                      const std::string& block) {
+  float sum = 0.0f;
+  for (std::size_t k = 0; k < f.size(); ++k) {
+    if (!(f[k] >= 0.0f) || !std::isfinite(f[k]))
+      sed_card_error(m, cs, card, "Fraction " + std::to_string(k + 1) + " is " + short_number(f[k]) +
+                                      "; a fraction must be a number not below 0.");
+    sum += f[k];
+  }
+  if (!(sum > 0.0f) || !std::isfinite(sum)) sed_card_error(m, cs, card, "The fractions must add up to more than 0.");
+  if (std::fabs(sum - 1.0f) > kFractionSumTolerance)
+    DIAG_PRINT_WARNING(m, "Sediment size class fractions do not add up to 1: " + block,
+                       "  Sum: " + short_number(sum) + "; each fraction is divided by the sum",
+                       sed_card_where(cs));
+  return sum;
 }
 
 }  // namespace sedcards

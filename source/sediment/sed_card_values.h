@@ -41,6 +41,19 @@ bool same_word(std::string_view word, std::string_view name);
 void require_positive(Model& m, CardStream& cs, std::string_view card, float v, std::string_view what);
 void require_not_negative(Model& m, CardStream& cs, std::string_view card, float v, std::string_view what);
 
+// Grain diameters [mm] the transport formulas are meant for, from clay to
+// boulders: beyond them the fall velocity and the threshold of motion leave
+// the range of the formulas and of single precision.
+inline constexpr float kSedMinDiameter = 0.001f;
+inline constexpr float kSedMaxDiameter = 1000.0f;
+void require_diameter(Model& m, CardStream& cs, std::string_view card, float v, std::string_view what);
+
+// Size-class fractions as given on a card: each a finite number not below 0,
+// their sum above 0.  A sum other than 1 is divided out later; the log says
+// so, naming `block` (the card, or the block and its layer).  Returns the sum.
+float check_fractions(Model& m, CardStream& cs, std::string_view card, const std::vector<float>& f,
+                      const std::string& block);
+
 }  // namespace sedcards
 
 // The card groups of the reader; each returns whether it knew the card.

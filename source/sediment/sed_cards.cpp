@@ -136,7 +136,7 @@ namespace {
 void single_grain(Model& m, CardStream& cs, std::string_view card) {
   auto& sed = m.sed;
   const float d = read_scalar(m, cs, "mm", "mm");
-  require_positive(m, cs, card, d, "The grain size");
+  require_diameter(m, cs, card, d, "The grain size");
   sed.d50const = d;
   sed.nsed = 1;
   sed.nlay = 1;
@@ -161,7 +161,7 @@ void class_diameters(Model& m, CardStream& cs, std::string_view card, bool at_le
   const int n = read_count(m, cs, card, 1, kSedMaxClasses);
   if (at_least_nsed && n < sed.nsed) class_count_error(m, cs);
   std::vector<float> d = read_list(m, cs, card, n);
-  for (float v : d) require_positive(m, cs, card, v, "A diameter");
+  for (float v : d) require_diameter(m, cs, card, v, "A diameter");
   std::sort(d.begin(), d.end());
   sed.nsed = n;
   SEDCLASS_RESIZE(m);
@@ -176,7 +176,7 @@ void class_limits(Model& m, CardStream& cs, std::string_view card) {
   auto& sed = m.sed;
   const int n = read_count(m, cs, card, 2, kSedMaxClasses + 1);
   std::vector<float> l = read_list(m, cs, card, n);
-  for (float v : l) require_positive(m, cs, card, v, "A limit diameter");
+  for (float v : l) require_diameter(m, cs, card, v, "A limit diameter");
   std::sort(l.begin(), l.end());
   sed.nsed = n - 1;
   SEDCLASS_RESIZE(m);
@@ -189,15 +189,14 @@ void class_limits(Model& m, CardStream& cs, std::string_view card) {
   sed.singlesize = false;
 }
 
-// The fractions of bed layer 1, in the order given, not normalised.
+// The fractions of bed layer 1, in the order given, not normalised here (the
+// bed set-up divides them by their sum; a sum other than 1 is logged).
 void class_fractions(Model& m, CardStream& cs, std::string_view card) {
   auto& sed = m.sed;
   const int n = read_count(m, cs, card, 1, kSedMaxClasses);
   if (n < sed.nsed) class_count_error(m, cs);
   std::vector<float> f = read_list(m, cs, card, n);
-  float sum = 0.0f;
-  for (float v : f) sum += v;
-  if (!(sum > 0.0f)) sed_card_error(m, cs, card, "The fractions must add up to more than 0.");
+  check_fractions(m, cs, card, f, "card " + std::string(card) + " (bed layer 1)");
   sed.nsed = n;
   // The records follow the class count, as every other class card keeps them.
   SEDCLASS_RESIZE(m);

@@ -15,6 +15,7 @@
 #include "sediment/sed_card_values.h"
 #include "sediment/sed_lib.h"
 #include "utilities/diag_lib.h"
+#include "utilities/short_number.h"
 #include "utilities/text_tools.h"
 
 namespace zeb {
@@ -31,7 +32,17 @@ int whole_word_code(const std::string& w, const std::array<const char*, N>& name
   return first - 1;
 }
 
-void total_length(Model& m, CardStream& cs) {
+// A length or a time of adaptation: the exchange with the bed divides by it.
+float adaptation_scale(Model& m, CardStream& cs, std::string_view card, std::string_view defunit) {
+  const float v = read_scalar(m, cs, defunit, defunit);
+  require_positive(m, cs, card, v, "An adaptation length or time");
+  return v;
+}
+
+// -1 selects MAX_BED_SUSP_LENGTH and -2 (below -1.9) WGHT_AVG_BED_SUSP_LENGTH;
+// any other value is the constant length, at least 0.1 m.  A length of 0 or
+// below that selects no method names nothing the model can use.
+void total_length(Model& m, CardStream& cs, std::string_view card) {
   auto& sed = m.sed;
   const float L = read_scalar(m, cs, "m", "m");
   sed.Ltot = L;
@@ -39,7 +50,10 @@ void total_length(Model& m, CardStream& cs) {
     sed.iadapttot = 5;
   } else if (L < -1.9f) {
     sed.iadapttot = 6;
+  } else if (!(L > 0.0f)) {
+    sed_card_error(m, cs, card, "The adaptation length must be larger than 0 (or -1 or -2, which select a method).");
   } else if (L < 0.1f) {
+    DIAG_PRINT_WARNING(m, "Adaptation length raised to 0.1 m", sed_card_where(cs));
     sed.iadapttot = 1;
     sed.Ltot = 0.1f;
   } else {
@@ -47,9 +61,13 @@ void total_length(Model& m, CardStream& cs) {
   }
 }
 
-void bed_length(Model& m, CardStream& cs) {
+// A negative length selects DEPTH_DEPENDANT with its absolute value as the
+// factor; 0 is no length.
+void bed_length(Model& m, CardStream& cs, std::string_view card) {
   auto& sed = m.sed;
   const float L = read_scalar(m, cs, "m", "m");
+  if (L == 0.0f || !std::isfinite(L))
+    sed_card_error(m, cs, card, "The adaptation length must not be 0 (a negative value is a depth factor).");
   sed.Lbed = L;
   if (L < 0.0f || sed.iadaptbed == 5) {
     sed.Lbed = std::fabs(L);
@@ -68,15 +86,15 @@ bool sed_adaptation_cards(Model& m, CardStream& cs, std::string_view card) {
     const int c = whole_word_code(read_word(m, cs), kAdaptTotNames);
     if (c > 0) sed.iadapttot = c;
   } else if (card_is(card, {"ADAPTATION_LENGTH_TOTAL"})) {
-    total_length(m, cs);
+    total_length(m, cs, card);
   } else if (card_is(card, {"ADAPTATION_TIME_TOTAL"})) {
-    sed.Ttot = read_scalar(m, cs, "s", "s");
+    sed.Ttot = adaptation_scale(m, cs, card, "s");
     sed.iadapttot = 2;
   } else if (card_is(card, {"ADAPTATION_EROS_LENGTH_TOTAL", "ADAPTATION_LENGTH_TOTAL_EROSION"})) {
-    sed.Ltoteros = read_scalar(m, cs, "m", "m");
+    sed.Ltoteros = adaptation_scale(m, cs, card, "m");
   } else if (card_is(card, {"ADAPTATION_DEPO_LENGTH_TOTAL", "ADAPTATION_DEPOS_LENGTH_TOTAL",
                             "ADAPTATION_DEPOSITION_LENGTH_TOTAL", "ADAPTATION_LENGTH_TOTAL_DEPOSITION"})) {
-    sed.Ltotdepo = read_scalar(m, cs, "m", "m");
+    sed.Ltotdepo = adaptation_scale(m, cs, card, "m");
   } else if (card_is(card, {"ADAPTATION_LENGTH_DATASET"})) {
     std::string f, p;
     read_two_words(m, cs, f, p);
@@ -90,29 +108,29 @@ bool sed_adaptation_cards(Model& m, CardStream& cs, std::string_view card) {
     if (c == 1) sed.iadaptsus = 6;
     else if (c == 2) sed.iadaptsus = 5;
   } else if (card_is(card, {"ADAPTATION_LENGTH_SUSPENDED"})) {
-    sed.Lsus = read_scalar(m, cs, "m", "m");
+    sed.Lsus = adaptation_scale(m, cs, card, "m");
   } else if (card_is(card, {"ADAPTATION_TIME_SUSPENDED"})) {
-    sed.Tsus = read_scalar(m, cs, "s", "s");
+    sed.Tsus = adaptation_scale(m, cs, card, "s");
   } else if (card_is(card, {"ADAPTATION_COEFFICIENT_SUSPENDED"})) {
     sed.alphasus = std::max(read_real(m, cs), 0.0f);
   } else if (card_is(card, {"ADAPTATION_EROS_LENGTH_SUSPENDED"})) {
-    sed.Lsuseros = read_scalar(m, cs, "m", "m");
+    sed.Lsuseros = adaptation_scale(m, cs, card, "m");
   } else if (card_is(card, {"ADAPTATION_DEPO_LENGTH_SUSPENDED", "ADAPTATION_DEPOS_LENGTH_SUSPENDED"})) {
-    sed.Lsusdepo = read_scalar(m, cs, "m", "m");
+    sed.Lsusdepo = adaptation_scale(m, cs, card, "m");
   } else if (card_is(card, {"ADAPTATION_METHOD_BED"})) {
     const int c = whole_word_code(read_word(m, cs), kAdaptBedNames);
     if (c > 0) sed.iadaptbed = c;
   } else if (card_is(card, {"ADAPTATION_LENGTH_BED"})) {
-    bed_length(m, cs);
+    bed_length(m, cs, card);
   } else if (card_is(card, {"ADAPTATION_TIME_BED"})) {
-    sed.Tbed = read_scalar(m, cs, "s", "s");
+    sed.Tbed = adaptation_scale(m, cs, card, "s");
   } else if (card_is(card, {"ADAPTATION_DEPTH_FACTOR_BED"})) {
     sed.fdepthbed = std::max(std::fabs(read_real(m, cs)), 0.1f);
     sed.iadaptbed = 5;
   } else if (card_is(card, {"ADAPTATION_EROS_LENGTH_BED"})) {
-    sed.Lbederos = read_scalar(m, cs, "m", "m");
+    sed.Lbederos = adaptation_scale(m, cs, card, "m");
   } else if (card_is(card, {"ADAPTATION_DEPO_LENGTH_BED"})) {
-    sed.Lbeddepo = read_scalar(m, cs, "m", "m");
+    sed.Lbeddepo = adaptation_scale(m, cs, card, "m");
   } else {
     return false;
   }
@@ -290,7 +308,12 @@ bool sed_bed_process_cards(Model& m, CardStream& cs, std::string_view card) {
   } else if (card_is(card, {"USE_AVALANCHING"})) {
     CARD_BOOLEAN(m, cs, sed.useaval, ierr);
   } else if (card_is(card, {"REPOSE_ANGLE", "AVALANCHE_CRITICAL_BEDSLOPE"})) {
+    // The critical slope is tan(a): an angle of 0 or below, or above 90
+    // degrees, has no slope to relax toward (90 switches avalanching off).
     const float a = read_scalar(m, cs, "deg", "deg");
+    if (!(a > 0.0f && a <= 90.0f))
+      sed_card_error(m, cs, card, "The repose angle must be above 0 and at most 90 degrees (90 switches avalanching "
+                                  "off); it is " + short_number(a) + " deg.");
     sed.reposeangle = a;
     if (a + 1.0e-5f >= 90.0f) {
       sed.useaval = false;

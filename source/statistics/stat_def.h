@@ -28,6 +28,7 @@ struct STAT_GROUP {
   float starttime = -1.0f;  // start of the statistics windows [s]
   float endtime = -1.0f;    // end of the first window [s]; endtime - starttime is the window length
   float interval = -1.0f;   // update interval [s] (printed)
+  std::string card;         // the card that set the window and its line, for messages; blank when none did
 
   // ---- Bookkeeping of this implementation ------------------------------------
   // The time [s] at or after which the open window closes: starttime + k|L|,

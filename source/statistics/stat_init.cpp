@@ -115,6 +115,15 @@ void STAT_INIT(Model& m) {
                      have(m, {&wave.Whgt, &wave.Wper, &wave.Wlen, &wave.wunitx, &wave.wunity, &wave.wavediss}),
                      "Wave", "wave heights, periods, lengths, directions and dissipation on the flow grid");
 
+  // A window that opens after the run's last update collects nothing.
+  for (const STAT_GROUP* g : {&glob, &stat.statflow, &stat.statsed, &stat.statsal, &stat.statwave}) {
+    if (!g->on || g->card.empty() || !(m.com.stimet > 0.0f) || !(g->starttime > m.com.stimet)) continue;
+    DIAG_PRINT_ERROR(m, "A statistics window opens after the end of the run",
+                     "  Start: " + VSTRLZ(g->starttime / 3600.0f, "(F0.2)") + " hrs; the run ends at " +
+                         VSTRLZ(m.com.stimet / 3600.0f, "(F0.2)") + " hrs",
+                     g->card);
+  }
+
   // 5. The groups' set-ups.
   if (stat.statflow.on) STAT_INIT_FLOW(m);
   if (stat.statsed.on) STAT_INIT_SED(m);

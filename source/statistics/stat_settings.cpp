@@ -4,8 +4,9 @@
 // "hrs") converting all three values to seconds.  The start and the end must
 // be given; an absent interval keeps -1 in the card's unit (set-up raises it
 // to the card time step).  A value that is not a number, a unit word that is
-// not a unit of time, or a time too large for the clock stops the run with
-// the card line.
+// not a unit of time, a time too large for the clock, an end before the
+// start (an end below 0 leaves the group the global window) or an interval of
+// 0 or below stops the run with the card line.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -85,9 +86,17 @@ void read_group_card(Model& m, CardStream& cs, STAT_GROUP& g) {
   float start = 0.0f, end = 0.0f, interval = -1.0f;
   if (!item_number(items[0], start)) bad_card(m, cs, "Not a valid start: " + items[0]);
   if (!item_number(items[1], end)) bad_card(m, cs, "Not a valid end: " + items[1]);
+  // A window of length 0 closes at every update, and an end below 0 leaves
+  // the group the global window; a window that ends before it starts has
+  // no length at all.
+  if (end >= 0.0f && end < start)
+    bad_card(m, cs, "The window ends (" + items[1] + ") before it starts (" + items[0] + ").");
   std::string unit = "hrs";
   std::size_t next = 2;
-  if (items.size() > next && item_number(items[next], interval)) ++next;
+  if (items.size() > next && item_number(items[next], interval)) {
+    if (!(interval > 0.0f)) bad_card(m, cs, "The update interval must be larger than 0: " + items[next]);
+    ++next;
+  }
   if (items.size() > next) {
     unit = items[next].substr(0, kUnitLength);
     if (!is_time_unit(unit)) bad_card(m, cs, "Not a valid interval or unit of time: " + items[next]);
@@ -102,6 +111,11 @@ void read_group_card(Model& m, CardStream& cs, STAT_GROUP& g) {
   g.endtime = values[1];
   g.interval = values[2];
   g.on = true;
+  cs.backspace();
+  const int n = cs.line_number() + 1;
+  std::string line;
+  cs.read_line(line);
+  g.card = "  Card: " + std::string(trim(line)) + " (file " + cs.path() + ", line " + std::to_string(n) + ")";
 }
 
 }  // namespace

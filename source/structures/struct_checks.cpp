@@ -161,6 +161,15 @@ void check_culverts(Model& m, const std::string& where) {
   auto name = [&](const char* block_card) { return std::string(card ? "CULVERT" : block_card); };
   for (int k = 1; k <= s.ncv; ++k) {
     const std::string who = structure_name("Culvert", k);
+    if (s.cv.cv_type(k) != 1 && s.cv.cv_type(k) != 2)
+      value_error(m, who, "the type must be 1 (circular) or 2 (box)", name("TYPE"), num(s.cv.cv_type(k)), where);
+    if (s.cv.cv_flap(k) != 0 && s.cv.cv_flap(k) != 1)
+      value_error(m, who, "the flap gate must be 0 (off) or 1 (on)", name("FLAP_GATE"), num(s.cv.cv_flap(k)), where);
+    // A culvert carries water from one cell to another: with both ends in one
+    // cell its flow would leave and enter the same cell.
+    if (s.cv.cv_cellfull(k, 1) == s.cv.cv_cellfull(k, 2))
+      value_error(m, who, "the bay and sea ends must be in two different cells", name("CELLS"),
+                  num(s.cv.cv_cellfull(k, 1)) + " " + num(s.cv.cv_cellfull(k, 2)), where);
     if (!(s.cv.cv_width(k) > 0.0f))
       value_error(m, who, "the width (diameter) must be greater than 0", name("WIDTH"), num(s.cv.cv_width(k)), where);
     if (!(s.cv.cv_height(k) > 0.0f))

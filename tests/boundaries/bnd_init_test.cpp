@@ -74,10 +74,6 @@ TEST(BoundaryStrings, CellStringFacesFollowTheEdges) {
       {"turning the north-east corner",
        {full(ni, 3, 4), full(ni, 4, 4), full(ni, 5, 4), full(ni, 5, 3), full(ni, 5, 2)},
        {{a(3, 4), 1}, {a(4, 4), 1}, {a(5, 4), 1}, {a(5, 4), 2}, {a(5, 3), 2}, {a(5, 2), 2}}},
-      // An interior cell in the middle has no open face and is dropped.
-      {"interior cell dropped",
-       {full(ni, 1, 1), full(ni, 1, 2), full(ni, 2, 2), full(ni, 1, 3), full(ni, 1, 4)},
-       {{a(1, 1), 4}, {a(1, 2), 4}, {a(1, 3), 4}, {a(1, 4), 4}}},
       // A string of one cell opens one face: on a straight edge its only one;
       // at a corner both face an active cell, and the first in face order
       // (south before west) is taken.
@@ -263,6 +259,9 @@ TEST(BoundaryStrings, NodeStringSidesInEitherOrder) {
 TEST(BoundaryStrings, MismatchesStop) {
   Model cart;
   block(cart, 5, 4);
+  // A cell in the water (2, 2) or off the 5 x 4 grid has no open face to give.
+  const auto inner = bid_file("inner.bid", {{full(5, 1, 1), full(5, 1, 2), full(5, 2, 2), full(5, 1, 3)}});
+  const auto off = bid_file("off.bid", {{1, 6, 21}});
   Model mesh;
   testgrids::mixed_mesh(mesh);
   with_log(mesh);
@@ -282,6 +281,12 @@ TEST(BoundaryStrings, MismatchesStop) {
       {".2dm string beyond the last", &mesh, "mesh.2dm", "", 2, 9, "Boundary ID does not exist"},
       {"cell string in a .2dm", &mesh, "mesh.2dm", "", 1, 1, "Only nodestrings allowed in *.2dm files"},
       {"node string in a .h5", &mesh, "b.h5", "x", 2, 1, "Only cellstrings allowed in *.h5 files"},
+      {"cell inside the water", &cart, inner, "", 1, 1,
+       "is not on the edge of the grid\n   Boundary ID File: " + inner +
+           ", string 1\n   Cell 7 (number 3 of 4 in the string) has water on every side"},
+      {"cell beyond the grid", &cart, off, "", 1, 1,
+       "is not an active cell of the grid\n   Boundary ID File: " + off +
+           ", string 1\n   Cell 21 (number 3 of 3 in the string) is land or lies outside the grid of 20 cells"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

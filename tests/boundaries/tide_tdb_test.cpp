@@ -183,9 +183,22 @@ TEST(TideAdcirc, ReaderStops) {
   } cases[] = {
       {"39 constituents", write_adcirc("many", many, [](int, double, double) { return NodeCon{}; }),
        {" ERROR: Maximum number of constituents exceeded in", " Tidal Database File: "}},
-      {"nodes missing from the file",
+      // The file holds a record per mesh node: a count of another size is
+      // refused before any node is read (the reading stops at the last node
+      // wanted, so a count beyond the records would pass unseen).
+      {"a node count below the mesh's",
        write_adcirc("short", {{"M2", kM2}}, [](int, double, double) { return NodeCon{1, 0}; }, square_mesh(), 3),
-       {" ERROR: Tidal database file does not hold every node", "   Node 4 not found; the file gives 3 nodes"}},
+       {" ERROR: Problem reading tidal database file", "   Line 3: 3 nodes; the mesh of the database has 4"}},
+      {"a node count beyond the file",
+       [] {
+         const std::string dir =
+             write_adcirc("long", {{"M2", kM2}}, [](int, double, double) { return NodeCon{1, 0}; });
+         std::string t = test::read_file(dir + "ec2001.tdb");
+         t.replace(t.find("\n4\n"), 3, "\n2147483647\n");
+         test::write_file(dir + "ec2001.tdb", t);
+         return dir;
+       }(),
+       {" ERROR: Problem reading tidal database file", "   Line 3: 2147483647 nodes; the mesh of the database has 4"}},
   };
   for (const auto& c : cases) {
     Call r;

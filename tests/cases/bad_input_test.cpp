@@ -109,6 +109,22 @@ Spoil velocity_without_right(const std::string& file) {
   };
 }
 
+// Leaves `card` the only card file of the case (an example may hold two).
+Spoil only_card(const std::string& card) {
+  return [=](const std::string& dir) {
+    for (const auto& f : fs::directory_iterator(dir))
+      if (f.path().extension() == ".zbcards" && f.path().filename() != card) fs::remove(f.path());
+  };
+}
+
+// Applies the spoils in order.
+Spoil both(Spoil a, Spoil b) {
+  return [=](const std::string& dir) {
+    a(dir);
+    b(dir);
+  };
+}
+
 }  // namespace
 
 TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
@@ -470,6 +486,132 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        velocity_without_right("velocity.h5"),
        {"Problem reading Multiple WSE-Vel BC", "Dataset: Velocity_341 of Right, Top or Bottom", "File: velocity.h5",
         "Path: Boundary/MHV1"}},
+      // Boundary-ID files: every string read as written, and only as written.
+      {".bid count line with two numbers",
+       "estuary",
+       set_line("estuary.bid", "4", "4 12"),
+       {"Could not read Boundary ID File:", "estuary.bid",
+        "Line 2: the count of string 1 must stand alone on its line (a comment may follow after \"!\"); found: 4 12"}},
+      {".bid count of -1",
+       "estuary",
+       set_line("estuary.bid", "4", "-1"),
+       {"Could not read Boundary ID File:", "estuary.bid", "Line 2: the count of string 1 is -1"}},
+      {".bid number after the declared cells",
+       "estuary",
+       set_line("estuary.bid", "161", "161 201"),
+       {"estuary.bid", "Line 6: more numbers than the count 4 of string 1 gives; found: 201"}},
+      {".bid cell inside the water",
+       "estuary",
+       set_line("estuary.bid", "120", "119"),
+       {"A cell of a cell string is not on the edge of the grid", "Boundary ID File: estuary.bid, string 2",
+        "Cell 119 (number 3 of 6 in the string) has water on every side"}},
+      {".bid cell on land",
+       "estuary_sand",
+       both(only_card("estuary_sand.zbcards"), set_line("estuary_sand.bid", "200", "240")),
+       {"A cell of a cell string is not an active cell of the grid", "Boundary ID File: estuary_sand.bid, string 2",
+        "Cell 240 (number 4 of 4 in the string) is land or lies outside the grid of 240 cells"}},
+      {"CELLSTRING naming string 1000000000",
+       "estuary",
+       set_line("estuary.zbcards", "  CELLSTRING \"estuary.bid\" 2", "  CELLSTRING \"estuary.bid\" 1000000000"),
+       {"Boundary ID number is larger than the number of", "strings in the Boundary ID File: estuary.bid",
+        "String number: 1000000000; the file holds 2 strings, numbered from 1",
+        "Card: CELLSTRING \"estuary.bid\" 1000000000", "File: estuary.zbcards, line 25"}},
+      {"CELLSTRING naming string 0",
+       "estuary",
+       set_line("estuary.zbcards", "  CELLSTRING \"estuary.bid\" 2", "  CELLSTRING \"estuary.bid\" 0"),
+       {"Could not read Boundary ID File:", "String number: 0; the file holds 2 strings, numbered from 1",
+        "Card: CELLSTRING \"estuary.bid\" 0", "File: estuary.zbcards, line 25"}},
+      {"CELLSTRING path without a number",
+       "estuary",
+       set_line("estuary.zbcards", "  CELLSTRING \"estuary.bid\" 2", "  CELLSTRING \"estuary.bid\" Mouth"),
+       {"No string number in the boundary path: Mouth", "Card: CELLSTRING \"estuary.bid\" Mouth",
+        "File: estuary.zbcards, line 25"}},
+      {"KOVA cell string of reals",
+       kBoundarySetupCase,
+       [](const std::string& dir) {
+         zeb::test::write_kova_property(dir + "/reals.h5", true, "Strings/North", "Cells", {1.0f, 2.0f});
+         replace_text("setup.zbcards", "CELLSTRING \"strings.h5\" \"Strings/North\"",
+                      "CELLSTRING \"reals.h5\" \"Strings/North\"")(dir);
+       },
+       {"Could not read the cells of a KOVA cell string", "File: reals.h5", "Path: Strings/North",
+        "The property Cells must be a list of integers"}},
+      // Tidal databases: counts and smoothing.
+      {"tidal database node count beyond the file",
+       kTidalDatabaseCase,
+       [](const std::string& dir) {
+         // The databases stand in folders beside the card file.
+         const std::string src = std::string(ZEB_SOURCE_DIR) + "/" + kTidalDatabaseCase;
+         for (const char* sub : {"db", "leprovost"}) fs::copy(src + "/" + sub, dir + "/" + sub);
+         set_line("db/ec2001.tdb", "9", "2147483647")(dir);
+       },
+       {"Problem reading tidal database file", "ec2001.tdb", "Line 5: 2147483647 nodes; the mesh of the database has 9"}},
+      {"tidal database smoothing width -3",
+       kTidalDatabaseCase,
+       set_line("tdb.zbcards", "    SPACE_SMOOTH_WIDTH", "    SPACE_SMOOTH_WIDTH -3"),
+       {"Invalid value for card: SPACE_SMOOTH_WIDTH", "tdb.zbcards, line 28: SPACE_SMOOTH_WIDTH -3",
+        "A smoothing width counts values: it cannot be negative"}},
+      {"water-level time smoothing width -1",
+       kBoundarySetupCase,
+       set_line("setup.zbcards", "    TIME_SMOOTH_WIDTH", "    TIME_SMOOTH_WIDTH -1"),
+       {"Invalid value for card: TIME_SMOOTH_WIDTH", "TIME_SMOOTH_WIDTH -1"}},
+      // Sediment: fractions, layers, adaptation, slopes and sizes.
+      {"bed fraction of -1",
+       "estuary_sand",
+       both(only_card("graded.zbcards"), set_line("graded.zbcards", "  FRACTIONS", "  FRACTIONS 3 1 1 -1")),
+       {"Invalid value for card: FRACTIONS", "graded.zbcards", "Line 61: FRACTIONS 3 1 1 -1",
+        "Fraction 3 is -1; a fraction must be a number not below 0."}},
+      {"bed layer 0",
+       "estuary_sand",
+       both(only_card("graded.zbcards"), set_line("graded.zbcards", "  LAYER ", "  LAYER 0")),
+       {"Invalid value for card: LAYER", "Line 58: LAYER 0", "A layer number must be 1 to 100; it is 0."}},
+      {"adaptation length 0",
+       "estuary_sand",
+       both(only_card("graded.zbcards"), set_line("graded.zbcards", "ADAPTATION_LENGTH_TOTAL", "ADAPTATION_LENGTH_TOTAL 0 m")),
+       {"Invalid value for card: ADAPTATION_LENGTH_TOTAL", "The adaptation length must be larger than 0"}},
+      {"repose angle -32",
+       "estuary_sand",
+       both(only_card("graded.zbcards"), set_line("graded.zbcards", "REPOSE_ANGLE", "REPOSE_ANGLE -32 deg")),
+       {"Invalid value for card: REPOSE_ANGLE",
+        "The repose angle must be above 0 and at most 90 degrees (90 switches avalanching off); it is -32 deg."}},
+      {"grain diameter 1e30 mm",
+       "estuary_sand",
+       both(only_card("graded.zbcards"), set_line("graded.zbcards", "  DIAMETER            0.2", "  DIAMETER 1e30 mm")),
+       {"Invalid value for card: DIAMETER", "The diameter must lie within 0.001 and 1000 mm; it is 1e+30 mm."}},
+      // Structures, salinity, placement and statistics: values without meaning.
+      {"culvert of type 9",
+       "lagoon_structures",
+       replace_text("lagoon_structures.zbcards", "CULVERT 1 178 176 1 1", "CULVERT 1 178 176 9 1"),
+       {"Culvert 1: the type must be 1 (circular) or 2 (box) (card CULVERT)", "Value: 9"}},
+      {"culvert with both ends in one cell",
+       "lagoon_structures",
+       replace_text("lagoon_structures.zbcards", "CULVERT 1 178 176", "CULVERT 1 178 178"),
+       {"Culvert 1: the bay and sea ends must be in two different cells (card CULVERT)", "Value: 178 178"}},
+      {"salinity curve below 0",
+       "lagoon_structures",
+       set_line("lagoon_structures_sal_1.xys", "100.0", "100.0 -1.0"),
+       {"Invalid salinity: -1", "Curve file: lagoon_structures_sal_1.xys", "Value 2 of 2",
+        "A salinity cannot be below 0"}},
+      {"initial salinity below 0",
+       "lagoon_structures",
+       replace_text("lagoon_structures_salt_ic.txt", "35.0 ", "-5.0 "),
+       {"Invalid salinity: -5", "Initial condition dataset: lagoon_structures_salt_ic.txt", "Cell 1 of 288"}},
+      {"placement thickness limit below 0",
+       "channel_dredge",
+       set_line("channel_dredge.zbcards", "    THICKNESS_LIMIT", "    THICKNESS_LIMIT -1.5 m"),
+       {"Invalid value for card: THICKNESS_LIMIT", "THICKNESS_LIMIT -1.5 m", "The thickness limit must not be negative."}},
+      {"statistics window ending before it starts",
+       "basin",
+       add_card(basin, "FLOW_STATISTICS 2 1 0.1"),
+       {"Invalid statistics card in file:", "FLOW_STATISTICS 2 1 0.1", "The window ends (1) before it starts (2)."}},
+      {"statistics interval 0",
+       "basin",
+       add_card(basin, "FLOW_STATISTICS 0 24 0"),
+       {"Invalid statistics card in file:", "The update interval must be larger than 0: 0"}},
+      {"statistics window after the run",
+       "basin",
+       add_card(basin, "FLOW_STATISTICS 30 48 1"),
+       {"A statistics window opens after the end of the run", "Start: 30.00 hrs; the run ends at 24.00 hrs",
+        "Card: FLOW_STATISTICS 30 48 1"}},
       // Roughness datasets: values that are no roughness.
       {"Manning n of -1 in a text dataset",
        kManningCase,

@@ -133,8 +133,8 @@ TEST(SedBlocks, LayerNumbers) {
     EXPECT_EQ(sed.bedlay[1].ithick, 1);
   }
   {
-    SedCards s("zero");
-    s.read({"BED_LAYER_BEGIN", "  LAYER_ID 4", "END", "BED_LAYER_BEGIN", "  LAYER_ID 0", "  THICKNESS 0.3", "END",
+    SedCards s("again");
+    s.read({"BED_LAYER_BEGIN", "  LAYER_ID 4", "END", "BED_LAYER_BEGIN", "  LAYER_ID 1", "  THICKNESS 0.3", "END",
             "BED_LAYER_BEGIN", "  LAYER 1", "  SIGMA 15", "END"});
     const auto& sed = s.m.sed;
     ASSERT_EQ(sed.nlay, 4);

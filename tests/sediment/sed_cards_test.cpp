@@ -196,8 +196,6 @@ TEST(SedCards, AdaptationCards) {
   check_values({
       {{"ADAPTATION_LENGTH_TOTAL -1"}, SED(iadapttot), 5},
       {{"ADAPTATION_LENGTH_TOTAL -2"}, SED(iadapttot), 6},
-      {{"ADAPTATION_LENGTH_TOTAL -1.5"}, SED(iadapttot), 1},
-      {{"ADAPTATION_LENGTH_TOTAL -1.5"}, SED(Ltot), 0.1},
       {{"ADAPTATION_LENGTH_TOTAL 0.05"}, SED(Ltot), 0.1},
       {{"ADAPTATION_METHOD_TOTAL CONSTANT_TIME", "ADAPTATION_LENGTH_TOTAL 20"}, SED(iadapttot), 1},
       {{"ADAPTATION_LENGTH_TOTAL 20"}, SED(Ltot), 20},

@@ -84,6 +84,44 @@ TEST(SedMessages, FallVelocityFormulaBeforeAnyClassSaysItDoesNothing) {
   for (const auto& c : s.m.sed.sedclass) EXPECT_EQ(c.ifall, 0);
 }
 
+// Fractions that do not add up to 1 are divided by their sum (as percentages
+// are meant), and the log names the block or card and the sum; fractions
+// that add up to 1 within the rounding of three decimals pass in silence.
+TEST(SedMessages, FractionsNotAddingUpToOneAreLogged) {
+  struct Case {
+    std::vector<std::string> lines;
+    int line;           // the line of the fractions card
+    std::string named;  // the block or card the warning names; blank: no warning
+    std::string sum;
+    std::vector<float> stored;  // layer 1's fractions after the card (none: not checked)
+  };
+  const std::vector<Case> cases = {
+      {{"MULTIPLE_GRAIN_SIZES 3 0.1 0.2 0.4", "BED_LAYER_BEGIN", "  FRACTIONS 3 20 30 50", "END"}, 3,
+       "block BED_LAYER_BEGIN of bed layer 1", "100", {0.2f, 0.3f, 0.5f}},
+      {{"MULTIPLE_GRAIN_SIZES 2 0.1 0.2", "BED_LAYER_BEGIN", "  LAYER 2", "  FRACTIONS 2 1 1", "END"}, 4,
+       "block BED_LAYER_BEGIN of bed layer 2", "2", {}},
+      {{"MULTIPLE_GRAIN_SIZES 2 0.1 0.2", "SEDIMENT_SIZE_CLASS_FRACTIONS 2 0.3 0.3"}, 2,
+       "card SEDIMENT_SIZE_CLASS_FRACTIONS (bed layer 1)", "0.6", {0.3f, 0.3f}},
+      {{"MULTIPLE_GRAIN_SIZES 3 0.1 0.2 0.4", "BED_LAYER_BEGIN", "  FRACTIONS 3 0.333 0.333 0.334", "END"}, 3, "", "",
+       {0.333f, 0.333f, 0.334f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines[static_cast<std::size_t>(c.line - 1)]);
+    SedCards s("fractions");
+    const auto log = s.messages(c.lines);
+    std::vector<std::string> want;
+    if (!c.named.empty())
+      want = {"", " WARNING: Sediment size class fractions do not add up to 1: " + c.named,
+              "   Sum: " + c.sum + "; each fraction is divided by the sum",
+              "   File: " + s.q.dir + "/case.zbcards, line " + std::to_string(c.line)};
+    EXPECT_EQ(log, want) << "measured:\n" << show(log) << "expected:\n" << show(want);
+    if (c.stored.empty()) continue;
+    const auto& f = s.m.sed.bedlay[0].frac;
+    ASSERT_EQ(f.size(), c.stored.size());
+    for (std::size_t k = 0; k < f.size(); ++k) EXPECT_NEAR(f[k], c.stored[k], 1e-6f) << "fraction " << k + 1;
+  }
+}
+
 TEST(SedMessages, ErrorsStopTheReadingAndNameTheLine) {
   const std::vector<MessageCase> cases = {
       {{"SED_TRAN_FORMULATION A-D"}, {"A-D model is currently not supported in the inline model"}},
@@ -136,9 +174,11 @@ TEST(SedMessages, MeaninglessValuesAreCardErrors) {
       {{"MULTIPLE_GRAIN_SIZES 2147483647 0.1"}, "MULTIPLE_GRAIN_SIZES", "The count must be at most 100"},
       {{"MULTIPLE_GRAIN_SIZES 3 0.1 0.2"}, "MULTIPLE_GRAIN_SIZES", "The line holds 2 values; its count is 3."},
       {{"SEDIMENT_SIZE_CLASS_LIMITS 3 0.1 0.2 /"}, "SEDIMENT_SIZE_CLASS_LIMITS", "The line holds 2 values"},
-      {{"MULTIPLE_GRAIN_SIZES 2 0.1 0"}, "MULTIPLE_GRAIN_SIZES", "A diameter must be larger than 0."},
-      {{"SEDIMENT_SIZE_CLASS_LIMITS 3 0.1 0.2 -0.3"}, "SEDIMENT_SIZE_CLASS_LIMITS", "A limit diameter must be larger"},
-      {{"CONSTANT_GRAIN_SIZE 0"}, "CONSTANT_GRAIN_SIZE", "The grain size must be larger than 0."},
+      {{"MULTIPLE_GRAIN_SIZES 2 0.1 0"}, "MULTIPLE_GRAIN_SIZES", "A diameter must lie within 0.001 and 1000 mm; it is 0 mm."},
+      {{"SEDIMENT_SIZE_CLASS_LIMITS 3 0.1 0.2 -0.3"}, "SEDIMENT_SIZE_CLASS_LIMITS",
+       "A limit diameter must lie within 0.001 and 1000 mm; it is -0.3 mm."},
+      {{"CONSTANT_GRAIN_SIZE 0"}, "CONSTANT_GRAIN_SIZE", "The grain size must lie within 0.001 and 1000 mm; it is 0 mm."},
+      {{"SEDIMENT_GRAIN_SIZE 2 m"}, "SEDIMENT_GRAIN_SIZE", "The grain size must lie within 0.001 and 1000 mm; it is 2000 mm."},
       {{"SEDIMENT_FALL_VELOCITY -0.01"}, "SEDIMENT_FALL_VELOCITY", "The fall velocity must be larger than 0."},
       {{"SEDIMENT_FALL_VELOCITIES 2 0.01 0"}, "SEDIMENT_FALL_VELOCITIES", "A fall velocity must be larger than 0."},
       {{"SEDIMENT_POROSITY 1"}, "SEDIMENT_POROSITY", "The porosity must be at least 0 and below 1."},
@@ -149,14 +189,32 @@ TEST(SedMessages, MeaninglessValuesAreCardErrors) {
        "The fractions must add up to more than 0."},
       {{"MULTIPLE_GRAIN_SIZES 2 0.1 0.2", "BED_LAYER_BEGIN", "FRACTIONS 2 0 0", "END"}, "FRACTIONS",
        "The fractions must add up to more than 0."},
-      {{"BED_LAYER_BEGIN", "LAYER_ID -1", "END"}, "LAYER_ID", "A layer number must be 0 to 100"},
+      {{"BED_LAYER_BEGIN", "LAYER_ID -1", "END"}, "LAYER_ID", "A layer number must be 1 to 100; it is -1."},
+      {{"BED_LAYER_BEGIN", "LAYER 0", "END"}, "LAYER", "A layer number must be 1 to 100; it is 0."},
+      {{"MULTIPLE_GRAIN_SIZES 3 0.1 0.2 0.3", "BED_LAYER_BEGIN", "FRACTIONS 3 1 1 -1", "END"}, "FRACTIONS",
+       "Fraction 3 is -1; a fraction must be a number not below 0."},
+      {{"MULTIPLE_GRAIN_SIZES 2 0.1 0.2", "SEDIMENT_SIZE_CLASS_FRACTIONS 2 0.5 -0.5"}, "SEDIMENT_SIZE_CLASS_FRACTIONS",
+       "Fraction 2 is -0.5; a fraction must be a number not below 0."},
+      {{"ADAPTATION_LENGTH_TOTAL 0"}, "ADAPTATION_LENGTH_TOTAL",
+       "The adaptation length must be larger than 0 (or -1 or -2, which select a method)."},
+      {{"ADAPTATION_LENGTH_TOTAL -1.5"}, "ADAPTATION_LENGTH_TOTAL", "The adaptation length must be larger than 0"},
+      {{"ADAPTATION_LENGTH_BED 0"}, "ADAPTATION_LENGTH_BED", "The adaptation length must not be 0"},
+      {{"ADAPTATION_LENGTH_SUSPENDED 0 m"}, "ADAPTATION_LENGTH_SUSPENDED",
+       "An adaptation length or time must be larger than 0."},
+      {{"ADAPTATION_DEPO_LENGTH_TOTAL -5"}, "ADAPTATION_DEPO_LENGTH_TOTAL", "An adaptation length or time must be larger"},
+      {{"ADAPTATION_TIME_TOTAL 0"}, "ADAPTATION_TIME_TOTAL", "An adaptation length or time must be larger than 0."},
+      {{"REPOSE_ANGLE -32"}, "REPOSE_ANGLE",
+       "The repose angle must be above 0 and at most 90 degrees (90 switches avalanching off); it is -32 deg."},
+      {{"AVALANCHE_CRITICAL_BEDSLOPE 120 deg"}, "AVALANCHE_CRITICAL_BEDSLOPE", "it is 120 deg."},
       {{"BED_LAYERS_MAX_NUMBER -1"}, "BED_LAYERS_MAX_NUMBER", "The number of bed layers must be 0 to 100."},
       {{"D25_DATASET bed.h5 Datasets/D25"}, "D25_DATASET", "Characters 2 and 3 of the card name must be one of"},
       {{"DX5_DATASET bed.h5 Datasets/D25"}, "DX5_DATASET", "Characters 2 and 3 of the card name must be one of"},
       {{"CUSTOM_DATASET bed.h5 Datasets/D2"}, "CUSTOM_DATASET", "The dataset path must end in one of the percentiles"},
       {{"BED_LAYER_BEGIN", "D99_DATASET bed.h5 Datasets/D99", "END"}, "D99_DATASET", "Characters 2 and 3"},
-      {{"SEDIMENT_SIZE_CLASS_BEGIN", "DIAMETER 0", "END"}, "DIAMETER", "The diameter must be larger than 0."},
-      {{"SEDIMENT_SIZE_CLASS_BEGIN", "DIAMETER_LIMITS 0.1 0", "END"}, "DIAMETER_LIMITS", "A limit diameter must be"},
+      {{"SEDIMENT_SIZE_CLASS_BEGIN", "DIAMETER 0", "END"}, "DIAMETER", "The diameter must lie within 0.001 and 1000 mm"},
+      {{"SEDIMENT_SIZE_CLASS_BEGIN", "DIAMETER 1e30 mm", "END"}, "DIAMETER",
+       "The diameter must lie within 0.001 and 1000 mm; it is 1e+30 mm."},
+      {{"SEDIMENT_SIZE_CLASS_BEGIN", "DIAMETER_LIMITS 0.1 0", "END"}, "DIAMETER_LIMITS", "A limit diameter must lie"},
       {{"SEDIMENT_SIZE_CLASS_BEGIN", "DIAMETER 0.1", "FALL_VELOCITY 0 \"m/s\"", "END"}, "FALL_VELOCITY",
        "The fall velocity must be larger than 0."},
   };

@@ -31,7 +31,8 @@ TEST(StatCards, Table) {
       {"SALT_STATISTICS 1.0D+00 2", &STAT_DEF::statsal, 3600, 7200, -3600},
       {"WAVE_STATISTICS 0 24", &STAT_DEF::statwave, 0, 86400, -3600},
       {"WAVE_STATISTICS 0 1 days", &STAT_DEF::statwave, 0, 86400, -86400},
-      {"FLOW_STATISTICS -1 -2 0.5", &STAT_DEF::statflow, -3600, -7200, 1800},
+      {"FLOW_STATISTICS -2 -1 0.5", &STAT_DEF::statflow, -7200, -3600, 1800},
+      {"FLOW_STATISTICS 0 0 0.5", &STAT_DEF::statflow, 0, 0, 1800},
   };
   const std::string dir = fresh_dir("cards");
   for (const auto& c : cases) {
@@ -65,6 +66,9 @@ TEST(StatCards, MissingOrUnreadableValuesStopWithTheCardLine) {
       {"WAVE_STATISTICS 0 24 1 m", "Not a valid interval or unit of time: m"},
       {"SED_STATISTICS 0,,24", "An empty value (two commas in a row)."},
       {"GLOBAL_STATISTICS 0 1e38 1", "A time too large for the clock."},
+      {"FLOW_STATISTICS 2 1 0.1", "The window ends (1) before it starts (2)."},
+      {"FLOW_STATISTICS 0 24 0", "The update interval must be larger than 0: 0"},
+      {"SED_STATISTICS 0 24 -1 hrs", "The update interval must be larger than 0: -1"},
   };
   const std::string dir = fresh_dir("bad");
   for (const auto& [line, why] : cases) {
@@ -76,6 +80,32 @@ TEST(StatCards, MissingOrUnreadableValuesStopWithTheCardLine) {
     EXPECT_NE(out.find("Invalid statistics card in file: test.zbcards"), std::string::npos) << out;
     EXPECT_NE(out.find("Line 2: " + line), std::string::npos) << out;
     EXPECT_NE(out.find(why), std::string::npos) << out;
+  }
+}
+
+// A window that opens after the run's last update would collect nothing: the
+// set-up stops naming the card; one that opens at the last update is kept.
+TEST(StatInit, AWindowAfterTheRunStopsNamingTheCard) {
+  const std::string dir = fresh_dir("after");
+  for (const char* card : {"FLOW_STATISTICS 30 48 1", "GLOBAL_STATISTICS 25.5 26", "FLOW_STATISTICS 25 26 1"}) {
+    SCOPED_TRACE(card);
+    auto mp = stattest::basin(dir);
+    Model& m = *mp;
+    m.com.dtime0 = 600.0;
+    m.com.stimet = 25.0f * 3600.0f;
+    stattest::cards(m, {"! statistics", card});
+    ASSERT_TRUE(m.stat.statflow.on || m.stat.statglobal.on);
+    if (std::string(card) == "FLOW_STATISTICS 25 26 1") {
+      stattest::init(m);
+      EXPECT_TRUE(m.stat.statflow.on);
+      continue;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(STAT_INIT(m), RunStopped);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("A statistics window opens after the end of the run"), std::string::npos) << out;
+    EXPECT_NE(out.find("hrs; the run ends at 25.00 hrs"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("Card: ") + card + " (file test.zbcards, line 2)"), std::string::npos) << out;
   }
 }
 
@@ -132,8 +162,8 @@ TEST(StatInit, GroupRulesTable) {
        true, true, true, true, 0, 24, 1, 1},
       {"cards of processes not simulated", {"SED_STATISTICS 0 6 1", "SALT_STATISTICS 0 6 1", "WAVE_STATISTICS 0 6 1"},
        2, false, false, true, false, false, false, false, 0, 0, 0, 0},
-      {"flow end 0 keeps its own window", {"GLOBAL_STATISTICS 0 24 1", "FLOW_STATISTICS 3 0 0.1"}, 2, false, false,
-       true, true, false, false, false, 3, 0, 0.5, 0},
+      {"flow end 3 keeps its own window", {"GLOBAL_STATISTICS 0 24 1", "FLOW_STATISTICS 3 3 0.1"}, 2, false, false,
+       true, true, false, false, false, 3, 3, 0.5, 0},
       {"flow end below 0 takes the global defaults", {"FLOW_STATISTICS 0 -1 1"}, 2, false, false, true,
        true, false, false, false, -1.0f / 3600, -1.0f / 3600, -1.0f / 3600, 0},
       {"wave card without an interval", {"WAVE_STATISTICS 0 24"}, 3, false, false, true, false, false, false, true,

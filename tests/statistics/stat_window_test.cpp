@@ -43,7 +43,6 @@ TEST(StatWindows, CloseAtTheFirstUpdateAtOrAfterEachMultipleOfTheLength) {
       {"length 0 closes at every update", "FLOW_STATISTICS 0 0 0.1", 0, 0, 1800, 600, {0, 1.0 / 6, 2.0 / 6, 0.5}},
       {"700 s steps, 1 h windows", "FLOW_STATISTICS 0 1 0.1", 0, 0, 15400, 700,
        {0, 4200.0 / 3600, 7700.0 / 3600, 11200.0 / 3600, 14700.0 / 3600}},
-      {"end before start repeats with the difference", "FLOW_STATISTICS 2 1 0.1", 2, 0, 14400, 1800, {2, 3, 4}},
       {"idle until a later start, 2 h windows", "FLOW_STATISTICS 1 3 0.1", 1, 0, 18000, 1800, {1, 3, 5}},
       {"windows repeat past the end, in minutes", "FLOW_STATISTICS 0 90 5 min", 0, 0, 16200, 900, {0, 1.5, 3, 4.5}},
       {"continued run inside a window", "FLOW_STATISTICS 0 1 0.1", 0, 6000, 10800, 600, {2, 3}},
