@@ -78,7 +78,9 @@ void bnd_check_card_id(Model& m, CardStream& cs, const std::string& file, std::s
   const std::string at = "  File: " + cs.path() + ", line " + std::to_string(cs.line_number());
   m.bnd.bid_card_where.emplace(bnd_card_key(file, bndpath), std::make_pair(card, at));
   int id = 1;
-  if ((ext == "bid" || ext == "2dm") && !bndpath_number(bndpath, id)) {
+  // A card without a path takes the file's first string; a path that names
+  // no string cannot be meant.
+  if ((ext == "bid" || ext == "2dm") && !trim(bndpath).empty() && !bndpath_number(bndpath, id)) {
     DIAG_PRINT_ERROR(m, "No string number in the boundary path: " + std::string(trim(bndpath)), card, at,
                      "  A number, or a text ending in #n or (n), names string n of the Boundary ID File " +
                          std::string(rtrim(file)));

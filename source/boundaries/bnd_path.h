@@ -23,7 +23,8 @@ void BNDPATH2ID(std::string_view bndpath, int& id);
 // A boundary-ID card (the stream stands after its line) naming file, whose
 // extension in lower case is ext: the card and its line are kept for the
 // string reader's messages (BND_DEF bid_card_where, under bnd_card_key).  The
-// path of a ".bid" or ".2dm" file must name a string by number; otherwise the
+// path of a ".bid" or ".2dm" file, when given, must name a string by number (a
+// blank path is string 1); otherwise the
 // run stops naming the card, its line and the file.
 void bnd_check_card_id(Model& m, CardStream& cs, const std::string& file, std::string_view ext,
                        std::string_view bndpath);

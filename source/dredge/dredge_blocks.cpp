@@ -212,7 +212,7 @@ void PLACEMENT_BLOCK(Model& m, CardStream& cs) {
       // The most the placement may raise the bed: a negative limit would
       // dig where the card means to fill (leave the card out for no limit).
       a.pa_thickness_limit = card_scalar(m, cs, "m");
-      if (!(a.pa_thickness_limit >= 0.0f)) dredge_card_error(m, cs, card, "The thickness limit must not be negative.");
+      if (!(a.pa_thickness_limit >= 0.0f)) card_value_error(m, cs, card, "The thickness limit must not be negative.");
     } else if (card_is(card, {"DEPTH_LIMIT"})) {
       a.pa_depth_limit = card_scalar(m, cs, "m");
     } else if (card_is(card, {"PLACEMENT_END"})) {

@@ -254,15 +254,15 @@ TEST(WindCurve, ValuesThatCannotBeMeantStopTheSetUp) {
       {"speed below 0", {0, 1}, {5, -0.5f}, {270, 270}, false,
        {"Invalid wind speed in file: ", "s.xys", "Entry 2 of 2 (time 1 h): speed -0.5 m/s", "from 0 to 200 m/s"}},
       {"speed above 200 m/s", {0, 1}, {250, 5}, {270, 270}, false, {"Entry 1 of 2 (time 0 h): speed 250 m/s"}},
-      {"speed NaN", {0, 1}, {5, nan}, {270, 270}, true, {"Invalid wind speed in file: ", "w.h5, group W", "speed nan"}},
+      {"speed NaN", {0, 1}, {5, nan}, {270, 270}, true, {"Value is not a finite number in series file:", "w.h5  Group: W  Property: Magnitude", "Entry 2 of 2: nan"}},
       {"direction NaN", {0, 1}, {5, 5}, {nan, 270}, true,
-       {"Invalid wind direction in file: ", "w.h5, group W", "Entry 1 of 2 (time 0 h): direction nan deg"}},
+       {"Value is not a finite number in series file:", "w.h5  Group: W  Property: Direction", "Entry 1 of 2: nan"}},
       {"direction 1e30", {0, 1}, {5, 5}, {270, 1e30f}, true,
        {"Invalid wind direction in file: ", "w.h5, group W", "direction 1e+30 deg", "from -360 to 360 degrees"}},
       {"direction 400 in a direction file", {0, 1}, {5, 5}, {270, 400}, false,
        {"Invalid wind direction in file: ", "d.xys", "Entry 2 of 2 (time 1 h): direction 400 deg"}},
       {"times decreasing", {1, 0}, {5, 5}, {270, 270}, true,
-       {"Times do not increase in series file:", "w.h5, group W", "Entry 2: time 0 after 1"}},
+       {"Times do not increase in series file:", "w.h5  Group: W  Property: Times", "Entry 2: time 0 after 1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
