@@ -16,6 +16,7 @@
 // A rewritten dataset keeps its name and attributes; it is stored contiguous.
 #include <hdf5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -135,6 +136,13 @@ bool rewrite(hid_t file, const std::string& path, const Data& d, hid_t mem_type,
   return true;
 }
 
+// New values for the dataset as it stands (same type and shape).
+void write_values(hid_t file, const std::string& path, const std::vector<double>& vals) {
+  hid_t ds = H5Dopen2(file, path.c_str(), H5P_DEFAULT);
+  H5Dwrite(ds, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, vals.data());
+  H5Dclose(ds);
+}
+
 std::string parent_of(const std::string& p) {
   size_t k = p.find_last_of('/');
   return k == std::string::npos || k == 0 ? std::string() : p.substr(0, k);
@@ -165,9 +173,7 @@ int apply(const char* fname, const std::string& mut, std::string path, unsigned 
       else if (mut == "huge") v = d.cls == H5T_INTEGER ? 2147483647.0 : 1e38;
       else v = v > 0 ? -v : (v == 0 ? -1.0 : v - 1.0);
     }
-    hid_t ds = H5Dopen2(file, path.c_str(), H5P_DEFAULT);
-    H5Dwrite(ds, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, d.vals.data());
-    H5Dclose(ds);
+    write_values(file, path, d.vals);
     what = all ? "all " + std::to_string(n) + " values" : "element " + std::to_string(k);
     what += mut == "negative" ? " made negative" : " set to " + std::string(mut == "huge" ? (d.cls == H5T_INTEGER ? "2147483647" : "1e38") : mut);
   } else if (mut == "shrink" || mut == "grow" || mut == "swap_dims" || mut == "rank") {
@@ -251,9 +257,7 @@ int apply(const char* fname, const std::string& mut, std::string path, unsigned 
       std::swap(d.vals[k], d.vals[k + 1]);
       what = "elements " + std::to_string(k) + " and " + std::to_string(k + 1) + " swapped";
     }
-    hid_t ds = H5Dopen2(file, path.c_str(), H5P_DEFAULT);
-    H5Dwrite(ds, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, d.vals.data());
-    H5Dclose(ds);
+    write_values(file, path, d.vals);
   } else {
     H5Fclose(file);
     return fail("unknown mutation " + mut);
