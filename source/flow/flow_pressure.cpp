@@ -55,9 +55,19 @@ inline void set_both(Array<float, 2>& a, int k, int i, int kk, int n, float v) {
   a(kk, n) = -v;
 }
 
-}  // namespace
+// A face seen from the active cell that owns it: the face value of a cell
+// field, w X(n) + (1 - w) X(i), is the owner's own value on a ghost face.
+struct OwnedFace {
+  int i, k, n;
+  bool ghost;
+  float w;
+  float value(const Array<float>& x) const { return ghost ? x(i) : w * x(n) + (1.0f - w) * x(i); }
+};
 
-void FLOW_IMP_FLUX_NOSKEW(Model& m) {
+// Every face owned by an active cell, once: a dry face gets no flux, a wet
+// one flux_of(face), written to both sides.
+template <class FluxOf>
+void owned_face_fluxes(Model& m, FluxOf flux_of) {
   const auto& geo = m.geo;
   const auto& fintp = m.interp.fintp;
   auto& flow = m.flow;
@@ -67,56 +77,37 @@ void FLOW_IMP_FLUX_NOSKEW(Model& m) {
     for (int j = 1; j <= geo.nxyface(i); ++j) {
       const int k = geo.kxyface(j, i);
       const int n = geo.cell2cell(k, i);
-      const int kk = geo.kkface(k, i);
-      if (flow.iwet(i) * flow.iwet(n) == 0) {
-        set_both(flow.flux, k, i, kk, n, 0.0f);
-        continue;
+      float q = 0.0f;
+      if (flow.iwet(i) * flow.iwet(n) != 0) {
+        const bool ghost = n > nc;
+        q = flux_of(OwnedFace{i, k, n, ghost, ghost ? 0.0f : fintp(k, i)});
       }
-      float uf = flow.uhat(i), vf = flow.vhat(i), df = flow.dcoef(i);
-      if (n <= nc) {
-        const float w = fintp(k, i);
-        uf = w * flow.uhat(n) + (1.0f - w) * uf;
-        vf = w * flow.vhat(n) + (1.0f - w) * vf;
-        df = w * flow.dcoef(n) + (1.0f - w) * df;
-      }
-      const float un = geo.fnx(k, i) * uf + geo.fny(k, i) * vf;
-      const float hk = flow.hk(k, i);
-      set_both(flow.flux, k, i, kk, n,
-               face_flux(hk, geo.ds(k, i), geo.dn(k, i), un, df, hk, flow.p(n), flow.p(i)));
+      set_both(flow.flux, k, i, geo.kkface(k, i), n, q);
     }
   }
 }
 
+}  // namespace
+
+void FLOW_IMP_FLUX_NOSKEW(Model& m) {
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  owned_face_fluxes(m, [&](const OwnedFace& f) {
+    const float un = geo.fnx(f.k, f.i) * f.value(flow.uhat) + geo.fny(f.k, f.i) * f.value(flow.vhat);
+    const float hk = flow.hk(f.k, f.i);
+    return face_flux(hk, geo.ds(f.k, f.i), geo.dn(f.k, f.i), un, f.value(flow.dcoef), hk, flow.p(f.n), flow.p(f.i));
+  });
+}
+
 void FLOW_IMP_FLUX_NOSKEW_RC(Model& m) {
   const auto& geo = m.geo;
-  const auto& fintp = m.interp.fintp;
-  auto& flow = m.flow;
-  const int nc = geo.ncells;
-#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
-  for (int i = 1; i <= nc; ++i) {
-    for (int j = 1; j <= geo.nxyface(i); ++j) {
-      const int k = geo.kxyface(j, i);
-      const int n = geo.cell2cell(k, i);
-      const int kk = geo.kkface(k, i);
-      if (flow.iwet(i) * flow.iwet(n) == 0) {
-        set_both(flow.flux, k, i, kk, n, 0.0f);
-        continue;
-      }
-      float uf = flow.u(i), vf = flow.v(i), df = flow.dcoef(i), gx = flow.dpx(i), gy = flow.dpy(i);
-      if (n <= nc) {
-        const float w = fintp(k, i);
-        uf = w * flow.u(n) + (1.0f - w) * uf;
-        vf = w * flow.v(n) + (1.0f - w) * vf;
-        df = w * flow.dcoef(n) + (1.0f - w) * df;
-        gx = w * flow.dpx(n) + (1.0f - w) * gx;
-        gy = w * flow.dpy(n) + (1.0f - w) * gy;
-      }
-      const float fx = geo.fnx(k, i), fy = geo.fny(k, i);
-      set_both(flow.flux, k, i, kk, n,
-               face_flux_rc(flow.hk(k, i), geo.ds(k, i), geo.dn(k, i), fx * uf + fy * vf, df, fx * gx + fy * gy,
-                            flow.p(n), flow.p(i)));
-    }
-  }
+  const auto& flow = m.flow;
+  owned_face_fluxes(m, [&](const OwnedFace& f) {
+    const float fx = geo.fnx(f.k, f.i), fy = geo.fny(f.k, f.i);
+    return face_flux_rc(flow.hk(f.k, f.i), geo.ds(f.k, f.i), geo.dn(f.k, f.i),
+                        fx * f.value(flow.u) + fy * f.value(flow.v), f.value(flow.dcoef),
+                        fx * f.value(flow.dpx) + fy * f.value(flow.dpy), flow.p(f.n), flow.p(f.i));
+  });
 }
 
 // The offset form: simple and joint cells from the pseudo-velocities; mesh
