@@ -91,12 +91,23 @@ void flow_face_depth_gradient(Model& m);
 void FLOW_SRCSNK_STATIC(Model& m);
 // The U and V system of the current iterate with the scheme's coefficient function.
 void COEFFSOURCESINK_UV(Model& m, CoefFunction coef);
+// The transposed viscous stresses of the wet cells added to su and sv, from
+// flow.vis, h and the velocity gradients dux..dvy over the wet-cell gradient
+// stencils (a dummy or dry member stands in with the cell's own value).  No
+// step calls it.
+void FLOW_CROSSDIFF(Model& m);
+// A predictor stage that does nothing; no step calls it.
+void FLOW_PRED(Model& m);
 
 // ---- Pressure-correction equation (flow_pressure.cpp) -----------------------
 void COEFSOURCESINK_PP(Model& m);
 // Face fluxes by momentum interpolation, with and without the face-offset terms.
 void FLOW_IMP_FLUX_SKEW(Model& m);
 void FLOW_IMP_FLUX_NOSKEW(Model& m);
+// The same from the velocities with the pressure-gradient difference added
+// (Rhie-Chow form, see flow_pressure.cpp); no step calls them.
+void FLOW_IMP_FLUX_SKEW_RC(Model& m);
+void FLOW_IMP_FLUX_NOSKEW_RC(Model& m);
 // The SIMPLEC denominator 1 - B of a neighbour-coefficient ratio B, kept
 // at or above kSimplecMinDenominator: B tends to 1 only when the momentum
 // diagonal has no storage or friction part, and then the correction

@@ -16,6 +16,11 @@
 // would create the water between its held depth and the neighbours' level.
 // Its old levels p1 and p2 are g (zb + hheld) in the storage term, so what
 // it gains in the step is what flows in through its faces.
+//
+// The transposed viscous stresses, which no step adds (FLOW_CROSSDIFF):
+//   su += [d/dx(nu h du/dx) + d/dy(nu h dv/dx)] A
+//   sv += [d/dx(nu h du/dy) + d/dy(nu h dv/dy)] A
+// each derivative the wet-cell gradient stencil of the cell.
 #include "core/model.h"
 #include "flow/flow_lib.h"
 #include "core/omp_grain.h"
@@ -151,5 +156,36 @@ void COEFFSOURCESINK_UV(Model& m, CoefFunction coef) {
     }
   }
 }
+
+void FLOW_CROSSDIFF(Model& m) {
+  const auto& geo = m.geo;
+  const auto& set = m.der.gcoef_wet;
+  auto& flow = m.flow;
+  const int nc = geo.ncells;
+  // The product nu h g of a stencil member j, g one of the velocity
+  // gradients; a dummy or dry member takes the cell's own product (no
+  // stress gradient across the edge of the water).
+  auto product = [&](const Array<float>& g, int j, int i) {
+    const int c = j <= nc && flow.iwet(j) == 1 ? j : i;
+    return flow.vis(c) * flow.h(c) * g(c);
+  };
+  auto ddx = [&](const Array<float>& g, int i) {
+    float s = 0.0f;
+    for (int j = 1; j <= set.nx(i); ++j) s += set.cx(j, i) * product(g, set.idx(j, i), i);
+    return s;
+  };
+  auto ddy = [&](const Array<float>& g, int i) {
+    float s = 0.0f;
+    for (int j = 1; j <= set.ny(i); ++j) s += set.cy(j, i) * product(g, set.idy(j, i), i);
+    return s;
+  };
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) {
+    flow.su(i) += (ddx(flow.dux, i) + ddy(flow.dvx, i)) * geo.areap(i);
+    flow.sv(i) += (ddx(flow.duy, i) + ddy(flow.dvy, i)) * geo.areap(i);
+  }
+}
+
+void FLOW_PRED(Model&) {}
 
 }  // namespace zeb

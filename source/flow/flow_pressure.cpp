@@ -13,6 +13,16 @@
 // is minus the continuity residual A (c p - c1 p1 + c2 p2)/(g dt) + sum_k F_k.
 // Every face is computed once, by the cell that owns it, and written to both
 // of its sides.
+//
+// Two flux forms that no step uses start from the velocities themselves and
+// add the pressure-gradient difference explicitly (the Rhie-Chow form):
+//   F = hk ds (n . u_f + D_f hk (n . grad p_f - (p(nb) - p(i)) / dn)),
+// without offsets on every face (FLOW_IMP_FLUX_NOSKEW_RC), or with the offset
+// shifts of the pseudo-velocity form on simple, joint and mesh ghost faces
+// and, on interior mesh faces, u, v, D and p each moved onto the normal line
+// through the face centre with its own gradient (FLOW_IMP_FLUX_SKEW_RC).  A
+// linear level has n . grad p = (p(nb) - p(i)) / dn on such a line, so the
+// pressure part then vanishes and the flux is the face velocity's alone.
 #include <cmath>
 
 #include "core/model.h"
@@ -34,14 +44,30 @@ inline float face_flux(float hk, float ds, float dn, float un, float df, float h
   return hk * ds * (un - df * hf * (pn - pi) / dn);
 }
 
+// The same from the interpolated velocity (normal component un) and the
+// interpolated normal pressure gradient dpn.
+inline float face_flux_rc(float hk, float ds, float dn, float un, float df, float dpn, float pn, float pi) {
+  return hk * ds * (un + df * hk * (dpn - (pn - pi) / dn));
+}
+
 inline void set_both(Array<float, 2>& a, int k, int i, int kk, int n, float v) {
   a(k, i) = v;
   a(kk, n) = -v;
 }
 
-}  // namespace
+// A face seen from the active cell that owns it: the face value of a cell
+// field, w X(n) + (1 - w) X(i), is the owner's own value on a ghost face.
+struct OwnedFace {
+  int i, k, n;
+  bool ghost;
+  float w;
+  float value(const Array<float>& x) const { return ghost ? x(i) : w * x(n) + (1.0f - w) * x(i); }
+};
 
-void FLOW_IMP_FLUX_NOSKEW(Model& m) {
+// Every face owned by an active cell, once: a dry face gets no flux, a wet
+// one flux_of(face), written to both sides.
+template <class FluxOf>
+void owned_face_fluxes(Model& m, FluxOf flux_of) {
   const auto& geo = m.geo;
   const auto& fintp = m.interp.fintp;
   auto& flow = m.flow;
@@ -51,27 +77,43 @@ void FLOW_IMP_FLUX_NOSKEW(Model& m) {
     for (int j = 1; j <= geo.nxyface(i); ++j) {
       const int k = geo.kxyface(j, i);
       const int n = geo.cell2cell(k, i);
-      const int kk = geo.kkface(k, i);
-      if (flow.iwet(i) * flow.iwet(n) == 0) {
-        set_both(flow.flux, k, i, kk, n, 0.0f);
-        continue;
+      float q = 0.0f;
+      if (flow.iwet(i) * flow.iwet(n) != 0) {
+        const bool ghost = n > nc;
+        q = flux_of(OwnedFace{i, k, n, ghost, ghost ? 0.0f : fintp(k, i)});
       }
-      float uf = flow.uhat(i), vf = flow.vhat(i), df = flow.dcoef(i);
-      if (n <= nc) {
-        const float w = fintp(k, i);
-        uf = w * flow.uhat(n) + (1.0f - w) * uf;
-        vf = w * flow.vhat(n) + (1.0f - w) * vf;
-        df = w * flow.dcoef(n) + (1.0f - w) * df;
-      }
-      const float un = geo.fnx(k, i) * uf + geo.fny(k, i) * vf;
-      const float hk = flow.hk(k, i);
-      set_both(flow.flux, k, i, kk, n,
-               face_flux(hk, geo.ds(k, i), geo.dn(k, i), un, df, hk, flow.p(n), flow.p(i)));
+      set_both(flow.flux, k, i, geo.kkface(k, i), n, q);
     }
   }
 }
 
-void FLOW_IMP_FLUX_SKEW(Model& m) {
+}  // namespace
+
+void FLOW_IMP_FLUX_NOSKEW(Model& m) {
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  owned_face_fluxes(m, [&](const OwnedFace& f) {
+    const float un = geo.fnx(f.k, f.i) * f.value(flow.uhat) + geo.fny(f.k, f.i) * f.value(flow.vhat);
+    const float hk = flow.hk(f.k, f.i);
+    return face_flux(hk, geo.ds(f.k, f.i), geo.dn(f.k, f.i), un, f.value(flow.dcoef), hk, flow.p(f.n), flow.p(f.i));
+  });
+}
+
+void FLOW_IMP_FLUX_NOSKEW_RC(Model& m) {
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  owned_face_fluxes(m, [&](const OwnedFace& f) {
+    const float fx = geo.fnx(f.k, f.i), fy = geo.fny(f.k, f.i);
+    return face_flux_rc(flow.hk(f.k, f.i), geo.ds(f.k, f.i), geo.dn(f.k, f.i),
+                        fx * f.value(flow.u) + fy * f.value(flow.v), f.value(flow.dcoef),
+                        fx * f.value(flow.dpx) + fy * f.value(flow.dpy), flow.p(f.n), flow.p(f.i));
+  });
+}
+
+// The offset form: simple and joint cells from the pseudo-velocities; mesh
+// cells from the pseudo-velocities or, on interior faces with rc, from the
+// velocities in the Rhie-Chow form.
+static void flow_flux_offsets(Model& m, bool rc) {
   const auto& geo = m.geo;
   const auto& der = m.der;
   const auto& fintp = m.interp.fintp;
@@ -157,13 +199,34 @@ void FLOW_IMP_FLUX_SKEW(Model& m) {
         }
         const float rxi = geo.rpx(k, i), ryi = geo.rpy(k, i);
         const float rxn = geo.rpx(kk, n), ryn = geo.rpy(kk, n);
+        const float w = fintp(k, i);
+        if (rc) {
+          // Each field moved onto the face's normal line with its gradient.
+          auto at_i = [&](const Array<float>& q, const Array<float>& qx, const Array<float>& qy) {
+            return q(i) + rxi * qx(i) + ryi * qy(i);
+          };
+          auto at_n = [&](const Array<float>& q, const Array<float>& qx, const Array<float>& qy) {
+            return q(n) + rxn * qx(n) + ryn * qy(n);
+          };
+          auto face = [&](const Array<float>& q, const Array<float>& qx, const Array<float>& qy) {
+            return w * at_n(q, qx, qy) + (1.0f - w) * at_i(q, qx, qy);
+          };
+          const float uf = face(flow.u, flow.dux, flow.duy);
+          const float vf = face(flow.v, flow.dvx, flow.dvy);
+          const float df = face(flow.dcoef, flow.dcoefx, flow.dcoefy);
+          const float dpn = fx * (w * flow.dpx(n) + (1.0f - w) * flow.dpx(i)) +
+                            fy * (w * flow.dpy(n) + (1.0f - w) * flow.dpy(i));
+          set_both(flow.flux, k, i, kk, n,
+                   face_flux_rc(hk, ds, dn, fx * uf + fy * vf, df, dpn, at_n(flow.p, flow.dpx, flow.dpy),
+                                at_i(flow.p, flow.dpx, flow.dpy)));
+          continue;
+        }
         const float ui = flow.uhat(i) + rxi * flow.uhatx(i) + ryi * flow.uhaty(i);
         const float un_ = flow.uhat(n) + rxn * flow.uhatx(n) + ryn * flow.uhaty(n);
         const float vi = flow.vhat(i) + rxi * flow.vhatx(i) + ryi * flow.vhaty(i);
         const float vn = flow.vhat(n) + rxn * flow.vhatx(n) + ryn * flow.vhaty(n);
         const float pi = flow.p(i) + rxi * flow.dpx(i) + ryi * flow.dpy(i);
         const float pn = flow.p(n) + rxn * flow.dpx(n) + ryn * flow.dpy(n);
-        const float w = fintp(k, i);
         const float uf = w * un_ + (1.0f - w) * ui;
         const float vf = w * vn + (1.0f - w) * vi;
         const float df = w * flow.dcoef(n) + (1.0f - w) * flow.dcoef(i);
@@ -172,6 +235,9 @@ void FLOW_IMP_FLUX_SKEW(Model& m) {
     }
   }
 }
+
+void FLOW_IMP_FLUX_SKEW(Model& m) { flow_flux_offsets(m, false); }
+void FLOW_IMP_FLUX_SKEW_RC(Model& m) { flow_flux_offsets(m, true); }
 
 void COEFSOURCESINK_PP(Model& m) {
   const auto& geo = m.geo;

@@ -38,7 +38,8 @@ namespace {
 
 // Step 9: faces with a dry side are closed; faces just become wet start
 // from the interpolated velocity.  Each face once, by its owning cell.
-void wetdry_faces(Model& m) {
+// changed_only: only the faces whose state differs from the last step's.
+void wetdry_faces(Model& m, bool changed_only) {
   auto& flow = m.flow;
   const auto& geo = m.geo;
   const auto& fintp = m.interp.fintp;
@@ -50,6 +51,7 @@ void wetdry_faces(Model& m) {
       const int k = geo.kxyface(kk, i);
       const int nb = geo.cell2cell(k, i);
       const int knb = geo.kkface(k, i);
+      if (changed_only && flow.iwet(i) * flow.iwet(nb) == flow.iwet1(i) * flow.iwet1(nb)) continue;
       if (flow.iwet(i) * flow.iwet(nb) == 0) {
         flow.flux(k, i) = 0.0f;
         flow.visk(k, i) = 0.0f;
@@ -249,7 +251,10 @@ void FLOW_POND(Model& m) {
     if (flow.iwet(i) == 1 && reach(i) == 0) flow.iwet(i) = 0;
 }
 
-void FLOW_WETDRY(Model& m, int mode) {
+// The wet/dry update; older: the older form (the flags of the boundary
+// strings' cells copied to the dummy cells behind them, and only the faces
+// that changed state touched).
+static void wetdry_update(Model& m, int mode, bool older) {
   auto& flow = m.flow;
   const auto& geo = m.geo;
   const auto& bnd = m.bnd;
@@ -276,6 +281,13 @@ void FLOW_WETDRY(Model& m, int mode) {
   for (int j = 1; j <= bnd.nbnd_wall; ++j) {
     const int i = bnd.bnd_wall_cell(j);
     flow.iwet(geo.cell2cell(bnd.bnd_wall_face(j), i)) = 0;
+  }
+  if (older) {
+    for (const auto& str : bnd.bnd_list)
+      for (int j = 1; j <= str.ncells; ++j) {
+        const int c = str.cells(j);
+        flow.iwet(geo.cell2cell(str.faces(j), c)) = flow.iwet(c);
+      }
   }
 
   // 3. Tide gates and weirs set their own flags.
@@ -309,8 +321,12 @@ void FLOW_WETDRY(Model& m, int mode) {
   if (flow.iturb == 4 && flow.dwall.allocated()) DISTANCE2WALL(m, flow.dwall);
 
   // 9. Faces.
-  if (flow.flux.allocated() && geo.nxyface.allocated()) wetdry_faces(m);
+  if (flow.flux.allocated() && geo.nxyface.allocated()) wetdry_faces(m, older && flow.iwet1.allocated());
 }
+
+void FLOW_WETDRY(Model& m, int mode) { wetdry_update(m, mode, false); }
+
+void FLOW_WETDRY0(Model& m) { wetdry_update(m, 0, true); }
 
 void flow_held_depths(Model& m) {
   auto& flow = m.flow;

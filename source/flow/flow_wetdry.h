@@ -10,6 +10,13 @@ struct Model;
 // Sets the total depth h and wet/dry flag iwet of every cell from the water
 // level p (mode 0: every caller's mode; a cell at least hdry deep is wet).
 void FLOW_WETDRY(Model& m, int mode);
+// The older form of the same update, which no step calls: always mode 0; the
+// dummy cell behind each cell of a boundary string takes that cell's flag
+// (after the walls are dried); and only the faces whose state differs from
+// the last step's (iwet1) are touched: a face that became dry is closed, one
+// that became wet starts from the interpolated velocity, and a face dry at
+// both levels keeps what it holds.
+void FLOW_WETDRY0(Model& m);
 
 // Distance of every active cell centre to the nearest dry cell (dummy cells
 // behind walls included), less half that cell's width: 1e6 with no dry cell.

@@ -109,6 +109,15 @@ struct GEO_DEF {
   Array<float, 2> rnx, rny;  // normal part of (rx, ry) [m]
   Array<float, 2> rpx, rpy;  // tangential remainder of (rx, ry) [m]
   Array<float, 2> zbk;       // bed elevation at the face [m]
+  // Far cells of straight lines of cells (geo_far_cells, built on first use):
+  // cell2far(k, i) is the active cell U behind cell i as seen from face k,
+  // the neighbour across the one face of i whose normal is opposite to face
+  // k's, when the neighbour nb across k is active too and the centres of U,
+  // i and nb lie on the normal line through both face centres (tangential
+  // offsets rp of both faces, on both sides, within 1e-5 of dn); 0 where
+  // there is no such cell, and on every dummy cell.  With flow out of i
+  // through face k, U is the far-upwind cell of the face.
+  Array<int, 2> cell2far;
 
   // ---- Mesh arrays ---------------------------------------------------------
   Array<int, 2> cellext;     // extended-stencil cells (nmaxext, ncellsD)

@@ -35,6 +35,9 @@ void GEO_CART(Model& m);         // numbering of the raw Cartesian description
 
 void GEO_INIT(Model& m);
 void GEO_INIT_CART(Model& m);
+// The far-cell table cell2far of the grid module (see geo_def.h) from the
+// neighbour table and the face geometry; any earlier table is replaced.
+void geo_far_cells(Model& m);
 
 void GEO_PRINT(Model& m);
 // Writes the Cartesian grid as a ".cart" keyword file (without a file name:

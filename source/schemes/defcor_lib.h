@@ -89,6 +89,30 @@ void DEFCORGAMMAGRADVEC(Model& m, FaceFunctionArg psi, const Array<float>& u, co
                         const Array<float>& dux, const Array<float>& duy, const Array<float>& dvx,
                         const Array<float>& dvy, Array<float>& su, Array<float>& sv);
 
+// ---- Alternates of the velocity pair that no step selects -------------------
+// The GAMMA-family correction of telescoping and mesh grids, the same steps
+// and results as DEFCORGAMMAGRADVEC.
+void DEFCORGAMMAGRADVECOLD(Model& m, FaceFunctionArg psi, const Array<float>& u, const Array<float>& v,
+                           const Array<float>& dux, const Array<float>& duy, const Array<float>& dvx,
+                           const Array<float>& dvy, Array<float>& su, Array<float>& sv);
+// HLPA in one loop over the owned faces of all wet cells, every face treated
+// as a mesh face (offsets on both sides, g from both gradient components),
+// with the grid's far-cell table geo.cell2far (built here on first use, see
+// geo_def.h) read two ways:
+//   cell2far(k, i) != 0      face k of its owner i lies on a straight line of
+//                            cells: no offset terms, plain centre values;
+//   U = cell2far(kC, C)      C the upwind cell, kC the face as C lists it: U,
+//                            when wet, is the far-upwind cell, and the face
+//                            takes x = (phi(C) - phi(U)) / (phi(D) - phi(U))
+//                            from cell values (|phi(D) - phi(U)| > 1e-20), its
+//                            correction F x (phi(D) - phi(C)) alone when
+//                            0 < x < 1 and the offset term otherwise.
+// A face without a wet far cell is corrected as in the mesh loop of
+// DEFCORHLPAGRADVEC.
+void DEFCORHLPAGRADVECNEW(Model& m, const Array<float>& u, const Array<float>& v, const Array<float>& dux,
+                          const Array<float>& duy, const Array<float>& dvx, const Array<float>& dvy,
+                          Array<float>& su, Array<float>& sv);
+
 // ---- Choice of the correction by scheme index and grid --------------------
 // A grid is simple when every active cell is a simple cell.
 bool defcor_simple_grid(const Model& m);
