@@ -8,6 +8,11 @@
 //   Depth                -zb, when dredging moves the bed without sediment
 //                        transport (with it, the sediment datasets hold it) m
 //   Dredge_Bed_Change    bed change by dredging since the run began       m
+//   Total_Load_Correction (one class), Total_Load_Correction_01 ... (several)
+//                        btk of each class: the next step's storage term
+//                        h C / b of the total load uses it               -
+//   Bed_Remainder        what the single-precision bed leaves of the bed
+//                        the sediment step holds (zb + remainder)        m
 // Groups whose PROPERTIES hold one value per item:
 //   <path>Dredge_Operations   Update_Elapsed (1) [s]; per operation Active
 //                             (0/1), Source_Position, Total_Dredged,
@@ -37,6 +42,12 @@ namespace zeb {
 namespace {
 
 bool bed_moves_by_dredging_alone(const Model& m) { return m.dredge.dredging && !m.sed.sedtrans; }
+std::string btk_name(const Model& m, int k) {
+  if (m.sed.nsed == 1) return "Total_Load_Correction";
+  return std::string("Total_Load_Correction") + (k < 10 ? "_0" : "_") + std::to_string(k);
+}
+bool btk_carried(const Model& m) { return m.sed.sedtrans && m.sed.btk.allocated() && m.sed.btk1.allocated(); }
+
 bool structures_carry_state(const Model& m) { return m.structs.ntg > 0 || m.structs.ncv > 0 || m.structs.nwr > 0; }
 
 // One property array of a group: written only with at least one value.
@@ -247,6 +258,15 @@ void hot_write_kova_carried(Model& m, const std::string& file, const std::string
     WRITESCALH5(m, file, path, "Dredge_Bed_Change", work, "m", t, 1);
     write_dredge_state(m, file, path + "Dredge_Operations");
   }
+  if (btk_carried(m))
+    for (int k = 1; k <= m.sed.nsed; ++k) {
+      for (int i = 1; i <= n; ++i) work(i) = m.sed.btk(i, k);
+      WRITESCALH5(m, file, path, btk_name(m, k), work, "none", t, 1);
+    }
+  if (m.sed.sedtrans && m.sed.zbrem.allocated()) {
+    for (int i = 1; i <= n; ++i) work(i) = static_cast<float>(m.sed.zbrem(i));
+    WRITESCALH5(m, file, path, "Bed_Remainder", work, "m", t, 1);
+  }
   if (structures_carry_state(m)) write_structure_state(m, file, path + "Structures");
 }
 
@@ -280,6 +300,27 @@ void hot_read_kova_carried(Model& m, const std::string& file, const std::string&
     if (read("Dredge_Bed_Change", work))
       for (int i = 1; i <= geo.ncells; ++i) m.dredge.dredge_dzb(i) = work(i);
     if (!read_dredge_state(m, file, base + "Dredge_Operations")) missing.push_back(base + "Dredge_Operations");
+  }
+  // The correction factors become the previous level's in the start state.
+  hot.hotbtkread = false;
+  if (btk_carried(m)) {
+    auto& sed = m.sed;
+    bool all = true;
+    for (int k = 1; k <= sed.nsed && all; ++k) {
+      for (int i = 1; i <= n; ++i) work(i) = sed.btk(i, k);
+      all = read(btk_name(m, k), work);
+      if (all)
+        for (int i = 1; i <= n; ++i) {
+          sed.btk(i, k) = work(i);
+          if (sed.btk2.allocated()) sed.btk2(i, k) = work(i);
+        }
+    }
+    hot.hotbtkread = all;
+  }
+  if (m.sed.sedtrans && m.sed.zbrem.allocated()) {
+    for (int i = 1; i <= n; ++i) work(i) = 0.0f;
+    if (read("Bed_Remainder", work))
+      for (int i = 1; i <= geo.ncells; ++i) m.sed.zbrem(i) = work(i);
   }
   hot.hotgateopen.clear();
   if (structures_carry_state(m) && !read_structure_state(m, file, base + "Structures"))

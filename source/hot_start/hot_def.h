@@ -50,6 +50,7 @@ struct HOT_DEF {
   // reading until the start state is complete (hot_restore_carried).
   bool hotheldread = false;    // Held_Water_Depth was read
   Array<float> hotheld;        // (ncellsD) the water held [m]
+  bool hotbtkread = false;     // the total-load correction factors were read
   std::vector<int> hotgateopen;  // tide-gate cells open (1) or closed (0); empty: not read
 };
 
