@@ -327,11 +327,13 @@ void hot_read_kova_carried(Model& m, const std::string& file, const std::string&
     missing.push_back(base + "Structures");
 
   if (!missing.empty()) {
-    // At most five parts can be missing: with the two heading lines, within
-    // the eight lines of one message.
+    // The names, a few to a line, within the eight lines of one message.
     std::vector<std::string> lines{"The hot-start file keeps less than this run carries: " + file,
                                    "  Not in the file, started as in a cold start:"};
-    for (const auto& s : missing) lines.push_back("    " + s);
+    for (const auto& s : missing) {
+      if (lines.size() == 2 || lines.back().size() + s.size() > 100) lines.push_back("   ");
+      lines.back() += " " + s;
+    }
     DiagLines text{};
     for (std::size_t k = 0; k < lines.size() && k < text.size(); ++k) text[k] = lines[k];
     diag_warning(m, text, std::min(lines.size(), text.size()));
