@@ -32,6 +32,7 @@
 #include "input/series_checks.h"
 #include "kova/kova.h"
 #include "main/subsystems.h"
+#include "output/out_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 
@@ -272,11 +273,14 @@ void open_report(Model& m, int k) {
   auto& dr = m.dredge;
   const std::string file = dredge_report_file(m, k);
   console_line("Writing data into file: DredgeDetailsOpNum_" + std::to_string(k) + ".csv");
-  std::FILE* f = std::fopen(file.c_str(), "w");
+  // A continued run writes on after the rows of the run it continues
+  // (dredge_reports_resume drops any later ones once the start is known).
+  const bool goes_on = out_series_continues(m, file);
+  std::FILE* f = std::fopen(file.c_str(), goes_on ? "a" : "w");
   if (f == nullptr) DIAG_PRINT_ERROR(m, "Could not open file: ", file);
   dr.dredge_csv_file[static_cast<std::size_t>(k - 1)] = std::shared_ptr<std::FILE>(f, [](std::FILE* p) { std::fclose(p); });
   const int npa = dr.dredge_operations[static_cast<std::size_t>(k - 1)].npa;
-  std::fprintf(f, "%s\n", dredge_report_header(npa).c_str());
+  if (!goes_on) std::fprintf(f, "%s\n", dredge_report_header(npa).c_str());
   if (std::fflush(f) != 0 || std::ferror(f) != 0) DIAG_PRINT_ERROR(m, "Could not write file: ", file);
 }
 
@@ -398,6 +402,12 @@ float dredge_limit_depth(float d, float L, float T) {
 float dredge_cell_area(const Model& m, int c) {
   const auto& geo = m.geo;
   return geo.ncellpoly > 0 ? geo.areap(c) : geo.dx(c) * geo.dy(c);
+}
+
+void dredge_reports_resume(Model& m) {
+  const auto& dr = m.dredge;
+  if (!dr.dredging || !dr.dredge_diagnostics) return;
+  for (int k = 1; k <= dr.ndredge_operations; ++k) out_series_resume(m, dredge_report_file(m, k), 1, 1, m.com.timehrs);
 }
 
 void DREDGE_INIT(Model& m) {

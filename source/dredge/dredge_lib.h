@@ -49,6 +49,8 @@ void dredge_trace(Model& m, const std::vector<std::string>& lines);
 // ---- Report files -----------------------------------------------------------------
 // "DredgeDetailsOpNum_<k>.csv" beside the card file.
 std::string dredge_report_file(const Model& m, int k);
+// A continued run's reports keep the rows up to its start (out_series_resume).
+void dredge_reports_resume(Model& m);
 // The header line of an operation's report (per-area columns with two or more areas).
 std::string dredge_report_header(int npa);
 

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "core/array.h"
 
 namespace zeb {
 
@@ -43,6 +46,12 @@ struct HOT_DEF {
   // The single hot start is written once, at the first step that reaches its
   // time; the recurring one at each step that crosses a multiple of the interval.
   bool hotsingledone = false;
+  // What the file gave of the state carried between steps, kept from the
+  // reading until the start state is complete (hot_restore_carried).
+  bool hotheldread = false;    // Held_Water_Depth was read
+  Array<float> hotheld;        // (ncellsD) the water held [m]
+  bool hotbtkread = false;     // the total-load correction factors were read
+  std::vector<int> hotgateopen;  // tide-gate cells open (1) or closed (0); empty: not read
 };
 
 }  // namespace zeb

@@ -13,7 +13,9 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "hot_start/hot_lib.h"
+#include "dredge/dredge_lib.h"
 #include "input/series_checks.h"
+#include "output/out_lib.h"
 #include "main/subsystems.h"
 #include "salinity/sal_lib.h"
 #include "temperature/heat_lib.h"
@@ -161,6 +163,10 @@ void HOT_INIT(Model& m) {
   if (!m.heat.heat_str.empty() && m.heat.heat.allocated()) heat_start_values(m);
 
   resume_output_times(m);
+  // 11. The reports the run appends to go on from the start time.
+  obs_cell_resume(m);
+  save_point_resume(m);
+  dredge_reports_resume(m);
   DIAG_PRINT_MESSAGE(m, "*** Hot Start Initialization Complete ***");
 }
 

@@ -78,6 +78,15 @@ void hot_sup_sediment_fallbacks(Model& m, const HotSupSeen& seen);
 // The start state: equilibrium concentrations when none were read.
 void hot_init_sediment(Model& m);
 void HOT_WRITE_KOVA(Model& m, const std::string& file, const std::string& path);
+
+// ---- State carried between steps (hot_carry.cpp) -------------------------------------
+// The held water, the bed moved by dredging, the dredge operations and the
+// structures: written after the other datasets, read after them (what is
+// missing is named in one warning), and put in place once the start state
+// is set (the start state recomputes the held water and the gates).
+void hot_write_kova_carried(Model& m, const std::string& file, const std::string& path, float t);
+void hot_read_kova_carried(Model& m, const std::string& file, const std::string& base);
+void hot_restore_carried(Model& m);
 void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix);
 
 }  // namespace zeb

@@ -256,6 +256,9 @@ void HOT_READ_KOVA(Model& m) {
     }
   }
 
+  // Held water, dredging and structures.
+  hot_read_kova_carried(m, file, base);
+
   // How far the run's own solution output already reaches.
   hot.hstarttime = last_solution_time(m);
 }

@@ -77,6 +77,7 @@ void HOT_WRITE_KOVA(Model& m, const std::string& file, const std::string& path) 
   hot_write_kova_sediment(m, temp, path, t);
   if (m.sal.saltrans) WRITESCALH5(m, temp, path, "Salinity", m.sal.sal, "ppt", t, 1);
   if (m.heat.heattrans) WRITESCALH5(m, temp, path, "Heat", m.heat.heat, "c", t, 1);
+  hot_write_kova_carried(m, temp, path, t);
   std::error_code ec;
   fs::rename(temp, target, ec);
   if (ec) {

@@ -333,6 +333,7 @@ void PRESTART(Model& m) {
   // 14-17. The first wet/dry state, water level, bed slopes and face bed
   // levels; 18. the first evaluations of the flow state.
   flow_start_state(m, &stencil_flags);
+  if (!hot.coldstart) hot_restore_carried(m);
   FLOW_GRAD_INTERP(m);
   if (hot.coldstart || !hot.hotfluxread) FLOW_CONVFLUX(m);
   FRIC_EVAL(m);

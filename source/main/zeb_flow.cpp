@@ -110,10 +110,8 @@ void ZEB_FLOW(Model& m) {
   omp_set_num_threads(std::max(1, com.nthreads));
   SIM_START_PRINT(m);
 
-  if (com.timehrs > hot.hstarttime) {
-    WRITE_OUTPUT(m);
-    STAT_UPDATE(m);
-  }
+  WRITE_OUTPUT(m);
+  if (com.timehrs > hot.hstarttime) STAT_UPDATE(m);
 
   while (com.stimet > com.ctime) {
     TIMING(m);
@@ -128,10 +126,8 @@ void ZEB_FLOW(Model& m) {
       if (m.sed.sedtrans) SED_CONCDEPTHCHANGE(m);
     }
     if (hot.hotout) HOT_WRITE(m);
-    if (com.timehrs > hot.hstarttime) {
-      WRITE_OUTPUT(m);
-      STAT_UPDATE(m);
-    }
+    WRITE_OUTPUT(m);
+    if (com.timehrs > hot.hstarttime) STAT_UPDATE(m);
     FLOW_UPDATE(m);
   }
 

@@ -20,11 +20,17 @@ void WRITE_OUTPUT_TECPLOT(Model& m) {
 void WRITE_OUTPUT(Model& m) {
   const auto& out = m.out;
   bool header = false;
-  if (out.write_tecplot) WRITE_OUTPUT_TECPLOT(m);
-  if (out.write_kova) WRITE_OUTPUT_KOVA(m, header);
-  if (out.write_sup) WRITE_OUTPUT_SUP(m, header);
+  // A continued run writes no solution output up to the last time its
+  // solution files already hold.
+  if (m.com.timehrs > m.hot.hstarttime) {
+    if (out.write_tecplot) WRITE_OUTPUT_TECPLOT(m);
+    if (out.write_kova) WRITE_OUTPUT_KOVA(m, header);
+    if (out.write_sup) WRITE_OUTPUT_SUP(m, header);
+  }
   // Observation cells and save points keep their own intervals: they are
-  // offered every step.
+  // offered every step.  Their files were cut back to the start of the run
+  // (out_series_resume), so they go on from there whatever the solution
+  // files hold.
   if (out.write_obscells) WRITE_OBS_CELL(m);
   if (out.write_savepts) WRITE_SAVE_POINT(m);
 }

@@ -93,6 +93,18 @@ bool out_row_due(double timesec, double interval, long& lastrow);
 // One row: the head, then each value as a blank and 1PE11.4, perline values
 // to a line (a continuation line begins with its first value's blank).
 std::string out_series_row(std::string_view head, std::span<const float> values, int perline);
+// A report a continued run goes on writing: the file keeps its header lines
+// and the rows up to the start of the continued run, and loses the rows
+// after it (an earlier, longer run's) and whatever follows the rows (an end
+// line), so that the rows the continued run appends make the file the
+// uninterrupted run writes.  A row is row_lines lines, the first beginning
+// with its time [h] (blanks before it; a comma or blank after it).  The file
+// is rewritten in place: a stream open for appending writes on after it.  A
+// file that does not exist is left so.
+void out_series_resume(Model& m, const std::string& file, std::size_t header_lines, std::size_t row_lines,
+                       double start_hours);
+// Whether a report with this stem was begun by a run this one continues.
+bool out_series_continues(const Model& m, const std::string& file);
 // A text file opened for writing ("w") or appending ("a"); a file that cannot
 // be opened or written stops the run with its name.
 class SeriesFile {
@@ -103,6 +115,7 @@ class SeriesFile {
   SeriesFile& operator=(const SeriesFile&) = delete;
   void put(std::string_view text);   // as given
   void line(std::string_view text);  // and a line end
+  void truncate_here();              // the file ends where the writing stands
   void close();
 
  private:
@@ -111,6 +124,12 @@ class SeriesFile {
   std::string file_;
   std::FILE* f_ = nullptr;
 };
+
+// A continued run's observation-cell and save-point files keep the rows up
+// to its start, the clock's time (out_series_resume); the row of the start
+// time is the earlier run's.
+void obs_cell_resume(Model& m);
+void save_point_resume(Model& m);
 
 // ---- Save points (out_savepts.cpp) -------------------------------------------------------------
 // The header of variable j of save-point group g, written to an open file.

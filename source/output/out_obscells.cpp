@@ -11,8 +11,10 @@
 //                                and " " 1PE11.4 per cell (255 a line)
 //
 // Values are taken as held, in local grid axes (nothing is rotated), and only
-// at the listed cells.  A continued run appends to its files after a repeated
-// header line.
+// at the listed cells.  A continued run goes on in its files: the rows up to
+// its start stay, later ones (of an earlier, longer run) go.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -115,8 +117,8 @@ void OBS_CELL_INIT(Model& m) {
     any = true;
     const std::string header = header_text(o);
     for (int j = 1; j <= o.nvar; ++j) {
-      if (!obs_var_written(m, k, j)) continue;
-      SeriesFile f(m, o.files[j - 1], m.hot.coldstart ? "w" : "a");
+      if (!obs_var_written(m, k, j) || out_series_continues(m, o.files[j - 1])) continue;
+      SeriesFile f(m, o.files[j - 1], "w");
       f.put(header);
       f.close();
     }
@@ -126,6 +128,25 @@ void OBS_CELL_INIT(Model& m) {
     OBS_CELL_TYPE& o = out.obscell[k];
     if (!o.on) continue;
     for (int c = 0; c < o.ncells; ++c) o.cells[c] = active_cell(geo, o.cells[c]);
+  }
+}
+
+void obs_cell_resume(Model& m) {
+  auto& out = m.out;
+  if (!out.write_obscells) return;
+  const double start = m.com.timehrs;
+  for (int k = 1; k <= 4; ++k) {
+    OBS_CELL_TYPE& o = out.obscell[k];
+    if (!o.on) continue;
+    const std::size_t lines = static_cast<std::size_t>(std::max(1, (o.ncells + kObsPerLine - 1) / kObsPerLine));
+    for (int j = 1; j <= o.nvar; ++j) {
+      if (!obs_var_written(m, k, j)) continue;
+      const bool profile = k == 1 && j == 4;  // one line per cell, each with its time
+      out_series_resume(m, o.files[j - 1], lines, profile ? 1 : lines, start);
+    }
+    // The row at the start time is the earlier run's.
+    const double n = std::round(m.com.timesec / o.increment);
+    if (o.increment > 0.0f && std::fabs(m.com.timesec - n * o.increment) < 0.5) o.lastrow = static_cast<long>(n);
   }
 }
 

@@ -221,6 +221,24 @@ void SAVE_POINT_INIT(Model& m) {
   }
 }
 
+void save_point_resume(Model& m) {
+  const auto& out = m.out;
+  if (!out.write_savepts) return;
+  for (int g = 1; g <= 5; ++g) {
+    const SAVE_PT_GROUP& s = out.savept[g];
+    if (!s.on) continue;
+    // The header: eleven keyword lines, a blank, the names and the
+    // coordinates between their begin and end lines with a blank after each,
+    // the example line and the begin line of the series.
+    const std::size_t header = 20 + 2 * static_cast<std::size_t>(s.npts);
+    for (int j = 1; j <= s.nvar; ++j) {
+      const int values = s.npts * (s.kinds[j - 1] == 2 ? 2 : 1);
+      const std::size_t lines = static_cast<std::size_t>(std::max(1, (values + kSavePtPerLine - 1) / kSavePtPerLine));
+      out_series_resume(m, s.files[j - 1], header, lines, m.com.timehrs);
+    }
+  }
+}
+
 void WRITE_SAVEPT_SCALAR(Model& m, int g, int j, const Array<float>& values) {
   append_row(m, g, j, at_points(m.out.savept[g], values));
 }

@@ -1,8 +1,13 @@
 // Helpers shared by the save-point and observation-cell writers: the due-row
 // rule, the row layout and appending lines to a series file.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/fortran_format.h"
 #include "core/model.h"
@@ -33,6 +38,51 @@ std::string out_series_row(std::string_view head, std::span<const float> values,
   return s;
 }
 
+namespace {
+
+// The time a row's first line begins with; false when the line begins with
+// no number.
+bool row_time(const std::string& line, double& t) {
+  const char* b = line.c_str();
+  char* e = nullptr;
+  t = std::strtod(b, &e);
+  if (e == b) return false;
+  return *e == '\0' || *e == ' ' || *e == ',';
+}
+
+}  // namespace
+
+bool out_series_continues(const Model& m, const std::string& file) {
+  return !m.hot.coldstart && std::filesystem::is_regular_file(file);
+}
+
+void out_series_resume(Model& m, const std::string& file, std::size_t header_lines, std::size_t row_lines,
+                       double start_hours) {
+  if (!std::filesystem::is_regular_file(file)) return;
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(file, std::ios::binary);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  // Rows are printed with four decimals, at best five significant digits:
+  // a row within half the last digit of the start time is the start's.
+  const double tol = 5.0e-5 * std::max(1.0, std::fabs(start_hours)) + 5.0e-5;
+  std::size_t keep = std::min(header_lines, lines.size());
+  const std::size_t step = std::max<std::size_t>(row_lines, 1);
+  for (std::size_t r = keep; r + step <= lines.size(); r += step) {
+    double t = 0.0;
+    if (!row_time(lines[r], t) || t > start_hours + tol) break;
+    keep = r + step;
+  }
+  if (keep == lines.size()) return;
+  std::string text;
+  for (std::size_t k = 0; k < keep; ++k) text += lines[k] + '\n';
+  SeriesFile f(m, file, "r+");
+  f.put(text);
+  f.truncate_here();
+  f.close();
+}
+
 SeriesFile::SeriesFile(Model& m, const std::string& file, const char* mode) : m_(m), file_(file) {
   f_ = std::fopen(file.c_str(), mode);
   if (f_ == nullptr) fail();
@@ -49,6 +99,15 @@ void SeriesFile::put(std::string_view text) {
 void SeriesFile::line(std::string_view text) {
   put(text);
   put("\n");
+}
+
+void SeriesFile::truncate_here() {
+  if (std::fflush(f_) != 0) fail();
+  const long at = std::ftell(f_);
+  std::error_code ec;
+  if (at < 0) fail();
+  std::filesystem::resize_file(file_, static_cast<std::uintmax_t>(at), ec);
+  if (ec) fail();
 }
 
 void SeriesFile::close() {

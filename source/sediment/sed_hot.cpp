@@ -1,9 +1,9 @@
 // The sediment side of a continued run.
 //
-// The hot-start file keeps concentrations, bed and bed layers but no
-// total-load correction factor: the first step's factor becomes the previous
-// levels' too, so the stored load h C/b is not rescaled by the set-up's
-// constant factor.  An equilibrium start (no concentrations in the file)
+// The hot-start file keeps concentrations, bed, bed layers and the total-load
+// correction factors.  A file without the factors: the first step's factor
+// becomes the previous levels' too, so the stored load h C/b is not rescaled
+// by the set-up's constant factor.  An equilibrium start (no concentrations in the file)
 // evaluates the friction of the restored flow before the capacity, which
 // reads the bed shear stress.
 #include <cmath>
@@ -23,7 +23,7 @@ bool sed_first_step_after_hot_start(const Model& m) {
 
 void sed_hot_start_btk(Model& m) {
   auto& sed = m.sed;
-  if (!sed_first_step_after_hot_start(m)) return;
+  if (m.hot.hotbtkread || !sed_first_step_after_hot_start(m)) return;
   const int n = sed.btk.allocated() ? sed.btk.size(1) : 0;
   for (int k = 1; k <= sed.nsed; ++k)
     for (int i = 1; i <= n; ++i) {

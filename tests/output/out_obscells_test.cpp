@@ -194,7 +194,9 @@ TEST(ObservationCells, ACellThatIsNotActiveStopsTheSetUpNamingListAndCell) {
   }
 }
 
-TEST(ObservationCells, AContinuedRunAddsASecondHeaderLineAndAppends) {
+// The continued run writes on after the rows of the run it continues, with
+// no second header line: the file is the one the uninterrupted run writes.
+TEST(ObservationCells, AContinuedRunAppendsWithoutASecondHeaderLine) {
   const std::string dir = fresh_dir("continued");
   for (bool cold : {true, false}) {
     Model m;
@@ -206,8 +208,7 @@ TEST(ObservationCells, AContinuedRunAddsASecondHeaderLineAndAppends) {
     WRITE_OBS_CELL(m);
   }
   EXPECT_EQ(read_lines(dir + "/case_Qx.txt"),
-            (std::vector<std::string>{"% time(hrs)         3", "      0.0000" + e(0.0f), "% time(hrs)         3",
-                                      "      0.1667" + e(0.0f)}));
+            (std::vector<std::string>{"% time(hrs)         3", "      0.0000" + e(0.0f), "      0.1667" + e(0.0f)}));
 }
 
 TEST(ObservationCells, AnIncrementOfAnHourAtTenMinuteStepsWritesEverySixthStep) {

@@ -1,0 +1,355 @@
+// What a run carries from step to step beyond its fields of level, current
+// and concentration, kept in the KOVA hot-start file so that a continued run
+// goes on as the uninterrupted one would.
+//
+// Datasets (path <path><name>, one step at the state's time):
+//   Held_Water_Depth     hheld as the next step sees it: h = p/g - zb on wet
+//                        cells, the depth held when it dried on dry ones  m
+//   Depth                -zb, when dredging moves the bed without sediment
+//                        transport (with it, the sediment datasets hold it) m
+//   Dredge_Bed_Change    bed change by dredging since the run began       m
+//   Total_Load_Correction (one class), Total_Load_Correction_01 ... (several)
+//                        btk of each class: the next step's storage term
+//                        h C / b of the total load uses it               -
+//   Bed_Remainder        what the single-precision bed leaves of the bed
+//                        the sediment step holds (zb + remainder)        m
+// Groups whose PROPERTIES hold one value per item:
+//   <path>Dredge_Operations   Update_Elapsed (1) [s]; per operation Active
+//                             (0/1), Source_Position, Total_Dredged,
+//                             Total_Placed, Total_Excess [m^3]; per placement
+//                             area, operation by operation, Placement_Position
+//                             and Placement_Total [m^3]
+//   <path>Structures          Gate_Open per tide-gate cell (0/1),
+//                             Culvert_Discharge per culvert [m^3/s] (the
+//                             next step averages with it), Side_Velocities_Doubled (1)
+//
+// A file written before these were kept starts the run all the same: what
+// it lacks takes its cold-start value, named in one warning.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/model.h"
+#include "hot_start/hot_lib.h"
+#include "input/in_kova_lib.h"
+#include "kova/kova.h"
+#include "main/subsystems.h"
+#include "output/out_lib.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+namespace {
+
+bool bed_moves_by_dredging_alone(const Model& m) { return m.dredge.dredging && !m.sed.sedtrans; }
+std::string btk_name(const Model& m, int k) {
+  if (m.sed.nsed == 1) return "Total_Load_Correction";
+  return std::string("Total_Load_Correction") + (k < 10 ? "_0" : "_") + std::to_string(k);
+}
+bool btk_carried(const Model& m) { return m.sed.sedtrans && m.sed.btk.allocated() && m.sed.btk1.allocated(); }
+
+bool structures_carry_state(const Model& m) { return m.structs.ntg > 0 || m.structs.ncv > 0 || m.structs.nwr > 0; }
+
+// One property array of a group: written only with at least one value.
+class PropertyWriter {
+ public:
+  PropertyWriter(Model& m, const std::string& file, const std::string& group) : m_(m), file_(file), group_(group) {
+    int err = 0;
+    KV_OPEN_FILE(file, false, fid_, err);
+    if (err >= 0) KV_CREATE_GENERIC_GROUP(fid_, group, gid_, err);
+    if (err >= 0) KV_CREATE_PROPERTY_GROUP(gid_, pid_, err);
+    check(err, "PROPERTIES");
+  }
+  ~PropertyWriter() {
+    int e = 0;
+    if (pid_ >= 0) KV_CLOSE_GROUP(pid_, e);
+    if (gid_ >= 0) KV_CLOSE_GROUP(gid_, e);
+    if (fid_ >= 0) KV_CLOSE_FILE(fid_, e);
+  }
+  PropertyWriter(const PropertyWriter&) = delete;
+  PropertyWriter& operator=(const PropertyWriter&) = delete;
+  void ints(const std::string& name, const std::vector<int>& v) {
+    if (v.empty()) return;
+    int err = 0;
+    KV_WRITE_PROPERTY_INT(pid_, name, static_cast<int>(v.size()), v.data(), -1, err);
+    check(err, name);
+  }
+  void floats(const std::string& name, const std::vector<float>& v) {
+    if (v.empty()) return;
+    int err = 0;
+    KV_WRITE_PROPERTY_FLOAT(pid_, name, static_cast<int>(v.size()), v.data(), -1, err);
+    check(err, name);
+  }
+
+ private:
+  void check(int err, const std::string& what) {
+    if (err < 0)
+      DIAG_PRINT_ERROR(m_, "Could not write the hot-start file: " + file_,
+                       "  Group: " + group_ + ", property " + what + " (KOVA status " + std::to_string(err) + ")");
+  }
+  Model& m_;
+  std::string file_, group_;
+  hid_t fid_ = -1, gid_ = -1, pid_ = -1;
+};
+
+// The property arrays of a group of the file; absent() when the group is not there.
+class PropertyReader {
+ public:
+  PropertyReader(Model& m, const std::string& file, const std::string& group) : m_(m), file_(file), group_(group) {
+    int err = 0;
+    KV_OPEN_FILE(file, true, fid_, err);
+    if (err >= 0) KV_OPEN_GROUP(fid_, group, gid_, err);
+    if (err >= 0) KV_OPEN_PROPERTY_GROUP(gid_, pid_, err);
+    if (err < 0) pid_ = -1;
+  }
+  ~PropertyReader() {
+    int e = 0;
+    if (pid_ >= 0) KV_CLOSE_GROUP(pid_, e);
+    if (gid_ >= 0) KV_CLOSE_GROUP(gid_, e);
+    if (fid_ >= 0) KV_CLOSE_FILE(fid_, e);
+  }
+  PropertyReader(const PropertyReader&) = delete;
+  PropertyReader& operator=(const PropertyReader&) = delete;
+  bool absent() const { return pid_ < 0; }
+  // n values of the property; none are expected when n is 0.
+  std::vector<int> ints(const std::string& name, int n) {
+    std::vector<int> v(static_cast<std::size_t>(n));
+    if (n > 0 && size_of(name, n)) {
+      int err = 0;
+      KV_READ_PROPERTY_INT(pid_, name, n, v.data(), err);
+      if (err < 0) fail(name, "cannot be read as integers");
+    }
+    return v;
+  }
+  std::vector<float> floats(const std::string& name, int n) {
+    std::vector<float> v(static_cast<std::size_t>(n));
+    if (n > 0 && size_of(name, n)) {
+      int err = 0;
+      KV_READ_PROPERTY_FLOAT(pid_, name, n, v.data(), err);
+      if (err < 0) fail(name, "cannot be read as reals");
+    }
+    return v;
+  }
+
+ private:
+  bool size_of(const std::string& name, int n) {
+    int have = 0, err = 0;
+    KV_GET_PROPERTY_NUMBER(pid_, name, have, err);
+    if (err < 0) fail(name, "is missing");
+    if (have != n)
+      fail(name, "holds " + std::to_string(have) + " values where this run's cards give " + std::to_string(n));
+    return true;
+  }
+  void fail(const std::string& name, const std::string& what) {
+    DIAG_PRINT_ERROR(m_, "The hot-start file does not fit this run: " + file_,
+                     "  " + group_ + "/PROPERTIES/" + name + " " + what + ".");
+  }
+  Model& m_;
+  std::string file_, group_;
+  hid_t fid_ = -1, gid_ = -1, pid_ = -1;
+};
+
+void write_dredge_state(Model& m, const std::string& file, const std::string& group) {
+  const auto& dr = m.dredge;
+  std::vector<int> active, spos, ppos;
+  std::vector<float> dredged, placed, excess, ptot;
+  for (const auto& op : dr.dredge_operations) {
+    active.push_back(op.active ? 1 : 0);
+    spos.push_back(op.src_ipos);
+    dredged.push_back(op.tot_dredged);
+    placed.push_back(op.tot_placed);
+    excess.push_back(op.tot_excess);
+    for (const auto& a : op.pa) {
+      ppos.push_back(a.pa_ipos);
+      ptot.push_back(a.pa_tot_placed);
+    }
+  }
+  PropertyWriter w(m, file, group);
+  w.floats("Update_Elapsed", {dr.dredge_elapsed});
+  w.ints("Active", active);
+  w.ints("Source_Position", spos);
+  w.floats("Total_Dredged", dredged);
+  w.floats("Total_Placed", placed);
+  w.floats("Total_Excess", excess);
+  w.ints("Placement_Position", ppos);
+  w.floats("Placement_Total", ptot);
+}
+
+bool read_dredge_state(Model& m, const std::string& file, const std::string& group) {
+  auto& dr = m.dredge;
+  PropertyReader r(m, file, group);
+  if (r.absent()) return false;
+  const int nops = static_cast<int>(dr.dredge_operations.size());
+  int nareas = 0;
+  for (const auto& op : dr.dredge_operations) nareas += static_cast<int>(op.pa.size());
+  const auto elapsed = r.floats("Update_Elapsed", 1);
+  const auto active = r.ints("Active", nops);
+  const auto spos = r.ints("Source_Position", nops);
+  const auto dredged = r.floats("Total_Dredged", nops);
+  const auto placed = r.floats("Total_Placed", nops);
+  const auto excess = r.floats("Total_Excess", nops);
+  const auto ppos = r.ints("Placement_Position", nareas);
+  const auto ptot = r.floats("Placement_Total", nareas);
+  dr.dredge_elapsed = elapsed[0];
+  std::size_t a = 0;
+  for (std::size_t k = 0; k < dr.dredge_operations.size(); ++k) {
+    auto& op = dr.dredge_operations[k];
+    op.active = active[k] != 0;
+    op.src_ipos = spos[k];
+    op.tot_dredged = dredged[k];
+    op.tot_placed = placed[k];
+    op.tot_excess = excess[k];
+    for (auto& pa : op.pa) {
+      pa.pa_ipos = ppos[a];
+      pa.pa_tot_placed = ptot[a];
+      ++a;
+    }
+  }
+  DIAG_PRINT_MESSAGE(m, "Read dredge operation state: " + group);
+  return true;
+}
+
+void write_structure_state(Model& m, const std::string& file, const std::string& group) {
+  const auto& s = m.structs;
+  std::vector<int> open;
+  const int ngc = s.ntg > 0 ? s.tg.tgstart(s.ntg) : 0;
+  for (int j = 1; j <= ngc; ++j) open.push_back(s.tg.tgopen(j));
+  std::vector<float> q;
+  for (int c = 1; c <= s.ncv; ++c) q.push_back(s.cv.cv_q(c));
+  PropertyWriter w(m, file, group);
+  w.ints("Gate_Open", open);
+  w.floats("Culvert_Discharge", q);
+  w.ints("Side_Velocities_Doubled", {s.velbnd_doubled ? 1 : 0});
+}
+
+bool read_structure_state(Model& m, const std::string& file, const std::string& group) {
+  auto& s = m.structs;
+  auto& hot = m.hot;
+  PropertyReader r(m, file, group);
+  if (r.absent()) return false;
+  const int ngc = s.ntg > 0 ? s.tg.tgstart(s.ntg) : 0;
+  const auto open = r.ints("Gate_Open", ngc);
+  const auto q = r.floats("Culvert_Discharge", s.ncv);
+  const auto doubled = r.ints("Side_Velocities_Doubled", 1);
+  hot.hotgateopen = open;
+  for (int c = 1; c <= s.ncv; ++c) s.cv.cv_q(c) = q[static_cast<std::size_t>(c - 1)];
+  s.velbnd_doubled = doubled[0] != 0;
+  DIAG_PRINT_MESSAGE(m, "Read structure state: " + group);
+  return true;
+}
+
+}  // namespace
+
+void hot_write_kova_carried(Model& m, const std::string& file, const std::string& path, float t) {
+  const auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const int n = geo.ncellsD;
+  Array<float> work(n);
+  // The water held as the next step sees it: the move to the new time level
+  // gives every wet cell its depth.
+  for (int i = 1; i <= n; ++i) work(i) = flow.iwet(i) == 1 ? flow.p(i) * flow.gravinv - geo.zb(i) : flow.hheld(i);
+  WRITESCALH5(m, file, path, "Held_Water_Depth", work, "m", t, 1);
+  if (bed_moves_by_dredging_alone(m)) {
+    for (int i = 1; i <= n; ++i) work(i) = -geo.zb(i);
+    WRITESCALH5(m, file, path, "Depth", work, "m", t, 1);
+  }
+  if (m.dredge.dredging) {
+    for (int i = 1; i <= n; ++i) work(i) = static_cast<float>(m.dredge.dredge_dzb(i));
+    WRITESCALH5(m, file, path, "Dredge_Bed_Change", work, "m", t, 1);
+    write_dredge_state(m, file, path + "Dredge_Operations");
+  }
+  if (btk_carried(m))
+    for (int k = 1; k <= m.sed.nsed; ++k) {
+      for (int i = 1; i <= n; ++i) work(i) = m.sed.btk(i, k);
+      WRITESCALH5(m, file, path, btk_name(m, k), work, "none", t, 1);
+    }
+  if (m.sed.sedtrans && m.sed.zbrem.allocated()) {
+    for (int i = 1; i <= n; ++i) work(i) = static_cast<float>(m.sed.zbrem(i));
+    WRITESCALH5(m, file, path, "Bed_Remainder", work, "m", t, 1);
+  }
+  if (structures_carry_state(m)) write_structure_state(m, file, path + "Structures");
+}
+
+void hot_read_kova_carried(Model& m, const std::string& file, const std::string& base) {
+  auto& hot = m.hot;
+  auto& geo = m.geo;
+  const int n = geo.ncellsD;
+  int nsteps = 0, status = -1;
+  double reftime = 0.0;
+  float time = 0.0f;
+  std::vector<std::string> missing;
+  auto read = [&](const std::string& name, Array<float>& into) {
+    READSCALLASTH5(m, file, base + name, nsteps, into, reftime, time, status);
+    if (status < 0) missing.push_back(base + name);
+    else DIAG_PRINT_MESSAGE(m, "Read " + name + ": " + base + name);
+    return status >= 0;
+  };
+
+  hot.hotheld.allocate(n);
+  hot.hotheldread = read("Held_Water_Depth", hot.hotheld);
+  if (!hot.hotheldread) hot.hotheld.deallocate();
+
+  Array<float> work(n);
+  if (bed_moves_by_dredging_alone(m)) {
+    for (int i = 1; i <= n; ++i) work(i) = -geo.zb(i);
+    if (read("Depth", work))
+      for (int i = 1; i <= geo.ncells; ++i) geo.zb(i) = -work(i);
+  }
+  if (m.dredge.dredging) {
+    for (int i = 1; i <= n; ++i) work(i) = 0.0f;
+    if (read("Dredge_Bed_Change", work))
+      for (int i = 1; i <= geo.ncells; ++i) m.dredge.dredge_dzb(i) = work(i);
+    if (!read_dredge_state(m, file, base + "Dredge_Operations")) missing.push_back(base + "Dredge_Operations");
+  }
+  // The correction factors become the previous level's in the start state.
+  hot.hotbtkread = false;
+  if (btk_carried(m)) {
+    auto& sed = m.sed;
+    bool all = true;
+    for (int k = 1; k <= sed.nsed && all; ++k) {
+      for (int i = 1; i <= n; ++i) work(i) = sed.btk(i, k);
+      all = read(btk_name(m, k), work);
+      if (all)
+        for (int i = 1; i <= n; ++i) {
+          sed.btk(i, k) = work(i);
+          if (sed.btk2.allocated()) sed.btk2(i, k) = work(i);
+        }
+    }
+    hot.hotbtkread = all;
+  }
+  if (m.sed.sedtrans && m.sed.zbrem.allocated()) {
+    for (int i = 1; i <= n; ++i) work(i) = 0.0f;
+    if (read("Bed_Remainder", work))
+      for (int i = 1; i <= geo.ncells; ++i) m.sed.zbrem(i) = work(i);
+  }
+  hot.hotgateopen.clear();
+  if (structures_carry_state(m) && !read_structure_state(m, file, base + "Structures"))
+    missing.push_back(base + "Structures");
+
+  if (!missing.empty()) {
+    // The names, a few to a line, within the eight lines of one message.
+    std::vector<std::string> lines{"The hot-start file keeps less than this run carries: " + file,
+                                   "  Not in the file, started as in a cold start:"};
+    for (const auto& s : missing) {
+      if (lines.size() == 2 || lines.back().size() + s.size() > 100) lines.push_back("   ");
+      lines.back() += " " + s;
+    }
+    DiagLines text{};
+    for (std::size_t k = 0; k < lines.size() && k < text.size(); ++k) text[k] = lines[k];
+    diag_warning(m, text, std::min(lines.size(), text.size()));
+  }
+}
+
+void hot_restore_carried(Model& m) {
+  auto& hot = m.hot;
+  auto& flow = m.flow;
+  if (hot.hotheldread)
+    for (int i = 1; i <= m.geo.ncellsD; ++i) flow.hheld(i) = hot.hotheld(i);
+  auto& s = m.structs;
+  if (!hot.hotgateopen.empty())
+    for (int j = 1; j <= s.tg.tgstart(s.ntg); ++j) s.tg.tgopen(j) = hot.hotgateopen[static_cast<std::size_t>(j - 1)];
+  hot.hotheld.deallocate();
+  hot.hotgateopen.clear();
+}
+
+}  // namespace zeb
