@@ -380,7 +380,7 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        kBoundaryCase,
        keep_lines("stations.txt", 16),
        {"Damaged record in the tidal station database file: stations.txt", "The record starting at line 14",
-        "tidal station block ending at line 67 of"}},
+        "tidal station block ending at line 59 of"}},
       // Boundary strings and forcing series.
       {"node string of one node",
        kBoundaryMeshCase,
@@ -672,10 +672,11 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
       {"slash in a node record of a tidal database",
        kTidalDatabaseCase,
        [](const std::string& dir) {
-         fs::copy(std::string(ZEB_SOURCE_DIR) + "/" + kTidalDatabaseCase + "/db", dir + "/db");
+         for (const char* sub : {"db", "leprovost"})
+           fs::copy(std::string(ZEB_SOURCE_DIR) + "/" + kTidalDatabaseCase + "/" + sub, dir + "/" + sub);
          replace_text("db/ec2001.tdb", "\n2 0.48000", "\n2 / 0.48000")(dir);
        },
-       {"Problem reading tidal database file", "ec2001.tdb", "Line 9: constants of node 2 expected",
+       {"Problem reading tidal database file", "ec2001.tdb", "Line 9: water-level constants of node 2 expected",
         "Found: a slash after 1 of its 7 values"}},
       {"slash in a cell record of a parent telescoping grid",
        "tests/mutation_cases/nesting",
