@@ -95,16 +95,14 @@ bool offer_card(Model& m, CardStream& cs, const std::string& card) {
          DREDGE_CARDS(m, cs, card) || DER_CARDS(m, cs, card) || STAT_CARDS(m, cs, card);
 }
 
-// The card loop over one open card file; true when an END_PARAMETERS card
-// ended it, false when the file ran out first.
-bool card_loop(Model& m, CardStream& cs) {
+// The card loop over one open card file.
+void card_loop(Model& m, CardStream& cs) {
   std::string card;
   while (cs.next_card(card)) {
-    if (card.substr(0, 14) == "END_PARAMETERS") return true;
+    if (card.substr(0, 14) == "END_PARAMETERS") break;
     if (card.empty() || card[0] == '!' || card[0] == '#' || card[0] == '*') continue;
     if (!offer_card(m, cs, card)) ADDUNKNOWNCARD2LIST(m, cs, card);
   }
-  return false;
 }
 
 std::string base_and_ext(const std::string& path) {
@@ -186,12 +184,7 @@ void read_card_files(Model& m) {
     CardStream cs;
     if (!cs.open(run.ctlfile))
       diag_file_error(m, cs.problem(), "Could not open the card file: " + run.ctlfile);
-    // A card file ends with END_PARAMETERS: one that runs out without it may
-    // have been cut short, and the cards lost would be taken at their defaults.
-    if (!card_loop(m, cs))
-      DIAG_PRINT_WARNING(m, "The card file ends without END_PARAMETERS: " + run.ctlfile,
-                         "  Its last line, " + std::to_string(cs.line_count()) +
-                             ", is read as its end; a file cut short loses the cards after it.");
+    card_loop(m, cs);
   }
 
   // 4. The advanced card file, when it exists.
