@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "boundaries/bnd_block.h"
 #include "boundaries/tide_lib.h"
@@ -43,7 +44,9 @@ StationRead read_station(CardStream& db, StationRecord& s) {
   ListReader r = db.reader();
   int unused = 0;
   auto whole = [&r](auto&... v) { return r(v...) && !r.ended(); };
-  if (!whole(unused)) return StationRead::damaged;
+  const ReadStatus head = r.read(unused);
+  if (head == ReadStatus::end) return StationRead::end;  // blank lines close the file
+  if (head != ReadStatus::ok) return StationRead::damaged;
   if (r.read(s.name, 100) != ReadStatus::ok) return StationRead::damaged;
   if (!whole(s.id, s.lat, s.lon)) return StationRead::damaged;
   for (int k = 0; k < kTableSize; ++k)
@@ -120,24 +123,28 @@ void TSTA_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
   std::string skip;
   for (int i = 0; i < 3; ++i) db.read_line(skip);
 
-  StationRecord s, best;
-  bool chosen = false;
-  // The next whole record; a damaged one stops the run naming its line.
-  auto next_station = [&](CardStream& d, StationRecord& rec) {
-    const int first = d.line_number() + 1;
-    const StationRead st = read_station(d, rec);
+  // Every record is read and checked, wherever the station stands: a
+  // damaged record after the chosen one is as wrong as one before it.
+  std::vector<StationRecord> records;
+  for (;;) {
+    const int first = db.line_number() + 1;
+    StationRecord rec;
+    const StationRead st = read_station(db, rec);
+    if (st == StationRead::end) break;
     if (st == StationRead::damaged) {
       DIAG_PRINT_ERROR(m, "Damaged record in the tidal station database file: " + file,
                        "  The record starting at line " + std::to_string(first) + " does not give its number, name,"
                        " ID, latitude, longitude and 37 pairs of phase and amplitude (read up to line " +
-                           std::to_string(d.line_number()) + ").",
+                           std::to_string(db.line_number()) + ").",
                        "  Named in the tidal station block ending at line " + std::to_string(cs.line_number()) +
                            " of " + cs.path());
     }
-    return st == StationRead::ok;
-  };
+    records.push_back(std::move(rec));
+  }
+  StationRecord best;
+  bool chosen = false;
   if (stationid >= 1) {
-    while (next_station(db, s)) {
+    for (const auto& s : records) {
       if (s.id == stationid) {
         best = s;
         chosen = true;
@@ -147,7 +154,7 @@ void TSTA_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
     }
   } else if (!rtrim(w.station).empty()) {
     const std::string want = TOLOWER(trim(w.station));
-    while (next_station(db, s)) {
+    for (const auto& s : records) {
       if (TOLOWER(trim(s.name)) == want) {
         best = s;
         chosen = true;
@@ -156,7 +163,7 @@ void TSTA_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
     }
   } else if (is_set(lon) && is_set(lat)) {
     double dmin = 1000000.0;
-    while (next_station(db, s)) {
+    for (const auto& s : records) {
       const double d = std::sqrt(double(lon - s.lon) * (lon - s.lon) + double(lat - s.lat) * (lat - s.lat));
       if (d < dmin) {
         dmin = d;

@@ -193,6 +193,11 @@ void READ_PARENT_GRID_TEL(Model& m, const std::string& pargridfile, int& nactpar
     float depth = 0.0f;
     if (!r(id, x(k), y(k), dx(k), dy(k), nb[0], nb[1], nb[2], nb[3], nb[4], nb[5], nb[6], nb[7], depth))
       fail("could not read cell " + std::to_string(k) + ": \"" + r.last_item() + "\"");
+    // A slash ends the read with the record's later values unread, left as
+    // they stood (zero): a cell at the origin with no neighbours.
+    if (r.ended())
+      fail("a slash ends the record of cell " + std::to_string(k) + " before its 14 values (id, x, y, dx, dy, " +
+           "8 neighbours, depth)");
     // The neighbour numbers refer to positions: an id out of order means a
     // record lost, doubled or moved.
     if (id != k) fail("cell record " + std::to_string(k) + " has the id " + std::to_string(id));

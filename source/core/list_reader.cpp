@@ -142,7 +142,10 @@ bool ListReader::next_item_counted(std::string& text, bool& quoted, ReadStatus& 
   auto read_quoted = [&](std::string& out) {
     const char q = line_[pos_++];
     for (;;) {
-      if (pos_ >= line_.size()) break;  // an unclosed quote closes at the line's end
+      if (pos_ >= line_.size()) {  // an unclosed quote closes at the line's end
+        quote_fault_ = true;
+        break;
+      }
       char ch = line_[pos_++];
       if (ch == q) {
         if (pos_ < line_.size() && line_[pos_] == q) {
@@ -150,6 +153,8 @@ bool ListReader::next_item_counted(std::string& text, bool& quoted, ReadStatus& 
           ++pos_;
           continue;
         }
+        if (pos_ < line_.size() && !is_blank(line_[pos_]) && line_[pos_] != ',' && line_[pos_] != '/')
+          quote_fault_ = true;
         break;
       }
       out += ch;

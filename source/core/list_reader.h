@@ -84,6 +84,15 @@ class ListReader {
   bool ended() const { return slash_; }
   // The number of extra lines taken from the source so far.
   int lines_taken() const { return lines_taken_; }
+  // What the line last read holds after the items taken (after the slash,
+  // when one ended the read): the part a list read passes over.
+  std::string_view rest_of_line() const {
+    return pos_ < line_.size() ? std::string_view(line_).substr(pos_) : std::string_view();
+  }
+  // Whether a quoted item was not closed where a quoted item closes: it ran
+  // to the end of its line, or its closing quote stood against the next
+  // item ("Sea level "east": the quote meant to close meets another).
+  bool quote_fault() const { return quote_fault_; }
 
   static bool succeeded(ReadStatus s) {
     return s == ReadStatus::ok || s == ReadStatus::null || s == ReadStatus::slash;
@@ -106,6 +115,7 @@ class ListReader {
   bool repeat_quoted_ = false;
   bool repeat_null_ = false;
   int lines_taken_ = 0;
+  bool quote_fault_ = false;
   bool whole_names_ = false;  // the item being read is a name: slashes inside it are part of it
   long item_limit_ = 2147483647L;  // items this read may take
   long items_taken_ = 0;

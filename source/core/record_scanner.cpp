@@ -188,7 +188,7 @@ bool RecordScanner::next_line(std::string_view& line) {
   }
 }
 
-bool RecordScanner::slow_items(std::string_view rest, long n, double* out) {
+bool RecordScanner::slow_items(std::string_view rest, long n, double* out, long done) {
   ListReader r(rest, [this](std::string& s) {
     std::string_view v;
     if (!next_line(v)) return false;
@@ -198,11 +198,14 @@ bool RecordScanner::slow_items(std::string_view rest, long n, double* out) {
   for (long k = 0; k < n; ++k) {
     double dummy = 0.0;
     const ReadStatus st = r.read(out != nullptr ? out[k] : dummy);
-    if (st == ReadStatus::slash) return true;
-    if (!ListReader::succeeded(st)) {
-      bad_item_ = st == ReadStatus::end ? std::string("end of file") : r.last_item();
-      return false;
-    }
+    if (st == ReadStatus::ok) continue;
+    // A slash or an empty item would leave the record's remaining values
+    // those of the record before: the record is short.
+    const std::string got = std::to_string(done + k) + " of its " + std::to_string(done + n) + " values";
+    if (st == ReadStatus::slash) bad_item_ = "a slash after " + got;
+    else if (st == ReadStatus::null) bad_item_ = "an empty item after " + got;
+    else bad_item_ = st == ReadStatus::end ? std::string("end of file") : r.last_item();
+    return false;
   }
   return true;
 }
@@ -210,7 +213,7 @@ bool RecordScanner::slow_items(std::string_view rest, long n, double* out) {
 bool RecordScanner::reals_from(std::string_view line, long n, double* out) {
   long k = 0;
   for (;;) {
-    if (needs_list_reader(line)) return slow_items(line, n - k, out != nullptr ? out + k : nullptr);
+    if (needs_list_reader(line)) return slow_items(line, n - k, out != nullptr ? out + k : nullptr, k);
     std::size_t i = 0;
     const std::size_t len = line.size();
     while (k < n) {
@@ -251,7 +254,7 @@ bool RecordScanner::skip_from(std::string_view line, long n) {
   for (;;) {
     bool special = false;
     const long starts = count_items(line, special);
-    if (special) return slow_items(line, n - k, nullptr);
+    if (special) return slow_items(line, n - k, nullptr, k);
     k += starts;
     if (k >= n) return true;
     if (!next_line(line)) {

@@ -40,8 +40,8 @@ class RecordScanner {
 
   // n numbers of a record that begins on `first` (a line just returned) or
   // on the next line.  False when the data end first or an item is not a
-  // finite number (bad_item() then holds it).  A null item or a slash leaves
-  // the remaining values as they were.
+  // finite number (bad_item() then holds it), and when a slash or a null
+  // item leaves values of the record unread.
   bool reals_from(std::string_view first, long n, double* out);
   bool read_reals(long n, double* out);
   // Passes over a record of n items beginning on `first`, without converting them.
@@ -58,7 +58,8 @@ class RecordScanner {
 
  private:
   bool fill();
-  bool slow_items(std::string_view rest, long n, double* out);
+  // The last n of a record's items, `done` of them read before (for messages).
+  bool slow_items(std::string_view rest, long n, double* out, long done);
 
   std::FILE* f_ = nullptr;
   std::vector<char> buf_;

@@ -2,6 +2,7 @@
 // with the column and row counts and the reference date, then the rows.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/card_stream.h"
@@ -65,7 +66,7 @@ bool valid_date(const DateTime& d) {
          d.second >= 0 && d.second <= 59;
 }
 
-bool is_blank_line(const std::string& line) { return trim(line).empty(); }
+bool is_blank_line(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
 }  // namespace
 
@@ -96,6 +97,12 @@ void READ_TSD(Model& m, const std::string& file, std::string& title, std::string
     if (!ListReader::succeeded(r.read(title)) || !ListReader::succeeded(r.read(name)) ||
         r.read(ncol) != ReadStatus::ok || r.read(nrows) != ReadStatus::ok || r.read(datetime, 20) != ReadStatus::ok)
       DIAG_PRINT_ERROR(m, "Problem reading header in TSD file: ", file);
+    // A quote left open swallows the items after it into the text, and the
+    // counts read are then others than those written.
+    if (r.quote_fault())
+      DIAG_PRINT_ERROR(m, "Problem reading header in TSD file: ", file,
+                       "  Line " + std::to_string(cs.line_number()) + ": a quoted text is not closed: " +
+                           std::string(trim(lines[static_cast<std::size_t>(cs.line_number() - 1)])));
   }
   const int header_end = cs.line_number();
 
@@ -132,8 +139,10 @@ void READ_TSD(Model& m, const std::string& file, std::string& title, std::string
                          " is no date of the calendar (MM/DD/YYYY HH:MM:SS)");
   CALENDAR2JULIAN(d.year, d.month, d.day, d.hour, d.minute, d.second, reftime);
 
-  // Rows: the time and nvar values each; a row may continue over lines, and
-  // whatever follows its values on its last line is passed over.
+  // Rows: the time and nvar values each; a row may continue over lines, but
+  // nothing may follow its values on its last line, and nothing but blank
+  // lines may follow the last row: a value more, or a row more, means a line
+  // doubled or a count that is not the file's.
   times.allocate(nrows);
   values.allocate(nrows, nvar);
   std::vector<int> row_line(static_cast<std::size_t>(nrows), 0);
@@ -147,7 +156,11 @@ void READ_TSD(Model& m, const std::string& file, std::string& title, std::string
       const int line = st == ReadStatus::end ? static_cast<int>(lines.size()) + 1 : cs.line_number();
       DIAG_PRINT_ERROR(m, "Problem reading data in TSD file: ", file, "  at line" + list_directed(line));
     }
+    series_check_rest_blank(m, cs, rr.rest_of_line(), "Problem reading data in TSD file: ", file,
+                            "row " + std::to_string(r) + " holds more than its " + std::to_string(ncol) + " columns");
   }
+  series_check_no_more_lines(m, cs, "Problem reading data in TSD file: ", file,
+                             "text after the " + std::to_string(nrows) + " rows the header declares");
   series_check_increasing(m, nrows, times, file, row_line.data());
 }
 

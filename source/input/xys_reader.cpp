@@ -37,6 +37,11 @@ void READ_XYS(Model& m, const std::string& file, int& n, Array<float>& x, Array<
   for (int i = 1; i <= n; ++i)
     if (r.read(x(i)) != ReadStatus::ok || r.read(y(i)) != ReadStatus::ok)
       DIAG_PRINT_ERROR(m, "Problem reading data in XYS file: ", file);
+  // The header's count is the curve's: a pair more is a line doubled or a
+  // count that is not the file's.
+  const std::string more = "more than the " + std::to_string(n) + " points the header declares";
+  series_check_rest_blank(m, cs, r.rest_of_line(), "Problem reading data in XYS file: ", file, more);
+  series_check_no_more_lines(m, cs, "Problem reading data in XYS file: ", file, more);
   series_check_increasing(m, n, x, file);
 }
 

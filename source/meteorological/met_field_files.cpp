@@ -62,8 +62,9 @@ struct ValueFault {
 };
 
 // n free-format values from the next line on, continuing over lines; the
-// rest of the last line read is skipped.
-Got read_values(MetFieldFile& f, long n, float* v, ValueFault* fault = nullptr) {
+// rest of the last line read is skipped, or, for a block that fills whole
+// lines (`whole_lines`), must be blank: a value more is a damaged block.
+Got read_values(MetFieldFile& f, long n, float* v, ValueFault* fault = nullptr, bool whole_lines = false) {
   std::string line;
   Got g = next_line(f, line);
   if (g != Got::ok) {
@@ -86,6 +87,11 @@ Got read_values(MetFieldFile& f, long n, float* v, ValueFault* fault = nullptr) 
     // A null item or a slash leaves no value: a malformed record.
     return s == ReadStatus::end ? Got::end : Got::bad;
   }
+  const std::string_view rest = r.rest_of_line();
+  if (whole_lines && rest.find_first_not_of(" \t\r") != std::string_view::npos) {
+    if (fault) *fault = ValueFault{n, ReadStatus::error, std::string(trim(rest)), false};
+    return Got::bad;
+  }
   return Got::ok;
 }
 
@@ -97,9 +103,9 @@ bool record_hours(const Model& m, int y, int mo, int d, int h, int mi, float& ti
   return true;
 }
 
-Got read_grid_block(MetFieldFile& f, int nrow, int ncol, Array<float, 2>& a) {
+Got read_grid_block(MetFieldFile& f, int nrow, int ncol, Array<float, 2>& a, ValueFault& fault) {
   // Row index fastest: the array's own order.
-  return read_values(f, static_cast<long>(nrow) * ncol, a.data());
+  return read_values(f, static_cast<long>(nrow) * ncol, a.data(), &fault, true);
 }
 
 }  // namespace
@@ -141,27 +147,55 @@ bool owi_time(const Model& m, const std::string& line, float& time) {
   return record_hours(m, y, mo, d, h, mi, time);
 }
 
+bool blank_line(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+// The next record header.  The end of the file, or blank lines to its end,
+// end the series with a warning; a line that is not a record header (a date
+// that cannot be read, a line too long) stops the run: the records after it
+// would be lost unseen.
 int owi_header(Model& m, MetFieldFile& f, float& time, const char* what) {
   std::string line;
-  const Got g = next_line(f, line);
+  Got g = next_line(f, line);
+  while (g == Got::ok && blank_line(line)) g = next_line(f, line);
   float t = 0.0f;
   if (g == Got::ok && owi_time(m, line, t)) {
     time = t;
     return 0;
   }
   f.close();
-  if (g == Got::end)
+  if (g == Got::end) {
     DIAG_PRINT_WARNING(m, std::string("End of Oceanweather ") + what + " File Reached", "  File: " + f.name);
-  else
-    DIAG_PRINT_WARNING(m, std::string("End of Oceanweather ") + what + " File Reached", at_line(f),
-                       "  The record header has no readable date in columns 69-80 (yyyymmddhhmm).");
-  return -1;
+    return -1;
+  }
+  DIAG_PRINT_ERROR(m, std::string("Problem reading Oceanweather ") + what + " File", at_line(f),
+                   g == Got::bad ? std::string("  The line is too long to be a record header.")
+                                 : "  The record header has no readable date in columns 69-80 (yyyymmddhhmm): \"" +
+                                       std::string(rtrim(line)).substr(0, 80) + "\"");
 }
 
-void missing_data(Model& m, MetFieldFile& f, const char* what) {
+// A block that ends with the file warns, and the last complete record is
+// kept; a value that cannot be read, or one more than the block holds,
+// stops the run.
+void missing_data(Model& m, MetFieldFile& f, const char* what, Got g, const ValueFault& why, int nrow, int ncol) {
   f.close();
-  DIAG_PRINT_WARNING(m, std::string("Missing data in Oceanweather ") + what + " File", at_line(f),
-                     "  The last complete record is kept.");
+  if (g == Got::end) {
+    DIAG_PRINT_WARNING(m, std::string("Missing data in Oceanweather ") + what + " File", at_line(f),
+                       "  The last complete record is kept.");
+    return;
+  }
+  const long n = static_cast<long>(nrow) * ncol;
+  const std::string block = "  A block holds " + std::to_string(nrow) + " x " + std::to_string(ncol) + " = " +
+                            std::to_string(n) + " values.";
+  if (why.too_long) DIAG_PRINT_ERROR(m, std::string("Problem reading Oceanweather ") + what + " File", at_line(f),
+                                     "  The line is too long to be read.");
+  if (why.index >= n)
+    DIAG_PRINT_ERROR(m, std::string("Problem reading Oceanweather ") + what + " File", at_line(f),
+                     "  The line holds more than the block's values; found after them: " + why.item, block);
+  DIAG_PRINT_ERROR(m, std::string("Problem reading Oceanweather ") + what + " File", at_line(f),
+                   "  Value " + std::to_string(why.index + 1) + " of the block " +
+                       (why.status == ReadStatus::error ? "is not a finite number: " + why.item
+                                                        : std::string("is missing (an empty item or a slash).")),
+                   block);
 }
 
 }  // namespace
@@ -171,12 +205,15 @@ int READ_WIND_OWI(Model& m, MetFieldFile& f, int nrow, int ncol, float& time, Ar
   if (!f.is_open()) return -4;
   float t = time;
   if (owi_header(m, f, t, "Wind") != 0) return -1;
-  if (read_grid_block(f, nrow, ncol, u) != Got::ok) {
-    missing_data(m, f, "Wind");
+  ValueFault why;
+  Got g = read_grid_block(f, nrow, ncol, u, why);
+  if (g != Got::ok) {
+    missing_data(m, f, "Wind", g, why, nrow, ncol);
     return -2;
   }
-  if (read_grid_block(f, nrow, ncol, v) != Got::ok) {
-    missing_data(m, f, "Wind");
+  g = read_grid_block(f, nrow, ncol, v, why);
+  if (g != Got::ok) {
+    missing_data(m, f, "Wind", g, why, nrow, ncol);
     return -3;
   }
   time = t;
@@ -188,8 +225,10 @@ int READ_PRES_OWI(Model& m, MetFieldFile& f, int nrow, int ncol, float& time, Ar
   if (!f.is_open()) return -4;
   float t = time;
   if (owi_header(m, f, t, "Pressure") != 0) return -1;
-  if (read_grid_block(f, nrow, ncol, p) != Got::ok) {
-    missing_data(m, f, "Pressure");
+  ValueFault why;
+  const Got g = read_grid_block(f, nrow, ncol, p, why);
+  if (g != Got::ok) {
+    missing_data(m, f, "Pressure", g, why, nrow, ncol);
     return -2;
   }
   const std::size_t n = p.size();

@@ -97,7 +97,7 @@ TEST(RecordScanner, ListDirectedFormsAndEnds) {
   const std::string file = test::fresh_dir("scan") + "/forms.txt";
   test::write_file(file,
                    "1.0D+01, 2*3.5 ,4\nMARK\n"   // 10 3.5 3.5 4
-                   "5 6 / 7 8\nMARK\n"           // a slash: 5 6, the rest as they were
+                   "5 6 / 7 8\nMARK\n"           // a slash after 2 of 4 values: a short record
                    "'x' 1.5\r\nMARK\n"            // a quoted text is no number
                    "1 2 3\n");                   // ends before its 4 items
   RecordScanner sc;
@@ -108,9 +108,8 @@ TEST(RecordScanner, ListDirectedFormsAndEnds) {
   std::string_view l;
   ASSERT_TRUE(sc.next_line(l));
   EXPECT_EQ(l, "MARK");
-  v.assign(4, -1.0);
-  ASSERT_TRUE(sc.read_reals(4, v.data()));
-  EXPECT_EQ(v, (std::vector<double>{5.0, 6.0, -1.0, -1.0}));
+  EXPECT_FALSE(sc.read_reals(4, v.data()));
+  EXPECT_EQ(sc.bad_item(), "a slash after 2 of its 4 values");
   ASSERT_TRUE(sc.next_line(l));
   EXPECT_FALSE(sc.read_reals(2, v.data()));
   EXPECT_EQ(sc.bad_item(), "x");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model.h"
+#include "core/run_stopped.h"
 #include "input/in_lib.h"
 #include "input_fixtures.h"
 
@@ -43,7 +44,6 @@ TEST(TsdFile, WriterLayoutWithAndWithoutTheKeywordLineAndCountedRows) {
       {"keyword, count 0", true, 0, ""},
       {"no keyword, count 0", false, 0, ""},
       {"count 0 with blank lines at the end", false, 0, "\n   \n"},
-      {"rows beyond the count are ignored", true, 3, "9000.0 1.0 1.0\n"},
   };
   for (const auto& c : cases) {
     const std::string file =
@@ -62,6 +62,14 @@ TEST(TsdFile, WriterLayoutWithAndWithoutTheKeywordLineAndCountedRows) {
       EXPECT_EQ(t.values(r, 2), kRows[r - 1][2]) << c.what;
     }
   }
+  // A row beyond the header's count is a line doubled or a count that is not
+  // the file's: the reader stops, naming the line.
+  const std::string beyond = q.write(
+      "beyond.tsd",
+      tsd_text("Boundary WSE", "Unassigned", 2, 3, "01/15/2010 06:30:00", kRows, true) + "9000.0 1.0 1.0\n");
+  Tsd t;
+  EXPECT_THROW(t.read(q.m, beyond), RunStopped);
+  EXPECT_GE(zeb::test::find_line(q.log(), "Line 6: text after the 3 rows the header declares; found: 9000.0 1.0 1.0"), 0);
 }
 
 TEST(TsdFile, BlankLinesBetweenRowsAreNotRows) {

@@ -14,6 +14,7 @@
 
 #include "core/framed_records.h"
 #include "core/model.h"
+#include "core/run_stopped.h"
 #include "derivatives/der_lib.h"
 #include "geospatial/proj_lib.h"
 #include "input/input_fixtures.h"
@@ -188,7 +189,8 @@ TEST(MetFieldFiles, OceanweatherWindAndPressureRecords) {
   EXPECT_FLOAT_EQ(t, 5.0f);
   EXPECT_GE(zeb::test::find_line(q.log(), "WARNING: Missing data in Oceanweather Wind File"), 0);
 
-  // A repeat that fills the block is read; one that reaches past it is damage.
+  // A repeat that fills the block is read; one that reaches past it is
+  // damage that stops the run.
   MetFieldFile fr;
   open(m, q.write("repeat.pre", "hdr\n" + owi_header(25, 0, 0) + "\n12*1010.0\n" + owi_header(25, 1, 0) +
                                     "\n1000*1010.0\n"),
@@ -196,7 +198,8 @@ TEST(MetFieldFiles, OceanweatherWindAndPressureRecords) {
   met_skip_line(fr);
   EXPECT_EQ(READ_PRES_OWI(m, fr, kRows, kCols, t, p), 0);
   EXPECT_FLOAT_EQ(p(3, 4), 101000.0f);
-  EXPECT_EQ(READ_PRES_OWI(m, fr, kRows, kCols, t, p), -2);
+  EXPECT_THROW(READ_PRES_OWI(m, fr, kRows, kCols, t, p), RunStopped);
+  EXPECT_GE(zeb::test::find_line(q.log(), "Value 1 of the block is not a finite number: 1000*"), 0);
 }
 
 TEST(MetFieldFiles, FleetSpeedsAndDirections) {
