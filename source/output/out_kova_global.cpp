@@ -17,6 +17,7 @@
 
 #include "core/model.h"
 #include "derivatives/der_lib.h"
+#include "flow/flow_lib.h"
 #include "main/subsystems.h"
 #include "output/out_kova_sed.h"
 #include "output/out_lib.h"
@@ -71,6 +72,19 @@ void write_water_level_group(Model& m, const std::string& path, float time) {
   if (out.out_prescorgrad && flow.dppx.allocated()) {
     WRITESCALH5(m, file, path, "dppx", flow.dppx, "m/s^2", time, 1);
     WRITESCALH5(m, file, path, "dppy", flow.dppy, "m/s^2", time, 1);
+  }
+  if (out.out_volres) {
+    // The volume the step left unexplained, in per cent of the water the
+    // cell holds; dummy cells are not written.
+    Array<float> res(n), w(n);
+    res = 0.0f;
+    w = 0.0f;
+    FLOW_VOLRES(m, res);
+    for (int i = 1; i <= m.geo.ncells; ++i) {
+      const float vol = m.geo.areap(i) * flow.h(i);
+      w(i) = vol > 0.0f ? 100.0f * res(i) / vol : 0.0f;
+    }
+    WRITESCALH5(m, file, path, "Vol_Per_Err", w, "", time, 0);
   }
   if (!out.outgrp[kGrpMorph].active && m.dredge.dredging) {
     // The bed changes by dredging alone: its datasets go to the morphology file.

@@ -46,8 +46,9 @@ TEST(ExampleCases, TelescopingAndMeshExamplesRun) {
 }
 
 // The estuary: a river at the head, the M2 tide at the mouth.  Once the ramp
-// has passed, the water level at the mouth swings through the tide's 0.5 m
-// amplitude either way, and the river's discharge raises the head's mean.
+// has passed, the water level at the mouth swings through the tide's
+// amplitude either way, 0.5 m times the nodal factor of 2020 (1.005): the
+// README's -0.50 to +0.50 m.
 TEST(ExampleCases, EstuaryRunsWithRiverAndTide) {
   std::string dir = fresh_dir("estuary");
   for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary"))
@@ -74,8 +75,6 @@ TEST(ExampleCases, EstuaryRunsWithRiverAndTide) {
     lo = std::min(lo, steps[s][159]);
     hi = std::max(hi, steps[s][159]);
   }
-  EXPECT_GT(hi, 0.4);
-  EXPECT_LT(hi, 0.55);
-  EXPECT_LT(lo, -0.4);
-  EXPECT_GT(lo, -0.55);
+  EXPECT_NEAR(hi, 0.5 * 1.005, 0.01) << "highest level at the mouth " << hi;
+  EXPECT_NEAR(lo, -0.5 * 1.005, 0.01) << "lowest level at the mouth " << lo;
 }
