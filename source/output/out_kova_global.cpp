@@ -21,6 +21,7 @@
 #include "main/subsystems.h"
 #include "output/out_kova_sed.h"
 #include "output/out_lib.h"
+#include "output/out_wave_fields.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 
@@ -258,8 +259,10 @@ void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
   }
   if (CHECK_TIME_LIST(m, kGrpTemperature))
     WRITESCALH5(m, out.outgrp[kGrpTemperature].file, path, "Temperature", m.heat.heat, "c", m.com.timehrs, 0);
-  // The wave group writes the fields of a subsystem not built yet.
-  CHECK_TIME_LIST(m, kGrpWave);
+  if (CHECK_TIME_LIST(m, kGrpWave)) {
+    PRINT_OUTPUT_HEADER(m, header);
+    write_wave_group(m, path, m.com.timehrs);
+  }
   if (CHECK_TIME_LIST(m, kGrpMet)) write_met_group(m, path, m.com.timehrs, header);
   if (CHECK_TIME_LIST(m, kGrpBedcomp)) write_bedcomp_group(m, path, m.com.timehrs);
   CHECK_TIME_LIST(m, kGrpFric);
