@@ -8,7 +8,8 @@ simple axisymmetric vortex:
     V(r) = Vmax (r/R) exp((1 - (r/R)^2) / 2)     counter-clockwise
 The field grid has 7 rows (y = 15 km down to -3 km, 3 km apart) and 11
 columns (x = -5 km to 25 km, 3 km apart); one record per hour, rows outer,
-each line u v p [m/s, m/s, Pa].
+each line u v p [m/s, m/s, Pa].  The file runs one hour past the 24 hours of
+the run: at the last step the model reads the record that follows it.
 """
 import math
 
@@ -17,7 +18,7 @@ NROW, NCOL, YTOP, XLEFT, D = 7, 11, 15000.0, -5000.0, 3000.0
 HOURS = 24
 
 with open("storm.txt", "w") as f:
-    for k in range(HOURS + 1):
+    for k in range(HOURS + 2):
         xc, yc = -5000.0 + 30000.0 * k / HOURS, 5000.0
         for i in range(NROW):
             for j in range(NCOL):

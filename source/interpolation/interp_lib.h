@@ -152,6 +152,27 @@ void interp_apply_tel2pts(const Array<int, 2>& ids, const Array<float, 2>& w, co
 void interp_apply_cart2pts(const Array<int, 2>& ids, const Array<float, 2>& w, const Array<float, 2>& src,
                            Array<float>& out);
 
+// ---- Wave grid to flow cells ----------------------------------------------
+// The per-cell records of the wave-to-flow coefficients: cells (2, nD) =
+// (i, j) of the anchoring wave node, weights (4, nD) of the nodes (i,j),
+// (i+1,j), (i+1,j+1), (i,j+1) (i+1 limited to nwi, j+1 to nwj); (-i, -j) and
+// the taper t in weight 1 for a cell outside the wave grid, whose nearest
+// perimeter node is (i, j).  For the cells 1..n:
+//   inside    phi = sum w_k phiw_k / sum w_k over the nodes with mask 1, or
+//             fill when those weights add up to 1e-6 or less;
+//   outside   with mode <= 0 nothing; fill when the node's mask is not 1;
+//             else mode 1: t phiw (fades to 0 at the extrapolation
+//             distance), 2: (1 - t) phi + t phiw, 3: phiw, other: unchanged;
+//   one index positive and the other not: unchanged.
+// A vector keeps the wave grid's orientation; one weight sum serves both
+// components.
+void INTERP_SCAL_CART2TEL(int nwi, int nwj, const Array<float, 2>& phiw, const Array<int, 2>& mask,
+                          const Array<int, 2>& cells, const Array<float, 2>& weights, int n, int nD,
+                          Array<float>& phi, float fill, int mode);
+void INTERP_VEC_CART2TEL(int nwi, int nwj, const Array<float, 2>& phixw, const Array<float, 2>& phiyw,
+                         const Array<int, 2>& mask, const Array<int, 2>& cells, const Array<float, 2>& weights, int n,
+                         int nD, Array<float>& phix, Array<float>& phiy, float fill, int mode);
+
 // ---- Curvilinear node grids (gridded wind and pressure) ------------------
 // A grid of ni x nj nodes at projected (xg, yg)(i, j).  Quad (i, j) has the
 // corners (i,j), (i+1,j), (i+1,j+1), (i,j+1).  A point P lies in a quad when

@@ -11,12 +11,14 @@
 // The ASCII debug datasets have short names of their own, so that their
 // steps never land in the solution files of the same prefix.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/model.h"
 #include "main/subsystems.h"
 #include "output/out_dek.h"
 #include "output/out_lib.h"
+#include "sediment/sed_bed.h"
 #include "utilities/text_tools.h"
 
 namespace zeb {
@@ -107,7 +109,15 @@ void sediment_datasets(DebugKova& d) {
   if (!sed.singlesize && sed.d50.allocated()) {
     for (int i = 1; i <= n; ++i) d.w1(i) = sed.d50(i) * 1000.0f;
     d.scal("D50", d.w1, "mm", kAll);
-    // The other percentiles come with the bed-layer composition of the sediment model.
+    // Beside the median, the two percentiles the first input bed layer was
+    // described by: d16 and d84, or d35 and d90 for any other composition.
+    const bool d16_d84 = !sed.bedlay.empty() && sed.bedlay.front().icomp == 2;
+    for (int p : d16_d84 ? std::array<int, 2>{16, 84} : std::array<int, 2>{35, 90}) {
+      d.w2 = 0.0f;
+      SEDPERCENTILE(m, p, d.w2);
+      for (int i = 1; i <= n; ++i) d.w2(i) *= 1000.0f;
+      d.scal(p == 16 ? "D16" : p == 84 ? "D84" : p == 35 ? "D35" : "D90", d.w2, "mm", kAll);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 //   water-level gradient          d(eta)/dx = dpx / g   [-]
 //   depth                         -zb                   [m]
 //   bed change                    zb - zb0              [m]
+//   roller energy                 0.5 E_r               [J/m^2]
 // The bed-composition, transport, fraction, detailed-wave and friction
 // groups have no ASCII form, nor has the current speed.
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "main/subsystems.h"
 #include "output/out_dek.h"
 #include "output/out_lib.h"
+#include "output/out_wave_fields.h"
 
 namespace zeb {
 
@@ -162,7 +164,9 @@ void wave_group(DekStep& s) {
   if (out.out_waveorbvel) s.scal("Wave_Bot_Orb_Vel", "wOrb", wave.Worb);
   if (out.out_wavelength) s.scal("Wave_Length", "wLen", wave.Wlen);
   if (out.out_wavevel) s.vec("Wave_Flux_Velocity", "wvel", s.m.flow.us, s.m.flow.vs);
-  // The roller datasets come with the surface-roller model.
+  if (out.out_rolenergy && roller_energy_cells(s.m, s.w1)) s.scal("Roller_Energy", "rolenergy", s.w1);
+  if (out.out_rolstress && roller_stress_cells(s.m, s.w1, s.w2)) s.vec("Roller_Stress", "rolstress", s.w1, s.w2);
+  if (out.out_roldiss && roller_dissipation_cells(s.m, s.w1)) s.scal("Roller_Dissipation", "roldiss", s.w1);
 }
 
 void met_group(DekStep& s, bool& header) {

@@ -183,9 +183,8 @@ void OUT_INIT(Model& m) {
       out.out_wavediss = out.out_wavebrkindex = out.out_waverad = out.out_wavefracbrk = true;
       out.out_waveorbvel = out.out_wavelength = out.out_rolenergy = out.out_rolstress = true;
     }
-    // Neither the roller nor the wave mass flux is part of the model yet.
-    out.out_rolenergy = out.out_rolstress = out.out_roldiss = false;
-    out.out_wavevel = out.out_wavevelmag = false;
+    if (!m.rol.roller) out.out_rolenergy = out.out_rolstress = out.out_roldiss = false;
+    if (!m.flow.waveflux) out.out_wavevel = out.out_wavevelmag = false;
   }
   const auto& met = m.met;
   if (!met.wind_sta_on && !met.wind_curve_on && !met.wind_field_on) {

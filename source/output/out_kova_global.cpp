@@ -17,9 +17,11 @@
 
 #include "core/model.h"
 #include "derivatives/der_lib.h"
+#include "flow/flow_lib.h"
 #include "main/subsystems.h"
 #include "output/out_kova_sed.h"
 #include "output/out_lib.h"
+#include "output/out_wave_fields.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 
@@ -71,6 +73,19 @@ void write_water_level_group(Model& m, const std::string& path, float time) {
   if (out.out_prescorgrad && flow.dppx.allocated()) {
     WRITESCALH5(m, file, path, "dppx", flow.dppx, "m/s^2", time, 1);
     WRITESCALH5(m, file, path, "dppy", flow.dppy, "m/s^2", time, 1);
+  }
+  if (out.out_volres) {
+    // The volume the step left unexplained, in per cent of the water the
+    // cell holds; dummy cells are not written.
+    Array<float> res(n), w(n);
+    res = 0.0f;
+    w = 0.0f;
+    FLOW_VOLRES(m, res);
+    for (int i = 1; i <= m.geo.ncells; ++i) {
+      const float vol = m.geo.areap(i) * flow.h(i);
+      w(i) = vol > 0.0f ? 100.0f * res(i) / vol : 0.0f;
+    }
+    WRITESCALH5(m, file, path, "Vol_Per_Err", w, "", time, 0);
   }
   if (!out.outgrp[kGrpMorph].active && m.dredge.dredging) {
     // The bed changes by dredging alone: its datasets go to the morphology file.
@@ -244,8 +259,10 @@ void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
   }
   if (CHECK_TIME_LIST(m, kGrpTemperature))
     WRITESCALH5(m, out.outgrp[kGrpTemperature].file, path, "Temperature", m.heat.heat, "c", m.com.timehrs, 0);
-  // The wave group writes the fields of a subsystem not built yet.
-  CHECK_TIME_LIST(m, kGrpWave);
+  if (CHECK_TIME_LIST(m, kGrpWave)) {
+    PRINT_OUTPUT_HEADER(m, header);
+    write_wave_group(m, path, m.com.timehrs);
+  }
   if (CHECK_TIME_LIST(m, kGrpMet)) write_met_group(m, path, m.com.timehrs, header);
   if (CHECK_TIME_LIST(m, kGrpBedcomp)) write_bedcomp_group(m, path, m.com.timehrs);
   CHECK_TIME_LIST(m, kGrpFric);

@@ -28,4 +28,12 @@ void WAVE_PRINT(Model& m);
 // theirs.  A linear field stays linear where the neighbours sit symmetrically.
 void SMOOTH_FLOWGRID_VEC(Model& m, Array<float>& vx, Array<float>& vy, int passes);
 
+// A wave-grid field (nwi, nwj) on the flow cells 1..ncellsD through the
+// wave-to-flow coefficients, every wave node usable, -999 where no weight
+// reaches a cell, a cell outside the wave grid taking the nearest perimeter
+// node's value times its taper.  A vector keeps the wave grid's orientation.
+void INTERP_SCAL_WAVFL(Model& m, const Array<float, 2>& phiw, Array<float>& phi);
+void INTERP_VEC_WAVFL(Model& m, const Array<float, 2>& wx, const Array<float, 2>& wy, Array<float>& fx,
+                      Array<float>& fy);
+
 }  // namespace zeb

@@ -22,6 +22,13 @@ struct WAVE_WAVEGRID_DEF {
   Array<float, 2> wbrk_wav;                    // breaking field [-]
   Array<float, 2> wdiss_wav;                   // wave-breaking dissipation D_w [W/m^2]; the roller replaces it
   Array<float, 2> wavestrx_wav, wavestry_wav;  // wave forcing over water density [m^2/s^2]; the roller adds to it
+
+  // ---- Wave-to-flow coefficients, one record per flow cell (ncellsD), built
+  // once by the coupling set-up: the anchoring wave node (i, j), negated for a
+  // cell outside the wave grid, and the weights of the nodes (i,j), (i+1,j),
+  // (i+1,j+1), (i,j+1) (the taper in weight 1 outside); see INTERP_SCAL_CART2TEL.
+  Array<int, 2> intpcell_wavfl;    // (2, ncellsD)
+  Array<float, 2> intpcoef_wavfl;  // (4, ncellsD)
 };
 
 struct FLOW_WAVEGRID_DEF {

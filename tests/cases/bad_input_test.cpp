@@ -439,7 +439,7 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
       {"storm file missing a line",
        "basin_storm",
        drop_line("storm.txt", 500),
-       {"File: storm.txt, line 1924", "The file ends inside record 25 (from line 1849) after 76 of its points"}},
+       {"File: storm.txt, line 2001", "The file ends inside record 26 (from line 1926) after 76 of its points"}},
       {"storm file value NaN",
        "basin_storm",
        set_line("storm.txt", "-7.455 2.236", "-7.455 NaN 101299.4"),

@@ -4,6 +4,9 @@
 // that would move it is not built yet).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "kova/kova_test_util.h"
@@ -89,4 +92,32 @@ TEST(BasinOutputCase, WritesWaterLevelAndCurrentFilesAtTheListedTimes) {
                           "/Simulation/Current_Magnitude/PROPERTIES/nullvalue"})
       EXPECT_NE(tree.find(p), std::string::npos) << p << "\n" << tree;
   }
+}
+
+// The wind example's closed basin with VOLUME_RESIDUAL_OUTPUT ON: the wind
+// tilts the water and the basin keeps it, so every wet cell's volume error
+// stays near 0 % at every output time.
+TEST(BasinOutputCase, ClosedBasinWritesVolumeErrorsNearZero) {
+  std::string dir = fresh_dir("basin_volres");
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/basin_wind"))
+    if (f.is_regular_file() && f.path().extension() != ".h5") fs::copy(f.path(), dir);
+  auto cards = read_lines(dir + "/basin_wind.zbcards");
+  std::string text;
+  for (const auto& l : cards) text += (l == "END_PARAMETERS" ? "VOLUME_RESIDUAL_OUTPUT ON\n" : "") + l + "\n";
+  zeb::test::write_file(dir + "/basin_wind.zbcards", text);
+  auto r = run_zeb2d(dir, {"basin_wind.zbcards"}, "", /*closed_stdin=*/true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const KovaSeries err = read_kova_series(dir + "/basin_wind_wse.h5", "Simulation/Vol_Per_Err", 1);
+  EXPECT_EQ(err.times, (std::vector<double>{0, 6, 12, 18, 24, 30, 36}));
+  double worst = 0.0;
+  int wet = 0;
+  for (const auto& s : err.steps)
+    for (float v : s) {
+      if (v == -999.0f) continue;
+      ++wet;
+      worst = std::max(worst, static_cast<double>(std::fabs(v)));
+    }
+  std::printf("closed basin: largest volume error %.3e %% over %d cell values\n", worst, wet);
+  EXPECT_EQ(wet, 7 * 60);
+  EXPECT_LT(worst, 1e-3) << "largest volume error " << worst << " %";
 }

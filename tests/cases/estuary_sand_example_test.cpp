@@ -74,3 +74,48 @@ TEST(ExampleCases, EstuarySandScoursTheMouthAndClosesItsBudget) {
   std::printf("cumulative %% Error %.3e\n", err);
   EXPECT_LT(std::fabs(err), 0.01);
 }
+
+// The graded estuary: the river scours the channel cell at the inflow
+// (column 1, row 3) and takes the fine sand first, so the mixing layer
+// coarsens there (D50 up from 0.200 mm, the finest class's share down from a
+// third); where the load settles a few cells downstream the layer turns
+// finer.  The figures are the README's, as a 25-hour run gives them.
+TEST(ExampleCases, GradedEstuarySortsTheBed) {
+  const std::string dir = fresh_dir("graded");
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary_sand"))
+    if (f.is_regular_file() && f.path().extension() != ".h5" && f.path().filename() != "ZEB_DIAG.txt")
+      fs::copy(f.path(), dir);
+  const auto r = run_zeb2d(dir, {"graded.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+  const std::size_t inflow = 40 * 2;  // column 1, row 3, in full-grid order
+  const auto dz = read_kova_series(dir + "/graded_morph.h5", "Simulation/Morphology_Change", 1);
+  const auto d50 = read_kova_series(dir + "/graded_bedcomp.h5", "Simulation/D50", 1);
+  const auto fine = read_kova_series(dir + "/graded_bedcomp.h5", "Simulation/Fraction_01 (1)", 1);
+  const auto mix = read_kova_series(dir + "/graded_bedcomp.h5", "Simulation/Thickness (1)", 1);
+  ASSERT_EQ(d50.steps.size(), 26u);
+  ASSERT_EQ(fine.steps.size(), 26u);
+  ASSERT_FALSE(dz.steps.empty());
+  ASSERT_FALSE(mix.steps.empty());
+  const auto& last = dz.steps.back();
+  const auto deepest = std::min_element(last.begin(), last.end(), [](float a, float b) {
+    return (a < -998.0f ? 1e9f : a) < (b < -998.0f ? 1e9f : b);
+  });
+  double dmin = 1e9, tmin = 1e9, tmax = -1e9;
+  for (std::size_t k = 0; k < d50.steps.back().size(); ++k) {
+    const double d = d50.steps.back()[k], t = mix.steps.back()[k];
+    if (d > -998.0) dmin = std::min(dmin, d);
+    if (t > -998.0) tmin = std::min(tmin, t), tmax = std::max(tmax, t);
+  }
+  std::printf("scour %.4f m at cell %td; D50 there %.4f -> %.4f mm, Fraction_01 (1) %.4f -> %.4f; "
+              "finest D50 %.4f mm; mixing layer %.4f to %.4f m\n",
+              *deepest, deepest - last.begin() + 1, d50.steps.front()[inflow], d50.steps.back()[inflow],
+              fine.steps.front()[inflow], fine.steps.back()[inflow], dmin, tmin, tmax);
+  EXPECT_EQ(static_cast<std::size_t>(deepest - last.begin()), inflow) << "the deepest scour is at the inflow";
+  EXPECT_NEAR(last[inflow], -0.16, 0.02);
+  EXPECT_NEAR(d50.steps.front()[inflow], 0.200, 0.001);
+  EXPECT_NEAR(d50.steps.back()[inflow], 0.22, 0.01);
+  EXPECT_NEAR(fine.steps.front()[inflow], 1.0 / 3.0, 0.001);
+  EXPECT_NEAR(fine.steps.back()[inflow], 0.29, 0.01);
+  EXPECT_NEAR(dmin, 0.18, 0.005) << "the layer turns finer where the load settles";
+  EXPECT_NEAR(0.5 * (tmin + tmax), 0.015, 0.002) << "mixing-layer thickness";
+}

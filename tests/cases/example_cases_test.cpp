@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "support/kova_series.h"
 #include "support/run_program.h"
 
 using zeb::test::find_line;
@@ -46,8 +47,9 @@ TEST(ExampleCases, TelescopingAndMeshExamplesRun) {
 }
 
 // The estuary: a river at the head, the M2 tide at the mouth.  Once the ramp
-// has passed, the water level at the mouth swings through the tide's 0.5 m
-// amplitude either way, and the river's discharge raises the head's mean.
+// has passed, the water level at the mouth swings through the tide's
+// amplitude either way, 0.5 m times the nodal factor of 2020 (1.005): the
+// README's -0.50 to +0.50 m.
 TEST(ExampleCases, EstuaryRunsWithRiverAndTide) {
   std::string dir = fresh_dir("estuary");
   for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary"))
@@ -74,8 +76,31 @@ TEST(ExampleCases, EstuaryRunsWithRiverAndTide) {
     lo = std::min(lo, steps[s][159]);
     hi = std::max(hi, steps[s][159]);
   }
-  EXPECT_GT(hi, 0.4);
-  EXPECT_LT(hi, 0.55);
-  EXPECT_LT(lo, -0.4);
-  EXPECT_GT(lo, -0.55);
+  EXPECT_NEAR(hi, 0.5 * 1.005, 0.01) << "highest level at the mouth " << hi;
+  EXPECT_NEAR(lo, -0.5 * 1.005, 0.01) << "lowest level at the mouth " << lo;
+}
+
+// The salt estuary: the river's fresh water pushes the front seaward, and the
+// estuary, full of sea water at the start, freshens: its mean salinity falls
+// from 35 ppt to about 20 ppt in 25 hours (the README's figure).
+TEST(ExampleCases, EstuarySaltFreshensBehindTheFront) {
+  std::string dir = fresh_dir("estuary_salt");
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary_salt"))
+    if (f.is_regular_file() && f.path().extension() != ".h5" && f.path().filename() != "ZEB_DIAG.txt")
+      fs::copy(f.path(), dir);
+  auto r = run_zeb2d(dir, {"estuary_salt.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto sal = zeb::test::read_kova_series(dir + "/estuary_salt_salt.h5", "Simulation/Salinity", 1);
+  ASSERT_EQ(sal.steps.size(), 26u);
+  auto mean = [](const std::vector<float>& v) {
+    double sum = 0.0;
+    int n = 0;
+    for (float x : v)
+      if (x > -998.0f) sum += x, ++n;
+    return sum / n;
+  };
+  const double first = mean(sal.steps.front()), last = mean(sal.steps.back());
+  std::printf("mean salinity %.3f ppt at the start, %.3f ppt after 25 hours\n", first, last);
+  EXPECT_NEAR(first, 35.0, 1e-4);
+  EXPECT_NEAR(last, 20.0, 1.0);
 }

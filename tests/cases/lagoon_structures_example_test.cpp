@@ -55,6 +55,7 @@ TEST(ExampleCases, LagoonStructuresPumpTheLagoonDown) {
   };
   std::printf("last cycle: sea mean %.4f m, lagoon mean %.4f m\n", mean(sea), mean(lagoon));
   EXPECT_LT(mean(lagoon), mean(sea) - 0.005) << "lagoon mean " << mean(lagoon) << " m, sea mean " << mean(sea);
+  EXPECT_NEAR(mean(sea) - mean(lagoon), 0.013, 0.002) << "the lagoon's mean level below the sea's [m]";
   // Half-hourly salinity in the same layout: the lagoon's mean (columns 10-24).
   const auto sal = zeb::test::read_lines(dir + "/ASCII_Solutions/lagoon_structures_sal.dat");
   std::vector<double> lagoon_salt;
@@ -75,6 +76,7 @@ TEST(ExampleCases, LagoonStructuresPumpTheLagoonDown) {
   std::printf("lagoon salinity %.3f -> %.3f ppt; range [%.4f, %.4f]\n", lagoon_salt.front(), lagoon_salt.back(), lo, hi);
   EXPECT_NEAR(lagoon_salt.front(), 10.0, 1e-6);
   EXPECT_GT(lagoon_salt.back(), 12.0) << "salt crosses into the lagoon";
+  EXPECT_NEAR(lagoon_salt.back(), 16.0, 1.0) << "the lagoon's mean salinity after 25 hours [ppt]";
   EXPECT_GE(lo, 10.0 - 1e-3);
   EXPECT_LE(hi, 35.0 + 1e-3);
   for (std::size_t k = 25; k < sea.size(); ++k) {

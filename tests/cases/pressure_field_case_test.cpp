@@ -127,7 +127,10 @@ TEST(PressureFieldCase, StationaryLowLiftsTheWaterByTheInverseBarometer) {
 }
 
 // The bundled storm example: the low crosses the basin and lifts the water
-// under it; a second run reads the interpolation cache.
+// under it, the wind piles it against the east shore; the figures of the
+// README (9.4 cm above the mean under the low at 12 h, the highest level
+// 15.6 cm, the levels spread over 20 cm).  The wind file runs past the end of
+// the run, so no end-of-file warning; a second run reads the interpolation cache.
 TEST(PressureFieldCase, StormExampleLowCrossesTheBasin) {
   namespace fs = std::filesystem;
   const std::string dir = fresh_dir("basin_storm");
@@ -151,6 +154,22 @@ TEST(PressureFieldCase, StormExampleLowCrossesTheBasin) {
               dip, eta[centre] - mean, dip / (kRho * kG));
   EXPECT_GT(dip, 1500.0);
   EXPECT_GT(eta[centre] - mean, 0.3 * dip / (kRho * kG));
+  EXPECT_NEAR(eta[centre] - mean, 0.094, 0.003) << "rise under the low at 12 h";
+  const auto levels = zeb::test::read_kova_series(dir + "/basin_storm_wse.h5", "Simulation/Water_Elevation", 1);
+  ASSERT_EQ(levels.steps.size(), 25u);
+  double peak = -1e9, spread = 0.0;
+  for (const auto& s : levels.steps) {
+    const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
+    peak = std::max(peak, static_cast<double>(*hi));
+    spread = std::max(spread, static_cast<double>(*hi - *lo));
+  }
+  EXPECT_NEAR(peak, 0.156, 0.003) << "highest level over the run";
+  EXPECT_NEAR(spread, 0.20, 0.005) << "largest spread of the levels at one time";
+  EXPECT_EQ(r.output.find("End of Meteorologic Single File Reached"), std::string::npos);
+  EXPECT_EQ(zeb::test::read_kova_step(dir + "/basin_storm_met.h5", "Simulation/Wind_Magnitude", 1).size(),
+            static_cast<std::size_t>(nx * ny));
+  EXPECT_EQ(zeb::test::read_kova_step(dir + "/basin_storm_vel.h5", "Simulation/Current_Velocity", 2).size(),
+            static_cast<std::size_t>(2 * nx * ny));
   r = run_zeb2d(dir, {"basin_storm.zbcards"}, "", /*closed_stdin=*/true);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("Reading wind-to-flow interpolation coefficients"), std::string::npos);

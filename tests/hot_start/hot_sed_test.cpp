@@ -137,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KovaCase{3, 2,
                                {"Depth", "Concentration_01", "Concentration_02", "Concentration_03", "Thickness (1)",
                                 "Fraction_01 (1)", "Fraction_02 (1)", "Fraction_03 (1)", "Thickness (2)",
-                                "Fraction_01 (2)", "Fraction_02 (2)", "Fraction_03 (2)"}}));
+                                "Fraction_01 (2)", "Fraction_02 (2)", "Fraction_03 (2)"}}),
+    [](const auto& info) {
+      return std::to_string(info.param.nsed) + "classes_" + std::to_string(info.param.nlay) + "layers";
+    });
 
 // A file without sediment: every missing dataset falls back with a warning.
 TEST(HotSedKova, EveryFallbackWarns) {

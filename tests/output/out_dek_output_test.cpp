@@ -14,9 +14,11 @@
 #include "core/model.h"
 #include "input/in_lib.h"
 #include "interpolation/interp_lib.h"
+#include "kova/kova.h"
 #include "kova/kova_test_util.h"
 #include "output/out_dek.h"
 #include "out_test_util.h"
+#include "support/kova_series.h"
 
 using namespace zeb;
 namespace fs = std::filesystem;
@@ -295,4 +297,75 @@ TEST(DebugOutput, CartesianGridsWriteNoAsciiDebugFiles) {
   ::testing::internal::GetCapturedStdout();
   EXPECT_TRUE(fs::exists(m.out.diagfile));
   EXPECT_FALSE(fs::exists(dek_prefix(m) + "_pres.dat"));
+}
+
+// Beside D50 the debug dump writes the two percentiles the first input bed
+// layer was described by: D16 and D84 for a bed given as D16_D50_D84, D35 and
+// D90 for any other.  Two classes of 0.1-0.2 and 0.2-0.4 mm, half of each:
+// the cumulative curve runs log-linearly between the class limits, so
+// d_p = 0.1 mm 2^(p/50) below the median and 0.2 mm 2^((p - 50)/50) above it.
+TEST(DebugOutput, PercentilesOfTheInputBedBesideTheMedian) {
+  struct Case {
+    int icomp;
+    const char* low;
+    const char* high;
+    double dlow, dhigh;  // [mm]
+    const char* absent;
+  };
+  const Case cases[] = {{2, "D16", "D84", 0.1 * std::pow(2.0, 0.32), 0.2 * std::pow(2.0, 0.68), "D35"},
+                        {3, "D35", "D90", 0.1 * std::pow(2.0, 0.70), 0.2 * std::pow(2.0, 0.80), "D16"}};
+  for (const Case& c : cases) {
+    const std::string dir = zeb::test::fresh_dir("debugper" + std::to_string(c.icomp));
+    Model m;
+    out_test::block_model(m, dir);
+    init(m, {});
+    set_state(m);
+    auto& sed = m.sed;
+    const int n = m.geo.ncellsD;
+    sed.sedtrans = true;
+    sed.singlesize = false;
+    sed.nsed = 2;
+    sed.nlay = 1;
+    sed.diam.allocate(2);
+    sed.diamlim.allocate(3);
+    sed.logdiamlim.allocate(3);
+    const float lim[3] = {0.1e-3f, 0.2e-3f, 0.4e-3f};
+    for (int k = 1; k <= 3; ++k) {
+      sed.diamlim(k) = lim[k - 1];
+      sed.logdiamlim(k) = std::log(lim[k - 1]);
+    }
+    sed.diam(1) = std::sqrt(lim[0] * lim[1]);
+    sed.diam(2) = std::sqrt(lim[1] * lim[2]);
+    sed.pbk.allocate(n, 2, 1);
+    sed.pbk = 0.5f;
+    sed.d50.allocate(n);
+    sed.d50 = 0.2e-3f;
+    sed.bedlay.resize(1);
+    sed.bedlay[0].icomp = c.icomp;
+    ::testing::internal::CaptureStdout();
+    WRITE_DEBUG(m);
+    ::testing::internal::GetCapturedStdout();
+    const std::string path = "Simulation_diag/";
+    const auto d50 = test::read_kova_step(m.out.diagfile, path + "D50");
+    const auto low = test::read_kova_step(m.out.diagfile, path + c.low);
+    const auto high = test::read_kova_step(m.out.diagfile, path + c.high);
+    ASSERT_EQ(low.size(), static_cast<std::size_t>(m.geo.ncellsfull));
+    ASSERT_EQ(high.size(), low.size());
+    for (int f = 1; f <= m.geo.ncellsfull; ++f) {
+      if (m.geo.mapfull2act(f) == 0) continue;  // land
+      EXPECT_NEAR(d50[f - 1], 0.2, 1e-5);
+      EXPECT_NEAR(low[f - 1], c.dlow, 1e-4) << c.low << " of full-grid cell " << f << ": measured " << low[f - 1]
+                                           << " mm, expected " << c.dlow;
+      EXPECT_NEAR(high[f - 1], c.dhigh, 1e-4) << c.high << " of full-grid cell " << f << ": measured "
+                                             << high[f - 1] << " mm, expected " << c.dhigh;
+    }
+    int err = 0;
+    hid_t fid = -1, gid = -1;
+    KV_OPEN_FILE(m.out.diagfile, true, fid, err);
+    ASSERT_GE(err, 0);
+    KV_OPEN_GROUP(fid, path + c.absent, gid, err);
+    EXPECT_LT(err, 0) << c.absent << " is written for composition " << c.icomp;
+    if (err >= 0) KV_CLOSE_GROUP(gid, err);
+    KV_CLOSE_FILE(fid, err);
+  }
 }

@@ -340,3 +340,35 @@ TEST_F(KovaOutput, GoldenLayoutSeenByH5py) {
   EXPECT_EQ(v[c + "/Values:shape"], "(2, 20, 2)");
   EXPECT_EQ(v["/Simulation/Current_Magnitude@DatasetUnits"], "['m/s']");
 }
+
+// The volume error of a step, in per cent of the water a cell holds.  With
+// the level unchanged over the 600 s step, a discharge of 0.2 m^3/s fed into
+// cell 3 (10 m x 10 m, 3.5 m deep: 350 m^3 of water) through one face, which
+// nothing carries away, is 120 m^3 the cell does not hold: -34.2857 %.  Every
+// other wet cell balances (0 %); dry cells hold the null value.
+TEST_F(KovaOutput, VolumeErrorIsTheUnbalancedShareOfACellsWater) {
+  init({"TIME_LIST_1 1 0 2 1", "WSE_OUT_TIMES_LIST 1", "VOLUME_RESIDUAL_OUTPUT ON"});
+  ASSERT_TRUE(m.out.out_volres);
+  omp_set_num_threads(1);
+  set_clock(m, 0.0);
+  set_state(m, 0.0);
+  m.com.ntsch = 1;
+  m.flow.p1 = m.flow.p;
+  m.flow.iwet1 = m.flow.iwet;
+  m.flow.flux = 0.0f;
+  m.flow.flux(1, 3) = -0.2f;  // outward flux: negative is inflow [m^3/s]
+  ASSERT_FLOAT_EQ(m.geo.areap(3), 100.0f);
+  ASSERT_FLOAT_EQ(m.flow.h(3), 3.5f);
+  ::testing::internal::CaptureStdout();
+  WRITE_OUTPUT(m);
+  ::testing::internal::GetCapturedStdout();
+  const test::KovaSeries err = test::read_kova_series(file("case_wse.h5"), "Simulation/Vol_Per_Err", 1);
+  EXPECT_EQ(err.times, std::vector<double>{0.0});
+  ASSERT_EQ(err.steps.size(), 1u);
+  const float fed = 100.0f * (-0.2f * 600.0f) / 350.0f;
+  EXPECT_NEAR(fed, -34.2857f, 1e-4f);
+  const auto want = expected_full(m, [&](int i) { return i == 3 ? fed : 0.0f; }, true);
+  for (int f = 0; f < m.geo.ncellsfull; ++f)
+    EXPECT_NEAR(err.steps[0][f], want[f], 1e-4f) << "full-grid cell " << f + 1 << ": measured " << err.steps[0][f]
+                                                 << ", expected " << want[f];
+}

@@ -76,7 +76,8 @@ TEST_P(SedBudgetFlume, ClosesWithInflowDepositionAndOutflow) {
               1.0e-3f * (std::fabs(t.efflux) + 1.0e-12f));
 }
 
-INSTANTIATE_TEST_SUITE_P(Morfac, SedBudgetFlume, ::testing::Values(1.0f, 10.0f));
+INSTANTIATE_TEST_SUITE_P(Morfac, SedBudgetFlume, ::testing::Values(1.0f, 10.0f),
+                         [](const auto& info) { return "morfac" + std::to_string(static_cast<int>(info.param)); });
 
 // With no bed change and no flow every field is 0 (error 0, not 0/0), and the
 // table of one class is the two headers and three rows.

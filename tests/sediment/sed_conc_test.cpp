@@ -5,6 +5,7 @@
 // and the rows of dry cells.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -115,7 +116,8 @@ TEST_P(SedConservation, LoadChangesByTheBedExchange) {
   std::printf("load change - bed exchange: %.3g of the load\n", std::fabs(change - exchange) / scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoAndThreeLevel, SedConservation, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(TwoAndThreeLevel, SedConservation, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "three_level" : "two_level"; });
 
 // The erosion limit, worked by hand for alpha = 1, ws = 0.01 m/s, dt = 10 s,
 // C = 0.2 kg/m^3, rho_s (1 - p) = 2650 x 0.6 = 1590 kg/m^3:
@@ -159,7 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"half the mixing layer", 0.001f, 1.0f, 0.5f, 0.0f, 16.3f, 8.15f},
                       LimitCase{"extra exchange Sb", 0.001f, 1.0f, 1.0f, 0.01f, 17.1f, 17.1f},
                       LimitCase{"class absent from the bed", 0.001f, 1.0f, 0.0f, 0.0f, 100.0f, 0.0f},
-                      LimitCase{"deep bed: dzbmax 0.5 m rules", 5.0f, 1.0f, 1.0f, 0.0f, 100.0f, 100.0f}));
+                      LimitCase{"deep bed: dzbmax 0.5 m rules", 5.0f, 1.0f, 1.0f, 0.0f, 100.0f, 100.0f}),
+    [](const auto& info) {
+      // The case's words joined by underscores: a test name holds letters, digits and _ only.
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)) != 0) name += *c;
+        else if (!name.empty() && name.back() != '_') name += '_';
+      }
+      while (!name.empty() && name.back() == '_') name.pop_back();
+      return name;
+    });
 
 // Dry cells: a wet cell has no coefficient toward a dry one; a dry cell beside
 // wet ones averages them and starts from its lowest-numbered wet neighbour.

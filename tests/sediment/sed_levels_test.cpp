@@ -4,6 +4,8 @@
 // recomputed step restores them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "sediment/sed_step_fixture.h"
 
 namespace zeb {
@@ -93,7 +95,11 @@ TEST_P(SedLevels, RecomputedStepRestoresThem) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SedLevels,
                          ::testing::Values(LevelCase{0, 1, false}, LevelCase{1, 1, false}, LevelCase{1, 1, true},
-                                           LevelCase{0, 2, true}, LevelCase{2, 3, false}));
+                                           LevelCase{0, 2, true}, LevelCase{2, 3, false}),
+                         [](const auto& info) {
+                           return "ibtk" + std::to_string(info.param.ibtk) + "_" + std::to_string(info.param.nsed) +
+                                  "classes_" + (info.param.three ? "three" : "two") + "level";
+                         });
 
 }  // namespace
 }  // namespace zeb

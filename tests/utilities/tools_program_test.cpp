@@ -1,7 +1,11 @@
 // The tools menu as whole-program runs ("zeb2d tools") with piped answers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -269,6 +273,22 @@ TEST(ToolsMenu, KovaMaximumNeverReplacesItsInputAndStopsWhenItCannotWrite) {
 
 // On a terminal (a pseudo-terminal made by script(1)) the menu clears the
 // screen with an ANSI sequence first; piped, it never does (see above).
+// Whether this machine can make a pseudo-terminal: a master and its slave
+// side both open (a container without /dev/pts cannot).
+static bool can_open_pseudo_terminal() {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) return false;
+  bool ok = grantpt(master) == 0 && unlockpt(master) == 0;
+  if (ok) {
+    const char* name = ptsname(master);
+    const int slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY) : -1;
+    ok = slave >= 0;
+    if (ok) close(slave);
+  }
+  close(master);
+  return ok;
+}
+
 TEST(ToolsMenu, ClearsTheScreenOnlyOnATerminal) {
   int status = 0;
   std::string which;
@@ -279,6 +299,7 @@ TEST(ToolsMenu, ClearsTheScreenOnlyOnATerminal) {
     status = pclose(p);
   }
   if (status != 0 || which.empty()) GTEST_SKIP() << "script(1) is not installed";
+  if (!can_open_pseudo_terminal()) GTEST_SKIP() << "no pseudo-terminal can be made here (no /dev/pts?)";
   const std::string dir = zeb::test::fresh_dir("tty");
   const std::string cmd = "cd '" + dir + "' && printf '9\\n' | timeout 20 script -qec '" + std::string(ZEB2D_EXE) +
                           " tools' /dev/null 2>&1";

@@ -1,0 +1,37 @@
+// Wave-grid fields on the flow cells for the solution output, through the
+// wave-to-flow coefficients of the coupling.
+#include "core/model.h"
+#include "interpolation/interp_lib.h"
+#include "steering/steering.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr float kMissing = -999.0f;
+
+// Every wave node is usable.
+Array<int, 2> all_nodes(const WAVE_WAVEGRID_DEF& wg) {
+  Array<int, 2> mask(wg.nwi, wg.nwj);
+  mask.fill(1);
+  return mask;
+}
+
+}  // namespace
+
+void INTERP_SCAL_WAVFL(Model& m, const Array<float, 2>& phiw, Array<float>& phi) {
+  const auto& wg = m.wavegrid;
+  const int n = m.geo.ncellsD;
+  INTERP_SCAL_CART2TEL(wg.nwi, wg.nwj, phiw, all_nodes(wg), wg.intpcell_wavfl, wg.intpcoef_wavfl, n, n, phi,
+                       kMissing, 1);
+}
+
+void INTERP_VEC_WAVFL(Model& m, const Array<float, 2>& wx, const Array<float, 2>& wy, Array<float>& fx,
+                      Array<float>& fy) {
+  const auto& wg = m.wavegrid;
+  const int n = m.geo.ncellsD;
+  INTERP_VEC_CART2TEL(wg.nwi, wg.nwj, wx, wy, all_nodes(wg), wg.intpcell_wavfl, wg.intpcoef_wavfl, n, n, fx, fy,
+                      kMissing, 1);
+}
+
+}  // namespace zeb
