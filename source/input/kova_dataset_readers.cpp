@@ -14,6 +14,7 @@
 #include "input/series_checks.h"
 #include "kova/kova.h"
 #include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
 
 namespace zeb {
 
@@ -35,7 +36,6 @@ struct Read {
   bool path_fatal = false;  // a path that cannot be opened stops the run
   bool values_fatal = false;
   const char* values_message = "";
-  bool vector_messages = false;  // the vector readers' texts end with a blank
   bool step_line_on_stamp = false;
 
   int nsteps = 0;
@@ -74,38 +74,20 @@ void check_components(Model& m, KovaInput& in) {
                    " " + std::string("  Components per value:") + list_directed(c));
 }
 
-void read_step_count(Model& m, KovaInput& in, Read& r) {
-  int st = 0;
-  KV_GET_DATASET_NUM_TIMES(in.group_id(), r.nsteps, st);
-  if (st < 0)
-    DIAG_PRINT_ERROR(m, r.vector_messages ? "Could not read number of times from " : "Could not read number of times from",
-                     in.file_line(), in.path_line());
-}
-
 // Stored times are finite and do not decrease: the last step is the latest
 // state, and a step found by its time is the one meant.
-void check_times(Model& m, KovaInput& in, const std::vector<double>& times) {
+void check_times(Model& m, const std::string& file_line, const std::string& path_line,
+                 const std::vector<double>& times) {
   for (std::size_t i = 0; i < times.size(); ++i) {
     const int step = static_cast<int>(i) + 1;
     if (!std::isfinite(times[i]))
-      DIAG_PRINT_ERROR(m, "Dataset time is not a finite number:", in.file_line(), in.path_line(),
-                       KovaInput::step_line(step), " " + std::string("  Time: ") + in_number_text(times[i]));
+      DIAG_PRINT_ERROR(m, "Dataset time is not a finite number:", file_line, path_line, KovaInput::step_line(step),
+                       " " + std::string("  Time: ") + in_number_text(times[i]));
     if (i > 0 && times[i] < times[i - 1])
-      DIAG_PRINT_ERROR(m, "Dataset times decrease:", in.file_line(), in.path_line(), KovaInput::step_line(step),
+      DIAG_PRINT_ERROR(m, "Dataset times decrease:", file_line, path_line, KovaInput::step_line(step),
                        " " + std::string("  Time: ") + in_number_text(times[i]) + " after " +
                            in_number_text(times[i - 1]));
   }
-}
-
-// All step times; false when they cannot be read.
-bool read_times(Model& m, KovaInput& in, int nsteps, std::vector<double>& times) {
-  if (nsteps < 1) return false;
-  times.assign(static_cast<std::size_t>(nsteps), 0.0);
-  int st = 0;
-  KV_GET_DATASET_TIMES(in.group_id(), nsteps, times.data(), st);
-  if (st < 0) return false;
-  check_times(m, in, times);
-  return true;
 }
 
 // Every value that reaches a cell is a finite number.
@@ -154,8 +136,10 @@ bool read_dataset(Model& m, const std::string& file, const std::string& path, Re
   check_value_count(m, in);
   if (r.ncomp == 2) check_components(m, in);
 
-  std::vector<double> times;
-  bool times_ok = true;
+  // Every reader checks the times, also one that reads a fixed step: a
+  // dataset whose times are broken is broken as a whole.
+  const std::vector<double> times = in_kova_checked_times(m, in.group_id(), in.file(), in.path());
+  r.nsteps = static_cast<int>(times.size());
   switch (r.pick) {
     case Pick::first:
       r.step = 1;
@@ -163,22 +147,14 @@ bool read_dataset(Model& m, const std::string& file, const std::string& path, Re
     case Pick::given:
       break;
     case Pick::last:
-      read_step_count(m, in, r);
       r.step = r.nsteps;
       break;
     case Pick::nearest: {
-      read_step_count(m, in, r);
-      times_ok = read_times(m, in, r.nsteps, times);
       double best = 0.0;
-      r.step = times_ok ? nearest_step(times, r.want, best) : 1;
-      if (!times_ok) {
-        DIAG_PRINT_WARNING(m, r.vector_messages ? "Could not read times from " : "Could not read times from",
-                           in.file_line(), in.path_line(), KovaInput::step_line(r.nsteps));
-        r.status = 4;
-      } else if (best > static_cast<double>(0.001f)) {
+      r.step = nearest_step(times, r.want, best);
+      if (best > static_cast<double>(0.001f))
         DIAG_PRINT_WARNING(m, "Could not find time: ", in.file_line(), in.path_line(),
                            " " + std::string("  Time: ") + list_directed(r.want) + " hrs");
-      }
       break;
     }
   }
@@ -204,19 +180,12 @@ bool read_dataset(Model& m, const std::string& file, const std::string& path, Re
 
   // The time of the step and the reference time.
   if (r.pick == Pick::given || r.pick == Pick::last) {
-    int nsteps = r.nsteps;
-    int stc = 0;
-    if (r.pick == Pick::given) KV_GET_DATASET_NUM_TIMES(in.group_id(), nsteps, stc);
-    times_ok = stc >= 0 && read_times(m, in, nsteps, times) && r.step >= 1 && r.step <= nsteps;
-    if (times_ok) {
+    if (r.step >= 1 && r.step <= r.nsteps) {
       r.time = static_cast<float>(times[static_cast<std::size_t>(r.step - 1)]);
     } else {
       r.time = kUnread;
       r.status = 4;
-      if (r.pick == Pick::last)
-        DIAG_PRINT_WARNING(m, r.vector_messages ? "Could not read times from " : "Could not read times from",
-                           in.file_line(), in.path_line(), KovaInput::step_line(r.step));
-      else if (r.step_line_on_stamp)
+      if (r.step_line_on_stamp)
         DIAG_PRINT_WARNING(m, "Could not read time stamp from", in.file_line(), in.path_line(),
                            KovaInput::step_line(r.step));
       else
@@ -241,6 +210,27 @@ void deliver(const Model& m, const std::vector<float>& full, Array<float>& x, Ar
 }
 
 }  // namespace
+
+std::vector<double> in_kova_checked_times(Model& m, hid_t gid, const std::string& file, const std::string& path) {
+  const std::string fl = " " + std::string("  File: ") + std::string(rtrim(file));
+  const std::string pl = " " + std::string("  Path: ") + std::string(rtrim(path));
+  int nsteps = 0, rows = 0, st = 0;
+  KV_GET_DATASET_NUM_TIMES(gid, nsteps, st);
+  if (st < 0)
+    DIAG_PRINT_ERROR(m, "Dataset has no readable times:", fl, pl, " " + std::string("  The group holds: ") +
+                                                                     kova_dataset_description(gid));
+  KV_GET_DATASET_NUM_VALUE_ROWS(gid, rows, st);
+  if (st >= 0 && rows != nsteps)
+    DIAG_PRINT_ERROR(m, "Dataset steps do not match its times:", fl, pl,
+                     " " + std::string("  Times:") + list_directed(nsteps) + "  Rows of values:" + list_directed(rows),
+                     " " + std::string("  Every stored step has one time."));
+  if (nsteps < 1) DIAG_PRINT_ERROR(m, "Dataset holds no time step:", fl, pl);
+  std::vector<double> times(static_cast<std::size_t>(nsteps), 0.0);
+  KV_GET_DATASET_TIMES(gid, nsteps, times.data(), st);
+  if (st < 0) DIAG_PRINT_ERROR(m, "Could not read times from", fl, pl, KovaInput::step_line(nsteps));
+  check_times(m, fl, pl, times);
+  return times;
+}
 
 std::string in_kova_dataset_held(const std::string& file, const std::string& path) {
   KovaInput in(file, path);
@@ -320,7 +310,6 @@ void READVECLASTH5(Model& m, const std::string& file, const std::string& path, i
   Read r;
   r.pick = Pick::last;
   r.ncomp = 2;
-  r.vector_messages = true;
   std::vector<float> full;
   if (read_dataset(m, file, path, r, full)) {
     deliver(m, full, x, y);
@@ -352,7 +341,6 @@ void READVECTIMEH5(Model& m, const std::string& file, const std::string& path, f
   r.pick = Pick::nearest;
   r.want = time;
   r.ncomp = 2;
-  r.vector_messages = true;
   std::vector<float> full;
   if (read_dataset(m, file, path, r, full)) {
     deliver(m, full, x, y);
