@@ -708,7 +708,7 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
       {"dredge placement value of 9.2e18",
        "channel_dredge",
        replace_text("offshore.txt", "0.000", "9223372036854775808"),
-       {"Value out of range in file: ", "offshore.txt", "Value 1 of 100, line 2: 9.22337e+18"}},
+       {"Value out of range in file:", "offshore.txt", "Value 1 of 100, line 2: 9.22337e+18"}},
       {"card-file version of -1e38",
        "basin",
        set_line(basin, "ZEB_VERSION", "ZEB_VERSION -1e38"),
