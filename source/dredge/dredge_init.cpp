@@ -128,7 +128,8 @@ std::vector<float> read_kova(Model& m, const std::string& file, const std::strin
     DIAG_PRINT_ERROR(m, "Dataset does not match the grid:", "  File: " + std::string(rtrim(file)),
                      "  Path: " + std::string(rtrim(path)), "  Values per time step: " + std::to_string(n),
                      "  Full-grid cells: " + std::to_string(nfull));
-  in_kova_checked_times(m, h.gid, file, path);
+  std::vector<double> times;
+  in_kova_checked_times(m, h.gid, file, path, times);
   std::vector<float> full(static_cast<std::size_t>(nfull), 0.0f);
   st = -999;
   KV_READ_SCALAR_VALUES_TIMESTEP(h.gid, 1, nfull, full.data(), st);

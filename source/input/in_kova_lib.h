@@ -63,9 +63,12 @@ void READVECTIMEH5(Model& m, const std::string& file, const std::string& path, f
 
 // The step times of the open dataset group gid, checked: the run stops
 // unless "Times" is there with as many entries as "Values" has rows (at least
-// one), every time finite and none below the one before.  file and path name
-// the dataset in the messages.
-std::vector<double> in_kova_checked_times(Model& m, hid_t gid, const std::string& file, const std::string& path);
+// one), every time finite and none below the one before.  False, with times
+// empty, when the times are there in that count but are not numbers (the
+// readers then go on with status 4).  file and path name the dataset in the
+// messages.
+bool in_kova_checked_times(Model& m, hid_t gid, const std::string& file, const std::string& path,
+                           std::vector<double>& times);
 
 // What the group at path holds in place of readable values, for the message
 // of a caller whose reader returned a negative status, e.g.

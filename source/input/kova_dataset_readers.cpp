@@ -35,6 +35,7 @@ struct Read {
   float want = 0.0f;        // requested time (nearest)
   bool path_fatal = false;  // a path that cannot be opened stops the run
   bool values_fatal = false;
+  bool vector_messages = false;  // the vector readers' texts end with a blank
   const char* values_message = "";
   bool step_line_on_stamp = false;
 
@@ -136,9 +137,12 @@ bool read_dataset(Model& m, const std::string& file, const std::string& path, Re
   check_value_count(m, in);
   if (r.ncomp == 2) check_components(m, in);
 
+  int st0 = 0;
   // Every reader checks the times, also one that reads a fixed step: a
-  // dataset whose times are broken is broken as a whole.
-  const std::vector<double> times = in_kova_checked_times(m, in.group_id(), in.file(), in.path());
+  // dataset whose times are broken is broken as a whole.  Times stored in the
+  // right count but not as numbers are the one fault a reader goes on with.
+  std::vector<double> times;
+  const bool times_ok = in_kova_checked_times(m, in.group_id(), in.file(), in.path(), times);
   r.nsteps = static_cast<int>(times.size());
   switch (r.pick) {
     case Pick::first:
@@ -147,14 +151,21 @@ bool read_dataset(Model& m, const std::string& file, const std::string& path, Re
     case Pick::given:
       break;
     case Pick::last:
+      KV_GET_DATASET_NUM_TIMES(in.group_id(), r.nsteps, st0);
       r.step = r.nsteps;
       break;
     case Pick::nearest: {
       double best = 0.0;
-      r.step = nearest_step(times, r.want, best);
-      if (best > static_cast<double>(0.001f))
+      r.step = times_ok ? nearest_step(times, r.want, best) : 1;
+      if (!times_ok) {
+        KV_GET_DATASET_NUM_TIMES(in.group_id(), r.nsteps, st0);
+        DIAG_PRINT_WARNING(m, r.vector_messages ? "Could not read times from " : "Could not read times from",
+                           in.file_line(), in.path_line(), KovaInput::step_line(r.nsteps));
+        r.status = 4;
+      } else if (best > static_cast<double>(0.001f)) {
         DIAG_PRINT_WARNING(m, "Could not find time: ", in.file_line(), in.path_line(),
                            " " + std::string("  Time: ") + list_directed(r.want) + " hrs");
+      }
       break;
     }
   }
@@ -180,12 +191,15 @@ bool read_dataset(Model& m, const std::string& file, const std::string& path, Re
 
   // The time of the step and the reference time.
   if (r.pick == Pick::given || r.pick == Pick::last) {
-    if (r.step >= 1 && r.step <= r.nsteps) {
+    if (times_ok && r.step >= 1 && r.step <= r.nsteps) {
       r.time = static_cast<float>(times[static_cast<std::size_t>(r.step - 1)]);
     } else {
       r.time = kUnread;
       r.status = 4;
-      if (r.step_line_on_stamp)
+      if (r.pick == Pick::last)
+        DIAG_PRINT_WARNING(m, r.vector_messages ? "Could not read times from " : "Could not read times from",
+                           in.file_line(), in.path_line(), KovaInput::step_line(r.step));
+      else if (r.step_line_on_stamp)
         DIAG_PRINT_WARNING(m, "Could not read time stamp from", in.file_line(), in.path_line(),
                            KovaInput::step_line(r.step));
       else
@@ -211,10 +225,12 @@ void deliver(const Model& m, const std::vector<float>& full, Array<float>& x, Ar
 
 }  // namespace
 
-std::vector<double> in_kova_checked_times(Model& m, hid_t gid, const std::string& file, const std::string& path) {
+bool in_kova_checked_times(Model& m, hid_t gid, const std::string& file, const std::string& path,
+                           std::vector<double>& times) {
   const std::string fl = " " + std::string("  File: ") + std::string(rtrim(file));
   const std::string pl = " " + std::string("  Path: ") + std::string(rtrim(path));
   int nsteps = 0, rows = 0, st = 0;
+  times.clear();
   KV_GET_DATASET_NUM_TIMES(gid, nsteps, st);
   if (st < 0)
     DIAG_PRINT_ERROR(m, "Dataset has no readable times:", fl, pl, " " + std::string("  The group holds: ") +
@@ -225,11 +241,14 @@ std::vector<double> in_kova_checked_times(Model& m, hid_t gid, const std::string
                      " " + std::string("  Times:") + list_directed(nsteps) + "  Rows of values:" + list_directed(rows),
                      " " + std::string("  Every stored step has one time."));
   if (nsteps < 1) DIAG_PRINT_ERROR(m, "Dataset holds no time step:", fl, pl);
-  std::vector<double> times(static_cast<std::size_t>(nsteps), 0.0);
+  times.assign(static_cast<std::size_t>(nsteps), 0.0);
   KV_GET_DATASET_TIMES(gid, nsteps, times.data(), st);
-  if (st < 0) DIAG_PRINT_ERROR(m, "Could not read times from", fl, pl, KovaInput::step_line(nsteps));
+  if (st < 0) {
+    times.clear();
+    return false;
+  }
   check_times(m, fl, pl, times);
-  return times;
+  return true;
 }
 
 std::string in_kova_dataset_held(const std::string& file, const std::string& path) {
@@ -310,6 +329,7 @@ void READVECLASTH5(Model& m, const std::string& file, const std::string& path, i
   Read r;
   r.pick = Pick::last;
   r.ncomp = 2;
+  r.vector_messages = true;
   std::vector<float> full;
   if (read_dataset(m, file, path, r, full)) {
     deliver(m, full, x, y);
@@ -341,6 +361,7 @@ void READVECTIMEH5(Model& m, const std::string& file, const std::string& path, f
   r.pick = Pick::nearest;
   r.want = time;
   r.ncomp = 2;
+  r.vector_messages = true;
   std::vector<float> full;
   if (read_dataset(m, file, path, r, full)) {
     deliver(m, full, x, y);

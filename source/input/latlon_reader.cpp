@@ -112,10 +112,11 @@ void read_text_values(Model& m, const std::string& file, const Words& w, Array<f
       DIAG_PRINT_ERROR(m, std::string("Problem reading ") + w.single + " file: ", file,
                        "  at line " + std::to_string(line + 1) + ", value " + std::to_string(k));
   }
-  // Nothing follows the last value: a surplus value (or a line written twice)
-  // would shift the values by a cell and drop the last ones.
+  // Nothing follows the last value (the columns after a field's ten belong
+  // to it): a surplus value, or a line written twice, would shift the values
+  // by a cell and drop the last ones.
   const int last_line = first_line + (n - 1) / kPerLine;
-  const std::size_t rest = n < 1 ? 0 : static_cast<std::size_t>(((n - 1) % kPerLine) * kFieldStep + kFieldWidth);
+  const std::size_t rest = n < 1 ? 0 : static_cast<std::size_t>(((n - 1) % kPerLine) * kFieldStep + kFieldStep);
   for (int line = n < 1 ? first_line : last_line; line < static_cast<int>(lines.size()); ++line) {
     const std::string& text = lines[static_cast<std::size_t>(line)];
     const std::string_view after =

@@ -2,6 +2,7 @@
 // depths, numbered by GEO_CART like a ".cart" grid.  Every library status is
 // checked: a grid that cannot be read completely stops the run.
 #include <string>
+#include <vector>
 
 #include "core/model.h"
 #include "geospatial/geo_io.h"
@@ -89,7 +90,8 @@ void READ_GRID_KOVA(Model& m) {
               "The bathymetry dataset " + depthpath + " holds " + std::to_string(n) + " values a step, the grid " +
                   std::to_string(geo.ncellsfull) + " cells",
               0);
-  in_kova_checked_times(m, in.group_id(), file, depthpath);
+  std::vector<double> times;
+  in_kova_checked_times(m, in.group_id(), file, depthpath, times);
   geo.depthfull.allocate(geo.ncellsfull);
   KV_READ_SCALAR_VALUES_TIMESTEP(in.group_id(), 1, geo.ncellsfull, geo.depthfull.data(), st);
   if (st < 0) grid_fail(m, file, "Could not read time step 1 of the bathymetry dataset " + depthpath, st);
