@@ -27,7 +27,9 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "dredge/dredge_lib.h"
+#include "geospatial/geo_io.h"
 #include "input/in_full_grid.h"
+#include "input/in_kova_lib.h"
 #include "input/in_lib.h"
 #include "input/series_checks.h"
 #include "kova/kova.h"
@@ -127,6 +129,8 @@ std::vector<float> read_kova(Model& m, const std::string& file, const std::strin
     DIAG_PRINT_ERROR(m, "Dataset does not match the grid:", "  File: " + std::string(rtrim(file)),
                      "  Path: " + std::string(rtrim(path)), "  Values per time step: " + std::to_string(n),
                      "  Full-grid cells: " + std::to_string(nfull));
+  std::vector<double> times;
+  in_kova_checked_times(m, h.gid, file, path, times);
   std::vector<float> full(static_cast<std::size_t>(nfull), 0.0f);
   st = -999;
   KV_READ_SCALAR_VALUES_TIMESTEP(h.gid, 1, nfull, full.data(), st);
@@ -162,6 +166,10 @@ Selection read_area(Model& m, const std::string& file, const std::string& path, 
     if (!std::isfinite(v))
       DIAG_PRINT_ERROR(m, "Dataset value is not a finite number", "  File: " + name,
                        "  Path: " + std::string(rtrim(path)), "  Cell: " + std::to_string(index));
+    if (!geo_depth_plausible(v))
+      DIAG_PRINT_ERROR(m, "Dredge area value out of range", "  File: " + name, "  Path: " + std::string(rtrim(path)),
+                       "  Cell: " + std::to_string(index) + "  Value: " + in_number_text(v),
+                       "  An area value (a depth or a selection) lies within +-1e5.");
     s.cell.push_back(cell);
     s.value.push_back(v);
     s.index.push_back(index);
@@ -197,8 +205,7 @@ Selection read_area(Model& m, const std::string& file, const std::string& path, 
     }
   } else if (ext == "txt") {
     Array<float> cells(geo.ncellsD);
-    int st = 0;
-    READSCALTXT(m, name, cells, st);
+    read_scalar_text_bounded(m, name, cells, kGeoMaxDepth, "dredge area value (a depth or a selection)");
     select_cells(cells);
   } else {
     DIAG_PRINT_ERROR(m, "Unsupported dredge dataset file: " + name,

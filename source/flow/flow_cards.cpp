@@ -330,6 +330,12 @@ bool run_control_cards(Model& m, CardStream& cs, std::string_view card, bool msg
                            "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
       com.nthreads = 1;
     }
+    // More threads than the machine runs at once only crowd it (a count in
+    // the millions would try to start them all): the count is capped, said.
+    if (com.nthreads > com.maxthreads && msgflag)
+      DIAG_PRINT_WARNING(m, "Thread count above what this machine runs: " + std::to_string(com.nthreads),
+                         "  " + std::to_string(com.maxthreads) + " threads are used.",
+                         "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
     com.nthreads = std::min(com.nthreads, com.maxthreads);
   } else if (card == "SKEWNESS_CORRECTION") {
     CARD_BOOLEAN(m, cs, com.skewcor, ierr);

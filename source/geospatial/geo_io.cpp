@@ -1,6 +1,9 @@
 #include "geospatial/geo_io.h"
 
+#include <cmath>
+
 #include "core/model.h"
+#include "input/series_checks.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 
@@ -32,6 +35,12 @@ void geo_check_cell_count(Model& m, long ncells, long ncellsD, int nmaxfaces, st
                        ", face slots: " + std::to_string(ncellsD) + " x " + std::to_string(nmaxfaces),
                    "  At most " + std::to_string(kGeoMaxCells) + " cells and " + std::to_string(kGeoMaxFaceSlots) +
                        " face slots can be numbered");
+}
+
+bool geo_depth_plausible(float d) { return std::isfinite(d) && std::fabs(d) <= kGeoMaxDepth; }
+
+std::string geo_depth_refused(std::string_view which, float d) {
+  return "  Depth " + std::string(which) + " lies beyond +-1e5 m: " + in_number_text(d);
 }
 
 bool geo_path_is_absolute(std::string_view path) {

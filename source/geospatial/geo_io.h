@@ -29,6 +29,16 @@ constexpr long kGeoMaxFaceSlots = 2147483647L;
 // fit the numbering.  Called with the counts before anything is sized by them.
 void geo_check_cell_count(Model& m, long ncells, long ncellsD, int nmaxfaces, std::string_view file);
 
+// The largest magnitude of a depth (or bed elevation) a grid may hold [m]:
+// ten times the deepest ocean trench.  A value beyond it is a corrupt number,
+// not a depth (the land marker -999 lies well inside).
+constexpr float kGeoMaxDepth = 1.0e5f;
+// Whether d can be a depth: finite and within kGeoMaxDepth either way.
+bool geo_depth_plausible(float d);
+// The detail line of a depth that is refused: "  Depth <which> lies beyond
+// +-1e5 m: <value>".
+std::string geo_depth_refused(std::string_view which, float d);
+
 // Whether a path is absolute (a leading separator or a drive letter).
 bool geo_path_is_absolute(std::string_view path);
 

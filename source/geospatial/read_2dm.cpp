@@ -277,6 +277,8 @@ void second_pass(Model& m, const std::string& file) {
       if (st != ReadStatus::ok)
         DIAG_PRINT_ERROR(m, "Problem reading mesh node", "  ND needs a node id, x, y and z", value_detail(r, st, what),
                          "  File: " + file, "  Line: " + INT2STR(in.number()));
+      if (!geo_depth_plausible(xyz[2]))
+        line_error(m, "Problem reading mesh node", geo_depth_refused("z of the node", xyz[2]), file, in.number());
       ++nd;
       if (id < 1 || id > geo.nnodes)
         line_error(m, "Mesh node id outside " + range_text(geo.nnodes), "  Node: " + INT2STR(id), file, in.number());

@@ -242,6 +242,14 @@ struct CartReader {
     block(b, n, coord, check, [](Array<float>& a, long k, float c) { a(k) = c; });
   }
 
+  // Depths: a number beyond any depth on Earth is a corrupt value.
+  void depths(const Block& b, Array<float>& a, long n) {
+    auto check = [&](long k, float d, int ln) {
+      if (!geo_depth_plausible(d)) fail(b.problem, ln, geo_depth_refused(std::to_string(k), d));
+    };
+    block(b, n, a, check, [](Array<float>& arr, long k, float v) { arr(k) = v; });
+  }
+
   template <class T>
   void values(const Block& b, Array<T>& a, long n) {
     block(b, n, a, [](long, T, int) {}, [](Array<T>& arr, long k, T v) { arr(k) = v; });
@@ -338,7 +346,7 @@ void READ_GRID_CART(Model& m) {
     } else if (key == "GRID_DEPTHS_BEGIN") {
       rd.check_block(key, rd.have_depth, std::min(geo.ni, geo.nj));
       rd.depth_count = static_cast<long>(geo.ni) * geo.nj;
-      rd.values({kBadDepths, {"GRID_DEPTHS_END"}, cells()}, geo.depthfull, rd.depth_count);
+      rd.depths({kBadDepths, {"GRID_DEPTHS_END"}, cells()}, geo.depthfull, rd.depth_count);
     } else if (key == "GRID_ACTIVITY_BEGIN" || key == "GRID_ACTIVE_BEGIN") {
       rd.check_block(key, rd.have_activity, std::min(geo.ni, geo.nj));
       rd.activity_count = static_cast<long>(geo.ni) * geo.nj;

@@ -137,6 +137,9 @@ std::vector<TelRecord> geo_read_tel_file(Model& m, const std::string& file) {
     get(c.depth, "depth");
     if (!fault.empty())
       tel_error(m, file, "  Cell record " + INT2STR(k) + " cannot be read (line " + INT2STR(line) + ")", fault);
+    if (!geo_depth_plausible(c.depth))
+      tel_error(m, file, "  Cell record " + INT2STR(k) + " (line " + INT2STR(line) + ")",
+                geo_depth_refused("of the cell", c.depth));
     // The position of a record is its cell's number, which the neighbour
     // slots refer to: an id out of order means a record lost or doubled.
     if (c.id != k)

@@ -1,5 +1,7 @@
 // Per-cell text files: a count line, then one value (or x y pair) per
 // full-grid cell.
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "core/model.h"
 #include "input/in_full_grid.h"
 #include "input/in_lib.h"
+#include "input/series_checks.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 
@@ -15,8 +18,10 @@ namespace zeb {
 namespace {
 
 // Reads the file's ncellsfull entries of ndim components each into full
-// (entry-major: the components of an entry together).
-void read_cell_text(Model& m, const std::string& file, int ndim, float* full) {
+// (entry-major: the components of an entry together).  A value beyond
+// +-limit stops the run (quantity names what the values are).
+void read_cell_text(Model& m, const std::string& file, int ndim, float* full,
+                    float limit = std::numeric_limits<float>::infinity(), const std::string& quantity = "") {
   const std::string name(rtrim(file));
   CardStream cs;
   if (!cs.open(name)) diag_file_error(m, cs.problem(), "Could not open file: ", name);
@@ -35,6 +40,11 @@ void read_cell_text(Model& m, const std::string& file, int ndim, float* full) {
       DIAG_PRINT_ERROR(m, "Problem reading values in file: ", name,
                        "  Value " + std::to_string(k / ndim + 1) + " of " + std::to_string(n) + ", line " +
                            std::to_string(cs.line_number()));
+    else if (std::fabs(full[k]) > limit)
+      DIAG_PRINT_ERROR(m, "Value out of range in file: ", name,
+                       "  Value " + std::to_string(k / ndim + 1) + " of " + std::to_string(n) + ", line " +
+                           std::to_string(cs.line_number()) + ": " + in_number_text(full[k]),
+                       "  A " + quantity + " lies within +-" + in_number_text(limit) + ".");
   // Nothing follows the values: a surplus value (or a count line written
   // twice) would shift every value by a cell and drop the last ones.
   constexpr long kCounted = 1000000;  // surplus items counted at most
@@ -62,8 +72,13 @@ void read_cell_text(Model& m, const std::string& file, int ndim, float* full) {
 
 void READSCALTXT(Model& m, const std::string& file, Array<float>& var, int& status) {
   status = 0;
+  read_scalar_text_bounded(m, file, var, std::numeric_limits<float>::infinity(), "value");
+}
+
+void read_scalar_text_bounded(Model& m, const std::string& file, Array<float>& var, float limit,
+                              const std::string& quantity) {
   Array<float> full(m.geo.ncellsfull);
-  read_cell_text(m, file, 1, full.data());
+  read_cell_text(m, file, 1, full.data(), limit, quantity);
   in_full_to_cells(m, full, var);
 }
 

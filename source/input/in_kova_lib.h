@@ -18,10 +18,14 @@
 //    4  the step's time could not be read (warning); values delivered
 //    5  the reference time could not be read (warning); values delivered
 //   <0  the library's status: the values could not be read
-// A file that cannot be opened stops the run.
+// A file that cannot be opened stops the run, and so do times that cannot be
+// meant (see in_kova_checked_times), whichever step the reader reads.
 #pragma once
 
+#include <hdf5.h>
+
 #include <string>
+#include <vector>
 
 #include "core/array.h"
 
@@ -56,6 +60,15 @@ void READSCALTIMEH5(Model& m, const std::string& file, const std::string& path, 
                     double& reftime, int& status);
 void READVECTIMEH5(Model& m, const std::string& file, const std::string& path, float time, Array<float>& x,
                    Array<float>& y, double& reftime, int& status);
+
+// The step times of the open dataset group gid, checked: the run stops
+// unless "Times" is there with as many entries as "Values" has rows (at least
+// one), every time finite and none below the one before.  False, with times
+// empty, when the times are there in that count but are not numbers (the
+// readers then go on with status 4).  file and path name the dataset in the
+// messages.
+bool in_kova_checked_times(Model& m, hid_t gid, const std::string& file, const std::string& path,
+                           std::vector<double>& times);
 
 // What the group at path holds in place of readable values, for the message
 // of a caller whose reader returned a negative status, e.g.

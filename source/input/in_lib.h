@@ -85,6 +85,10 @@ void READ_TSD(Model& m, const std::string& file, std::string& title, std::string
 // number to a line.  They are brought onto the active cells (meshes: the mean
 // of each cell's nodes); dummy cells are not written.  status is 0.
 void READSCALTXT(Model& m, const std::string& file, Array<float>& var, int& status);
+// The same, for a quantity whose values cannot lie beyond +-limit: a value
+// beyond it stops the run naming the line (quantity names it, "depth").
+void read_scalar_text_bounded(Model& m, const std::string& file, Array<float>& var, float limit,
+                              const std::string& quantity);
 void READVECTXT(Model& m, const std::string& file, Array<float>& vx, Array<float>& vy, int& status);
 
 }  // namespace zeb

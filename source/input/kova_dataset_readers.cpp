@@ -14,6 +14,7 @@
 #include "input/series_checks.h"
 #include "kova/kova.h"
 #include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
 
 namespace zeb {
 
@@ -34,8 +35,8 @@ struct Read {
   float want = 0.0f;        // requested time (nearest)
   bool path_fatal = false;  // a path that cannot be opened stops the run
   bool values_fatal = false;
-  const char* values_message = "";
   bool vector_messages = false;  // the vector readers' texts end with a blank
+  const char* values_message = "";
   bool step_line_on_stamp = false;
 
   int nsteps = 0;
@@ -74,38 +75,20 @@ void check_components(Model& m, KovaInput& in) {
                    " " + std::string("  Components per value:") + list_directed(c));
 }
 
-void read_step_count(Model& m, KovaInput& in, Read& r) {
-  int st = 0;
-  KV_GET_DATASET_NUM_TIMES(in.group_id(), r.nsteps, st);
-  if (st < 0)
-    DIAG_PRINT_ERROR(m, r.vector_messages ? "Could not read number of times from " : "Could not read number of times from",
-                     in.file_line(), in.path_line());
-}
-
 // Stored times are finite and do not decrease: the last step is the latest
 // state, and a step found by its time is the one meant.
-void check_times(Model& m, KovaInput& in, const std::vector<double>& times) {
+void check_times(Model& m, const std::string& file_line, const std::string& path_line,
+                 const std::vector<double>& times) {
   for (std::size_t i = 0; i < times.size(); ++i) {
     const int step = static_cast<int>(i) + 1;
     if (!std::isfinite(times[i]))
-      DIAG_PRINT_ERROR(m, "Dataset time is not a finite number:", in.file_line(), in.path_line(),
-                       KovaInput::step_line(step), " " + std::string("  Time: ") + in_number_text(times[i]));
+      DIAG_PRINT_ERROR(m, "Dataset time is not a finite number:", file_line, path_line, KovaInput::step_line(step),
+                       " " + std::string("  Time: ") + in_number_text(times[i]));
     if (i > 0 && times[i] < times[i - 1])
-      DIAG_PRINT_ERROR(m, "Dataset times decrease:", in.file_line(), in.path_line(), KovaInput::step_line(step),
+      DIAG_PRINT_ERROR(m, "Dataset times decrease:", file_line, path_line, KovaInput::step_line(step),
                        " " + std::string("  Time: ") + in_number_text(times[i]) + " after " +
                            in_number_text(times[i - 1]));
   }
-}
-
-// All step times; false when they cannot be read.
-bool read_times(Model& m, KovaInput& in, int nsteps, std::vector<double>& times) {
-  if (nsteps < 1) return false;
-  times.assign(static_cast<std::size_t>(nsteps), 0.0);
-  int st = 0;
-  KV_GET_DATASET_TIMES(in.group_id(), nsteps, times.data(), st);
-  if (st < 0) return false;
-  check_times(m, in, times);
-  return true;
 }
 
 // Every value that reaches a cell is a finite number.
@@ -154,8 +137,13 @@ bool read_dataset(Model& m, const std::string& file, const std::string& path, Re
   check_value_count(m, in);
   if (r.ncomp == 2) check_components(m, in);
 
+  int st0 = 0;
+  // Every reader checks the times, also one that reads a fixed step: a
+  // dataset whose times are broken is broken as a whole.  Times stored in the
+  // right count but not as numbers are the one fault a reader goes on with.
   std::vector<double> times;
-  bool times_ok = true;
+  const bool times_ok = in_kova_checked_times(m, in.group_id(), in.file(), in.path(), times);
+  r.nsteps = static_cast<int>(times.size());
   switch (r.pick) {
     case Pick::first:
       r.step = 1;
@@ -163,15 +151,14 @@ bool read_dataset(Model& m, const std::string& file, const std::string& path, Re
     case Pick::given:
       break;
     case Pick::last:
-      read_step_count(m, in, r);
+      KV_GET_DATASET_NUM_TIMES(in.group_id(), r.nsteps, st0);
       r.step = r.nsteps;
       break;
     case Pick::nearest: {
-      read_step_count(m, in, r);
-      times_ok = read_times(m, in, r.nsteps, times);
       double best = 0.0;
       r.step = times_ok ? nearest_step(times, r.want, best) : 1;
       if (!times_ok) {
+        KV_GET_DATASET_NUM_TIMES(in.group_id(), r.nsteps, st0);
         DIAG_PRINT_WARNING(m, r.vector_messages ? "Could not read times from " : "Could not read times from",
                            in.file_line(), in.path_line(), KovaInput::step_line(r.nsteps));
         r.status = 4;
@@ -204,11 +191,7 @@ bool read_dataset(Model& m, const std::string& file, const std::string& path, Re
 
   // The time of the step and the reference time.
   if (r.pick == Pick::given || r.pick == Pick::last) {
-    int nsteps = r.nsteps;
-    int stc = 0;
-    if (r.pick == Pick::given) KV_GET_DATASET_NUM_TIMES(in.group_id(), nsteps, stc);
-    times_ok = stc >= 0 && read_times(m, in, nsteps, times) && r.step >= 1 && r.step <= nsteps;
-    if (times_ok) {
+    if (times_ok && r.step >= 1 && r.step <= r.nsteps) {
       r.time = static_cast<float>(times[static_cast<std::size_t>(r.step - 1)]);
     } else {
       r.time = kUnread;
@@ -241,6 +224,32 @@ void deliver(const Model& m, const std::vector<float>& full, Array<float>& x, Ar
 }
 
 }  // namespace
+
+bool in_kova_checked_times(Model& m, hid_t gid, const std::string& file, const std::string& path,
+                           std::vector<double>& times) {
+  const std::string fl = " " + std::string("  File: ") + std::string(rtrim(file));
+  const std::string pl = " " + std::string("  Path: ") + std::string(rtrim(path));
+  int nsteps = 0, rows = 0, st = 0;
+  times.clear();
+  KV_GET_DATASET_NUM_TIMES(gid, nsteps, st);
+  if (st < 0)
+    DIAG_PRINT_ERROR(m, "Dataset has no readable times:", fl, pl, " " + std::string("  The group holds: ") +
+                                                                     kova_dataset_description(gid));
+  KV_GET_DATASET_NUM_VALUE_ROWS(gid, rows, st);
+  if (st >= 0 && rows != nsteps)
+    DIAG_PRINT_ERROR(m, "Dataset steps do not match its times:", fl, pl,
+                     " " + std::string("  Times:") + list_directed(nsteps) + "  Rows of values:" + list_directed(rows),
+                     " " + std::string("  Every stored step has one time."));
+  if (nsteps < 1) DIAG_PRINT_ERROR(m, "Dataset holds no time step:", fl, pl);
+  times.assign(static_cast<std::size_t>(nsteps), 0.0);
+  KV_GET_DATASET_TIMES(gid, nsteps, times.data(), st);
+  if (st < 0) {
+    times.clear();
+    return false;
+  }
+  check_times(m, fl, pl, times);
+  return true;
+}
 
 std::string in_kova_dataset_held(const std::string& file, const std::string& path) {
   KovaInput in(file, path);

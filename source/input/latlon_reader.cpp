@@ -2,11 +2,13 @@
 // CELL_LONGITUDES: a float property of a KOVA file, or a text column file.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/card_stream.h"
 #include "core/fortran_format.h"
+#include "core/text_file.h"
 #include "core/model.h"
 #include "input/grid_inputs.h"
 #include "input/in_full_grid.h"
@@ -51,6 +53,13 @@ bool fixed_field(std::string_view field, float& value) {
   if (mant.find('.') == std::string::npos) exponent -= kImpliedDecimals;
   value = static_cast<float>(v * std::pow(10.0, static_cast<double>(exponent)));
   return true;
+}
+
+// The text without its leading and trailing blanks and tabs.
+std::string_view trim_space(std::string_view t) {
+  const auto first = t.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return t.substr(first, t.find_last_not_of(" \t") - first + 1);
 }
 
 struct Words {
@@ -103,6 +112,22 @@ void read_text_values(Model& m, const std::string& file, const Words& w, Array<f
       DIAG_PRINT_ERROR(m, std::string("Problem reading ") + w.single + " file: ", file,
                        "  at line " + std::to_string(line + 1) + ", value " + std::to_string(k));
   }
+  // Nothing follows the last value (the columns after a field's ten belong
+  // to it): a surplus value, or a line written twice, would shift the values
+  // by a cell and drop the last ones.
+  const int last_line = first_line + (n - 1) / kPerLine;
+  const std::size_t rest = n < 1 ? 0 : static_cast<std::size_t>(((n - 1) % kPerLine) * kFieldStep + kFieldStep);
+  for (int line = n < 1 ? first_line : last_line; line < static_cast<int>(lines.size()); ++line) {
+    const std::string& text = lines[static_cast<std::size_t>(line)];
+    const std::string_view after =
+        line == last_line && n >= 1 ? std::string_view(text).substr(std::min(rest, text.size())) : text;
+    const std::string_view more = trim_space(after);
+    if (!more.empty())
+      DIAG_PRINT_ERROR(m, std::string("Wrong number of values in ") + w.single + " file: " + file,
+                       "  The count line gives " + std::to_string(n) + " cells, but more follows on line " +
+                           std::to_string(line + 1) + ": " + std::string(more.substr(0, 40)) + ".",
+                       "  Every full-grid cell takes exactly one value; a line written twice shifts them all.");
+  }
   // The file read whole, its values are checked in order.
   for (int k = 1; k <= n; ++k) {
     const int line = first_line + (k - 1) / kPerLine;
@@ -111,10 +136,20 @@ void read_text_values(Model& m, const std::string& file, const Words& w, Array<f
   }
 }
 
-// False when the property cannot be read.
-bool read_kova_values(const std::string& file, const std::string& group, const std::string& name, Array<float>& work) {
+// False when the property cannot be read; a file that cannot be opened stops
+// the run (card: the card that named it, value: what the card gave).
+bool read_kova_values(Model& m, const std::string& file, const std::string& group, const std::string& name,
+                      const char* card, Array<float>& work) {
   KovaInput in(file, group);
-  if (in.open_file() < 0 || in.open_group(group) < 0) return false;
+  if (in.open_file() < 0) {
+    std::ifstream probe;
+    std::string problem = open_input_file(file, probe);
+    if (problem.empty()) problem = "is not a KOVA file";
+    diag_file_error(m, problem, "Could not open file: " + file,
+                    std::string("  The card ") + card + " reads the dataset " + name + " of group " + group +
+                        " from it.");
+  }
+  if (in.open_group(group) < 0) return false;
   int st = 0;
   KV_READ_PROPERTY_FLOAT(in.group_id(), name, static_cast<int>(work.size()), work.data(), st);
   return st >= 0;
@@ -137,7 +172,7 @@ void READ_LATLON_DATASET(Model& m, Array<float>& values, std::string_view name) 
     // The group is the path up to its last "/"; the cut path is kept.
     const auto slash = path.rfind('/');
     if (slash != std::string::npos) path = path.substr(0, slash + 1);
-    if (!read_kova_values(file, path, lat ? "Lats" : "Lons", work)) {
+    if (!read_kova_values(m, file, path, lat ? "Lats" : "Lons", lat ? "CELL_LATITUDES" : "CELL_LONGITUDES", work)) {
       DIAG_PRINT_WARNING(m, std::string("Error reading all ") + w.plural + " - setting " + w.single + " to zero.",
                          "  File: " + file, "  Path: " + path);
       if (static_cast<long>(values.size()) < geo.ncells) values.allocate(geo.ncellsD);

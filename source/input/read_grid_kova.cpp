@@ -2,10 +2,13 @@
 // depths, numbered by GEO_CART like a ".cart" grid.  Every library status is
 // checked: a grid that cannot be read completely stops the run.
 #include <string>
+#include <vector>
 
 #include "core/model.h"
+#include "geospatial/geo_io.h"
 #include "geospatial/geo_setup.h"
 #include "input/grid_inputs.h"
+#include "input/in_kova_lib.h"
 #include "input/kova_input.h"
 #include "kova/kova.h"
 #include "utilities/diag_lib.h"
@@ -87,10 +90,16 @@ void READ_GRID_KOVA(Model& m) {
               "The bathymetry dataset " + depthpath + " holds " + std::to_string(n) + " values a step, the grid " +
                   std::to_string(geo.ncellsfull) + " cells",
               0);
+  std::vector<double> times;
+  in_kova_checked_times(m, in.group_id(), file, depthpath, times);
   geo.depthfull.allocate(geo.ncellsfull);
   KV_READ_SCALAR_VALUES_TIMESTEP(in.group_id(), 1, geo.ncellsfull, geo.depthfull.data(), st);
   if (st < 0) grid_fail(m, file, "Could not read time step 1 of the bathymetry dataset " + depthpath, st);
   in.close();
+  for (int k = 1; k <= geo.ncellsfull; ++k)
+    if (!geo_depth_plausible(geo.depthfull(k)))
+      DIAG_PRINT_ERROR(m, "Problem reading water depths", "  File: " + file, "  Path: " + depthpath,
+                       geo_depth_refused("of full-grid cell " + std::to_string(k), geo.depthfull(k)));
 
   GEO_CART(m);
 }

@@ -176,6 +176,8 @@ void KV_GET_DATASET_NUM_TIMES(hid_t gid, int& num_times, int& error);
 void KV_GET_DATASET_NUMVALS(hid_t gid, int& num_values, int& error);
 void KV_GET_DATASET_NUMACTIVE(hid_t gid, int& num_active, int& error);
 void KV_GET_DATASET_NUMCOMPONENTS(hid_t gid, int& num_components, int& error);
+// Rows of "Values" (stored steps), whatever the times say.
+void KV_GET_DATASET_NUM_VALUE_ROWS(hid_t gid, int& rows, int& error);
 void KV_GET_DATASET_TIME_UNITS(hid_t gid, std::string& units, int& error);
 void KV_GET_DATASET_TIMES(hid_t gid, int n, double* times, int& error);
 void KV_GET_DATASET_MINS(hid_t gid, int n, float* mins, int& error);

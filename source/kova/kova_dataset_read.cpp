@@ -90,6 +90,16 @@ void KV_GET_DATASET_NUMVALS(hid_t gid, int& num_values, int& error) {
   error = count_values(gid, num_values);
 }
 
+void KV_GET_DATASET_NUM_VALUE_ROWS(hid_t gid, int& rows, int& error) {
+  const int kind = dataset_kind(gid);
+  Handle dset;
+  DsetInfo info;
+  error = kind == 0 ? KV_ERR_SHAPE : open_values(gid, kind, kind + 1, dset, info);
+  if (error < 0) return;
+  rows = static_cast<int>(info.dims[0]);
+  error = 1;
+}
+
 void KV_GET_DATASET_NUMACTIVE(hid_t gid, int& num_active, int& error) {
   if (dataset_kind(gid) == 0) { error = KV_ERR_SHAPE; return; }
   if (!dataset_exists(gid, "Active")) { num_active = 0; error = 1; return; }

@@ -111,6 +111,8 @@ std::string base_and_ext(const std::string& path) {
   return name + "." + ext;
 }
 
+constexpr float kMaxCardVersion = 100.0f;
+
 void version_scan(Model& m) {
   CardStream cs;
   if (!cs.open(m.run.ctlfile)) return;
@@ -119,6 +121,13 @@ void version_scan(Model& m) {
     if (card.substr(0, 11) == "ZEB_VERSION") {
       float v = m.run.cardversion;
       card_read_required(m, cs, v);
+      // The version picks file layouts (below 3.8, at 5 and above): a version
+      // that is not a positive number of a sane size was not meant.
+      if (!(v > 0.0f && v <= kMaxCardVersion))
+        DIAG_PRINT_ERROR(m, "Invalid card-file version: " + list_directed(v),
+                         "  ZEB_VERSION gives the version the card file was written for, a positive number such "
+                         "as 5.2 (at most 100).",
+                         "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
       m.run.cardversion = v;
       break;
     }

@@ -4,6 +4,7 @@
 // examples, or one of the mutation cases under tests/mutation_cases, with one
 // input spoiled.
 #include <gtest/gtest.h>
+#include <hdf5.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -69,6 +70,30 @@ Spoil heat_data(const std::string& name, const std::vector<float>& values,
   };
 }
 
+// Rewrites the array `name` of an HDF5 file (a full path in the file) with
+// the given dimensions and values, stored as doubles (Times) or floats.
+Spoil rewrite_h5_array(const std::string& file, const std::string& name, const std::vector<hsize_t>& dims,
+                       const std::vector<double>& values, bool doubles) {
+  return [=](const std::string& dir) {
+    const hid_t fid = H5Fopen((dir + "/" + file).c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(fid, 0) << file;
+    ASSERT_GE(H5Ldelete(fid, name.c_str(), H5P_DEFAULT), 0) << name;
+    const hid_t space = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
+    const hid_t type = doubles ? H5T_NATIVE_DOUBLE : H5T_NATIVE_FLOAT;
+    const hid_t dset = H5Dcreate2(fid, name.c_str(), type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    ASSERT_GE(dset, 0) << name;
+    const std::vector<float> floats(values.begin(), values.end());
+    if (!values.empty()) {
+      EXPECT_GE(H5Dwrite(dset, type, H5S_ALL, H5S_ALL, H5P_DEFAULT,
+                         doubles ? static_cast<const void*>(values.data()) : static_cast<const void*>(floats.data())),
+                0);
+    }
+    H5Dclose(dset);
+    H5Sclose(space);
+    H5Fclose(fid);
+  };
+}
+
 constexpr const char* kOutputCase = "tests/mutation_cases/output";
 constexpr const char* kBoundaryCase = "tests/mutation_cases/boundaries";
 constexpr const char* kFlowCase = "tests/mutation_cases/flow_cards";
@@ -78,6 +103,9 @@ constexpr const char* kBoundarySetupCase = "tests/mutation_cases/boundary_setup"
 constexpr const char* kBoundaryMeshCase = "tests/mutation_cases/boundary_mesh";
 constexpr const char* kTidalDatabaseCase = "tests/mutation_cases/tidal_database";
 constexpr const char* kMetSingleCase = "tests/mutation_cases/met_single";
+constexpr const char* kDredgeCase = "tests/mutation_cases/dredge";
+constexpr const char* kSedimentCase = "tests/mutation_cases/sediment";
+constexpr const char* kRollerCase = "tests/mutation_cases/roller";
 
 // Rewrites the velocity series of the boundary set-up case with the "Right"
 // values of its second cell missing.
@@ -694,6 +722,46 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        replace_text("storm.pre", "DT=202001010200", "DT=-1"),
        {"Problem reading Oceanweather Pressure File", "storm.pre, line 5",
         "The record header has no readable date in columns 69-80 (yyyymmddhhmm)"}},
+      // Dataset times and counts, depths and values no input can mean.
+      {"dredge area dataset with no times",
+       kDredgeCase,
+       rewrite_h5_array("dredge.h5", "/Datasets/Berth/Times", {0}, {}, true),
+       {"Dataset steps do not match its times:", "File: dredge.h5", "Path: Datasets/Berth",
+        "Times:           0  Rows of values:           1"}},
+      {"bed dataset time of infinity",
+       kSedimentCase,
+       rewrite_h5_array("bed.h5", "/Datasets/D84/Times", {1}, {HUGE_VAL}, true),
+       {"Dataset time is not a finite number:", "File: bed.h5", "Path: Datasets/D84", "Time: inf"}},
+      {"roughness dataset of two rows of values and one time",
+       kKovaRoughCase,
+       rewrite_h5_array("rough.h5", "/Datasets/Roughness/Values", {2, 60}, std::vector<double>(120, 0.02), false),
+       {"Dataset steps do not match its times:", "File: rough.h5", "Path: Datasets/Roughness",
+        "Times:           1  Rows of values:           2"}},
+      {"latitude dataset path in a model-parameter file that is not there",
+       kFlowCase,
+       set_line("flow.zbcards", "CELL_LATITUDES", "CELL_LATITUDES \"/\""),
+       {"Could not open file: ", "The card CELL_LATITUDES reads the dataset Lats of group / from it."}},
+      {"latitude line written twice",
+       kFlowCase,
+       [](const std::string& dir) {
+         std::string text = read_file(dir + "/lat.txt");
+         const std::size_t at = text.find("\n    29.025") + 1, end = text.find('\n', at) + 1;
+         write_file(dir + "/lat.txt", text.insert(at, text.substr(at, end - at)));
+       },
+       {"Wrong number of values in latitude file: lat.txt", "more follows on line 4: 29.035",
+        "Every full-grid cell takes exactly one value"}},
+      {"grid depth of 2147483648 m",
+       kRollerCase,
+       set_line("basin.cart", "2.333", "2147483648"),
+       {"Problem reading water depths", "basin.cart", "Depth 2 lies beyond +-1e5 m: 2.14748e+09"}},
+      {"dredge placement value of 9.2e18",
+       "channel_dredge",
+       replace_text("offshore.txt", "0.000", "9223372036854775808"),
+       {"Value out of range in file:", "offshore.txt", "Value 1 of 100, line 2: 9.22337e+18"}},
+      {"card-file version of -1e38",
+       "basin",
+       set_line(basin, "ZEB_VERSION", "ZEB_VERSION -1e38"),
+       {"Invalid card-file version: ", "ZEB_VERSION gives the version the card file was written for"}},
   };
   for (const auto& c : cases) expect_bad_case_stops(c);
 }

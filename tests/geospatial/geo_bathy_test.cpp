@@ -240,8 +240,15 @@ TEST(GeoBathy, UnreadableDatasetStopsTheRun) {
     H5Dclose(d);
     H5Gclose(g);
     H5Fclose(f);
-    // Step 1 is read with its time; step 2, read to bracket the start, is not.
-    expect_lines(b.stop_lines([&] { GEO_INIT_BATHYDATA(b.m); }), file, kPath, 2);
+    // Three rows of values against one time: the dataset is refused before
+    // any step is read.
+    const std::vector<std::string> lines = b.stop_lines([&] { GEO_INIT_BATHYDATA(b.m); });
+    const KovaInput in(file, kPath);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], " ERROR: Dataset steps do not match its times:");
+    EXPECT_EQ(lines[1], " " + in.file_line());
+    EXPECT_EQ(lines[2], " " + in.path_line());
+    EXPECT_NE(lines[3].find("Times:           1  Rows of values:           3"), std::string::npos) << lines[3];
   }
 }
 
