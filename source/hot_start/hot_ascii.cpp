@@ -367,6 +367,7 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
         break;
       case HotKind::wet:
         for (int i = 1; i <= n; ++i) flow.iwet(i) = static_cast<int>(value(i));
+        hot.hotwet = flow.iwet;
         hot.hotwetread = true;
         break;
       case HotKind::flux:

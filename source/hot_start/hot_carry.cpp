@@ -3,6 +3,13 @@
 // goes on as the uninterrupted one would.
 //
 // Datasets (path <path><name>, one step at the state's time):
+//   Flux1 ... FluxN      flux of face slot k of every cell: the next step's
+//                        first convection coefficients use them         m^3/s
+//   Water_Pressure_Gradient  (dpx, dpy) of the step's last iteration: the
+//                        face levels at walls extrapolate with it, and
+//                        the next step's first momentum sources use it  m/s^2
+//   Wet                  iwet of the step as 0.0 / 1.0: the next step finds the
+//                        cells that have just become wet against them     -
 //   Held_Water_Depth     hheld as the next step sees it: h = p/g - zb on wet
 //                        cells, the depth held when it dried on dry ones  m
 //   Depth                -zb, when dredging moves the bed without sediment
@@ -245,6 +252,13 @@ void hot_write_kova_carried(Model& m, const std::string& file, const std::string
   const auto& geo = m.geo;
   const int n = geo.ncellsD;
   Array<float> work(n);
+  for (int i = 1; i <= n; ++i) work(i) = static_cast<float>(flow.iwet(i));
+  WRITESCALH5(m, file, path, "Wet", work, "none", t, 1);
+  WRITEVECH5(m, file, path, "Water_Pressure_Gradient", flow.dpx, flow.dpy, "m/s^2", t, 1);
+  for (int k = 1; k <= geo.nmaxfaces; ++k) {
+    for (int i = 1; i <= n; ++i) work(i) = flow.flux(k, i);
+    WRITESCALH5(m, file, path, "Flux" + std::to_string(k), work, "m^3/s", t, 1);
+  }
   // The water held as the next step sees it: the move to the new time level
   // gives every wet cell its depth.
   for (int i = 1; i <= n; ++i) work(i) = flow.iwet(i) == 1 ? flow.p(i) * flow.gravinv - geo.zb(i) : flow.hheld(i);
@@ -285,6 +299,16 @@ void hot_read_kova_carried(Model& m, const std::string& file, const std::string&
     return status >= 0;
   };
 
+  if (!hot.hotwetread) missing.push_back(base + "Wet");
+  if (!hot.hotfluxread) missing.push_back(base + "Flux1");
+  hot.hotdpx.allocate(n);
+  hot.hotdpy.allocate(n);
+  READVECLASTH5(m, file, base + "Water_Pressure_Gradient", nsteps, hot.hotdpx, hot.hotdpy, reftime, time, status);
+  if (status < 0) {
+    missing.push_back(base + "Water_Pressure_Gradient");
+    hot.hotdpx.deallocate();
+    hot.hotdpy.deallocate();
+  }
   hot.hotheld.allocate(n);
   hot.hotheldread = read("Held_Water_Depth", hot.hotheld);
   if (!hot.hotheldread) hot.hotheld.deallocate();
@@ -350,6 +374,18 @@ void hot_restore_carried(Model& m) {
     for (int j = 1; j <= s.tg.tgstart(s.ntg); ++j) s.tg.tgopen(j) = hot.hotgateopen[static_cast<std::size_t>(j - 1)];
   hot.hotheld.deallocate();
   hot.hotgateopen.clear();
+  hot.hotwet.deallocate();
+}
+
+void hot_restore_gradient(Model& m) {
+  auto& hot = m.hot;
+  if (hot.hotdpx.allocated())
+    for (int i = 1; i <= m.geo.ncellsD; ++i) {
+      m.flow.dpx(i) = hot.hotdpx(i);
+      m.flow.dpy(i) = hot.hotdpy(i);
+    }
+  hot.hotdpx.deallocate();
+  hot.hotdpy.deallocate();
 }
 
 }  // namespace zeb

@@ -52,6 +52,9 @@ struct HOT_DEF {
   Array<float> hotheld;        // (ncellsD) the water held [m]
   bool hotbtkread = false;     // the total-load correction factors were read
   std::vector<int> hotgateopen;  // tide-gate cells open (1) or closed (0); empty: not read
+  Array<float> hotdpx, hotdpy;  // (ncellsD) pressure gradient of the step's last iteration; empty: not read
+  Array<int> hotwet;           // (ncellsD) wet/dry flags of the step the state closes, from the file
+                               // where it keeps them, else from the restored levels (HOT_INIT)
 };
 
 }  // namespace zeb

@@ -14,6 +14,7 @@
 #include "core/model.h"
 #include "hot_start/hot_lib.h"
 #include "dredge/dredge_lib.h"
+#include "boundaries/bnd_flow.h"
 #include "input/series_checks.h"
 #include "output/out_lib.h"
 #include "main/subsystems.h"
@@ -136,6 +137,13 @@ void HOT_INIT(Model& m) {
       flow.h(c) = flow.h(d) = std::max(hmin, flow.p(c) * gravinv - geo.zb(c));
     }
   }
+
+  // The flags of the step the state closes: the file's, else those the
+  // restored levels give.
+  if (!hot.hotwetread) hot.hotwet = flow.iwet;
+
+  // The ghost behind each wall face holds its cell's level, as the steps leave it.
+  BNDPRESDEPXTRAP(m, m.bnd.nbnd_wall, m.bnd.bnd_wall_cell, m.bnd.bnd_wall_face);
 
   // 7. The restored state is the previous time level too.
   FLOW_UPDATE(m);

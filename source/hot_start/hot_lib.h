@@ -87,6 +87,9 @@ void HOT_WRITE_KOVA(Model& m, const std::string& file, const std::string& path);
 void hot_write_kova_carried(Model& m, const std::string& file, const std::string& path, float t);
 void hot_read_kova_carried(Model& m, const std::string& file, const std::string& base);
 void hot_restore_carried(Model& m);
+// The pressure gradient the file keeps, put in place for the first face
+// levels of the continued run.
+void hot_restore_gradient(Model& m);
 void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix);
 
 }  // namespace zeb

@@ -200,6 +200,7 @@ void HOT_READ_KOVA(Model& m) {
       hot.hotwetread = true;
       DIAG_PRINT_MESSAGE(m, " Read wet/dry states: " + path);
       for (int i = 1; i <= n; ++i) flow.iwet(i) = static_cast<int>(work(i));
+      hot.hotwet = flow.iwet;
     }
   }
 

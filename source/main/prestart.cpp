@@ -222,20 +222,28 @@ void read_card_files(Model& m) {
 // built with the flags of the hydrodynamic set-up: they are rebuilt where the
 // first state differs from those, before the state becomes the previous level.
 // A hot start sets the flags of the restored state in between, so the caller
-// passes the flags the stencils were built with.
-void flow_start_state(Model& m, const Array<int>* built) {
+// passes the flags the stencils were built with, and the flags of the step
+// the restored state closes: against these the wet/dry update finds the
+// cells that have just become wet, as the uninterrupted run's next step does.
+void flow_start_state(Model& m, const Array<int>* built, const Array<int>* previous) {
   auto& flow = m.flow;
   const int ncells = m.geo.ncells;
   const int n = m.geo.ncellsD;
 
-  flow.iwet1 = built != nullptr ? *built : flow.iwet;
+  const Array<int> stencils = built != nullptr ? *built : flow.iwet;
+  flow.iwet1 = previous != nullptr ? *previous : stencils;
+  // The update closes the faces of the cells it dries: a second pass with
+  // ponding starts from the fluxes the state came with.
+  const Array<float, 2> flux = flow.flux;
   FLOW_WETDRY(m, 0);
   int ndry = 0;
   for (int i = 1; i <= ncells; ++i) ndry += flow.iwet(i) == 0 ? 1 : 0;
   if (ndry == ncells) {
     flow.ponding = true;
+    flow.flux = flux;
     FLOW_WETDRY(m, 0);
   }
+  flow.iwet1 = stencils;
   DER_UPDATE(m);
   flow.iwet1 = flow.iwet;
   flow_held_depths(m);
@@ -341,8 +349,11 @@ void PRESTART(Model& m) {
 
   // 14-17. The first wet/dry state, water level, bed slopes and face bed
   // levels; 18. the first evaluations of the flow state.
-  flow_start_state(m, &stencil_flags);
-  if (!hot.coldstart) hot_restore_carried(m);
+  flow_start_state(m, &stencil_flags, hot.coldstart ? nullptr : &hot.hotwet);
+  if (!hot.coldstart) {
+    hot_restore_carried(m);
+    hot_restore_gradient(m);
+  }
   FLOW_GRAD_INTERP(m);
   if (hot.coldstart || !hot.hotfluxread) FLOW_CONVFLUX(m);
   FRIC_EVAL(m);

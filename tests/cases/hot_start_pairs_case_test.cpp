@@ -7,11 +7,9 @@
 // model's reader), and every report file the runs append to is compared line
 // by line.  The bed's rounding remainder counts against the depth.
 //
-// Measured: both dredge cases end in the same state to 6e-7 (without
-// sediment bit for bit); the drying shore and the lagoon with its gate, weir
-// and culvert end within 4e-5 of their largest current (a few 1e-6 m/s), the
-// level and the reports within 1e-6: what the outer iterations of the first
-// continued step leave unconverged.
+// Measured: the dredge case without sediment and the drying shore end bit
+// for bit alike, the dredge case with sediment within 1e-6; the lagoon with
+// its gate, weir and culvert within 2e-5 of its largest current and salinity.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,11 +191,10 @@ TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
       {"channel_dredge_sand", "channel_dredge_sand", "channel_dredge_sand.zbcards", 12.0, 6.0, "",
        {"DredgeDetailsOpNum_1.csv"}, "Datasets/Total_Load_Correction"},
       {"shore", "", "shore.zbcards", 12.0, 9.0, "",
-       {"shore_eta.txt", "shore_u.txt", "shore_v.txt", "shore_eta.sp", "shore_uv.sp"}, "Datasets/Held_Water_Depth",
-       5e-5},
+       {"shore_eta.txt", "shore_u.txt", "shore_v.txt", "shore_eta.sp", "shore_uv.sp"}, "Datasets/Held_Water_Depth"},
       // The hot-start files in KOVA form (the example writes DEK ASCII output too).
       {"lagoon_structures", "lagoon_structures", "lagoon_structures.zbcards", 8.0, 4.0, "GLOBAL_SUPER_FILES OFF",
-       {}, "Datasets/Structures", 5e-5},
+       {}, "Datasets/Structures", 2.5e-5},
   };
   for (const Pair& p : pairs) {
     SCOPED_TRACE(p.name);
@@ -254,7 +251,9 @@ TEST(HotStartPairs, OlderFileStartsWithOneWarningNamingWhatItLacks) {
   const std::string text = python(
       "import h5py\n"
       "f = h5py.File('" + dir + "/SingleHotStart.h5', 'r+')\n"
-      "for n in ('Held_Water_Depth', 'Depth', 'Dredge_Bed_Change', 'Dredge_Operations'): del f['Datasets/' + n]\n"
+      "for n in ('Held_Water_Depth', 'Depth', 'Dredge_Bed_Change', 'Dredge_Operations', 'Wet',\n"
+      "          'Water_Pressure_Gradient') + tuple(k for k in f['Datasets'] if k.startswith('Flux')):\n"
+      "  del f['Datasets/' + n]\n"
       "print(sorted(f['Datasets'].keys()))\n",
       &status);
   ASSERT_EQ(status, 0) << text;
@@ -270,7 +269,8 @@ TEST(HotStartPairs, OlderFileStartsWithOneWarningNamingWhatItLacks) {
   std::string named;
   for (int k = w + 1; k < static_cast<int>(log.size()) && k <= w + 4; ++k) named += log[k] + "\n";
   for (const char* n : {"Datasets/Held_Water_Depth", "Datasets/Depth", "Datasets/Dredge_Bed_Change",
-                        "Datasets/Dredge_Operations"})
+                        "Datasets/Dredge_Operations", "Datasets/Wet", "Datasets/Flux1",
+                        "Datasets/Water_Pressure_Gradient"})
     EXPECT_NE(named.find(n), std::string::npos) << n << " in\n" << named;
   // The cold-start values: the bed of the grid, so the continued run cuts
   // the whole shoal again from 3 h (the first part's three hours are lost).
