@@ -55,8 +55,9 @@ std::string shore_grid() {
 
 void make_shore(const std::string& dir) {
   write_file(dir + "/shore.cart", shore_grid());
-  write_file(dir + "/speed.xys", "XYS 1 4 \"wind speed [m/s]\"\n0.0 20.0\n5.0 20.0\n6.0 20.0\n24.0 20.0\n");
-  write_file(dir + "/dir.xys", "XYS 1 4 \"wind direction [deg]\"\n0.0 270.0\n5.0 270.0\n6.0 90.0\n24.0 90.0\n");
+  // A steady 20 m/s wind: the set-up dries the upwind shore before the split.
+  write_file(dir + "/speed.xys", "XYS 1 2 \"wind speed [m/s]\"\n0.0 20.0\n24.0 20.0\n");
+  write_file(dir + "/dir.xys", "XYS 1 2 \"wind direction [deg]\"\n0.0 270.0\n24.0 270.0\n");
   write_file(dir + "/shore.zbcards",
              "ZEB_VERSION 5.2\nGRID_FILE \"shore.cart\"\nHYDRO_TIMESTEP 60.0 sec\n"
              "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN 12.0 hrs\nDURATION_RAMP 0.5 hrs\n"

@@ -1,6 +1,7 @@
 // Hot-start files: when they are written, the KOVA file read back bit for bit,
 // the DEK ASCII state written and read back, and the checks of the readers.
 #include <gtest/gtest.h>
+#include <hdf5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -130,8 +131,9 @@ TEST(HotKova, StateReadsBackBitForBitWithoutTouchingTheFolder) {
   }
   EXPECT_FLOAT_EQ(r.hot.ictime, 7.25f);
   EXPECT_TRUE(r.hot.hotwseread && r.hot.hotpresread && r.hot.hotvelread);
-  EXPECT_FALSE(r.hot.hotwetread);
-  EXPECT_FALSE(r.hot.hotfluxread);
+  // The file keeps the wet flags and face fluxes of the step it closes.
+  EXPECT_TRUE(r.hot.hotwetread);
+  EXPECT_TRUE(r.hot.hotfluxread);
   EXPECT_FLOAT_EQ(r.hot.hstarttime, -1.0f);
   EXPECT_EQ(read_file(dir + "/temp.h5"), "a user's file");
   EXPECT_EQ(fs::last_write_time(dir + "/state.h5"), stamp);
@@ -158,6 +160,15 @@ TEST(HotKova, WetFluxesAndTheLastOutputTime) {
   const std::string file = dir + "/state.h5";
   w.com.timehrs = 3.0f;
   HOT_WRITE_KOVA(w, file, "Datasets/");
+  {
+    // The writer keeps the flags and every face's flux: take them out to
+    // write them back by hand, the fourth face left without.
+    const hid_t fid = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(fid, 0);
+    for (const char* name : {"Datasets/Wet", "Datasets/Flux1", "Datasets/Flux2", "Datasets/Flux3", "Datasets/Flux4"})
+      if (H5Lexists(fid, name, H5P_DEFAULT) > 0) ASSERT_GE(H5Ldelete(fid, name, H5P_DEFAULT), 0) << name;
+    H5Fclose(fid);
+  }
   Array<float> wet(nd), face(nd);
   for (int i = 1; i <= nd; ++i) wet(i) = i % 3 == 0 ? 0.0f : 1.0f;
   WRITESCALH5(w, file, "Datasets/", "Wet", wet, "none", 3.0f, 1);

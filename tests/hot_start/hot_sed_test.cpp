@@ -98,8 +98,11 @@ TEST_P(HotSedKova, ReadsBackBitForBitInTheDocumentedOrder) {
   quiet([&] { HOT_WRITE_KOVA(w, dir + "/state.h5", "Datasets/"); });
   std::vector<std::string> expected = {"Water_Pressure", "Water_Elevation", "Current_Velocity"};
   expected.insert(expected.end(), c.sediment_datasets.begin(), c.sediment_datasets.end());
-  // Then the state carried between steps: the held water and the total-load
-  // correction factor of each class.
+  // Then the state carried between steps: the wet flags, the level gradient,
+  // the face fluxes, the held water and the total-load correction factor of
+  // each class.
+  expected.insert(expected.end(), {"Wet", "Water_Pressure_Gradient"});
+  for (int k = 1; k <= w.geo.nmaxfaces; ++k) expected.push_back("Flux" + std::to_string(k));
   expected.push_back("Held_Water_Depth");
   for (int k = 1; k <= c.nsed; ++k)
     expected.push_back(c.nsed == 1 ? std::string("Total_Load_Correction") : "Total_Load_Correction_0" + std::to_string(k));
