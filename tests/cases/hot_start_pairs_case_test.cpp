@@ -38,8 +38,8 @@ constexpr double kTolerance = 1e-5;  // relative
 
 // A closed basin, 20 x 3 cells of 200 m, whose bed rises from 1.5 m below
 // the still level at the west end to 0.4 m above it at the east end: the
-// last five columns start dry.  A west wind piles the water up the east
-// shore for six hours, then an east wind drives it back and the shore dries.
+// last five columns start dry.  A steady 20 m/s wind sets the level up
+// against one shore; the split falls while cells are dry (checked).
 std::string shore_grid() {
   std::string g =
       "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
@@ -57,7 +57,7 @@ void make_shore(const std::string& dir) {
   write_file(dir + "/shore.cart", shore_grid());
   // A steady 20 m/s wind: the set-up dries the upwind shore before the split.
   write_file(dir + "/speed.xys", "XYS 1 2 \"wind speed [m/s]\"\n0.0 20.0\n24.0 20.0\n");
-  write_file(dir + "/dir.xys", "XYS 1 2 \"wind direction [deg]\"\n0.0 270.0\n24.0 270.0\n");
+  write_file(dir + "/dir.xys", "XYS 1 2 \"wind direction [deg]\"\n0.0 90.0\n24.0 90.0\n");
   write_file(dir + "/shore.zbcards",
              "ZEB_VERSION 5.2\nGRID_FILE \"shore.cart\"\nHYDRO_TIMESTEP 60.0 sec\n"
              "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN 12.0 hrs\nDURATION_RAMP 0.5 hrs\n"
@@ -205,6 +205,18 @@ TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
     const std::string cards = read_file(whole + "/" + p.cards);
     const std::string end = "HOT_START_OUTPUT_INTERVAL " + std::to_string(p.total);
     run_ok(whole, p.cards, with(cards, p.total, p.extra + "\n" + end));
+    if (p.name == "shore") {
+      // The split falls while cells are dry: the level row at the split
+      // holds the dry marker of an observation cell.
+      bool dry = false;
+      for (const auto& line : read_lines(whole + "/shore_eta.txt")) {
+        std::istringstream row(line);
+        double t = 0.0, v = 0.0;
+        if (!(row >> t) || std::fabs(t - p.split) > 1e-3) continue;
+        while (row >> v) dry = dry || v < -998.0;
+      }
+      EXPECT_TRUE(dry) << "no observation cell is dry at " << p.split << " h";
+    }
     // The first part runs on past the split, as an earlier, longer run
     // would: the continued run drops its report rows after the split.
     run_ok(parts, p.cards, with(cards, p.total, p.extra + "\nHOT_START_TIME " + std::to_string(p.split)));
