@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/fortran_format.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "steering/wave_forcing.h"
 #include "utilities/diag_lib.h"
+#include "utilities/short_number.h"
 #include "utilities/smoothing.h"
 
 namespace zeb {
@@ -69,11 +69,11 @@ void WAVE_RAD_STRESS_FL(Model& m, Array<float>& wavstrx, Array<float>& wavstry) 
   const std::size_t shown = std::min<std::size_t>(suspects.size(), 6);
   for (std::size_t s = 0; s < shown; ++s) {
     const int i = suspects[s].i;
+    const auto num = [](float v) { return short_number(v); };
     lines.push_back("  cell " + std::to_string(i) + (suspects[s].nan ? ", not a number" : ", large") +
-                    ": wavstrx" + list_directed(wavstrx(i)) + ", wavstry" + list_directed(wavstry(i)) + ", h" +
-                    list_directed(h(i)) + ", whgt" + list_directed(wave.Whgt(i)) + ", wlen" +
-                    list_directed(wave.Wlen(i)) + ", wunit" + list_directed(wave.wunitx(i)) +
-                    list_directed(wave.wunity(i)));
+                    ": wavstrx " + num(wavstrx(i)) + ", wavstry " + num(wavstry(i)) + ", h " + num(h(i)) +
+                    ", whgt " + num(wave.Whgt(i)) + ", wlen " + num(wave.Wlen(i)) + ", wunitx " +
+                    num(wave.wunitx(i)) + ", wunity " + num(wave.wunity(i)));
   }
   if (suspects.size() > shown) lines.push_back("  ... and " + std::to_string(suspects.size() - shown) + " more");
   DiagLines out{};
