@@ -60,8 +60,8 @@ void STOKES_STRESS(Model& m) {
   const int ni = wg.nwi, nj = wg.nwj;
   const auto n = static_cast<std::size_t>(ni) * static_cast<std::size_t>(nj);
   std::vector<float> sxx(n, 0.0f), sxy(n, 0.0f), syy(n, 0.0f);
-  for (int i = 1; i <= ni; ++i) {
-    for (int j = 1; j <= nj; ++j) {
+  for (int j = 1; j <= nj; ++j) {
+    for (int i = 1; i <= ni; ++i) {
       const float h = fw.h_wav(i, j), H = wg.whgt_wav(i, j), T = wg.wper_wav(i, j);
       if (h < 0.01f || H < 1.0e-4f) continue;
       const float wx = wg.wunitx_wav(i, j), wy = wg.wunity_wav(i, j);
@@ -76,8 +76,8 @@ void STOKES_STRESS(Model& m) {
       syy[p] = h * uy * uy;
     }
   }
-  for (int i = 2; i <= ni - 1; ++i) {
-    for (int j = 2; j <= nj - 1; ++j) {
+  for (int j = 2; j <= nj - 1; ++j) {
+    for (int i = 2; i <= ni - 1; ++i) {
       wg.wavestrx_wav(i, j) -= d.dx(sxx, i, j) + d.dy(sxy, i, j);
       wg.wavestry_wav(i, j) -= d.dx(sxy, i, j) + d.dy(syy, i, j);
     }
@@ -96,8 +96,8 @@ void WAVE_RAD_STRESS(Model& m) {
 #pragma omp parallel if (team)
   {
 #pragma omp for schedule(static)
-    for (int i = 1; i <= ni; ++i) {
-      for (int j = 1; j <= nj; ++j) {
+    for (int j = 1; j <= nj; ++j) {
+      for (int i = 1; i <= ni; ++i) {
         const float h = fw.h_wav(i, j);
         if (h < 0.01f) continue;
         const float wx = wg.wunitx_wav(i, j), wy = wg.wunity_wav(i, j), H = wg.whgt_wav(i, j);
@@ -112,8 +112,8 @@ void WAVE_RAD_STRESS(Model& m) {
       }
     }
 #pragma omp for schedule(static)
-    for (int i = 1; i <= ni; ++i) {
-      for (int j = 1; j <= nj; ++j) {
+    for (int j = 1; j <= nj; ++j) {
+      for (int i = 1; i <= ni; ++i) {
         wg.wavestrx_wav(i, j) = (-d.dx(sxx, i, j) - d.dy(sxy, i, j)) / rhow;
         wg.wavestry_wav(i, j) = (-d.dy(syy, i, j) - d.dx(sxy, i, j)) / rhow;
       }
@@ -133,8 +133,8 @@ void WAVE_DISSIPATION(Model& m) {
 #pragma omp parallel if (team)
   {
 #pragma omp for schedule(static)
-    for (int i = 1; i <= ni; ++i) {
-      for (int j = 1; j <= nj; ++j) {
+    for (int j = 1; j <= nj; ++j) {
+      for (int i = 1; i <= ni; ++i) {
         const float h = fw.h_wav(i, j);
         if (h < 0.01f) continue;
         const float T = wg.wper_wav(i, j), H = wg.whgt_wav(i, j);
@@ -146,8 +146,8 @@ void WAVE_DISSIPATION(Model& m) {
       }
     }
 #pragma omp for schedule(static)
-    for (int i = 1; i <= ni; ++i) {
-      for (int j = 1; j <= nj; ++j) {
+    for (int j = 1; j <= nj; ++j) {
+      for (int i = 1; i <= ni; ++i) {
         const float div = -d.dx(flux, i, j) - d.dy(flux, i, j);
         wg.wdiss_wav(i, j) = std::max(wg.wdiss_wav(i, j), std::fabs(div)) * wg.wbrk_wav(i, j);
       }

@@ -20,7 +20,7 @@
 // Breaking: depth-limited height Hmax = (0.88/k) tanh(gamma k h / 0.88),
 // gamma = max(0.64, 0.29 + 0.76 k h); fraction of breaking waves Qb after
 // Battjes and Janssen (1978) or Janssen and Battjes (2007); dissipation
-// D <= 0 [m^3/s^3, per unit density and gravity as written] and the decay
+// D <= 0 [m^3/s^3, power per unit density] and the decay
 // rate -D / (g Hrms^2 / 8) >= 0 [1/s].
 #pragma once
 
