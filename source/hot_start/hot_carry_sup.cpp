@@ -283,7 +283,12 @@ class SupSource : public HotCarrySource {
       DIAG_PRINT_ERROR(m_, "Invalid initial conditions size", "  Size of dataset does not match grid.", "  File: " + path,
                        "  Values per time step: " + std::to_string(scal[0].nd) + ", cells of the grid: " +
                            std::to_string(n) + ", time steps: " + std::to_string(scal[0].ntimes));
-    for (int i = 1; i <= n; ++i) into(i) = scal[0].val(i, scal[0].ntimes);
+    for (int i = 1; i <= n; ++i) {
+      const float v = scal[0].val(i, scal[0].ntimes);
+      if (!std::isfinite(v))
+        DIAG_PRINT_ERROR(m_, problem, "  Value " + std::to_string(i) + " of the last time step is not a finite number.");
+      into(i) = v;
+    }
     return true;
   }
   bool vector(const std::string& name, Array<float>& x, Array<float>& y) override {
