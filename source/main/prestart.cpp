@@ -24,6 +24,7 @@
 #include "geospatial/geo_setup.h"
 #include "main/subsystems.h"
 #include "sediment/sed_lib.h"
+#include "structures/struct_hooks.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 
@@ -354,10 +355,22 @@ void PRESTART(Model& m) {
     hot_restore_carried(m);
     hot_restore_gradient(m);
   }
+  // A continued run holds the velocities beside gates and weirs doubled, as
+  // the step it continues left them; that step's last iteration took its
+  // gradients, friction and eddy viscosity from the undoubled ones, and its
+  // friction once more after the doubling.
+  const bool doubled = !hot.coldstart && hot.hotsidedoubled;
+  if (doubled) struct_velbnd_scale(m, 0.5f);
   FLOW_GRAD_INTERP(m);
   if (hot.coldstart || !hot.hotfluxread) FLOW_CONVFLUX(m);
   FRIC_EVAL(m);
   FLOW_EDDYVIS(m);
+  if (doubled) {
+    struct_velbnd_scale(m, 2.0f);
+    FRIC_EVAL(m);
+  }
+  // The gate and weir discharges the first iteration starts from.
+  if (!hot.coldstart) struct_opening_discharges(m);
 }
 
 }  // namespace zeb

@@ -7,9 +7,10 @@
 // model's reader), and every report file the runs append to is compared line
 // by line.  The bed's rounding remainder counts against the depth.
 //
-// Measured: the dredge case without sediment and the drying shore end bit
-// for bit alike, the dredge case with sediment within 1e-6; the lagoon with
-// its gate, weir and culvert within 2e-5 of its largest current and salinity.
+// Measured: the dredge case without sediment, the drying shore and the
+// lagoon with its gate, weir and culvert end bit for bit alike, the dredge
+// case with sediment within 2e-6; in the DEK ASCII form the dredge case
+// within 5e-6 and the lagoon within 3e-5 (3e-4 in its dummy cells).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +80,7 @@ struct Pair {
   std::vector<std::string> reports;  // report files compared line by line
   std::string must_hold;  // a dataset or group the hot-start file must hold
   double tolerance = kTolerance;  // relative, of the end state
+  bool ascii = false;  // the hot starts in DEK ASCII form (ASCII_HotStart/)
 };
 
 // The card file with its run length and added cards.
@@ -126,6 +128,53 @@ std::string compare_hot_files(const std::string& a, const std::string& b) {
       "  scale = max(np.abs(x).max() if x.size else 0.0, 1e-30)\n"
       "  if q.endswith('Bed_Remainder/Values'): scale = np.abs(a['Datasets/Depth/Values'][-1]).max()\n"
       "  print(q, (np.abs(x - y).max() / scale) if x.size else 0.0)\n",
+      &status);
+  EXPECT_EQ(status, 0) << text;
+  return text;
+}
+
+// The same for two DEK ASCII states (super files): every dataset file the
+// first lists ("<file> <difference>"), and every property of its state file
+// ("state:<group>/<property> <difference>").
+std::string compare_sup_states(const std::string& dir_a, const std::string& dir_b, const std::string& sup) {
+  int status = 0;
+  const std::string text = python(
+      "import os, re, numpy as np\n"
+      "num = re.compile(r'-?\\d+\\.?\\d*(?:[Ee][-+]?\\d+)?')\n"
+      "def listed(d):\n"
+      "  data, state = [], None\n"
+      "  for l in open(os.path.join(d, '" + sup + "')):\n"
+      "    w = l.split()\n"
+      "    if w and w[0] == 'DATA': data.append(l.split('\"')[1])\n"
+      "    if w and w[0] == 'STATE': state = l.split('\"')[1]\n"
+      "  return data, state\n"
+      "def dat(p):\n"
+      "  v, on = [], False\n"
+      "  for l in open(p):\n"
+      "    if l.startswith('TS'): on, v = True, []\n"
+      "    elif l.startswith('ENDDS'): on = False\n"
+      "    elif on: v += [float(x) for x in num.findall(l)]\n"
+      "  return np.array(v)\n"
+      "def state(p):\n"
+      "  out, g, n = {}, None, None\n"
+      "  for l in open(p):\n"
+      "    w = l.replace('\"', ' ').split()\n"
+      "    if not w or w[0] in ('HOTSTART_STATE', 'ENDGROUP'): continue\n"
+      "    if w[0] == 'GROUP': g = w[1]\n"
+      "    elif w[0] in ('REAL', 'INTEGER'): n = g + '/' + w[1]; out[n] = []\n"
+      "    else: out[n].append(float(w[0]))\n"
+      "  return {k: np.array(v) for k, v in out.items()}\n"
+      "def rel(x, y):\n"
+      "  if x.shape != y.shape: return 'shape'\n"
+      "  return np.abs(x - y).max() / max(np.abs(x).max(), 1e-30) if x.size else 0.0\n"
+      "a, sa = listed('" + dir_a + "'); b, sb = listed('" + dir_b + "')\n"
+      "for f in a:\n"
+      "  if f not in b: print(f, 'missing'); continue\n"
+      "  print(f, rel(dat(os.path.join('" + dir_a + "', f)), dat(os.path.join('" + dir_b + "', f))))\n"
+      "if sa is None: print('state', 'missing')\n"
+      "else:\n"
+      "  x = state(os.path.join('" + dir_a + "', sa)); y = state(os.path.join('" + dir_b + "', sb)) if sb else {}\n"
+      "  for k in x: print('state:' + k, rel(x[k], y[k]) if k in y else 'missing')\n",
       &status);
   EXPECT_EQ(status, 0) << text;
   return text;
@@ -183,6 +232,21 @@ void copy_case(const Pair& p, const std::string& dir) {
     if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
 }
 
+// The run's log holds one warning, the line given, naming each of names
+// within its next four lines.
+void expect_one_warning_naming(const std::string& dir, const std::string& line, const std::vector<std::string>& names) {
+  const auto log = read_lines(dir + "/ZEB_DIAG.txt");
+  std::vector<int> warnings;
+  for (int k = 0; k < static_cast<int>(log.size()); ++k)
+    if (log[k].find("WARNING") != std::string::npos) warnings.push_back(k);
+  ASSERT_EQ(warnings.size(), 1u);
+  const int w = warnings[0];
+  EXPECT_EQ(log[w], line);
+  std::string named;
+  for (int k = w + 1; k < static_cast<int>(log.size()) && k <= w + 4; ++k) named += log[k] + "\n";
+  for (const auto& n : names) EXPECT_NE(named.find(n), std::string::npos) << n << " in\n" << named;
+}
+
 }  // namespace
 
 TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
@@ -193,9 +257,17 @@ TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
        {"DredgeDetailsOpNum_1.csv"}, "Datasets/Total_Load_Correction"},
       {"shore", "", "shore.zbcards", 12.0, 9.0, "",
        {"shore_eta.txt", "shore_u.txt", "shore_v.txt", "shore_eta.sp", "shore_uv.sp"}, "Datasets/Held_Water_Depth"},
-      // The hot-start files in KOVA form (the example writes DEK ASCII output too).
+      // The hot starts in KOVA form (the example writes DEK ASCII output too).
       {"lagoon_structures", "lagoon_structures", "lagoon_structures.zbcards", 8.0, 4.0, "GLOBAL_SUPER_FILES OFF",
-       {}, "Datasets/Structures", 2.5e-5},
+       {}, "Datasets/Dummy_Cells"},
+      // As the example ships: DEK ASCII output, and the hot starts in that
+      // form, whose datasets keep six significant digits (a rounding of up
+      // to 5e-6 of each value, which the lagoon's four hours carry to 3e-5
+      // of the currents and 3e-4 of the small velocities of its dummy cells).
+      {"lagoon_structures_ascii", "lagoon_structures", "lagoon_structures.zbcards", 8.0, 4.0, "",
+       {}, "state:Structures/Gate_Open", 5e-4, true},
+      {"channel_dredge_ascii", "channel_dredge", "channel_dredge.zbcards", 6.0, 3.0, "OUTPUT_FILE_TYPE BOTH",
+       {"DredgeDetailsOpNum_1.csv"}, "state:Dredge_Operations/Total_Dredged", kTolerance, true},
   };
   for (const Pair& p : pairs) {
     SCOPED_TRACE(p.name);
@@ -225,12 +297,13 @@ TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
     // writes at every output time, as the straight run did.
     for (const auto& f : fs::directory_iterator(parts))
       if (f.path().extension() == ".h5" && f.path().filename() != "SingleHotStart.h5") fs::remove(f.path());
-    run_ok(parts, p.cards,
-           with(cards, p.total, p.extra + "\nINITIAL_CONDITION_FILE SingleHotStart.h5\n" + end));
+    const std::string start = p.ascii ? "ASCII_HotStart/SingleHotStart.sup" : "SingleHotStart.h5";
+    run_ok(parts, p.cards, with(cards, p.total, p.extra + "\nINITIAL_CONDITION_FILE " + start + "\n" + end));
     const auto log = read_lines(parts + "/ZEB_DIAG.txt");
     EXPECT_EQ(zeb::test::find_line(log, "WARNING"), -1) << "the continued run warns of nothing";
 
-    const std::string text = compare_hot_files(whole + "/AutoHotStart.h5", parts + "/AutoHotStart.h5");
+    const std::string text = p.ascii ? compare_sup_states(whole, parts, "ASCII_HotStart/AutoHotStart.sup")
+                                     : compare_hot_files(whole + "/AutoHotStart.h5", parts + "/AutoHotStart.h5");
     EXPECT_NE(text.find(p.must_hold), std::string::npos) << text;
     std::istringstream in(text);
     double worst = 0.0;
@@ -265,30 +338,47 @@ TEST(HotStartPairs, OlderFileStartsWithOneWarningNamingWhatItLacks) {
       "import h5py\n"
       "f = h5py.File('" + dir + "/SingleHotStart.h5', 'r+')\n"
       "for n in ('Held_Water_Depth', 'Depth', 'Dredge_Bed_Change', 'Dredge_Operations', 'Wet',\n"
-      "          'Water_Pressure_Gradient') + tuple(k for k in f['Datasets'] if k.startswith('Flux')):\n"
+      "          'Water_Pressure_Gradient', 'Dummy_Cells') + tuple(k for k in f['Datasets'] if k.startswith('Flux')):\n"
       "  del f['Datasets/' + n]\n"
       "print(sorted(f['Datasets'].keys()))\n",
       &status);
   ASSERT_EQ(status, 0) << text;
   EXPECT_EQ(text, "['Current_Velocity', 'Water_Elevation', 'Water_Pressure']\n");
   run_ok(dir, p.cards, with(cards, 6.0, "INITIAL_CONDITION_FILE SingleHotStart.h5"));
-  const auto log = read_lines(dir + "/ZEB_DIAG.txt");
-  std::vector<int> warnings;
-  for (int k = 0; k < static_cast<int>(log.size()); ++k)
-    if (log[k].find("WARNING") != std::string::npos) warnings.push_back(k);
-  ASSERT_EQ(warnings.size(), 1u);
-  const int w = warnings[0];
-  EXPECT_EQ(log[w], " WARNING: The hot-start file keeps less than this run carries: SingleHotStart.h5");
-  std::string named;
-  for (int k = w + 1; k < static_cast<int>(log.size()) && k <= w + 4; ++k) named += log[k] + "\n";
-  for (const char* n : {"Datasets/Held_Water_Depth", "Datasets/Depth", "Datasets/Dredge_Bed_Change",
-                        "Datasets/Dredge_Operations", "Datasets/Wet", "Datasets/Flux1",
-                        "Datasets/Water_Pressure_Gradient"})
-    EXPECT_NE(named.find(n), std::string::npos) << n << " in\n" << named;
+  expect_one_warning_naming(dir, " WARNING: The hot-start file keeps less than this run carries: SingleHotStart.h5",
+                            {"Datasets/Held_Water_Depth", "Datasets/Depth", "Datasets/Dredge_Bed_Change",
+                             "Datasets/Dredge_Operations", "Datasets/Wet", "Datasets/Flux1",
+                             "Datasets/Water_Pressure_Gradient", "Datasets/Dummy_Cells"});
   // The cold-start values: the bed of the grid, so the continued run cuts
   // the whole shoal again from 3 h (the first part's three hours are lost).
   const auto rows = read_lines(dir + "/DredgeDetailsOpNum_1.csv");
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_NE(rows[4].find("0.8333355E+03,  0.8333325E+03"), std::string::npos) << rows[4];
   EXPECT_NE(rows[4].find("0.3000000E+05"), std::string::npos) << "source volume back to the grid's: " << rows[4];
+}
+
+// The same for a DEK ASCII state whose super file lists only the form's own
+// datasets: the run starts, and one warning names what the state lacks.
+TEST(HotStartPairs, OlderAsciiStateStartsWithOneWarningNamingWhatItLacks) {
+  const Pair p{"old_ascii", "lagoon_structures", "lagoon_structures.zbcards", 5.0, 4.0, "", {}, ""};
+  const std::string dir = fresh_dir("old_ascii");
+  copy_case(p, dir);
+  const std::string cards = read_file(dir + "/" + p.cards);
+  run_ok(dir, p.cards, with(cards, 4.0, "HOT_START_TIME 4"));
+  const std::string sup = dir + "/ASCII_HotStart/SingleHotStart.sup";
+  std::string kept;
+  int dropped = 0;
+  for (const auto& l : read_lines(sup)) {
+    bool own = l.rfind("DATA", 0) != 0 && l.rfind("STATE", 0) != 0;
+    for (const char* s : {"_p.dat\"", "_eta.dat\"", "_vel.dat\"", "_wet.dat\"", "_sal.dat\""})
+      own = own || l.find(s) != std::string::npos;
+    if (own) kept += l + "\n";
+    else ++dropped;
+  }
+  EXPECT_GE(dropped, 6) << "the state lists its carried datasets and its state file";
+  write_file(sup, kept);
+  run_ok(dir, p.cards, with(cards, 5.0, "INITIAL_CONDITION_FILE ASCII_HotStart/SingleHotStart.sup"));
+  expect_one_warning_naming(
+      dir, " WARNING: The hot-start file keeps less than this run carries: ASCII_HotStart/SingleHotStart.sup",
+      {"Flux1", "Water_Pressure_Gradient", "Held_Water_Depth", "Structures", "Dummy_Cells"});
 }

@@ -99,13 +99,15 @@ TEST_P(HotSedKova, ReadsBackBitForBitInTheDocumentedOrder) {
   std::vector<std::string> expected = {"Water_Pressure", "Water_Elevation", "Current_Velocity"};
   expected.insert(expected.end(), c.sediment_datasets.begin(), c.sediment_datasets.end());
   // Then the state carried between steps: the wet flags, the level gradient,
-  // the face fluxes, the held water and the total-load correction factor of
+  // the face fluxes, the held water, the total-load correction factor of
   // each class.
   expected.insert(expected.end(), {"Wet", "Water_Pressure_Gradient"});
   for (int k = 1; k <= w.geo.nmaxfaces; ++k) expected.push_back("Flux" + std::to_string(k));
   expected.push_back("Held_Water_Depth");
   for (int k = 1; k <= c.nsed; ++k)
     expected.push_back(c.nsed == 1 ? std::string("Total_Load_Correction") : "Total_Load_Correction_0" + std::to_string(k));
+  // Last the group of the dummy cells.
+  expected.push_back("Dummy_Cells");
   EXPECT_EQ(datasets_by_h5py(dir, dir + "/state.h5"), expected);
 
   auto rp = sediment_basin(dir, c.nsed, c.nlay, true);
