@@ -29,6 +29,10 @@
 //   <path>Structures          Gate_Open per tide-gate cell (0/1),
 //                             Culvert_Discharge per culvert [m^3/s] (the
 //                             next step averages with it), Side_Velocities_Doubled (1)
+//   <path>Dummy_Cells         Eddy_Viscosity per dummy cell (ncells+1 ...
+//                             ncellsD) [m^2/s]: behind a cell that has dried
+//                             it keeps the value of the cell's last wet step,
+//                             and a cell that becomes wet averages it in
 //
 // A file written before these were kept starts the run all the same: what
 // it lacks takes its cold-start value, named in one warning.
@@ -245,6 +249,26 @@ bool read_structure_state(Model& m, const std::string& file, const std::string& 
   return true;
 }
 
+// The dummy cells lie outside the grid's datasets: their eddy viscosity
+// goes into a group's property.
+void write_dummy_state(Model& m, const std::string& file, const std::string& group) {
+  const auto& vis = m.flow.vis;
+  std::vector<float> v;
+  for (int i = m.geo.ncells + 1; i <= m.geo.ncellsD; ++i) v.push_back(vis(i));
+  PropertyWriter w(m, file, group);
+  w.floats("Eddy_Viscosity", v);
+}
+
+bool read_dummy_state(Model& m, const std::string& file, const std::string& group) {
+  PropertyReader r(m, file, group);
+  if (r.absent()) return false;
+  const int nc = m.geo.ncells;
+  const auto v = r.floats("Eddy_Viscosity", m.geo.ncellsD - nc);
+  for (int i = nc + 1; i <= m.geo.ncellsD; ++i) m.flow.vis(i) = v[static_cast<std::size_t>(i - nc - 1)];
+  DIAG_PRINT_MESSAGE(m, "Read dummy-cell state: " + group);
+  return true;
+}
+
 }  // namespace
 
 void hot_write_kova_carried(Model& m, const std::string& file, const std::string& path, float t) {
@@ -282,6 +306,7 @@ void hot_write_kova_carried(Model& m, const std::string& file, const std::string
     WRITESCALH5(m, file, path, "Bed_Remainder", work, "m", t, 1);
   }
   if (structures_carry_state(m)) write_structure_state(m, file, path + "Structures");
+  if (flow.vis.allocated()) write_dummy_state(m, file, path + "Dummy_Cells");
 }
 
 void hot_read_kova_carried(Model& m, const std::string& file, const std::string& base) {
@@ -349,6 +374,7 @@ void hot_read_kova_carried(Model& m, const std::string& file, const std::string&
   hot.hotgateopen.clear();
   if (structures_carry_state(m) && !read_structure_state(m, file, base + "Structures"))
     missing.push_back(base + "Structures");
+  if (m.flow.vis.allocated() && !read_dummy_state(m, file, base + "Dummy_Cells")) missing.push_back(base + "Dummy_Cells");
 
   if (!missing.empty()) {
     // The names, a few to a line, within the eight lines of one message.
