@@ -187,13 +187,13 @@ TEST(HotStartCase, WritesTheSingleAndRecurringFilesWithTheirLayout) {
       &status);
   ASSERT_EQ(status, 0) << text;
   const std::string expected =
-      "SingleHotStart.h5 ['Current_Velocity', 'Flux1', 'Flux2', 'Flux3', 'Flux4', 'Held_Water_Depth', 'Water_Elevation', "
-      "'Water_Pressure', 'Water_Pressure_Gradient', 'Wet']\n"
+      "SingleHotStart.h5 ['Current_Velocity', 'Dummy_Cells', 'Flux1', 'Flux2', 'Flux3', 'Flux4', 'Held_Water_Depth', "
+      "'Water_Elevation', 'Water_Pressure', 'Water_Pressure_Gradient', 'Wet']\n"
       "Water_Pressure m^2/s^2 Hours [6.0] -999.0 [-999.0, -999.0] 1 True True\n"
       "Water_Elevation m Hours [6.0] -999.0 [-999.0, -999.0] 1 True True\n"
       "Current_Velocity m/s Hours [6.0] -999.0 [[-999.0, -999.0], [-999.0, -999.0]] 1 True True\n"
-      "AutoHotStart.h5 ['Current_Velocity', 'Flux1', 'Flux2', 'Flux3', 'Flux4', 'Held_Water_Depth', 'Water_Elevation', "
-      "'Water_Pressure', 'Water_Pressure_Gradient', 'Wet']\n"
+      "AutoHotStart.h5 ['Current_Velocity', 'Dummy_Cells', 'Flux1', 'Flux2', 'Flux3', 'Flux4', 'Held_Water_Depth', "
+      "'Water_Elevation', 'Water_Pressure', 'Water_Pressure_Gradient', 'Wet']\n"
       "Water_Pressure m^2/s^2 Hours [12.0] -999.0 [-999.0, -999.0] 1 True True\n"
       "Water_Elevation m Hours [12.0] -999.0 [-999.0, -999.0] 1 True True\n"
       "Current_Velocity m/s Hours [12.0] -999.0 [[-999.0, -999.0], [-999.0, -999.0]] 1 True True\n";
