@@ -32,8 +32,10 @@
 //                             datasets of the grid's cells do not hold):
 //                             Water_Pressure, Water_Elevation, Water_Depth,
 //                             Held_Water_Depth, Velocity_X, Velocity_Y,
-//                             Flux1 ... FluxN, Salinity, Temperature (when
-//                             transported): the boundary routines' values,
+//                             Flux1 ... FluxN, Eddy_Viscosity (behind a cell
+//                             that has dried, that of its last wet step),
+//                             Salinity, Temperature (when transported): the
+//                             boundary routines' values,
 //                             which the cells' own state does not rebuild
 //   <path>Structures          Gate_Open per tide-gate cell (0/1),
 //                             Culvert_Discharge per culvert [m^3/s] (the
@@ -332,6 +334,10 @@ std::vector<DummyField> dummy_fields(Model& m) {
   };
   for (int k = 1; k <= m.geo.nmaxfaces; ++k)
     f.push_back({"Flux" + std::to_string(k), [&flow, k](int i) -> float& { return flow.flux(k, i); }});
+  // Behind a cell that has dried, the eddy viscosity keeps the value of the
+  // cell's last wet step, and a cell that becomes wet averages it in.
+  if (flow.vis.allocated())
+    f.push_back({"Eddy_Viscosity", [&flow](int i) -> float& { return flow.vis(i); }});
   if (m.sal.saltrans && m.sal.sal.allocated())
     f.push_back({"Salinity", [&m](int i) -> float& { return m.sal.sal(i); }});
   if (m.heat.heattrans && m.heat.heat.allocated())

@@ -39,8 +39,10 @@ constexpr double kTolerance = 1e-5;  // relative
 
 // A closed basin, 20 x 3 cells of 200 m, whose bed rises from 1.5 m below
 // the still level at the west end to 0.4 m above it at the east end: the
-// last five columns start dry.  A steady 20 m/s wind sets the level up
-// against one shore; the split falls while cells are dry (checked).
+// last five columns start dry.  A 20 m/s west wind piles the water up the
+// east shore for five hours, then turns within an hour into an east wind
+// that drives it back: the split falls during the retreat, with cells at
+// the shore dry (checked) and cells at the water's edge wetting and drying.
 std::string shore_grid() {
   std::string g =
       "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
@@ -56,9 +58,8 @@ std::string shore_grid() {
 
 void make_shore(const std::string& dir) {
   write_file(dir + "/shore.cart", shore_grid());
-  // A steady 20 m/s wind: the set-up dries the upwind shore before the split.
-  write_file(dir + "/speed.xys", "XYS 1 2 \"wind speed [m/s]\"\n0.0 20.0\n24.0 20.0\n");
-  write_file(dir + "/dir.xys", "XYS 1 2 \"wind direction [deg]\"\n0.0 90.0\n24.0 90.0\n");
+  write_file(dir + "/speed.xys", "XYS 1 4 \"wind speed [m/s]\"\n0.0 20.0\n5.0 20.0\n6.0 20.0\n24.0 20.0\n");
+  write_file(dir + "/dir.xys", "XYS 1 4 \"wind direction [deg]\"\n0.0 270.0\n5.0 270.0\n6.0 90.0\n24.0 90.0\n");
   write_file(dir + "/shore.zbcards",
              "ZEB_VERSION 5.2\nGRID_FILE \"shore.cart\"\nHYDRO_TIMESTEP 60.0 sec\n"
              "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN 12.0 hrs\nDURATION_RAMP 0.5 hrs\n"
@@ -310,8 +311,9 @@ TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
     for (std::string path, value; in >> path >> value;) {
       char* e = nullptr;
       const double d = std::strtod(value.c_str(), &e);
-      EXPECT_TRUE(*e == '\0' && d <= p.tolerance)
-          << path << ": measured " << value << ", expected at most " << p.tolerance;
+      // The wet flags are the same cell for cell.
+      const double most = path.find("/Wet/") != std::string::npos ? 0.0 : p.tolerance;
+      EXPECT_TRUE(*e == '\0' && d <= most) << path << ": measured " << value << ", expected at most " << most;
       if (*e == '\0') worst = std::max(worst, d);
     }
     std::cout << p.name << ": largest relative difference of the end state " << worst << "\n";

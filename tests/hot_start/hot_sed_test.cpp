@@ -95,6 +95,9 @@ TEST_P(HotSedKova, ReadsBackBitForBitInTheDocumentedOrder) {
   auto wp = sediment_basin(dir, c.nsed, c.nlay, false);
   Model& w = *wp;
   w.com.timehrs = 6.0f;
+  // Dummy cells with an eddy viscosity of their own, none alike.
+  ASSERT_GT(w.geo.ncellsD, w.geo.ncells);
+  for (int i = w.geo.ncells + 1; i <= w.geo.ncellsD; ++i) w.flow.vis(i) = 0.1f + 1.0f / static_cast<float>(i);
   quiet([&] { HOT_WRITE_KOVA(w, dir + "/state.h5", "Datasets/"); });
   std::vector<std::string> expected = {"Water_Pressure", "Water_Elevation", "Current_Velocity"};
   expected.insert(expected.end(), c.sediment_datasets.begin(), c.sediment_datasets.end());
@@ -132,6 +135,9 @@ TEST_P(HotSedKova, ReadsBackBitForBitInTheDocumentedOrder) {
       for (int l = 1; l <= c.nlay; ++l) ASSERT_EQ(b.db(i, l), a.db(i, l)) << i << " " << l;
     }
   }
+  // The dummy cells' state goes back in as the start-up puts it back.
+  hot_restore_dummy_cells(r);
+  for (int i = r.geo.ncells + 1; i <= r.geo.ncellsD; ++i) ASSERT_EQ(r.flow.vis(i), w.flow.vis(i)) << i;
   EXPECT_TRUE(log_has(dir, " Read initial water depths: Datasets/Depth"));
   EXPECT_FALSE(log_has(dir, "WARNING"));
 }
