@@ -40,66 +40,84 @@ void next_record(Model& m) {
   wave_record_cd(m, next);
 }
 
-struct Pair {
+// The four-quadrant arc tangent of (y, x) in (-pi, pi], 0 for (0, 0), to
+// float precision: the octant's argument brought into [0, tan(pi/8)] and the
+// odd polynomial of the single-precision arc tangent.  Free of calls and
+// branches, so the cell loop vectorises.
+inline float atan2_cell(float y, float x) {
+  constexpr float kPi = 3.14159265f, kPi2 = 1.57079633f, kPi4 = 0.785398163f;
+  const float ax = std::fabs(x), ay = std::fabs(y);
+  const float hi = std::max(ax, ay), lo = std::min(ax, ay);
+  float t = lo / std::max(hi, 1.0e-30f);  // in [0, 1]; 0 for (0, 0)
+  const bool mid = t > 0.414213562f;
+  const float tm = (t - 1.0f) / (t + 1.0f);
+  t = mid ? tm : t;
+  const float z = t * t;
+  float r = (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * t + t;
+  r = mid ? r + kPi4 : r;
+  r = ay > ax ? kPi2 - r : r;
+  r = x < 0.0f ? kPi - r : r;
+  return y < 0.0f ? -r : r;
+}
+
+// One current field from its copies: x = a + w (b - a) over all cells, then
+// in the active cells (i < nc) times `scale` and at least `floor`.
+struct Field {
   const float* a;  // previous-time copy
   const float* b;  // next-time copy
   float* x;        // current field
+  float scale;
+  float floor;
 };
 
-// Current fields from the copies with weight w in [0, 1] (0: previous,
-// 1: next), the unit vector normalised and its angle.
-void interpolate(Model& m, float w) {
+// The current fields at weight w in [0, 1] (0: previous copy, 1: next), the
+// start-up ramp r of the active cells folded in: forcing times r, height
+// times sqrt(r), period at least 1 s; dissipation and breaking unramped.  The
+// unit vector is normalised and gives the direction.
+void interpolate_and_ramp(Model& m, float w) {
   auto& wave = m.wave;
-  const long n = m.geo.ncellsD;
-  const Pair f[] = {{wave.wavestrx1.data(), wave.wavestrx2.data(), wave.wavestrx.data()},
-                    {wave.wavestry1.data(), wave.wavestry2.data(), wave.wavestry.data()},
-                    {wave.Whgt1.data(), wave.Whgt2.data(), wave.Whgt.data()},
-                    {wave.Wper1.data(), wave.Wper2.data(), wave.Wper.data()},
-                    {wave.wavebrk1.data(), wave.wavebrk2.data(), wave.wavebrk.data()},
-                    {wave.wavediss1.data(), wave.wavediss2.data(), wave.wavediss.data()}};
-  const float* ux1 = wave.wunitx1.data();
-  const float* ux2 = wave.wunitx2.data();
-  const float* uy1 = wave.wunity1.data();
-  const float* uy2 = wave.wunity2.data();
+  const long nd = m.geo.ncellsD, nc = m.geo.ncells;
+  const float r = m.com.ramp;
+  const float sr = r < 1.0e-10f ? 0.0f : std::sqrt(r);
+  const float none = -3.0e38f;
+  Field f[] = {{wave.wavestrx1.data(), wave.wavestrx2.data(), wave.wavestrx.data(), r, none},
+               {wave.wavestry1.data(), wave.wavestry2.data(), wave.wavestry.data(), r, none},
+               {wave.Whgt1.data(), wave.Whgt2.data(), wave.Whgt.data(), sr, none},
+               {wave.Wper1.data(), wave.Wper2.data(), wave.Wper.data(), 1.0f, 1.0f},
+               {wave.wavebrk1.data(), wave.wavebrk2.data(), wave.wavebrk.data(), 1.0f, none},
+               {wave.wavediss1.data(), wave.wavediss2.data(), wave.wavediss.data(), 1.0f, none},
+               {wave.wunitx1.data(), wave.wunitx2.data(), wave.wunitx.data(), 1.0f, none},
+               {wave.wunity1.data(), wave.wunity2.data(), wave.wunity.data(), 1.0f, none}};
+  // At the next time the next copies stand as they are.
+  if (w >= 1.0f) {
+    for (Field& p : f) p.a = p.b;
+    w = 0.0f;
+  }
+  // One streaming pass per field keeps each loop to three arrays.
+  for (const Field& p : f) {
+    const float *a = p.a, *b = p.b;
+    float* x = p.x;
+    const float s = p.scale, lo = p.floor;
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+    for (long i = 0; i < nc; ++i) x[i] = std::max((a[i] + w * (b[i] - a[i])) * s, lo);
+    for (long i = nc; i < nd; ++i) x[i] = a[i] + w * (b[i] - a[i]);
+  }
   float* ux = wave.wunitx.data();
   float* uy = wave.wunity.data();
   float* ang = wave.Wang.data();
-  // One streaming pass per field keeps each loop to three arrays.
-  for (const Pair& p : f) {
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-    for (long i = 0; i < n; ++i) p.x[i] = w == 1.0f ? p.b[i] : p.a[i] + w * (p.b[i] - p.a[i]);
-  }
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-  for (long i = 0; i < n; ++i) {
-    const float x = w == 1.0f ? ux2[i] : ux1[i] + w * (ux2[i] - ux1[i]);
-    const float y = w == 1.0f ? uy2[i] : uy1[i] + w * (uy2[i] - uy1[i]);
-    const float len = std::max(std::sqrt(x * x + y * y), 0.00001f);
-    ux[i] = x / len;
-    uy[i] = y / len;
-    ang[i] = std::atan2(uy[i], ux[i]);
-  }
-}
-
-void apply_ramp(Model& m) {
-  auto& wave = m.wave;
-  const long n = m.geo.ncells;
-  const float r = m.com.ramp;
-  const float f = r < 1.0e-10f ? 0.0f : std::sqrt(r);
-  float* per = wave.Wper.data();
-  float* fx = wave.wavestrx.data();
-  float* fy = wave.wavestry.data();
-  float* hs = wave.Whgt.data();
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-  for (long i = 0; i < n; ++i) {
-    per[i] = std::max(per[i], 1.0f);
-    fx[i] *= r;
-    fy[i] *= r;
-    hs[i] *= f;
+#pragma omp parallel for simd schedule(static) if (nd > kParallelMinItems)
+  for (long i = 0; i < nd; ++i) {
+    // |u| at least 0.00001; the bound inside the root keeps it free of NaN,
+    // so the loop vectorises.
+    const float len = std::sqrt(std::max(1.0e-10f, ux[i] * ux[i] + uy[i] * uy[i]));
+    ux[i] /= len;
+    uy[i] /= len;
+    ang[i] = atan2_cell(uy[i], ux[i]);
   }
   if (m.flow.waveflux && m.rol.roller && wave.rolener_fl.allocated()) {
     float* e = wave.rolener_fl.data();
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-    for (long i = 0; i < n; ++i) e[i] *= r;
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+    for (long i = 0; i < nc; ++i) e[i] *= r;
   }
 }
 
@@ -116,8 +134,7 @@ void WAVE_EVAL(Model& m) {
   if (t <= wave.twave1) w = 0.0f;
   else if (t < wave.twave2)
     w = m.run.tempwaveinterp ? (t - wave.twave1) / ((wave.twave2 - wave.twave1) + 1.0e-15f) : 0.0f;
-  interpolate(m, w);
-  apply_ramp(m);
+  interpolate_and_ramp(m, w);
 }
 
 }  // namespace zeb
