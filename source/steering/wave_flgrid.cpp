@@ -42,7 +42,7 @@ WaveFields wave_fields(const Model& m) {
   const auto& wave = m.wave;
   WaveFields f;
   const int mode = m.run.runmode;
-  f.on = (mode >= 3 && mode <= 5) && wave.Whgt.allocated() && wave.Worb.allocated() && wave.Wlen.allocated();
+  f.on = (mode >= 3 && mode <= 5) && wave.Worb.allocated();
   if (!f.on) return f;
   const float* zero = wave.nofield.data();
   auto field = [zero](const Array<float>& a) { return a.allocated() ? a.data() : zero; };
