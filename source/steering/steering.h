@@ -21,6 +21,18 @@ void WAVE_DEFAULT(Model& m);
 bool WAVE_CARDS(Model& m, CardStream& cs, std::string_view card);
 void WAVE_PRINT(Model& m);
 
+// Wave fields of the run mode at the start (constant waves, or the first two
+// dataset records), and their evaluation at every flow step.
+void WAVE_INIT(Model& m);
+void WAVE_EVAL(Model& m);
+// Constant waves: fields from the cards (run mode 5); the wave length and
+// orbital velocities follow the depth at every implicit step.
+void WAVE_CONST_INIT(Model& m);
+void WAVE_CONST_UPDATE(Model& m);
+// Depth-limited height, wave length, orbital velocities and mass flux after
+// the depth and wet/dry changes of a step.
+void WAVE_WETDRY(Model& m);
+
 // A wave-grid field (nwi, nwj) on the flow cells 1..ncellsD through the
 // wave-to-flow coefficients, every wave node usable, -999 where no weight
 // reaches a cell, a cell outside the wave grid taking the nearest perimeter
