@@ -10,8 +10,10 @@ namespace zeb {
 
 namespace {
 
-// Threads worth a team on n cells: each takes more than kParallelMinItems.
-int team_for(int n) { return std::max(1, std::min(omp_get_max_threads(), n / (kParallelMinItems + 1))); }
+// Threads worth a team on n cells.
+int team_for(int n) {
+  return std::max(1, std::min(omp_get_max_threads(), n / std::max(1, Wavefront::min_cells_per_thread)));
+}
 
 }  // namespace
 

@@ -13,15 +13,16 @@
 // strip per thread; a thread visits its strip in the sweep's order.  Before a
 // cell whose neighbour earlier in the sweep lies in another strip, it waits
 // until that strip's thread has published that neighbour as done.  Threads
-// publish how many of their cells are done at each break in their run of
-// consecutive cell numbers (a row of a Cartesian strip), before they wait,
-// and at the end: a pipelined block wavefront on a Cartesian grid, numbered
-// row by row, with one point-to-point wait per row and strip edge.  A waiting
-// thread spins briefly, then yields its core.
+// publish how many of their cells are done after each kChunks-th of their
+// run, before they wait, and at the end: on a Cartesian grid numbered row by
+// row, a pipelined block wavefront, blocks of rows handed on from strip to
+// strip through point-to-point flags (release and acquire), a few dozen per
+// sweep.  A waiting thread spins briefly, then yields its core.
 //
 // The schedule depends on the grid and the thread count only and is rebuilt
-// when either changes.  Runs of at most kParallelMinItems cells per thread go
-// serially.
+// when either changes.  A thread takes at least min_cells_per_thread cells:
+// a hand-over costs a microsecond on a quiet machine and a time slice on a
+// crowded one, so smaller grids sweep serially.
 #pragma once
 
 #include <omp.h>
@@ -54,6 +55,11 @@ class Wavefront {
   }
 
   int threads() const { return nthreads_; }
+
+  // Smallest run of cells worth a thread of its own (tests lower it to
+  // exercise the threaded sweeps on small grids).
+  static inline int min_cells_per_thread = 16 * kParallelMinItems;
+  static constexpr int kChunks = 64;
 
  private:
   struct Wait {
@@ -139,7 +145,9 @@ float Wavefront::run(Waits& w, bool back, Op& op) {
       const Wait* wend = w.list.data() + w.first[t + 1];
       int& mine = progress_[t].done;
       const int step = back ? -1 : 1;
-      int k0 = back ? len - 1 : 0;
+      const int k0 = back ? len - 1 : 0;
+      const int chunk = std::max(1, len / kChunks);
+      int next = chunk;  // publish when this many are done
       for (int done = 0; done < len; ++done) {
         const int k = k0 + step * done;
         if (wt != wend && wt->k == done) {
@@ -148,7 +156,10 @@ float Wavefront::run(Waits& w, bool back, Op& op) {
         }
         const int i = c[k];
         vmax = std::max(vmax, op(i));
-        if (done + 1 == len || c[k + step] != i + step) wavefront_detail::publish(mine, done + 1);
+        if (done + 1 == next || done + 1 == len) {
+          wavefront_detail::publish(mine, done + 1);
+          next += chunk;
+        }
       }
     }
   }

@@ -72,7 +72,7 @@ std::string beach_cards(int threads, const std::string& extra) {
 }
 
 // Every dataset of an HDF5 file: its path and its raw bytes.
-herr_t collect(hid_t obj, const char* name, const H5O_info2_t* info, void* data) {
+herr_t collect(hid_t obj, const char* name, const H5O_info_t* info, void* data) {
   if (info->type != H5O_TYPE_DATASET) return 0;
   auto& out = *static_cast<std::map<std::string, std::vector<unsigned char>>*>(data);
   const hid_t ds = H5Dopen2(obj, name, H5P_DEFAULT);
@@ -96,7 +96,7 @@ std::map<std::string, std::vector<unsigned char>> datasets(const std::string& fi
   const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
   EXPECT_GE(f, 0) << file;
   if (f < 0) return out;
-  H5Ovisit3(f, H5_INDEX_NAME, H5_ITER_INC, collect, &out, H5O_INFO_BASIC);
+  H5Ovisit2(f, H5_INDEX_NAME, H5_ITER_INC, collect, &out, H5O_INFO_BASIC);
   H5Fclose(f);
   return out;
 }

@@ -44,9 +44,15 @@ int first_difference(const Array<float>& a, const Array<float>& b) {
   return 0;
 }
 
+// The threaded sweeps run from a few thousand cells per thread on.
 class ThreadCount : public ::testing::Test {
  protected:
-  void TearDown() override { omp_set_num_threads(1); }
+  void SetUp() override { Wavefront::min_cells_per_thread = kParallelMinItems + 1; }
+  void TearDown() override {
+    omp_set_num_threads(1);
+    Wavefront::min_cells_per_thread = kGrain;
+  }
+  const int kGrain = Wavefront::min_cells_per_thread;
 };
 
 // The incomplete-Cholesky application (forward recursion, scaling, backward
