@@ -23,13 +23,24 @@
 //   ENDGROUP
 // Blank lines are passed over.  Anything else stops the run, naming the
 // file and the line.
+//
+// The dataset files keep six significant digits (1PE12.5).  So that a run
+// continued from this form goes on exactly as the uninterrupted run, the
+// group "Remainders" holds, per dataset file suffix (p, eta, vel_X, vel_Y,
+// sal, heat, Flux1 ..., held, dpx, ...), what each cell's value loses in the
+// file: value - (the value as the file holds it).  The two are within a
+// factor of two of each other, so the difference is exact in single
+// precision and the reader's sum gives the value back bit for bit.  A file
+// without the group is read at the file's digits.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -66,6 +77,28 @@ std::string suffix_of(const std::string& name) {
   if (name.rfind(btk, 0) == 0) return "btk" + name.substr(btk.size());
   return name;  // Flux1 ...
 }
+
+// What each value loses when written as the dataset files write it; empty
+// when nothing is lost.
+std::vector<float> written_remainders(std::span<const float> v) {
+  std::vector<float> r(v.size(), 0.0f);
+  bool any = false;
+  char buf[32];
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (!std::isfinite(v[i])) continue;
+    std::snprintf(buf, sizeof buf, "%12.5E", static_cast<double>(v[i]));
+    const float held = static_cast<float>(std::strtod(buf, nullptr));
+    const float d = v[i] - held;
+    if (std::isfinite(d) && d != 0.0f) {
+      r[i] = d;
+      any = true;
+    }
+  }
+  if (!any) r.clear();
+  return r;
+}
+
+const std::string kRemainders = "Remainders";
 
 struct Property {
   bool integer = false;
@@ -104,6 +137,12 @@ class SupSink : public HotCarrySink {
   void field(const std::string& name, const Array<float>& values, const std::string&) override {
     if (name == "Wet") return;  // one of the form's own datasets
     WRITE_SCAL_DAT_FILE(m_, stage_, name, suffix_of(name), dek_values(values, n_), DekFile::hot_start);
+    remainder(suffix_of(name), values);
+  }
+  // Keeps what the dataset file of this suffix loses of the values.
+  void remainder(const std::string& suffix, const Array<float>& values) {
+    auto r = written_remainders(dek_values(values, n_));
+    if (!r.empty()) remainders_.emplace_back(suffix, std::move(r));
   }
   void vector(const std::string& name, const Array<float>& x, const Array<float>& y, const std::string& u) override {
     field(name + "_X", x, u);
@@ -115,6 +154,10 @@ class SupSink : public HotCarrySink {
   }
   // The state file, listed in the staged super file.
   void finish() {
+    if (!remainders_.empty()) {
+      auto g = group(kRemainders);
+      for (const auto& [suffix, r] : remainders_) g->floats(suffix, r);
+    }
     const std::string file = stage_ + "_state.txt";
     std::ofstream out(file, std::ios::trunc);
     out << kStateHeader << '\n';
@@ -132,6 +175,7 @@ class SupSink : public HotCarrySink {
   std::string stage_;
   int n_;
   std::vector<std::string> lines_;
+  std::vector<std::pair<std::string, std::vector<float>>> remainders_;
 };
 
 [[noreturn]] void state_error(Model& m, const std::string& file, int line, const std::string& text,
@@ -289,7 +333,18 @@ class SupSource : public HotCarrySource {
         DIAG_PRINT_ERROR(m_, problem, "  Value " + std::to_string(i) + " of the last time step is not a finite number.");
       into(i) = v;
     }
+    add_remainder(suffix_of(name), into);
     return true;
+  }
+  // Adds what the dataset file of this suffix lost, when the state file
+  // keeps it.
+  void add_remainder(const std::string& suffix, Array<float>& into) {
+    if (group(kRemainders) == nullptr) return;
+    const auto& g = groups_.at(kRemainders);
+    if (g.count(suffix) == 0) return;
+    const int n = dek_count(m_);
+    const auto r = TextGroupSource(m_, state_, kRemainders, g).floats(suffix, n);
+    for (int i = 1; i <= n; ++i) into(i) += r[static_cast<std::size_t>(i - 1)];
   }
   bool vector(const std::string& name, Array<float>& x, Array<float>& y) override {
     Array<float> wx = x, wy = y;
@@ -324,6 +379,14 @@ class SupSource : public HotCarrySource {
 
 void hot_write_sup_carried(Model& m, const std::string& stage) {
   SupSink sink(m, stage);
+  // The form's own datasets, written before.
+  const auto& flow = m.flow;
+  sink.remainder("p", flow.p);
+  sink.remainder("eta", flow.eta);
+  sink.remainder("vel_X", flow.u);
+  sink.remainder("vel_Y", flow.v);
+  if (m.sal.saltrans) sink.remainder("sal", m.sal.sal);
+  if (m.heat.heattrans) sink.remainder("heat", m.heat.heat);
   hot_write_carried(m, sink);
   sink.finish();
 }
@@ -331,6 +394,25 @@ void hot_write_sup_carried(Model& m, const std::string& stage) {
 void hot_read_sup_carried(Model& m, const std::string& supfile) {
   SupSource src(m, supfile);
   hot_read_carried(m, src, supfile);
+  // The form's own datasets (and the face fluxes, which it reads as its
+  // own): what their files lost.
+  auto& flow = m.flow;
+  if (m.hot.hotpresread) src.add_remainder("p", flow.p);
+  if (m.hot.hotwseread) src.add_remainder("eta", flow.eta);
+  if (m.hot.hotvelread) {
+    src.add_remainder("vel_X", flow.u);
+    src.add_remainder("vel_Y", flow.v);
+  }
+  if (m.sal.saltrans && m.sal.sal.allocated()) src.add_remainder("sal", m.sal.sal);
+  if (m.heat.heattrans && m.heat.heat.allocated()) src.add_remainder("heat", m.heat.heat);
+  if (m.hot.hotfluxread) {
+    Array<float> f(m.geo.ncellsD);
+    for (int k = 1; k <= m.geo.nmaxfaces; ++k) {
+      for (int i = 1; i <= m.geo.ncellsD; ++i) f(i) = flow.flux(k, i);
+      src.add_remainder("Flux" + std::to_string(k), f);
+      for (int i = 1; i <= m.geo.ncellsD; ++i) flow.flux(k, i) = f(i);
+    }
+  }
 }
 
 }  // namespace zeb

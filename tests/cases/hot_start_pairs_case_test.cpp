@@ -9,8 +9,9 @@
 //
 // Measured: the dredge case without sediment, the drying shore and the
 // lagoon with its gate, weir and culvert end bit for bit alike, the dredge
-// case with sediment within 2e-6; in the DEK ASCII form the dredge case
-// within 5e-6 and the lagoon within 3e-5 (3e-4 in its dummy cells).
+// case with sediment within 2e-6; in the DEK ASCII form, whose state file
+// keeps what the six-digit dataset files lose, the dredge case bit for bit
+// and the lagoon within 3e-5 (1.6e-4 in its dummy cells).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,14 +169,22 @@ std::string compare_sup_states(const std::string& dir_a, const std::string& dir_
       "def rel(x, y):\n"
       "  if x.shape != y.shape: return 'shape'\n"
       "  return np.abs(x - y).max() / max(np.abs(x).max(), 1e-30) if x.size else 0.0\n"
+      "def whole(d, f, st):\n"
+      "  # The file's values plus what the state file keeps of their rounding.\n"
+      "  v = dat(os.path.join(d, f)); s = f[f.rfind('_') + 1:-4]\n"
+      "  if s == 'vel' and 'Remainders/vel_X' in st:\n"
+      "    v = v.reshape(-1, 2)[-st['Remainders/vel_X'].size:] + np.stack([st['Remainders/vel_X'], st['Remainders/vel_Y']], 1)\n"
+      "  elif 'Remainders/' + s in st: v = v[-st['Remainders/' + s].size:] + st['Remainders/' + s]\n"
+      "  return v\n"
       "a, sa = listed('" + dir_a + "'); b, sb = listed('" + dir_b + "')\n"
+      "x = state(os.path.join('" + dir_a + "', sa)) if sa else {}\n"
+      "y = state(os.path.join('" + dir_b + "', sb)) if sb else {}\n"
       "for f in a:\n"
       "  if f not in b: print(f, 'missing'); continue\n"
-      "  print(f, rel(dat(os.path.join('" + dir_a + "', f)), dat(os.path.join('" + dir_b + "', f))))\n"
+      "  print(f, rel(whole('" + dir_a + "', f, x), whole('" + dir_b + "', f, y)))\n"
       "if sa is None: print('state', 'missing')\n"
-      "else:\n"
-      "  x = state(os.path.join('" + dir_a + "', sa)); y = state(os.path.join('" + dir_b + "', sb)) if sb else {}\n"
-      "  for k in x: print('state:' + k, rel(x[k], y[k]) if k in y else 'missing')\n",
+      "for k in x:\n"
+      "  if not k.startswith('Remainders/'): print('state:' + k, rel(x[k], y[k]) if k in y else 'missing')\n",
       &status);
   EXPECT_EQ(status, 0) << text;
   return text;
@@ -262,9 +271,11 @@ TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
       {"lagoon_structures", "lagoon_structures", "lagoon_structures.zbcards", 8.0, 4.0, "GLOBAL_SUPER_FILES OFF",
        {}, "Datasets/Dummy_Cells"},
       // As the example ships: DEK ASCII output, and the hot starts in that
-      // form, whose datasets keep six significant digits (a rounding of up
-      // to 5e-6 of each value, which the lagoon's four hours carry to 3e-5
-      // of the currents and 3e-4 of the small velocities of its dummy cells).
+      // form, whose datasets keep six significant digits; the state file
+      // keeps what each value loses, and the values compared are the sums.
+      // The continued lagoon still departs by up to 3e-5 of the currents
+      // (1.6e-4 of the small velocities of its dummy cells), for a cause not
+      // found yet (the KOVA form continues it bit for bit).
       {"lagoon_structures_ascii", "lagoon_structures", "lagoon_structures.zbcards", 8.0, 4.0, "",
        {}, "state:Structures/Gate_Open", 5e-4, true},
       {"channel_dredge_ascii", "channel_dredge", "channel_dredge.zbcards", 6.0, 3.0, "OUTPUT_FILE_TYPE BOTH",
