@@ -38,26 +38,36 @@ constexpr float kStartMin = 1e-20f;   // some start value must exceed this for a
 constexpr float kStoreCut = 5000.0f;  // larger values are stored as 0
 constexpr int kLineFloats = 16;       // one cache line of floats per thread's maximum
 
-// Values of x read and written in place.  GSR's threads read the variables of
-// other blocks while their owners write them: relaxed 32-bit atomic accesses
-// make that well defined, and each read sees the old or the new value.
-// Both take the 1-based variable number.
-struct SharedValues {
+// Values of x read and written in place, by 1-based variable number.  GSR's
+// threads read the variables of other blocks while their owners write them:
+// relaxed 32-bit atomic accesses make that well defined, and each read sees
+// the old or the new value.  The value a thread wrote last is kept at hand
+// (the coupling to the previous bin reads it at once, not back from memory):
+// nobody else writes that variable, so this is the value a load would give.
+template <bool Shared>
+struct Values {
   float* x;
-  float load(int j) const { return std::atomic_ref<float>(x[j - 1]).load(std::memory_order_relaxed); }
-  void store(int j, float v) const { std::atomic_ref<float>(x[j - 1]).store(v, std::memory_order_relaxed); }
-};
-struct OwnValues {
-  float* x;
-  float load(int j) const { return x[j - 1]; }
-  void store(int j, float v) const { x[j - 1] = v; }
+  int last = 0;
+  float lastx = 0.0f;
+  float load(int j) const {
+    if (j == last) return lastx;
+    if constexpr (Shared) return std::atomic_ref<float>(x[j - 1]).load(std::memory_order_relaxed);
+    return x[j - 1];
+  }
+  void store(int j, float v) {
+    if constexpr (Shared)
+      std::atomic_ref<float>(x[j - 1]).store(v, std::memory_order_relaxed);
+    else
+      x[j - 1] = v;
+    last = j, lastx = v;
+  }
 };
 
 // One relaxation of equation i (1-based; a and jc point at its slot 1).
 // Returns false when the equation is passed over; otherwise gives the old
 // and the new value.
-template <class Values>
-inline bool relax(const Values& x, const float* a, const int* jc, float b, int i, int neq, float& xold,
+template <class V>
+inline bool relax(V& x, const float* a, const int* jc, float b, int i, int neq, float& xold,
                   float& xnew) {
   if (std::fabs(a[0]) < kDiagMin) return false;
   float c = 0.0f;
@@ -122,7 +132,7 @@ int gsr_sweeps(ColumnSystem& cs, int neq, int nthreads, float thr, float tol, in
   std::atomic<int> wrong_slot{0};
   int sweeps = 0;
   float last = 100.0f;
-  const SharedValues x{cs.xsol.data()};
+  
   const float* amat = cs.amat.data();
   const int* jcol = cs.jcol.data();
   const float* bvec = cs.bvec.data();
@@ -133,6 +143,7 @@ int gsr_sweeps(ColumnSystem& cs, int neq, int nthreads, float thr, float tol, in
     const int share = neq / team, extra = neq % team;
     const int lo = 1 + t * share + std::min(t, extra);
     const int hi = lo + share - 1 + (t < extra ? 1 : 0);
+    Values<true> x{cs.xsol.data()};
     int count = 0;
     float e = 100.0f;
     while (e > tol && count < limit) {
@@ -165,9 +176,8 @@ int gsr_sweeps(ColumnSystem& cs, int neq, int nthreads, float thr, float tol, in
   return sweeps;
 }
 
-void gsr(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je, int neq,
-         int& ierr, WaveCopy copy) {
-  const ColumnLimits lim = column_limits(s.dxcell);
+void gsr(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic,
+         int js, int je, int neq, int& ierr, WaveCopy copy) {
   float xmax = 0.0f;
   if (start_values(cs, neq, xmax)) {
     float err = 100.0f;
@@ -188,14 +198,13 @@ void gsr(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, 
   store_solution(cs, s, ecol, js, je);
 }
 
-void gsm(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je, int neq,
-         int& ierr) {
-  const ColumnLimits lim = column_limits(s.dxcell);
+void gsm(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic,
+         int js, int je, int neq, int& ierr) {
   float xmax = 0.0f;
   if (start_values(cs, neq, xmax)) {
     const float thr = xmax / 1000.0f;
     const double tol = lim.tol;
-    const OwnValues x{cs.xsol.data()};
+    Values<false> x{cs.xsol.data()};
     int count = 0;
     double err = 100.0;
     for (;;) {
@@ -261,21 +270,27 @@ void column_fail_line(const char* text, int ic, int count, float err) {
   console_line(trimmed(text + list_directed(ic) + list_directed(count) + list_directed(err)));
 }
 
-void GSR(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je, int neq,
-         int& ierr) {
-  gsr(cs, s, ecol, ic, js, je, neq, ierr, WaveCopy::standalone);
+void column_solve(ColumnMethod method, WaveCopy copy, const ColumnLimits& lim, ColumnSystem& cs,
+                  const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je, int neq, int& ierr) {
+  switch (method) {
+    case ColumnMethod::gsr: gsr(lim, cs, s, ecol, ic, js, je, neq, ierr, copy); break;
+    case ColumnMethod::gsm: gsm(lim, cs, s, ecol, ic, js, je, neq, ierr); break;
+    case ColumnMethod::adi: column_solve_adi(lim, cs, s, ecol, ic, js, je, ierr); break;
+  }
 }
-void GSR_INLINE(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je,
-                int neq, int& ierr) {
-  gsr(cs, s, ecol, ic, js, je, neq, ierr, WaveCopy::inline_copy);
-}
-void GSM(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je, int neq,
-         int& ierr) {
-  gsm(cs, s, ecol, ic, js, je, neq, ierr);
-}
-void GSM_INLINE(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je,
-                int neq, int& ierr) {
-  gsm(cs, s, ecol, ic, js, je, neq, ierr);
-}
+
+#define ZEB_COLUMN_SOLVER(NAME, METHOD, COPY)                                                                    \
+  void NAME(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je,      \
+            int neq, int& ierr) {                                                                                \
+    column_solve(ColumnMethod::METHOD, WaveCopy::COPY, column_limits(s.dxcell), cs, s, ecol, ic, js, je, neq, \
+                 ierr);                                                                                          \
+  }
+ZEB_COLUMN_SOLVER(GSR, gsr, standalone)
+ZEB_COLUMN_SOLVER(GSR_INLINE, gsr, inline_copy)
+ZEB_COLUMN_SOLVER(GSM, gsm, standalone)
+ZEB_COLUMN_SOLVER(GSM_INLINE, gsm, inline_copy)
+ZEB_COLUMN_SOLVER(ADI, adi, standalone)
+ZEB_COLUMN_SOLVER(ADI_INLINE, adi, inline_copy)
+#undef ZEB_COLUMN_SOLVER
 
 }  // namespace zeb

@@ -91,7 +91,19 @@ struct ColumnLimits {
 };
 ColumnLimits column_limits(float dxcell);
 
-// ecol: (rows, bins) with the row index fastest, indexed ecol(j, k).
+// The solver chosen by the wave option isolv (0 GSR, 1 ADI, 2 GSM).
+enum class ColumnMethod { gsr, gsm, adi };
+// The inline copy of the wave model or the stand-alone one: the twins of a
+// solver are one code, and only GSR's screen lines depend on the copy.
+enum class WaveCopy { standalone, inline_copy };
+
+// A solve with the given limits (the named solvers below take them from
+// dxcell).  ecol: (rows, bins) with the row index fastest, ecol(j, k).
+void column_solve(ColumnMethod method, WaveCopy copy, const ColumnLimits& lim, ColumnSystem& cs,
+                  const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je, int neq, int& ierr);
+void column_solve_adi(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s,
+                      Array<float, 2>& ecol, int ic, int js, int je, int& ierr);
+
 void GSR(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je, int neq,
          int& ierr);
 void GSR_INLINE(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je,
@@ -105,10 +117,6 @@ void ADI(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, 
          int& ierr);
 void ADI_INLINE(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je,
                 int neq, int& ierr);
-
-// The inline copy of the wave model or the stand-alone one: the twins of a
-// solver are one code, and only GSR's screen lines depend on the copy.
-enum class WaveCopy { standalone, inline_copy };
 
 // The failure line of a solver: the text, then the numbers, blank-separated.
 void column_fail_line(const char* text, int ic);

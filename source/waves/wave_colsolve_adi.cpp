@@ -30,9 +30,10 @@ constexpr float kPivotShift = 1e-10f;
 constexpr float kRelShift = 1e-20f;
 constexpr float kCut = 5000.0f;
 
-void adi(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je,
-         int& ierr) {
-  const ColumnLimits lim = column_limits(s.dxcell);
+}  // namespace
+
+void column_solve_adi(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s,
+                      Array<float, 2>& ecol, int ic, int js, int je, int& ierr) {
   const int nk = s.ndw - s.idir1 + 1, nr = je - js + 1, nvar = nr * nk;
   const int ld = nk + 2;  // bins 0..nk+1 of a row of the grid, rows 0..nr+1
   float* X = cs.adix.data();
@@ -126,17 +127,6 @@ void adi(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, 
       ecol(js + jj - 1, s.idir1 + kk - 1) = x;
     }
   }
-}
-
-}  // namespace
-
-void ADI(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je, int,
-         int& ierr) {
-  adi(cs, s, ecol, ic, js, je, ierr);
-}
-void ADI_INLINE(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je, int,
-                int& ierr) {
-  adi(cs, s, ecol, ic, js, je, ierr);
 }
 
 }  // namespace zeb

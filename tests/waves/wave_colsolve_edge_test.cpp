@@ -199,7 +199,9 @@ TEST(ColumnSolve, EdgeCases) {
       const int j = (n - 1) / e.nk + 1, k = (n - 1) % e.nk + 1;
       const float want = e.ecol.empty() ? kUntouched : e.ecol[n - 1];
       EXPECT_FLOAT_EQ(c.ecol(j, k), want) << "ecol of variable " << n;
-      if (!e.xsol.empty()) EXPECT_FLOAT_EQ(c.cs.xsol(n), e.xsol[n - 1]) << "xsol of variable " << n;
+      if (!e.xsol.empty()) {
+        EXPECT_FLOAT_EQ(c.cs.xsol(n), e.xsol[n - 1]) << "xsol of variable " << n;
+      }
     }
   }
 }
