@@ -32,6 +32,7 @@ struct Case {
 const Case kCases[] = {
     {"one row one bin", 1, 1, 1, 1, false, 1.0f},
     {"one row one bin fine", 1, 1, 1, 1, false, 0.3f},
+    {"one row of 4 bins, both halos reflecting", 1, 4, 1, 1, true, 1.0f},
     {"3 x 5 reflecting", 3, 5, 1, 3, true, 1.0f},
     {"3 x 5 rows 3..5 of 6, fine", 6, 5, 3, 5, true, 0.3f},
     {"500 x 36 reflecting", 500, 36, 1, 500, true, 1.0f},
