@@ -126,13 +126,14 @@ std::string trimmed(std::string t) {
 // of the team runs its own copy of the loop control on the same data (the
 // merged maximum, the shared flag), so the team needs one barrier per sweep.
 // Returns the sweeps made; err and type1 as they stand after the last one.
+// A system of no more equations than the smallest loop worth a team runs on
+// the calling thread alone (the serial sweep).
 int gsr_sweeps(ColumnSystem& cs, int neq, int nthreads, float thr, float tol, int limit, float& err, bool& type1) {
   const int team_wanted = std::clamp(nthreads, 1, cs.teammax);
   const bool parallel = team_wanted > 1 && neq > kParallelMinItems;
   std::atomic<int> wrong_slot{0};
   int sweeps = 0;
   float last = 100.0f;
-  
   const float* amat = cs.amat.data();
   const int* jcol = cs.jcol.data();
   const float* bvec = cs.bvec.data();
