@@ -6,7 +6,7 @@
 //   SCAT2D  "ASCII_HotStart/<stem>.xy"
 //   DATA    "ASCII_HotStart/<stem>_p.dat"      Water_Pressure      p
 //   DATA    "ASCII_HotStart/<stem>_eta.dat"    Water_Elevation     eta
-//   DATA    "ASCII_HotStart/<stem>_vel.dat"    Current_Velocity    (u, v)
+//   DATA    "ASCII_HotStart/<stem>_vel.dat"    Current_Velocity    (u, v) in world axes
 //   DATA    "ASCII_HotStart/<stem>_wet.dat"    Wet                 iwet as 0.0 / 1.0
 //   ... sediment, salinity, temperature, then the state carried between
 //   steps (hot_carry_sup.cpp): more DATA lines and one line
@@ -355,13 +355,13 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
         if (!hot.hotpresread)
           for (int i = 1; i <= n; ++i) flow.p(i) = flow.grav * flow.eta(i);
         break;
-      case HotKind::vel:
-        for (int i = 1; i <= n; ++i) {
-          flow.u(i) = vec[0].val(i, 1, last);
-          flow.v(i) = vec[0].val(i, 2, last);
-        }
+      case HotKind::vel: {
+        // The file holds the currents in world axes.
+        const DekAxes axes = dek_axes(m);
+        for (int i = 1; i <= n; ++i) dek_to_grid(axes, vec[0].val(i, 1, last), vec[0].val(i, 2, last), flow.u(i), flow.v(i));
         hot.hotvelread = true;
         break;
+      }
       case HotKind::p:
         for (int i = 1; i <= n; ++i) {
           flow.p(i) = value(i);

@@ -28,13 +28,15 @@
 // continued from this form goes on exactly as the uninterrupted run, the
 // group "Remainders" holds, per dataset file suffix (p, eta, vel_X, vel_Y,
 // sal, heat, Flux1 ..., held, dpx, ...), what each cell's value loses in the
-// file: value - (the value as the file holds it).  The two are within a
-// factor of two of each other, so the difference is exact in single
-// precision and the reader's sum gives the value back bit for bit.  A file
-// without the group is read at the file's digits.
+// file: value - (the value as the reader takes it from the file).  For the
+// currents, which their file holds in world axes, that is the value the
+// reader turns back into the grid's axes from the file's two rounded
+// components.  The two are within a factor of two of each other, so the
+// difference is exact in single precision and the reader's sum gives the
+// value back bit for bit.  A file without the group is read at the file's
+// digits.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -43,6 +45,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "core/list_reader.h"
@@ -78,24 +81,26 @@ std::string suffix_of(const std::string& name) {
   return name;  // Flux1 ...
 }
 
-// What each value loses when written as the dataset files write it; empty
-// when nothing is lost.
-std::vector<float> written_remainders(std::span<const float> v) {
+// What each value loses on its way through a dataset file: the value less
+// the value as the reader takes it from the file; empty when nothing is lost.
+std::vector<float> remainders(std::span<const float> v, const std::vector<float>& read) {
   std::vector<float> r(v.size(), 0.0f);
   bool any = false;
-  char buf[32];
   for (std::size_t i = 0; i < v.size(); ++i) {
-    if (!std::isfinite(v[i])) continue;
-    std::snprintf(buf, sizeof buf, "%12.5E", static_cast<double>(v[i]));
-    const float held = static_cast<float>(std::strtod(buf, nullptr));
-    const float d = v[i] - held;
-    if (std::isfinite(d) && d != 0.0f) {
+    const float d = v[i] - read[i];
+    if (std::isfinite(v[i]) && std::isfinite(d) && d != 0.0f) {
       r[i] = d;
       any = true;
     }
   }
   if (!any) r.clear();
   return r;
+}
+
+std::vector<float> written_remainders(std::span<const float> v) {
+  std::vector<float> read(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) read[i] = std::isfinite(v[i]) ? dek_as_written(v[i]) : v[i];
+  return remainders(v, read);
 }
 
 const std::string kRemainders = "Remainders";
@@ -143,6 +148,24 @@ class SupSink : public HotCarrySink {
   void remainder(const std::string& suffix, const Array<float>& values) {
     auto r = written_remainders(dek_values(values, n_));
     if (!r.empty()) remainders_.emplace_back(suffix, std::move(r));
+  }
+  // The same for the currents, which their file holds in world axes: what
+  // each component loses against the reader's turn back to the grid's axes.
+  void current_remainders(const Array<float>& u, const Array<float>& v) {
+    const DekAxes axes = dek_axes(m_);
+    std::vector<float> ru(static_cast<std::size_t>(n_)), rv(ru.size());
+    for (int i = 1; i <= n_; ++i) {
+      float x = 0.0f, y = 0.0f;
+      dek_to_world(axes, u(i), v(i), x, y);
+      auto& a = ru[static_cast<std::size_t>(i - 1)];
+      auto& b = rv[static_cast<std::size_t>(i - 1)];
+      if (std::isfinite(x) && std::isfinite(y)) dek_to_grid(axes, dek_as_written(x), dek_as_written(y), a, b);
+      else a = u(i), b = v(i);
+    }
+    for (auto& [suffix, values, read] : {std::tuple{"vel_X", &u, &ru}, std::tuple{"vel_Y", &v, &rv}}) {
+      auto r = remainders(dek_values(*values, n_), *read);
+      if (!r.empty()) remainders_.emplace_back(suffix, std::move(r));
+    }
   }
   void vector(const std::string& name, const Array<float>& x, const Array<float>& y, const std::string& u) override {
     field(name + "_X", x, u);
@@ -383,8 +406,7 @@ void hot_write_sup_carried(Model& m, const std::string& stage) {
   const auto& flow = m.flow;
   sink.remainder("p", flow.p);
   sink.remainder("eta", flow.eta);
-  sink.remainder("vel_X", flow.u);
-  sink.remainder("vel_Y", flow.v);
+  sink.current_remainders(flow.u, flow.v);
   if (m.sal.saltrans) sink.remainder("sal", m.sal.sal);
   if (m.heat.heattrans) sink.remainder("heat", m.heat.heat);
   hot_write_carried(m, sink);
