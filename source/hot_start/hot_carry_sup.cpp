@@ -50,9 +50,11 @@
 
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "core/text_file.h"
 #include "hot_start/hot_carry.h"
 #include "hot_start/hot_lib.h"
 #include "input/in_lib.h"
+#include "input/series_checks.h"
 #include "main/subsystems.h"
 #include "output/out_dek.h"
 #include "utilities/diag_lib.h"
@@ -104,10 +106,15 @@ std::vector<float> written_remainders(std::span<const float> v) {
 }
 
 const std::string kRemainders = "Remainders";
+// The most a value written to six significant digits loses, relative to the
+// value (half a unit of the sixth digit, with room for the currents' turn to
+// world axes and back).
+constexpr float kMostLost = 2.0e-5f;
 
 struct Property {
   bool integer = false;
   std::vector<double> values;
+  std::vector<int> lines;  // of each value in the file
 };
 using Group = std::map<std::string, Property>;
 
@@ -209,8 +216,10 @@ class SupSink : public HotCarrySink {
 
 // The groups of a state file.
 std::map<std::string, Group> read_state_file(Model& m, const std::string& file) {
-  std::ifstream in(file);
-  if (!in) DIAG_PRINT_ERROR(m, "Could not open the hot-start state file: " + file);
+  std::vector<std::string> text;
+  std::string problem;
+  if (!read_text_lines(file, text, &problem))
+    diag_file_error(m, problem, "Could not open the hot-start state file: " + file);
   std::map<std::string, Group> groups;
   Group* group = nullptr;
   Property* prop = nullptr;
@@ -218,9 +227,9 @@ std::map<std::string, Group> read_state_file(Model& m, const std::string& file) 
   bool header = false;
   int nline = 0;
   std::string line, opened;
-  while (std::getline(in, line)) {
+  for (const auto& l : text) {
     ++nline;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = l;
     if (rtrim(line).empty()) continue;
     ListReader r(line);
     if (left > 0) {
@@ -236,6 +245,7 @@ std::map<std::string, Group> read_state_file(Model& m, const std::string& file) 
       }
       std::string more;
       if (r.read(more) == ReadStatus::ok) state_error(m, file, nline, line, "One value to a line.");
+      prop->lines.push_back(nline);
       --left;
       continue;
     }
@@ -294,7 +304,14 @@ class TextGroupSource : public HotGroupSource {
     for (double x : values(name, n, false)) v.push_back(static_cast<float>(x));
     return v;
   }
-  [[noreturn]] void refuse(const std::string& name, const std::string& what) override { fail(name, what); }
+  [[noreturn]] void refuse(const std::string& name, const std::string& what, int item = 0) override {
+    const auto p = g_.find(name);
+    if (item < 1 || p == g_.end() || item > static_cast<int>(p->second.lines.size())) fail(name, what);
+    const auto k = static_cast<std::size_t>(item - 1);
+    DIAG_PRINT_ERROR(m_, "Invalid value in the hot-start state file: " + file_,
+                     "  Line " + std::to_string(p->second.lines[k]) + ": " + in_number_text(p->second.values[k]),
+                     "  Group " + name_ + ", property " + name + ", value " + std::to_string(item) + ": " + what + ".");
+  }
 
  private:
   std::vector<double> values(const std::string& name, int n, bool integer) {
@@ -320,16 +337,9 @@ class TextGroupSource : public HotGroupSource {
 class SupSource : public HotCarrySource {
  public:
   SupSource(Model& m, const std::string& supfile) : m_(m) {
-    std::ifstream in(supfile);
-    std::string line;
-    while (std::getline(in, line)) {
-      ListReader r(line);
-      std::string key, path;
-      if (!ListReader::succeeded(r.read(key))) break;
-      if (key != "DATA" && key != "STATE") continue;
-      if (!ListReader::succeeded(r.read(path))) break;
-      if (key == "DATA") data_.push_back(path);
-      else state_ = path;
+    for (const auto& e : hot_sup_lines(m, supfile)) {
+      if (e.keyword == "DATA") data_.push_back(e.path);
+      else state_ = e.path;
     }
   }
   bool field(const std::string& name, Array<float>& into) override {
@@ -350,6 +360,7 @@ class SupSource : public HotCarrySource {
       DIAG_PRINT_ERROR(m_, "Invalid initial conditions size", "  Size of dataset does not match grid.", "  File: " + path,
                        "  Values per time step: " + std::to_string(scal[0].nd) + ", cells of the grid: " +
                            std::to_string(n) + ", time steps: " + std::to_string(scal[0].ntimes));
+    if (m_.hot.ictime >= 0.0f) hot_sup_check_time(m_, scal[0], path);
     for (int i = 1; i <= n; ++i) {
       const float v = scal[0].val(i, scal[0].ntimes);
       if (!std::isfinite(v))
@@ -360,14 +371,24 @@ class SupSource : public HotCarrySource {
     return true;
   }
   // Adds what the dataset file of this suffix lost, when the state file
-  // keeps it.
-  void add_remainder(const std::string& suffix, Array<float>& into) {
+  // keeps it.  A remainder beyond what the file's six digits can lose of the
+  // value it holds (for a current, of the sum of its two components' sizes:
+  // other is the second component) stops the run.
+  void add_remainder(const std::string& suffix, Array<float>& into, const Array<float>* other = nullptr) {
     if (group(kRemainders) == nullptr) return;
     const auto& g = groups_.at(kRemainders);
     if (g.count(suffix) == 0) return;
     const int n = dek_count(m_);
-    const auto r = TextGroupSource(m_, state_, kRemainders, g).floats(suffix, n);
-    for (int i = 1; i <= n; ++i) into(i) += r[static_cast<std::size_t>(i - 1)];
+    TextGroupSource source(m_, state_, kRemainders, g);
+    const auto r = source.floats(suffix, n);
+    for (int i = 1; i <= n; ++i) {
+      const float d = r[static_cast<std::size_t>(i - 1)];
+      const float size = std::fabs(into(i)) + (other != nullptr ? std::fabs((*other)(i)) : 0.0f);
+      if (!(std::fabs(d) <= kMostLost * size + std::numeric_limits<float>::min()))
+        source.refuse(suffix, "more than the six digits of the dataset file can lose of its value " +
+                                  in_number_text(into(i)), i);
+      into(i) += d;
+    }
   }
   bool vector(const std::string& name, Array<float>& x, Array<float>& y) override {
     Array<float> wx = x, wy = y;
@@ -422,8 +443,8 @@ void hot_read_sup_carried(Model& m, const std::string& supfile) {
   if (m.hot.hotpresread) src.add_remainder("p", flow.p);
   if (m.hot.hotwseread) src.add_remainder("eta", flow.eta);
   if (m.hot.hotvelread) {
-    src.add_remainder("vel_X", flow.u);
-    src.add_remainder("vel_Y", flow.v);
+    src.add_remainder("vel_X", flow.u, &flow.v);
+    src.add_remainder("vel_Y", flow.v, &flow.u);
   }
   if (m.sal.saltrans && m.sal.sal.allocated()) src.add_remainder("sal", m.sal.sal);
   if (m.heat.heattrans && m.heat.heat.allocated()) src.add_remainder("heat", m.heat.heat);

@@ -22,6 +22,7 @@
 namespace zeb {
 
 struct Model;
+struct DAT_HEADER;
 
 // ---- Settings (hot_settings.cpp) ------------------------------------------------
 // The summary lines of HOT_PRINT (first line blank).
@@ -43,6 +44,18 @@ void HOT_READ_KOVA(Model& m);
 // in a KOVA file, its name in a DEK file).
 void hot_check_state_time(Model& m, const std::string& file, const std::string& dataset, bool unread, float time);
 void HOT_READ_SUP(Model& m, const std::string& supfile);
+// The DATA and STATE lines of a DEK super file, in order: the keyword, the
+// file named and the line number.  Blank lines and lines of other kinds
+// (SUPER, SCAT2D, ...) are passed over; a DATA or STATE line that names no
+// file stops the run, naming the super file and the line.
+struct HotSupLine {
+  std::string keyword, path;
+  int line = 0;
+};
+std::vector<HotSupLine> hot_sup_lines(Model& m, const std::string& supfile);
+// Every dataset of a DEK state bears the state's time (ictime): one of
+// another time stops the run, naming its file.
+void hot_sup_check_time(Model& m, const DAT_HEADER& d, const std::string& path);
 void HOT_READ_DAT(Model& m);
 
 // What a DEK hot-start dataset file holds, from its file name: the kind
