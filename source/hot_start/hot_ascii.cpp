@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -251,7 +252,60 @@ void check_wet_flags(Model& m, const SCALDATTYPE& d, const std::string& path, in
   }
 }
 
+// The number of values an item of a step stands for: 1, or r for a repeat
+// r*value; 0 when the item is no value (a word, a "/").
+long item_values(const std::string& item) {
+  std::string value = item;
+  long r = 1;
+  if (const auto star = item.find('*'); star != std::string::npos) {
+    const std::string count = item.substr(0, star);
+    if (count.empty() || !all_digits(count)) return 0;
+    r = count.size() > 12 ? std::numeric_limits<long>::max() / 2 : std::stol(count);
+    value = item.substr(star + 1);
+    if (value.empty()) return r;
+  }
+  ListReader reader(value);
+  double v = 0.0;
+  return reader.read(v) == ReadStatus::ok ? r : 0;
+}
+
 }  // namespace
+
+void hot_sup_check_values(Model& m, const std::string& path, const DAT_HEADER& d, int ncomp) {
+  std::vector<std::string> lines;
+  if (!read_text_lines(path, lines)) return;  // read once already
+  std::size_t ts = lines.size();
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    std::istringstream w(lines[i]);
+    std::string first;
+    if (w >> first && first == "TS") {
+      ts = i;
+      break;
+    }
+  }
+  const long want = (d.istat == 1 ? d.nd : 0) + static_cast<long>(d.nd) * ncomp;
+  long have = 0;
+  for (std::size_t i = ts + 1; i < lines.size(); ++i) {
+    std::string l = lines[i];
+    std::replace(l.begin(), l.end(), ',', ' ');
+    std::istringstream w(l);
+    std::string item;
+    if (w >> item && item == "ENDDS") break;
+    for (bool more = !item.empty(); more; more = static_cast<bool>(w >> item)) {
+      const long k = item_values(item);
+      if (k > 0 && have + k <= want) {
+        have += k;
+        continue;
+      }
+      DIAG_PRINT_ERROR(m, "Problem reading a hot-start dataset file: " + path,
+                       "  Line " + std::to_string(i + 1) + ": " + lines[i].substr(0, 100),
+                       k == 0 ? "  \"" + item.substr(0, 40) + "\" is no value."
+                              : "  The last time step holds more than its " + std::to_string(want) + " values (ND " +
+                                    std::to_string(d.nd) + (ncomp > 1 ? ", two components each" : "") +
+                                    (d.istat == 1 ? ", with status flags" : "") + ").");
+    }
+  }
+}
 
 void hot_sup_check_time(Model& m, const DAT_HEADER& d, const std::string& path) {
   same_time(m, last_hours(m, d), path);
@@ -418,6 +472,7 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
     if (d == nullptr) DIAG_PRINT_ERROR(m, ki.problem + path);
     if (d->nd != n) size_error(m, path, d->nd, n, ".");
     if (d->ntimes < 1) DIAG_PRINT_ERROR(m, "The hot-start dataset holds no time step: " + path, "Cannot continue");
+    hot_sup_check_values(m, path, *d, vector ? 2 : 1);
     const int last = d->ntimes;
     if (k.kind != HotKind::flux || first_flux) DIAG_PRINT_MESSAGE(m, std::string(ki.read_message) + path);
 

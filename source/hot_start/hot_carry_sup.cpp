@@ -211,7 +211,7 @@ class SupSink : public HotCarrySink {
 [[noreturn]] void state_error(Model& m, const std::string& file, int line, const std::string& text,
                               const std::string& why) {
   DIAG_PRINT_ERROR(m, "Invalid line in the hot-start state file: " + file,
-                   "  Line " + std::to_string(line) + ": " + text, "  " + why);
+                   "  Line " + std::to_string(line) + ": " + text.substr(0, 100), "  " + why);
 }
 
 // The groups of a state file.
@@ -360,6 +360,7 @@ class SupSource : public HotCarrySource {
       DIAG_PRINT_ERROR(m_, "Invalid initial conditions size", "  Size of dataset does not match grid.", "  File: " + path,
                        "  Values per time step: " + std::to_string(scal[0].nd) + ", cells of the grid: " +
                            std::to_string(n) + ", time steps: " + std::to_string(scal[0].ntimes));
+    hot_sup_check_values(m_, path, scal[0], 1);
     if (m_.hot.ictime >= 0.0f) hot_sup_check_time(m_, scal[0], path);
     for (int i = 1; i <= n; ++i) {
       const float v = scal[0].val(i, scal[0].ntimes);

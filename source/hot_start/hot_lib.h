@@ -56,6 +56,11 @@ std::vector<HotSupLine> hot_sup_lines(Model& m, const std::string& supfile);
 // Every dataset of a DEK state bears the state's time (ictime): one of
 // another time stops the run, naming its file.
 void hot_sup_check_time(Model& m, const DAT_HEADER& d, const std::string& path);
+// The last step of a dataset file of the state holds no more values than its
+// ND line gives (ncomp components each, status flags before them when its
+// TS line says so) and no item that is no value (a word, a "/"): either
+// stops the run, naming the file and the line.
+void hot_sup_check_values(Model& m, const std::string& path, const DAT_HEADER& d, int ncomp);
 void HOT_READ_DAT(Model& m);
 
 // What a DEK hot-start dataset file holds, from its file name: the kind
