@@ -214,26 +214,32 @@ void check_time(Model& m, const DAT_HEADER& d, const std::string& path) {
   else same_time(m, t, path);
 }
 
-// The line of a dataset file that holds item k (from 1) of the values of
-// its last step (nflags status flags before them), or 0 when not found.
-int value_line(const std::vector<std::string>& lines, int nflags, long k) {
-  std::size_t ts = lines.size();
+// The index of the last "TS" line of a dataset file's lines (the size when none).
+std::size_t last_step(const std::vector<std::string>& lines) {
   for (std::size_t i = lines.size(); i-- > 0;) {
     std::istringstream w(lines[i]);
     std::string first;
-    if (w >> first && first == "TS") {
-      ts = i;
-      break;
-    }
+    if (w >> first && first == "TS") return i;
   }
+  return lines.size();
+}
+
+// The items (blank or comma separated) of a line.
+std::vector<std::string> items_of(std::string line) {
+  std::replace(line.begin(), line.end(), ',', ' ');
+  std::istringstream w(line);
+  std::vector<std::string> items;
+  for (std::string item; w >> item;) items.push_back(item);
+  return items;
+}
+
+// The line of a dataset file that holds item k (from 1) of the values of
+// its last step (nflags status flags before them), or 0 when not found.
+int value_line(const std::vector<std::string>& lines, int nflags, long k) {
   long seen = -static_cast<long>(nflags);
-  for (std::size_t i = ts + 1; i < lines.size(); ++i) {
-    std::string l = lines[i];
-    std::replace(l.begin(), l.end(), ',', ' ');
-    std::istringstream w(l);
-    for (std::string item; w >> item;)
+  for (std::size_t i = last_step(lines) + 1; i < lines.size(); ++i)
+    for (std::size_t j = 0, n = items_of(lines[i]).size(); j < n; ++j)
       if (++seen == k) return static_cast<int>(i) + 1;
-  }
   return 0;
 }
 
@@ -274,24 +280,12 @@ long item_values(const std::string& item) {
 void hot_sup_check_values(Model& m, const std::string& path, const DAT_HEADER& d, int ncomp) {
   std::vector<std::string> lines;
   if (!read_text_lines(path, lines)) return;  // read once already
-  std::size_t ts = lines.size();
-  for (std::size_t i = lines.size(); i-- > 0;) {
-    std::istringstream w(lines[i]);
-    std::string first;
-    if (w >> first && first == "TS") {
-      ts = i;
-      break;
-    }
-  }
   const long want = (d.istat == 1 ? d.nd : 0) + static_cast<long>(d.nd) * ncomp;
   long have = 0;
-  for (std::size_t i = ts + 1; i < lines.size(); ++i) {
-    std::string l = lines[i];
-    std::replace(l.begin(), l.end(), ',', ' ');
-    std::istringstream w(l);
-    std::string item;
-    if (w >> item && item == "ENDDS") break;
-    for (bool more = !item.empty(); more; more = static_cast<bool>(w >> item)) {
+  for (std::size_t i = last_step(lines) + 1; i < lines.size(); ++i) {
+    const auto items = items_of(lines[i]);
+    if (!items.empty() && items[0] == "ENDDS") break;
+    for (const auto& item : items) {
       const long k = item_values(item);
       if (k > 0 && have + k <= want) {
         have += k;
