@@ -18,6 +18,7 @@
 #include "core/model.h"
 #include "geospatial/geo_lib.h"
 #include "interpolation/interp_lib.h"
+#include "interpolation/interp_search.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -158,7 +159,10 @@ std::vector<char> quad_starts(const InterpTelSource& s) {
 
 }  // namespace
 
-float interp_taper(float d, float dmax) { return 0.5f * std::cos(kPi * std::min(d, dmax) / dmax) + 0.5f; }
+float interp_taper(float d, float dmax) {
+  if (!(dmax > 0.0f)) return 0.0f;
+  return 0.5f * std::cos(kPi * std::min(d, dmax) / dmax) + 0.5f;
+}
 
 void INTERP_COEF_TRI(Model& m, float xi, float yi, const float* xt, const float* yt, float* w) {
   const float xmin = std::min({xt[0], xt[1], xt[2]}), xmax = std::max({xt[0], xt[1], xt[2]});
@@ -260,47 +264,15 @@ void INTERP_COEF_CART2PTS(Model&, int ni, int nj, float xorigin, float yorigin, 
                           float dmax, Array<int, 2>& ids, Array<float, 2>& w) {
   ids.fill(0);
   w.fill(0.0f);
+  InterpWaveGrid g;
+  g.nwi = ni, g.nwj = nj, g.xorigin = xorigin, g.yorigin = yorigin, g.azimuth = azimuth;
+  g.xc = &xc, g.yc = &yc, g.dx = &dx, g.dy = &dy;
+  const WaveGridLocator loc(g);
   for (int p = 1; p <= n; ++p) {
-    float xl, yl;
+    float xl, yl, wp[4];
     to_local(xorigin, yorigin, azimuth, xpts(p), ypts(p), xl, yl);
-    auto set = [&](int i, int j, float w1) {
-      ids(1, p) = i, ids(2, p) = j;
-      w(1, p) = w1;
-    };
-    bool done = false;
-    // a. Exact hit.
-    for (int i = 1; i <= ni && !done; ++i)
-      for (int j = 1; j <= nj && !done; ++j)
-        if (distance(xc(i) - xl, yc(j) - yl) <= 0.001f) set(i, j, 1.0f), done = true;
-    // b. Bilinear box of four centres.
-    for (int i = 1; i < ni && !done; ++i)
-      for (int j = 1; j < nj && !done; ++j) {
-        if (!(xc(i) <= xl && xl <= xc(i + 1) && yc(j) <= yl && yl <= yc(j + 1))) continue;
-        const float s = std::clamp((xl - xc(i)) / (xc(i + 1) - xc(i)), 0.0f, 1.0f);
-        const float t = std::clamp((yl - yc(j)) / (yc(j + 1) - yc(j)), 0.0f, 1.0f);
-        ids(1, p) = i, ids(2, p) = j;
-        w(1, p) = (1 - s) * (1 - t);
-        w(2, p) = s * (1 - t);
-        w(3, p) = s * t;
-        w(4, p) = t * (1 - s);
-        done = true;
-      }
-    // c. Inside a cell: the half cells along the edge.
-    for (int i = 1; i <= ni && !done; ++i)
-      for (int j = 1; j <= nj && !done; ++j)
-        if (dx(i) >= 2 * std::fabs(xl - xc(i)) && dy(j) >= 2 * std::fabs(yl - yc(j))) set(i, j, 1.0f), done = true;
-    // d. Outside: the nearest cell of the outer ring.
-    if (!done) {
-      float best = 1e25f;
-      int bi = 0, bj = 0;
-      auto consider = [&](int i, int j) {
-        const float d = distance(xc(i) - xl, yc(j) - yl);
-        if (d < best) best = d, bi = i, bj = j;
-      };
-      for (int j = 1; j <= nj; ++j) consider(1, j), consider(ni, j);
-      for (int i = 1; i <= ni; ++i) consider(i, 1), consider(i, nj);
-      set(-bi, -bj, interp_taper(best, dmax));
-    }
+    loc.locate(xl, yl, dmax, true, ids(1, p), ids(2, p), wp);
+    for (int k = 0; k < 4; ++k) w(k + 1, p) = wp[k];
     if (p % 2000 == 0) {
       char b[32];
       std::snprintf(b, sizeof b, "%6.2f", 100.0 * p / n);

@@ -1,0 +1,248 @@
+// Flow cells of a Cartesian or telescoping grid to the nodes of the wave grid.
+//
+// For every wave node, in this order, the first that applies:
+//   1  the node lies within 1% of a cell's size of its centre: that cell, 1;
+//   4  a bilinear rectangle of the centres of P, E (east of P), NE (north of
+//      E) and N (north of P) holds it: weights ((1-a)(1-b), a(1-b), ab, (1-a)b);
+//   3  a triangle of the centres of a cell whose rectangle holds the node and
+//      two consecutive neighbours holds it: barycentric weights;
+//   0  otherwise the nearest active cell c, when it lies on a boundary
+//      string, with the taper t(r) = 0.5 + 0.5 cos(pi min(r, D)/D);
+//  -1  or else the nearest dummy cell with its taper (never applied).
+// Kinds 1, 3 and 4 reproduce a linear field exactly.  The searches go
+// through bucket grids and a k-d tree that return the candidates in
+// increasing cell number, so the result is that of a scan over all cells.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "boundaries/bnd_def.h"
+#include "core/console.h"
+#include "core/model.h"
+#include "core/omp_grain.h"
+#include "geospatial/geo_lib.h"
+#include "interpolation/interp_lib.h"
+#include "interpolation/interp_search.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr float kDeg2Rad = 0.017453292f;
+
+void percent_line(double pct) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%6.2f", pct);
+  console_line(std::string("  Percent complete: ") + b);
+}
+
+// Cells that can be the south-west corner of a bilinear rectangle: one north
+// face, one east face, an east neighbour with one north face and a cell
+// across it.
+std::vector<char> rectangle_corners(const InterpTelSource& s) {
+  const auto& c2c = *s.cell2cell;
+  const auto& dir = *s.idirface;
+  const auto& ncface = *s.ncface;
+  auto count = [&](int c, int d) {
+    int n = 0;
+    for (int k = 1; k <= ncface(c); ++k) n += dir(k, c) == d;
+    return n;
+  };
+  std::vector<char> corner(static_cast<std::size_t>(s.ncells) + 1, 0);
+  for (int c = 1; c <= s.ncells; ++c) {
+    if (count(c, 1) != 1 || count(c, 2) != 1) continue;
+    const int e = c2c(2, c);
+    if (e == 0 || e > s.ncells) continue;  // a dummy cell has no faces of its own
+    corner[static_cast<std::size_t>(c)] = count(e, 1) == 1 && c2c(1, e) > 0;
+  }
+  return corner;
+}
+
+}  // namespace
+
+InterpWaveGrid interp_wave_grid(const Model& m) {
+  const auto& w = m.wavegrid;
+  InterpWaveGrid g;
+  g.nwi = w.nwi, g.nwj = w.nwj;
+  g.xorigin = w.xorigin_wav, g.yorigin = w.yorigin_wav, g.azimuth = w.azimuth_wav;
+  g.xc = &w.xc_wav, g.yc = &w.yc_wav, g.dx = &w.dx_wav, g.dy = &w.dy_wav;
+  return g;
+}
+
+void INTERP_COEF_TEL2CART(Model& m, const InterpTelSource& s, int ncellsD, const InterpWaveGrid& wg, float dmax,
+                          const std::vector<BNDSTR_TYPE>& bnd_list, Array<int, 3>& cells, Array<float, 3>& weights) {
+  const auto& x = *s.x;
+  const auto& y = *s.y;
+  const auto& dx = *s.dx;
+  const auto& dy = *s.dy;
+  const auto& c2c = *s.cell2cell;
+  const int nc = s.ncells;
+  auto active = [nc](int c) { return c >= 1 && c <= nc; };
+
+  // Candidate structures: coincident centres, rectangles, containing cells.
+  const std::vector<char> corner = rectangle_corners(s);
+  BoxBuckets hit, rect, contain;
+  hit.build(nc, [&](int c, double& xl, double& xh, double& yl, double& yh) {
+    xl = x(c) - 0.01 * dx(c), xh = x(c) + 0.01 * dx(c), yl = y(c) - 0.01 * dy(c), yh = y(c) + 0.01 * dy(c);
+    return true;
+  });
+  rect.build(nc, [&](int p, double& xl, double& xh, double& yl, double& yh) {
+    if (!corner[static_cast<std::size_t>(p)]) return false;
+    const int n = c2c(1, p), e = c2c(2, p);
+    if (!active(n) || !active(e) || !active(c2c(1, e))) return false;
+    xl = x(p), xh = x(e), yl = y(p), yh = y(n);
+    return true;
+  });
+  contain.build(nc, [&](int c, double& xl, double& xh, double& yl, double& yh) {
+    const double hx = 0.5 * (dx(c) + 1e-5), hy = 0.5 * (dy(c) + 1e-5);
+    xl = x(c) - hx, xh = x(c) + hx, yl = y(c) - hy, yh = y(c) + hy;
+    return true;
+  });
+  auto points = [&](int first, int last) {
+    NearestPoints t;
+    std::vector<float> px, py;
+    std::vector<int> id;
+    for (int c = first; c <= last; ++c) px.push_back(x(c)), py.push_back(y(c)), id.push_back(c);
+    t.build(std::move(px), std::move(py), std::move(id));
+    return t;
+  };
+  const NearestPoints near_active = points(1, nc), near_dummy = points(nc + 1, ncellsD);
+  std::vector<char> onbnd(static_cast<std::size_t>(ncellsD) + 1, 0);
+  for (const auto& b : bnd_list)
+    for (int k = 1; k <= b.ncells; ++k)
+      if (b.cells(k) >= 1 && b.cells(k) <= ncellsD) onbnd[static_cast<std::size_t>(b.cells(k))] = 1;
+
+  cells.fill(0);
+  weights.fill(0.0f);
+  const float tw = wg.azimuth * kDeg2Rad, ctw = std::cos(tw), stw = std::sin(tw);
+  const float tf = s.azimuth * kDeg2Rad, ctf = std::cos(tf), stf = std::sin(tf);
+  const long total = static_cast<long>(wg.nwi) * wg.nwj;
+  for (int i = 1; i <= wg.nwi; ++i)
+    for (int j = 1; j <= wg.nwj; ++j) {
+      const long k = static_cast<long>(i - 1) * wg.nwj + j;
+      if (k % 50000 == 0) percent_line(100.0 * static_cast<double>(k) / static_cast<double>(total));
+      // The node in the flow grid's frame.
+      const float xc = (*wg.xc)(i), yc = (*wg.yc)(j);
+      const float X = wg.xorigin + xc * ctw - yc * stw, Y = wg.yorigin + xc * stw + yc * ctw;
+      const float xw = (X - s.xorigin) * ctf + (Y - s.yorigin) * stf;
+      const float yw = (Y - s.yorigin) * ctf - (X - s.xorigin) * stf;
+      auto set = [&](int kind, std::initializer_list<int> cs, std::initializer_list<float> ws) {
+        cells(0, i, j) = kind;
+        int e = 1;
+        for (int c : cs) cells(e++, i, j) = c;
+        e = 1;
+        for (float v : ws) weights(e++, i, j) = v;
+      };
+
+      bool done = false;
+      for (int c : hit.query(xw, yw))
+        if (std::fabs(x(c) - xw) <= 0.01f * dx(c) && std::fabs(y(c) - yw) <= 0.01f * dy(c)) {
+          set(1, {c}, {1.0f});
+          done = true;
+          break;
+        }
+      if (done) continue;
+
+      for (int p : rect.query(xw, yw)) {
+        const int n = c2c(1, p), e = c2c(2, p), ne = c2c(1, e);
+        if (!(x(p) <= xw && xw <= x(e) && y(p) <= yw && yw <= y(n))) continue;
+        const float a = std::clamp((xw - x(p)) / (x(e) - x(p)), 0.0f, 1.0f);
+        const float b = std::clamp((yw - y(p)) / (y(n) - y(p)), 0.0f, 1.0f);
+        set(4, {p, e, ne, n}, {(1 - a) * (1 - b), a * (1 - b), a * b, (1 - a) * b});
+        done = true;
+        break;
+      }
+      if (done) continue;
+
+      for (int c : contain.query(xw, yw)) {
+        if (!(dx(c) + 1e-5f >= 2 * std::fabs(x(c) - xw) && dy(c) + 1e-5f >= 2 * std::fabs(y(c) - yw))) continue;
+        const int nf = (*s.ncface)(c);
+        for (int f = 1; f <= nf && !done; ++f) {
+          const int a = c2c(f, c), b = c2c(f < nf ? f + 1 : 1, c);
+          if (!active(a) || !active(b)) continue;
+          const float xt[3] = {x(c), x(a), x(b)}, yt[3] = {y(c), y(a), y(b)};
+          if (!INTRIANGLE(xw, yw, xt, yt)) continue;
+          float w3[3];
+          INTERP_COEF_TRI(m, xw, yw, xt, yt, w3);
+          set(3, {c, a, b}, {w3[0], w3[1], w3[2]});
+          done = true;
+        }
+        if (done) break;
+      }
+      if (done) continue;
+
+      float r = 1e20f;
+      const int c = near_active.nearest(xw, yw, r);
+      if (c > 0 && onbnd[static_cast<std::size_t>(c)]) {
+        set(0, {c}, {interp_taper(r, dmax)});
+      } else {
+        float rd = 1e20f;
+        const int d = near_dummy.nearest(xw, yw, rd);
+        set(-1, {d}, {interp_taper(rd, dmax)});
+      }
+    }
+  percent_line(100.0);
+}
+
+namespace {
+
+// One applier for a scalar (ncomp 1) and a vector (ncomp 2): one weight sum
+// and one wet test serve both components.
+void tel2cart(const Array<float>* const phi[2], const Array<int>& wet, int nwi, int nwj, const Array<int, 3>& cells,
+              const Array<float, 3>& weights, Array<float, 2>* const phiw[2], int ncomp, float fill, int mode) {
+  const long nodes = static_cast<long>(nwi) * nwj;
+#pragma omp parallel for schedule(static) if (nodes > kParallelMinItems)
+  for (int j = 1; j <= nwj; ++j)
+    for (int i = 1; i <= nwi; ++i) {
+      const int n = cells(0, i, j);
+      if (n > 0) {
+        float s = 0.0f, v[2] = {0.0f, 0.0f};
+        for (int k = 1; k <= n; ++k) {
+          const int c = cells(k, i, j);
+          if (wet(c) != 1) continue;
+          const float w = weights(k, i, j);
+          s += w;
+          for (int d = 0; d < ncomp; ++d) v[d] += w * (*phi[d])(c);
+        }
+        for (int d = 0; d < ncomp; ++d) (*phiw[d])(i, j) = s > 1e-6f ? v[d] / s : fill;
+      } else if (n == 0 && mode > 0) {
+        // Off the flow grid beside a boundary string: the nearest cell with the taper t.
+        const int c = cells(1, i, j);
+        const float t = weights(1, i, j);
+        for (int d = 0; d < ncomp; ++d) {
+          float& out = (*phiw[d])(i, j);
+          if (wet(c) != 1) {
+            out = fill;
+            continue;
+          }
+          const float g = (*phi[d])(c);
+          if (mode == 1) out = g * t;
+          else if (mode == 2) out = (1.0f - t) * out + t * g;
+          else if (mode == 3) out = g;
+        }
+      }
+      // n < 0: off the flow grid away from the open boundaries; the node keeps its value.
+    }
+}
+
+}  // namespace
+
+void INTERP_SCAL_TEL2CART(int /*nD*/, const Array<float>& phi, const Array<int>& wet, int nwi, int nwj,
+                          const Array<int, 3>& cells, const Array<float, 3>& weights, Array<float, 2>& phiw, float fill,
+                          int mode) {
+  const Array<float>* const src[2] = {&phi, nullptr};
+  Array<float, 2>* const dst[2] = {&phiw, nullptr};
+  tel2cart(src, wet, nwi, nwj, cells, weights, dst, 1, fill, mode);
+}
+
+void INTERP_VEC_TEL2CART(int /*nD*/, const Array<float>& phix, const Array<float>& phiy, const Array<int>& wet, int nwi,
+                         int nwj, const Array<int, 3>& cells, const Array<float, 3>& weights, Array<float, 2>& phixw,
+                         Array<float, 2>& phiyw, float fill, int mode) {
+  const Array<float>* const src[2] = {&phix, &phiy};
+  Array<float, 2>* const dst[2] = {&phixw, &phiyw};
+  tel2cart(src, wet, nwi, nwj, cells, weights, dst, 2, fill, mode);
+}
+
+}  // namespace zeb
