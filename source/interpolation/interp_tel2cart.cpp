@@ -40,7 +40,11 @@ void percent_line(double pct) {
 
 // Cells that can be the south-west corner of a bilinear rectangle: one north
 // face, one east face, an east neighbour with one north face and a cell
-// across it.
+// across it, and the four centres at the corners of a rectangle.  Across a
+// refinement change of a telescoping grid the four centres of such cells
+// form no rectangle (a 20 m cell east of a 40 m one sits off its row), and
+// weights computed as if they did would not reproduce even a linear field;
+// nodes there go to the triangles of centres instead.
 std::vector<char> rectangle_corners(const InterpTelSource& s) {
   const auto& c2c = *s.cell2cell;
   const auto& dir = *s.idirface;
@@ -55,7 +59,13 @@ std::vector<char> rectangle_corners(const InterpTelSource& s) {
     if (count(c, 1) != 1 || count(c, 2) != 1) continue;
     const int e = c2c(2, c);
     if (e == 0 || e > s.ncells) continue;  // a dummy cell has no faces of its own
-    corner[static_cast<std::size_t>(c)] = count(e, 1) == 1 && c2c(1, e) > 0;
+    if (count(e, 1) != 1 || c2c(1, e) <= 0) continue;
+    const int n = c2c(1, c), ne = c2c(1, e);
+    const auto& x = *s.x;
+    const auto& y = *s.y;
+    const float tol = 1e-4f * std::min((*s.dx)(c), (*s.dy)(c));
+    corner[static_cast<std::size_t>(c)] = std::fabs(x(n) - x(c)) <= tol && std::fabs(x(ne) - x(e)) <= tol &&
+                                          std::fabs(y(e) - y(c)) <= tol && std::fabs(y(ne) - y(n)) <= tol;
   }
   return corner;
 }
