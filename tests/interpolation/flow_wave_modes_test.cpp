@@ -15,6 +15,8 @@
 
 #include "boundaries/bnd_def.h"
 #include "flow_wave_support.h"
+#include "core/console.h"
+#include "core/run_stopped.h"
 #include "geospatial/geo_lib.h"
 #include "support/grids.h"
 
@@ -192,6 +194,20 @@ TEST(MeshToWave, PolygonWeightsWithoutExtentAreEqual) {
   INTERP_COEF_POLY(m, 10.0f, 0.0f, 3, 3, xs, ys, w);
   // Normalised distances 0 (taken as 1e-6), 1 and sqrt 2.
   EXPECT_NEAR(w[1], 1e6 / (1e6 + 1 + 1 / std::sqrt(2.0)), 1e-7);
+}
+
+// Weights that cannot sum to 1 (a point without coordinates) stop the run
+// with the message on the console; off a terminal nothing waits for a key.
+TEST(MeshToWave, FailedPolygonWeightsStopWithoutWaitingOffATerminal) {
+  if (console_interactive()) GTEST_SKIP() << "standard input is a terminal";
+  Model m;
+  const float xp[3] = {0, 10, 0}, yp[3] = {0, 0, 10};
+  float w[3];
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(INTERP_COEF_POLY(m, std::nanf(""), 1.0f, 3, 3, xp, yp, w), RunStopped);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR: Problem calculating polygon interpolation coefficients"), std::string::npos) << out;
+  EXPECT_NE(out.find("wsum ="), std::string::npos) << out;
 }
 
 // A uniform current goes to the wave grid in the flow grid's orientation,
