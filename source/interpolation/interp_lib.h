@@ -238,7 +238,7 @@ void INTERP_COEF_CART2TEL(const InterpWaveGrid& wg, int n, int nD, float xorigin
 //             distance), 2: (1 - t) phi + t phiw, 3: phiw, other: unchanged;
 //   one index positive and the other not: unchanged.
 // A vector keeps the wave grid's orientation; one weight sum serves both
-// components.
+// components.  An unallocated mask makes every node usable.
 void INTERP_SCAL_CART2TEL(int nwi, int nwj, const Array<float, 2>& phiw, const Array<int, 2>& mask,
                           const Array<int, 2>& cells, const Array<float, 2>& weights, int n, int nD,
                           Array<float>& phi, float fill, int mode);

@@ -198,36 +198,48 @@ void INTERP_COEF_TEL2CART(Model& m, const InterpTelSource& s, int ncellsD, const
 
 namespace {
 
-// One applier for a scalar (ncomp 1) and a vector (ncomp 2): one weight sum
-// and one wet test serve both components.
+// One applier for a scalar (NC 1) and a vector (NC 2): one weight sum and
+// one wet test serve both components.  The records are read through plain
+// pointers: node k = (j - 1) nwi + i - 1 holds its kind and cells at
+// cells + k (nmax + 1) and its weights at weights + k nmax.
+template <int NC>
 void tel2cart(const Array<float>* const phi[2], const Array<int>& wet, int nwi, int nwj, const Array<int, 3>& cells,
-              const Array<float, 3>& weights, Array<float, 2>* const phiw[2], int ncomp, float fill, int mode) {
+              const Array<float, 3>& weights, Array<float, 2>* const phiw[2], float fill, int mode) {
   const long nodes = static_cast<long>(nwi) * nwj;
+  const long nmax = weights.size(1);
+  const int* pc = cells.data();
+  const float* pw = weights.data();
+  const int* pwet = wet.data() - wet.lbound(1);
+  const float* src[2] = {phi[0]->data() - phi[0]->lbound(1), NC > 1 ? phi[1]->data() - phi[1]->lbound(1) : nullptr};
+  float* dst[2] = {phiw[0]->data(), NC > 1 ? phiw[1]->data() : nullptr};
 #pragma omp parallel for schedule(static) if (nodes > kParallelMinItems)
   for (int j = 1; j <= nwj; ++j)
     for (int i = 1; i <= nwi; ++i) {
-      const int n = cells(0, i, j);
+      const long k = static_cast<long>(j - 1) * nwi + (i - 1);
+      const int* rec = pc + k * (nmax + 1);
+      const float* wk = pw + k * nmax;
+      const int n = rec[0];
       if (n > 0) {
         float s = 0.0f, v[2] = {0.0f, 0.0f};
-        for (int k = 1; k <= n; ++k) {
-          const int c = cells(k, i, j);
-          if (wet(c) != 1) continue;
-          const float w = weights(k, i, j);
+        for (int e = 1; e <= n; ++e) {
+          const int c = rec[e];
+          if (pwet[c] != 1) continue;
+          const float w = wk[e - 1];
           s += w;
-          for (int d = 0; d < ncomp; ++d) v[d] += w * (*phi[d])(c);
+          for (int d = 0; d < NC; ++d) v[d] += w * src[d][c];
         }
-        for (int d = 0; d < ncomp; ++d) (*phiw[d])(i, j) = s > 1e-6f ? v[d] / s : fill;
+        for (int d = 0; d < NC; ++d) dst[d][k] = s > 1e-6f ? v[d] / s : fill;
       } else if (n == 0 && mode > 0) {
         // Off the flow grid beside a boundary string: the nearest cell with the taper t.
-        const int c = cells(1, i, j);
-        const float t = weights(1, i, j);
-        for (int d = 0; d < ncomp; ++d) {
-          float& out = (*phiw[d])(i, j);
-          if (wet(c) != 1) {
+        const int c = rec[1];
+        const float t = wk[0];
+        for (int d = 0; d < NC; ++d) {
+          float& out = dst[d][k];
+          if (pwet[c] != 1) {
             out = fill;
             continue;
           }
-          const float g = (*phi[d])(c);
+          const float g = src[d][c];
           if (mode == 1) out = g * t;
           else if (mode == 2) out = (1.0f - t) * out + t * g;
           else if (mode == 3) out = g;
@@ -244,7 +256,7 @@ void INTERP_SCAL_TEL2CART(int /*nD*/, const Array<float>& phi, const Array<int>&
                           int mode) {
   const Array<float>* const src[2] = {&phi, nullptr};
   Array<float, 2>* const dst[2] = {&phiw, nullptr};
-  tel2cart(src, wet, nwi, nwj, cells, weights, dst, 1, fill, mode);
+  tel2cart<1>(src, wet, nwi, nwj, cells, weights, dst, fill, mode);
 }
 
 void INTERP_VEC_TEL2CART(int /*nD*/, const Array<float>& phix, const Array<float>& phiy, const Array<int>& wet, int nwi,
@@ -252,7 +264,7 @@ void INTERP_VEC_TEL2CART(int /*nD*/, const Array<float>& phix, const Array<float
                          Array<float, 2>& phiyw, float fill, int mode) {
   const Array<float>* const src[2] = {&phix, &phiy};
   Array<float, 2>* const dst[2] = {&phixw, &phiyw};
-  tel2cart(src, wet, nwi, nwj, cells, weights, dst, 2, fill, mode);
+  tel2cart<2>(src, wet, nwi, nwj, cells, weights, dst, fill, mode);
 }
 
 }  // namespace zeb

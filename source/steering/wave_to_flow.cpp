@@ -11,19 +11,15 @@ namespace {
 
 constexpr float kMissing = -999.0f;
 
-// Every wave node is usable.
-Array<int, 2> all_nodes(const WAVE_WAVEGRID_DEF& wg) {
-  Array<int, 2> mask(wg.nwi, wg.nwj);
-  mask.fill(1);
-  return mask;
-}
+// Every wave node is usable: the appliers read an unallocated mask so.
+const Array<int, 2> kAllNodes;
 
 }  // namespace
 
 void INTERP_SCAL_WAVFL(Model& m, const Array<float, 2>& phiw, Array<float>& phi) {
   const auto& wg = m.wavegrid;
   const int n = m.geo.ncellsD;
-  INTERP_SCAL_CART2TEL(wg.nwi, wg.nwj, phiw, all_nodes(wg), wg.intpcell_wavfl, wg.intpcoef_wavfl, n, n, phi,
+  INTERP_SCAL_CART2TEL(wg.nwi, wg.nwj, phiw, kAllNodes, wg.intpcell_wavfl, wg.intpcoef_wavfl, n, n, phi,
                        kMissing, 1);
 }
 
@@ -31,7 +27,7 @@ void INTERP_VEC_WAVFL(Model& m, const Array<float, 2>& wx, const Array<float, 2>
                       Array<float>& fy) {
   const auto& wg = m.wavegrid;
   const int n = m.geo.ncellsD;
-  INTERP_VEC_CART2TEL(wg.nwi, wg.nwj, wx, wy, all_nodes(wg), wg.intpcell_wavfl, wg.intpcoef_wavfl, n, n, fx, fy,
+  INTERP_VEC_CART2TEL(wg.nwi, wg.nwj, wx, wy, kAllNodes, wg.intpcell_wavfl, wg.intpcoef_wavfl, n, n, fx, fy,
                       kMissing, 1);
 }
 
