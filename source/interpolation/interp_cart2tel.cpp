@@ -6,6 +6,7 @@
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "interpolation/interp_lib.h"
+#include "interpolation/interp_search.h"
 
 namespace zeb {
 
@@ -49,10 +50,7 @@ void cart2tel(int nwi, int nwj, const Array<float, 2>* const phiw[2], const Arra
           out = fill;
           continue;
         }
-        const float g = src[d][node];
-        if (mode == 1) out = g * t;
-        else if (mode == 2) out = (1.0f - t) * out + t * g;
-        else if (mode == 3) out = g;
+        interp_outside_rule(out, src[d][node], t, mode);
       }
     }
     // One index positive and the other not: the cell keeps its value.

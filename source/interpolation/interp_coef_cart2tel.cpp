@@ -28,12 +28,6 @@ namespace {
 
 constexpr float kDeg2Rad = 0.017453292f;
 
-void percent_line(double pct) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%6.2f", pct);
-  console_line(std::string("  Percent complete: ") + b);
-}
-
 // The first index of a candidate list that passes a test, or 0.
 template <class Test>
 int first_passing(std::span<const int> ids, Test&& test) {
@@ -114,7 +108,7 @@ void INTERP_COEF_CART2TEL(const InterpWaveGrid& wg, int n, int /*nD*/, float xor
   const float a = azimuth * kDeg2Rad, ca = std::cos(a), sa = std::sin(a);
   const float t = wg.azimuth * kDeg2Rad, ct = std::cos(t), st = std::sin(t);
   for (int c = 1; c <= n; ++c) {
-    if (c % 10000 == 0) percent_line(100.0 * c / n);
+    if (c % 10000 == 0) interp_percent_line(100.0 * c / n);
     const float X = xorigin + x(c) * ca - y(c) * sa, Y = yorigin + x(c) * sa + y(c) * ca;
     const float xl = (X - wg.xorigin) * ct + (Y - wg.yorigin) * st;
     const float yl = (Y - wg.yorigin) * ct - (X - wg.xorigin) * st;
@@ -122,7 +116,7 @@ void INTERP_COEF_CART2TEL(const InterpWaveGrid& wg, int n, int /*nD*/, float xor
     loc.locate(xl, yl, dmax, false, cells(1, c), cells(2, c), w);
     for (int k = 0; k < 4; ++k) weights(k + 1, c) = w[k];
   }
-  percent_line(100.0);
+  interp_percent_line(100.0);
 }
 
 }  // namespace zeb

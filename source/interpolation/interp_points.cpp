@@ -110,15 +110,10 @@ void tel_point(Model& m, const InterpTelSource& s, const std::vector<char>& quad
   // c. The first containing cell and the triangles of centres around it.
   for (int c = 1; c <= nc; ++c) {
     if (!(2 * std::fabs(x(c) - xl) <= (*s.dx)(c) + 1e-5f && 2 * std::fabs(y(c) - yl) <= (*s.dy)(c) + 1e-5f)) continue;
-    const int nf = (*s.ncface)(c);
-    for (int k = 1; k <= nf; ++k) {
-      const int n1 = c2c(k, c), n2 = c2c(k < nf ? k + 1 : 1, c);
-      if (!active(n1) || !active(n2)) continue;
-      const float xt[3] = {x(c), x(n1), x(n2)}, yt[3] = {y(c), y(n1), y(n2)};
-      if (!INTRIANGLE(xl, yl, xt, yt)) continue;
-      float tw[3];
-      INTERP_COEF_TRI(m, xl, yl, xt, yt, tw);
-      ids(1, p) = 3, ids(2, p) = c, ids(3, p) = n1, ids(4, p) = n2;
+    int tc[3];
+    float tw[3];
+    if (interp_centre_triangle(m, c, nc, *s.ncface, c2c, x, y, xl, yl, tc, tw)) {
+      ids(1, p) = 3, ids(2, p) = tc[0], ids(3, p) = tc[1], ids(4, p) = tc[2];
       for (int j = 0; j < 3; ++j) w(j + 1, p) = tw[j];
       return;
     }
@@ -134,27 +129,6 @@ void tel_point(Model& m, const InterpTelSource& s, const std::vector<char>& quad
   }
   ids(1, p) = 0, ids(2, p) = nearest;
   w(1, p) = interp_taper(best, dmax);
-}
-
-// Cells that can start a bilinear quad: one north face, one east face, an
-// east neighbour across face 2 that has one north face and a cell across it.
-std::vector<char> quad_starts(const InterpTelSource& s) {
-  const auto& c2c = *s.cell2cell;
-  const auto& dir = *s.idirface;
-  const auto& ncface = *s.ncface;
-  auto count = [&](int c, int d) {
-    int n = 0;
-    for (int k = 1; k <= ncface(c); ++k) n += dir(k, c) == d;
-    return n;
-  };
-  std::vector<char> quad(static_cast<std::size_t>(s.ncells) + 1, 0);
-  for (int c = 1; c <= s.ncells; ++c) {
-    if (count(c, 1) != 1 || count(c, 2) != 1 || ncface(c) < 2) continue;
-    const int e = c2c(2, c);
-    if (e == 0 || e > s.ncells) continue;  // a dummy has no faces of its own to test
-    quad[static_cast<std::size_t>(c)] = count(e, 1) == 1 && c2c(1, e) > 0;
-  }
-  return quad;
 }
 
 }  // namespace
@@ -209,7 +183,7 @@ InterpTelSource interp_tel_source(const Model& src) {
 
 void INTERP_COEF_TEL2PTS(Model& m, const InterpTelSource& s, int n, const Array<float>& xpts,
                          const Array<float>& ypts, float dmax, Array<int, 2>& ids, Array<float, 2>& w) {
-  const std::vector<char> quad = quad_starts(s);
+  const std::vector<char> quad = interp_quad_starts(s, false);
   ids.fill(0);
   w.fill(0.0f);
   for (int p = 1; p <= n; ++p) {
@@ -222,7 +196,7 @@ void INTERP_COEF_TEL2PTS(Model& m, const InterpTelSource& s, int n, const Array<
 void INTERP_COEF_TEL2TEL(Model& m, const InterpTelSource& s, float xorigin, float yorigin, float azimuth,
                          const Array<float>& xt, const Array<float>& yt, int nlist, const Array<int>& list,
                          float dmax, Array<int, 2>& ids, Array<float, 2>& w) {
-  const std::vector<char> quad = quad_starts(s);
+  const std::vector<char> quad = interp_quad_starts(s, false);
   ids.fill(0);
   w.fill(0.0f);
   for (int j = 1; j <= nlist; ++j) {
@@ -273,11 +247,7 @@ void INTERP_COEF_CART2PTS(Model&, int ni, int nj, float xorigin, float yorigin, 
     to_local(xorigin, yorigin, azimuth, xpts(p), ypts(p), xl, yl);
     loc.locate(xl, yl, dmax, true, ids(1, p), ids(2, p), wp);
     for (int k = 0; k < 4; ++k) w(k + 1, p) = wp[k];
-    if (p % 2000 == 0) {
-      char b[32];
-      std::snprintf(b, sizeof b, "%6.2f", 100.0 * p / n);
-      console_line(std::string("  Percent complete: ") + b);
-    }
+    if (p % 2000 == 0) interp_percent_line(100.0 * p / n);
   }
 }
 

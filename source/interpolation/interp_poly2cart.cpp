@@ -166,17 +166,9 @@ void INTERP_COEF_POLY2CART(Model& m, const InterpMeshSource& s, const InterpWave
         }
       if (code(i, j) != 0) continue;
       for (int c : fan.query(X, Y)) {
-        const int nf = ncface(c);
-        for (int f = 1; f <= nf && code(i, j) == 0; ++f) {
-          const int a = c2c(f, c), b = c2c(f < nf ? f + 1 : 1, c);
-          if (!active(a) || !active(b)) continue;
-          const float xt[3] = {x(c), x(a), x(b)}, yt[3] = {y(c), y(a), y(b)};
-          if (!INTRIANGLE(X, Y, xt, yt)) continue;
-          float w3[3];
-          INTERP_COEF_TRI(m, X, Y, xt, yt, w3);
-          const int cs[3] = {c, a, b};
-          set(2, 3, cs, w3);
-        }
+        int tc[3];
+        float w3[3];
+        if (interp_centre_triangle(m, c, nc, ncface, c2c, x, y, X, Y, tc, w3)) set(2, 3, tc, w3);
         if (code(i, j) != 0) break;
       }
       if (code(i, j) != 0) continue;

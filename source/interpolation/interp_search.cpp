@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cstdio>
 #include <numeric>
+#include <string>
+
+#include "core/console.h"
+#include "geospatial/geo_lib.h"
 
 namespace zeb {
 
@@ -183,6 +188,56 @@ int NearestPoints::nearest(float x, float y, float& dist) const {
   search(0, x, y, best, bestid);
   dist = best;
   return bestid;
+}
+
+void interp_percent_line(double pct) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%6.2f", pct);
+  console_line(std::string("  Percent complete: ") + b);
+}
+
+std::vector<char> interp_quad_starts(const InterpTelSource& s, bool rectangles_only) {
+  const auto& c2c = *s.cell2cell;
+  const auto& dir = *s.idirface;
+  const auto& ncface = *s.ncface;
+  const auto& x = *s.x;
+  const auto& y = *s.y;
+  auto count = [&](int c, int d) {
+    int n = 0;
+    for (int k = 1; k <= ncface(c); ++k) n += dir(k, c) == d;
+    return n;
+  };
+  std::vector<char> quad(static_cast<std::size_t>(s.ncells) + 1, 0);
+  for (int c = 1; c <= s.ncells; ++c) {
+    if (count(c, 1) != 1 || count(c, 2) != 1) continue;
+    const int e = c2c(2, c);
+    if (e == 0 || e > s.ncells) continue;  // a dummy cell has no faces of its own
+    if (count(e, 1) != 1 || c2c(1, e) <= 0) continue;
+    bool ok = true;
+    if (rectangles_only) {
+      const int n = c2c(1, c), ne = c2c(1, e);
+      const float tol = 1e-4f * std::min((*s.dx)(c), (*s.dy)(c));
+      ok = std::fabs(x(n) - x(c)) <= tol && std::fabs(x(ne) - x(e)) <= tol && std::fabs(y(e) - y(c)) <= tol &&
+           std::fabs(y(ne) - y(n)) <= tol;
+    }
+    quad[static_cast<std::size_t>(c)] = ok;
+  }
+  return quad;
+}
+
+bool interp_centre_triangle(Model& m, int c, int ncells, const Array<int>& ncface, const Array<int, 2>& cell2cell,
+                            const Array<float>& x, const Array<float>& y, float xp, float yp, int* cells, float* w) {
+  const int nf = ncface(c);
+  for (int f = 1; f <= nf; ++f) {
+    const int a = cell2cell(f, c), b = cell2cell(f < nf ? f + 1 : 1, c);
+    if (a < 1 || a > ncells || b < 1 || b > ncells) continue;
+    const float xt[3] = {x(c), x(a), x(b)}, yt[3] = {y(c), y(a), y(b)};
+    if (!INTRIANGLE(xp, yp, xt, yt)) continue;
+    INTERP_COEF_TRI(m, xp, yp, xt, yt, w);
+    cells[0] = c, cells[1] = a, cells[2] = b;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace zeb

@@ -93,6 +93,28 @@ class WaveGridLocator {
   std::vector<std::pair<int, int>> perim_;  // (i, j) by scan position
 };
 
+// ---- Pieces shared by the grid-to-grid builders and appliers ----------------
+// "  Percent complete: " and pct (6 characters, 2 decimals) on one line.
+void interp_percent_line(double pct);
+// Flags (0..ncells) of the cells that can be the south-west corner of a
+// bilinear quad: one north face, one east face, an east neighbour E with one
+// north face and a cell across it; with rectangles_only also the centres of
+// the cell, E, the cell north of E and the cell north of it at the corners of
+// a rectangle (within 1e-4 of the cell's size).
+std::vector<char> interp_quad_starts(const InterpTelSource& s, bool rectangles_only);
+// The first triangle of centres (c, nb k, nb k+1) around cell c, both
+// neighbours active (1..ncells), that holds the point: its cells and the
+// INTERP_COEF_TRI weights; false when none does.
+bool interp_centre_triangle(Model& m, int c, int ncells, const Array<int>& ncface, const Array<int, 2>& cell2cell,
+                            const Array<float>& x, const Array<float>& y, float xp, float yp, int* cells, float* w);
+// The appliers' rule for a target off the source grid whose source value g
+// is usable: mode 1 t g, 2 (1 - t) out + t g, 3 g, any other: unchanged.
+inline void interp_outside_rule(float& out, float g, float t, int mode) {
+  if (mode == 1) out = g * t;
+  else if (mode == 2) out = (1.0f - t) * out + t * g;
+  else if (mode == 3) out = g;
+}
+
 // The distance of the builders: sqrt(dx^2 + dy^2 + 1e-15) in single precision.
 inline float interp_distance(float dx, float dy) { return std::sqrt(dx * dx + dy * dy + 1e-15f); }
 

@@ -32,44 +32,6 @@ namespace {
 
 constexpr float kDeg2Rad = 0.017453292f;
 
-void percent_line(double pct) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%6.2f", pct);
-  console_line(std::string("  Percent complete: ") + b);
-}
-
-// Cells that can be the south-west corner of a bilinear rectangle: one north
-// face, one east face, an east neighbour with one north face and a cell
-// across it, and the four centres at the corners of a rectangle.  Across a
-// refinement change of a telescoping grid the four centres of such cells
-// form no rectangle (a 20 m cell east of a 40 m one sits off its row), and
-// weights computed as if they did would not reproduce even a linear field;
-// nodes there go to the triangles of centres instead.
-std::vector<char> rectangle_corners(const InterpTelSource& s) {
-  const auto& c2c = *s.cell2cell;
-  const auto& dir = *s.idirface;
-  const auto& ncface = *s.ncface;
-  auto count = [&](int c, int d) {
-    int n = 0;
-    for (int k = 1; k <= ncface(c); ++k) n += dir(k, c) == d;
-    return n;
-  };
-  std::vector<char> corner(static_cast<std::size_t>(s.ncells) + 1, 0);
-  for (int c = 1; c <= s.ncells; ++c) {
-    if (count(c, 1) != 1 || count(c, 2) != 1) continue;
-    const int e = c2c(2, c);
-    if (e == 0 || e > s.ncells) continue;  // a dummy cell has no faces of its own
-    if (count(e, 1) != 1 || c2c(1, e) <= 0) continue;
-    const int n = c2c(1, c), ne = c2c(1, e);
-    const auto& x = *s.x;
-    const auto& y = *s.y;
-    const float tol = 1e-4f * std::min((*s.dx)(c), (*s.dy)(c));
-    corner[static_cast<std::size_t>(c)] = std::fabs(x(n) - x(c)) <= tol && std::fabs(x(ne) - x(e)) <= tol &&
-                                          std::fabs(y(e) - y(c)) <= tol && std::fabs(y(ne) - y(n)) <= tol;
-  }
-  return corner;
-}
-
 }  // namespace
 
 InterpWaveGrid interp_wave_grid(const Model& m) {
@@ -92,7 +54,11 @@ void INTERP_COEF_TEL2CART(Model& m, const InterpTelSource& s, int ncellsD, const
   auto active = [nc](int c) { return c >= 1 && c <= nc; };
 
   // Candidate structures: coincident centres, rectangles, containing cells.
-  const std::vector<char> corner = rectangle_corners(s);
+  // Across a refinement change of a telescoping grid the four centres of a
+  // quad form no rectangle (a 20 m cell east of a 40 m one sits off its row),
+  // and weights computed as if they did would not reproduce even a linear
+  // field: only true rectangles are used, the rest goes to the triangles.
+  const std::vector<char> corner = interp_quad_starts(s, true);
   BoxBuckets hit, rect, contain;
   hit.build(nc, [&](int c, double& xl, double& xh, double& yl, double& yh) {
     xl = x(c) - 0.01 * dx(c), xh = x(c) + 0.01 * dx(c), yl = y(c) - 0.01 * dy(c), yh = y(c) + 0.01 * dy(c);
@@ -132,7 +98,7 @@ void INTERP_COEF_TEL2CART(Model& m, const InterpTelSource& s, int ncellsD, const
   for (int i = 1; i <= wg.nwi; ++i)
     for (int j = 1; j <= wg.nwj; ++j) {
       const long k = static_cast<long>(i - 1) * wg.nwj + j;
-      if (k % 50000 == 0) percent_line(100.0 * static_cast<double>(k) / static_cast<double>(total));
+      if (k % 50000 == 0) interp_percent_line(100.0 * static_cast<double>(k) / static_cast<double>(total));
       // The node in the flow grid's frame.
       const float xc = (*wg.xc)(i), yc = (*wg.yc)(j);
       const float X = wg.xorigin + xc * ctw - yc * stw, Y = wg.yorigin + xc * stw + yc * ctw;
@@ -168,15 +134,10 @@ void INTERP_COEF_TEL2CART(Model& m, const InterpTelSource& s, int ncellsD, const
 
       for (int c : contain.query(xw, yw)) {
         if (!(dx(c) + 1e-5f >= 2 * std::fabs(x(c) - xw) && dy(c) + 1e-5f >= 2 * std::fabs(y(c) - yw))) continue;
-        const int nf = (*s.ncface)(c);
-        for (int f = 1; f <= nf && !done; ++f) {
-          const int a = c2c(f, c), b = c2c(f < nf ? f + 1 : 1, c);
-          if (!active(a) || !active(b)) continue;
-          const float xt[3] = {x(c), x(a), x(b)}, yt[3] = {y(c), y(a), y(b)};
-          if (!INTRIANGLE(xw, yw, xt, yt)) continue;
-          float w3[3];
-          INTERP_COEF_TRI(m, xw, yw, xt, yt, w3);
-          set(3, {c, a, b}, {w3[0], w3[1], w3[2]});
+        int tc[3];
+        float w3[3];
+        if (interp_centre_triangle(m, c, nc, *s.ncface, c2c, x, y, xw, yw, tc, w3)) {
+          set(3, {tc[0], tc[1], tc[2]}, {w3[0], w3[1], w3[2]});
           done = true;
         }
         if (done) break;
@@ -193,7 +154,7 @@ void INTERP_COEF_TEL2CART(Model& m, const InterpTelSource& s, int ncellsD, const
         set(-1, {d}, {interp_taper(rd, dmax)});
       }
     }
-  percent_line(100.0);
+  interp_percent_line(100.0);
 }
 
 namespace {
@@ -239,10 +200,7 @@ void tel2cart(const Array<float>* const phi[2], const Array<int>& wet, int nwi, 
             out = fill;
             continue;
           }
-          const float g = src[d][c];
-          if (mode == 1) out = g * t;
-          else if (mode == 2) out = (1.0f - t) * out + t * g;
-          else if (mode == 3) out = g;
+          interp_outside_rule(out, src[d][c], t, mode);
         }
       }
       // n < 0: off the flow grid away from the open boundaries; the node keeps its value.

@@ -26,18 +26,20 @@ namespace fs = std::filesystem;
 struct CacheRun {
   std::string dir;
   std::function<void(Model&)> change = [](Model&) {};
+  bool mesh = false;  // the mixed mesh in place of the telescoping grid
 };
 
 // The telescoping grid under a turned wave grid reaching past it.
 void prepare(Model& m, const CacheRun& s) {
-  testgrids::telescoping(m);
+  if (s.mesh) testgrids::mixed_mesh(m);
+  else testgrids::telescoping(m);
   m.geo.gridmodnum = 3;
   m.geo.xorigin = 100.0f, m.geo.yorigin = 50.0f, m.geo.azimuth = 10.0f;
   auto& wg = m.wavegrid;
   wg.nwi = 24, wg.nwj = 20;
   wg.dx_wav.allocate(wg.nwi), wg.dy_wav.allocate(wg.nwj);
   wg.dx_wav.fill(9.0f), wg.dy_wav.fill(11.0f);
-  wg.xorigin_wav = 60.0f, wg.yorigin_wav = 20.0f, wg.azimuth_wav = 25.0f;
+  wg.xorigin_wav = s.mesh ? -60.0f : 60.0f, wg.yorigin_wav = s.mesh ? -80.0f : 20.0f, wg.azimuth_wav = 25.0f;
   wg.flwavfile = s.dir + "/Intpcoef_flwav.bin";
   wg.wavflfile = s.dir + "/Intpcoef_wavfl.bin";
   m.run.extrapmode_flwav = 1, m.run.extrapdist_flwav = 1.0f;
@@ -61,7 +63,8 @@ Outcome run(const CacheRun& s) {
   testing::internal::CaptureStdout();
   INTERP_COEF_FLWAV(m);
   INTERP_COEF_WAVFL(m);
-  Outcome o{testing::internal::GetCapturedStdout()};
+  Outcome o;
+  o.out = testing::internal::GetCapturedStdout();
   o.cf = m.flowwavegrid.intpcell_flwav, o.wf = m.flowwavegrid.intpcoef_flwav;
   o.cw = m.wavegrid.intpcell_wavfl, o.ww = m.wavegrid.intpcoef_wavfl;
   return o;
@@ -222,8 +225,10 @@ TEST_F(InterpCache, StaleCachesAreRebuilt) {
     // reported) before the damage is met.
     EXPECT_EQ(o.built("flow-to-wave"), !t.flwav_read) << t.name << "\n" << o.out;
     EXPECT_EQ(o.built("wave-to-flow"), !t.wavfl_read) << t.name << "\n" << o.out;
-    if (!t.damage) EXPECT_EQ(o.read("flow-to-wave"), t.flwav_read) << t.name;
-    if (!t.damage) EXPECT_EQ(o.read("wave-to-flow"), t.wavfl_read) << t.name;
+    if (!t.damage) {
+      EXPECT_EQ(o.read("flow-to-wave"), t.flwav_read) << t.name;
+      EXPECT_EQ(o.read("wave-to-flow"), t.wavfl_read) << t.name;
+    }
     // Against a run with no cache at all.
     const std::string fresh = dir_ + "/fresh";
     fs::create_directories(fresh);
@@ -235,6 +240,20 @@ TEST_F(InterpCache, StaleCachesAreRebuilt) {
     const Outcome again = run(changed);
     EXPECT_TRUE(again.read("flow-to-wave") && again.read("wave-to-flow")) << t.name << "\n" << again.out;
   }
+}
+
+// On a mesh the mesh builders fill the same records (eight cells a node).
+TEST_F(InterpCache, MeshCoefficientsRoundTrip) {
+  CacheRun s{dir_};
+  s.mesh = true;
+  const Outcome first = run(s);
+  EXPECT_TRUE(first.built("flow-to-wave") && first.built("wave-to-flow")) << first.out;
+  EXPECT_EQ(first.cf.ubound(1), 8);
+  const auto b = bytes(dir_ + "/Intpcoef_flwav.bin");
+  EXPECT_EQ(word(b, 12 + 12 + 24 + 12 + 4), 8u) << "nmaxcellnode";
+  const Outcome second = run(s);
+  EXPECT_TRUE(second.read("flow-to-wave") && second.read("wave-to-flow")) << second.out;
+  expect_equal(first, second, "mesh read back");
 }
 
 TEST_F(InterpCache, AnUnwritableCacheWarnsAndTheRunGoesOn) {
