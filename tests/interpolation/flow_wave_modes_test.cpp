@@ -6,7 +6,10 @@
 // builders' outcome against a plain scan on grids full of ties.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -138,6 +141,18 @@ TEST(FlowToWaveModes, UniformFieldUnderEveryRuleOnThreeGridKinds) {
 // polygon weights are a convex mean, and every node has its outcome in
 // "Poly2cart.xyz", the four outcomes adding up to the node count.
 TEST(MeshToWave, TrianglesExactPolygonsConvexAndTheOutcomeFile) {
+  // The builder writes its map into the working folder: a folder of its own.
+  const std::filesystem::path home = std::filesystem::current_path();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zeb_poly2cart_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  struct Back {
+    std::filesystem::path home, dir;
+    ~Back() {
+      std::filesystem::current_path(home);
+      std::filesystem::remove_all(dir);
+    }
+  } back{home, dir};
   Model m;
   testgrids::build_mesh(m, testgrids::lattice_mesh_spec(6, 5, 10.0f, testgrids::MeshKind::mixed, 0.2f));
   const int n = 19;
