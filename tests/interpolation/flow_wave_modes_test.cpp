@@ -66,6 +66,7 @@ TEST(FlowToWaveModes, UniformFieldUnderEveryRuleOnThreeGridKinds) {
                                    {"telescoping", [](Model& m) { testgrids::telescoping(m); }},
                                    {"mixed_mesh", [](Model& m) { testgrids::mixed_mesh(m); }}};
   constexpr float fill = -999.0f, start = 5.0f, U = 7.0f, V = -3.0f, D = 25.0f;
+  const InOwnFolder here("zeb_flow_wave_modes");  // the mesh builder writes its map there
   for (const auto& gc : cases) {
     Model m;
     gc.build(m);
@@ -141,18 +142,7 @@ TEST(FlowToWaveModes, UniformFieldUnderEveryRuleOnThreeGridKinds) {
 // polygon weights are a convex mean, and every node has its outcome in
 // "Poly2cart.xyz", the four outcomes adding up to the node count.
 TEST(MeshToWave, TrianglesExactPolygonsConvexAndTheOutcomeFile) {
-  // The builder writes its map into the working folder: a folder of its own.
-  const std::filesystem::path home = std::filesystem::current_path();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zeb_poly2cart_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  struct Back {
-    std::filesystem::path home, dir;
-    ~Back() {
-      std::filesystem::current_path(home);
-      std::filesystem::remove_all(dir);
-    }
-  } back{home, dir};
+  const InOwnFolder here("zeb_poly2cart");
   Model m;
   testgrids::build_mesh(m, testgrids::lattice_mesh_spec(6, 5, 10.0f, testgrids::MeshKind::mixed, 0.2f));
   const int n = 19;
@@ -181,8 +171,12 @@ TEST(MeshToWave, TrianglesExactPolygonsConvexAndTheOutcomeFile) {
         EXPECT_GE(c.weights(e, i, j), code == 2 ? -1e-5f : 0.0f);
         sum += c.weights(e, i, j), v += c.weights(e, i, j) * field(m.geo.x(cell), m.geo.y(cell));
       }
-      if (code <= 3) EXPECT_NEAR(sum, 1.0, 1e-5) << "node " << i << "," << j;
-      if (code == 2) EXPECT_NEAR(v, field(a, b), 1e-3) << "triangle at node " << i << "," << j;
+      if (code <= 3) {
+        EXPECT_NEAR(sum, 1.0, 1e-5) << "node " << i << "," << j;
+      }
+      if (code == 2) {
+        EXPECT_NEAR(v, field(a, b), 1e-3) << "triangle at node " << i << "," << j;
+      }
     }
   EXPECT_EQ(count[1] + count[2] + count[3] + count[4], n * n);
   EXPECT_GT(count[2], 0);

@@ -2,7 +2,10 @@
 // with the node positions worked out in double precision.
 #pragma once
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -61,6 +64,27 @@ struct WaveGrid {
     w.to_global(xc(i), yc(j), X, Y);
     flow.to_local(X, Y, a, b);
   }
+};
+
+// The working folder moved to a fresh temporary folder while it lives (the
+// mesh builder writes "Poly2cart.xyz" into the working folder).
+class InOwnFolder {
+ public:
+  explicit InOwnFolder(const std::string& name)
+      : home_(std::filesystem::current_path()),
+        dir_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+  }
+  ~InOwnFolder() {
+    std::filesystem::current_path(home_);
+    std::filesystem::remove_all(dir_);
+  }
+  InOwnFolder(const InOwnFolder&) = delete;
+  InOwnFolder& operator=(const InOwnFolder&) = delete;
+
+ private:
+  std::filesystem::path home_, dir_;
 };
 
 inline Frame flow_frame(const Model& m) { return {m.geo.xorigin, m.geo.yorigin, m.geo.azimuth}; }

@@ -77,7 +77,9 @@ TEST(FlowToWave, LinearFieldOnTheStructuredGridsAtThreeAngles) {
     }
     EXPECT_GT(seen[1], 0) << gc.name;
     EXPECT_GT(seen[4], 0) << gc.name;
-    if (gc.name == "telescoping") EXPECT_GT(seen[3], 0) << "refinement changes fall to triangles";
+    if (gc.name == "telescoping") {
+      EXPECT_GT(seen[3], 0) << "refinement changes fall to triangles";
+    }
   }
 }
 

@@ -125,7 +125,9 @@ TEST(FlowWaveSearch, BuildersEqualThePlainScanWhereTiesOccur) {
       EXPECT_GT(kinds[1], 0);  // 0
       EXPECT_GT(kinds[2], 0);  // 1
       EXPECT_GT(kinds[5], 0);  // 4
-      if (grid == 1) EXPECT_GT(kinds[4], 0);  // 3
+      if (grid == 1) {
+        EXPECT_GT(kinds[4], 0);  // 3
+      }
     }
   }
 }

@@ -85,9 +85,15 @@ class InterpCache : public testing::Test {
                .string();
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    home_ = fs::current_path();
+    fs::current_path(dir_);  // the mesh builder writes its map into the working folder
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::current_path(home_);
+    fs::remove_all(dir_);
+  }
   std::string dir_;
+  fs::path home_;
 };
 
 std::vector<unsigned char> bytes(const std::string& path) {
