@@ -151,6 +151,7 @@ struct GLOBAL_INLINE {
   float thpk = 0.0f, thpk2 = 0.0f, tpk = 0.0f, wlen0 = 0.0f;
   int ipkf = 1, ifast = 0, idir1 = 1;
   std::vector<float> xnst, ynst, hnst, etot, dmean;  // nesting points
+  Array<float, 3> enst;  // spectra of the nesting points of the time, E(f, d, point); point 1 is ein
   std::vector<float> efac, dshift;                   // per boundary row
 
   // Pass control.

@@ -108,8 +108,38 @@ bool nest_fallback(Model& m, WaveInput& f) {
   return true;
 }
 
+// Position and height of nesting point p (from 0) from its decoded header.
+void take_point(GLOBAL_INLINE& w, int p, int n, const float (&v)[7], WaveCopy copy) {
+  if (static_cast<int>(w.xnst.size()) <= p) {
+    w.xnst.resize(p + 1, 0.0f);
+    w.ynst.resize(p + 1, 0.0f);
+    w.hnst.resize(p + 1, 0.0f);
+  }
+  if (n >= 6) w.xnst[p] = v[4];
+  if (n >= 7) w.ynst[p] = v[5];
+  w.hnst[p] = n >= 8 ? v[6] : 0.0f;
+  if (copy == WaveCopy::standalone && std::fabs(w.hnst[p]) > 900.0f) w.hnst[p] = 0.0f;
+}
+
+// The further nesting points of the time (2 .. nspcur): headers and spectra.
+bool read_further_points(GLOBAL_INLINE& w, WaveInput& f, WaveCopy copy) {
+  std::vector<float> block(static_cast<std::size_t>(w.nfin) * w.ndin);
+  for (int p = 1; p < w.nspcur; ++p) {
+    std::string line;
+    if (!f.read_line(line)) return false;
+    double date = 0.0;
+    float v[7] = {};
+    take_point(w, p, decode_header(line, date, v), v, copy);
+    if (f.read_values(block.data(), static_cast<long>(block.size())) != WaveRead::ok) return false;
+    std::size_t k = 0;
+    for (int kf = 1; kf <= w.nfin; ++kf)
+      for (int d = 1; d <= w.ndin; ++d) w.enst(kf, d, p + 1) = block[k++];
+  }
+  return true;
+}
+
 // The second half-plane pass of the full-plane mode.
-WaveSpecRead second_pass(Model& m) {
+WaveSpecRead second_pass(Model& m, WaveCopy copy) {
   auto& w = m.waveglobal;
   w.wdir = w.wdir / w.deg2rad;
   if (w.wdir < 0.0f) w.wdir += 360.0f;
@@ -129,7 +159,9 @@ WaveSpecRead second_pass(Model& m) {
         wave_say(m, "Wave Spc Input Index =" + list_directed(date));
       }
     }
-    return read_block(w, f) ? WaveSpecRead::ok : WaveSpecRead::damaged;
+    if (!read_block(w, f)) return WaveSpecRead::damaged;
+    if (w.ibnd != 0 && !read_further_points(w, f, copy)) return WaveSpecRead::damaged;
+    return WaveSpecRead::ok;
   }
   w.hs0 = 0.0f;
   if (std::fabs(w.wdir) >= 120.0f && w.lwindf == 0) {
@@ -260,6 +292,10 @@ WaveSpecRead wave_spectral_setup(Model& m, const SteeringTag& tag, WaveCopy copy
   }
   check_counts(m, f);
   if (f.read_values(w.fin.data(), w.nfin) != WaveRead::ok) spec_error(m, f, "the frequency list cannot be read");
+  if (w.ibnd != 0) {
+    if (w.nspt < 1) spec_error(m, f, "the number of spectra per time must be at least 1");
+    w.enst.allocate(w.nfin, w.ndin, std::max(w.nspt, w.nspt2));
+  }
 
   // Spectral output headers.
   if (w.kout >= 1 && w.ikova != 2) {
@@ -338,7 +374,7 @@ WaveSpecRead wave_read_pass(Model& m, WaveCopy copy) {
   w.nfw = w.nfin;
   w.fw = w.fin;
 
-  if (w.ipass == 2) return second_pass(m);
+  if (w.ipass == 2) return second_pass(m, copy);
 
   if (coupled) {
     for (int j = 1; j <= w.njw; ++j)
@@ -359,20 +395,11 @@ WaveSpecRead wave_read_pass(Model& m, WaveCopy copy) {
       if (!w.lnest) return WaveSpecRead::end;
       if (!nest_fallback(m, f) || !f.read_line(line)) return WaveSpecRead::damaged;
     }
-    if (!w.hnst.empty()) w.hnst[0] = 0.0f;
     float v[7] = {};
     const int n = decode_header(line, date, v);
     float* dst[] = {&w.wspd, &w.wdir, &w.fpin, &w.wlev};
     for (int k = 0; k + 1 < n && k < 4; ++k) *dst[k] = v[k];
-    if (w.xnst.empty()) {
-      w.xnst.assign(1, 0.0f);
-      w.ynst.assign(1, 0.0f);
-      w.hnst.assign(1, 0.0f);
-    }
-    if (n >= 7) w.xnst[0] = v[4];
-    if (n >= 7) w.ynst[0] = v[5];
-    w.hnst[0] = n >= 8 ? v[6] : 0.0f;
-    if (copy == WaveCopy::standalone && std::fabs(w.hnst[0]) > 900.0f) w.hnst[0] = 0.0f;
+    take_point(w, 0, n, v, copy);
     if (n == 8) wave_decode_date(date, w.kdate, w.kdatehi);
   } else {
     WaveRead got = f.read(date, w.wspd, w.wdir, w.fpin, w.wlev);
@@ -398,7 +425,9 @@ WaveSpecRead wave_read_pass(Model& m, WaveCopy copy) {
 
   if (w.imod == 1 || w.imod == 3) std::swap(w.niw, w.njw);
   w.imod = 0;
-  return read_block(w, f) ? WaveSpecRead::ok : WaveSpecRead::damaged;
+  if (!read_block(w, f)) return WaveSpecRead::damaged;
+  if (w.ibnd != 0 && !read_further_points(w, f, copy)) return WaveSpecRead::damaged;
+  return WaveSpecRead::ok;
 }
 
 }  // namespace zeb

@@ -39,7 +39,10 @@ enum class WaveSpecRead {
 // from a hot start the records of the steps already simulated.
 WaveSpecRead wave_spectral_setup(Model& m, const SteeringTag& tag, WaveCopy copy);
 // The spectrum of one pass: announces the pass, restores the working
-// frequencies, brings level and depth up to date, reads the record.
+// frequencies, brings level and depth up to date, reads the record.  In the
+// nested form every record of the time is read: the first point's spectrum
+// into ein, the further points' into enst, their positions and heights into
+// xnst, ynst, hnst.
 WaveSpecRead wave_read_pass(Model& m, WaveCopy copy);
 
 }  // namespace zeb

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/list_reader.h"
 #include "waves/wave_case_fixture.h"
 #include "waves/wave_driver.h"
 #include "waves/wave_run_files.h"
@@ -226,6 +227,94 @@ TEST_F(DriverTest, WindCounterIsReadAndWrittenBackPlusOne) {
   EXPECT_EQ(w().ncycw, 4);
   EXPECT_EQ(std::stoi(read_file("wind1.dat")), 5);
   EXPECT_NE(out.find("You are in Cycle           5"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace zeb::test
+
+namespace zeb::test {
+namespace {
+
+// Nested form: two nesting points per time; each pass takes both records of
+// its time, the first into the spectrum of the pass, the second into the
+// nesting points' store.
+TEST_F(DriverTest, NestedFileTakesEveryPointOfATime) {
+  write_case("1 0 0 0 0 1 0 0 0 0\n", {});
+  std::string spec = "2 2 2 0.0\n0.1 0.2\n";
+  for (int t = 1; t <= 2; ++t)
+    for (int p = 1; p <= 2; ++p)
+      spec += std::to_string(t) + " 0 0 0.1 0 " + std::to_string(10 * p) + " 5 " + std::to_string(p) + "\n" +
+              std::to_string(10 * t + p) + " 0\n0 0\n";
+  put("case.eng", spec);
+  std::vector<std::pair<float, float>> points;
+  WaveHooks h = recording();
+  h.prepare = [&points](Model& m, bool) {
+    const auto& w = m.waveglobal;
+    points.emplace_back(w.ein(1, 1), w.enst(1, 1, 2));
+    EXPECT_EQ(w.xnst[1], 20.0f);
+    EXPECT_EQ(w.hnst[1], 2.0f);
+    return WavePrep::solve;
+  };
+  run(WaveCopy::inline_copy, h);
+  EXPECT_EQ(points, (std::vector<std::pair<float, float>>{{11.0f, 12.0f}, {21.0f, 22.0f}}));
+  EXPECT_EQ(solves, 2);
+  EXPECT_EQ(screen.find("end of file encountered"), std::string::npos) << screen;
+}
+
+TEST_F(DriverTest, NestDatInASteeringRunEndsAtTheSecondSpectrum) {
+  write_case("1 0 0 0 0 1 0 0 0 0\n", {});
+  put("case.sim", lines({"ZEB       0 0 0", "OPTS  case.std", "DEP   case.dep", "SPEC  case.eng"}));
+  std::filesystem::copy_file("case.sim", "3swsteer.sim");
+  m().run.wavesimfile = "3swsteer.sim";
+  put("nest.dat", "2 2 1 0.0\n0.1 0.2\n1 0 0 0.1 0 0 0 1\n1 0 0 0\n2 0 0 0.1 0 0 0 1\n2 0 0 0\n");
+  put("case.eng", "");
+  EXPECT_THROW(run(WaveCopy::inline_copy, recording()), RunStopped);
+  EXPECT_EQ(solves, 1);
+  EXPECT_NE(screen.find("nest.dat"), std::string::npos) << screen;
+  EXPECT_EQ(std::stoi(read_file("nest1.dat")), 1) << "counter rewritten as n + 1";
+}
+
+TEST_F(DriverTest, SpectrumHeaderLimits) {
+  struct Case {
+    const char* header;
+    const char* message;
+  };
+  const Case cases[] = {{"76 2", "Number of input frequencies"},
+                        {"2 51", "Number of input directions"},
+                        {"1 2", "at least 2 frequencies"},
+                        {"2 0", "at least 2 frequencies"}};
+  for (const Case& c : cases) {
+    write_case(kOptions, {"1"});
+    put("case.eng", std::string(c.header) + "\n0.1 0.2\n");
+    EXPECT_THROW(run(WaveCopy::inline_copy, recording()), RunStopped) << c.header;
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.header << "\n" << screen;
+    EXPECT_NE(screen.find("case.eng"), std::string::npos) << "the message names the file";
+  }
+}
+
+TEST_F(DriverTest, FieldOutputFilesStartWithTheGrid) {
+  write_case("1 0 1 1 0 0 0 0 0 0\n", {"1"});
+  run(WaveCopy::inline_copy, recording());
+  for (const char* file : {"wavfld", "break", "radstress", "setup.wav"}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ListReader r(read_lines(file).at(0));
+    int ni = 0, nj = 0;
+    float dx = 0.0f;
+    EXPECT_TRUE(r(ni, nj, dx));
+    EXPECT_EQ(ni, 3);
+    EXPECT_EQ(nj, 2);
+    EXPECT_EQ(dx, 10.0f);
+  }
+}
+
+TEST_F(DriverTest, KovaOutputOpensNoAsciiFiles) {
+  write_case("1 0 1 1 0 0 0 0 0 0 1.0 0.0 0.5 0.3 2 0 0 0 1 1 0 1\n", {"1"});
+  run(WaveCopy::inline_copy, recording());
+  EXPECT_FALSE(std::filesystem::exists("wavfld"));
+  EXPECT_FALSE(std::filesystem::exists("break"));
+  EXPECT_EQ(w().kovafile, "case_out.h5");
+  EXPECT_EQ(kova, 1);
 }
 
 }  // namespace
