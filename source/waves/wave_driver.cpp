@@ -34,8 +34,9 @@ void banner(Model& m, WaveCopy copy) {
   b.line("");
 }
 
-void open_input(Model& m, WaveInput& in, const std::string& name, WaveCopy copy) {
-  if (copy == WaveCopy::inline_copy && !EXISTFILE(name)) console_line(" ERROR: Could not find file: " + name);
+// A missing option, spectrum or depth file ends the run with
+// "ERROR: Could not find file: <name>".
+void open_input(Model& m, WaveInput& in, const std::string& name) {
   std::string problem;
   if (!in.open(name, &problem)) wave_stop(m, "Could not find file: " + name, "  The file " + problem + ".");
 }
@@ -61,9 +62,9 @@ bool full_setup(Model& m, WaveCopy copy, SteeringTag& tag) {
   }
   tag = wave_steering_tag(simname);
 
-  open_input(m, w.units.opts, w.optsfile, copy);
-  open_input(m, w.units.spec, w.specfile, copy);
-  open_input(m, w.units.depth, w.depfile, copy);
+  open_input(m, w.units.opts, w.optsfile);
+  open_input(m, w.units.spec, w.specfile);
+  open_input(m, w.units.depth, w.depfile);
   wave_open_structures(m);
   wave_open_wind_files(m, tag, copy);
 

@@ -293,8 +293,9 @@ TEST_F(DriverTest, SpectrumHeaderLimits) {
 }
 
 TEST_F(DriverTest, FieldOutputFilesStartWithTheGrid) {
-  write_case("1 0 1 1 0 0 0 0 0 0\n", {"1"});
+  write_case("1 0 1 2 0 0 0 0 0 0\n", {"1"});  // breaking output, radiation stress with set-up
   run(WaveCopy::inline_copy, recording());
+  w().units.close_all();  // the output files stay open for the outputs of later calls
   for (const char* file : {"wavfld", "break", "radstress", "setup.wav"}) {
     SCOPED_TRACE(file);
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -315,6 +316,34 @@ TEST_F(DriverTest, KovaOutputOpensNoAsciiFiles) {
   EXPECT_FALSE(std::filesystem::exists("break"));
   EXPECT_EQ(w().kovafile, "case_out.h5");
   EXPECT_EQ(kova, 1);
+}
+
+}  // namespace
+}  // namespace zeb::test
+
+namespace zeb::test {
+namespace {
+
+TEST_F(DriverTest, StandAloneCopyStopsTheProgramAtItsEnd) {
+  write_case(kOptions, {"12", "13"});
+  try {
+    run(WaveCopy::standalone, recording());
+    ADD_FAILURE() << "the stand-alone copy does not return";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.status, 0) << "a normal end";
+  }
+  EXPECT_EQ(solves, 2);
+  EXPECT_NE(screen.find(" Wave Input Index =       12\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" Press <RETURN> to continue..."), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" ZEB-Wave Sim File:                    case.sim"), std::string::npos) << screen;
+  EXPECT_EQ(w().iwvbk, 0) << "the stand-alone copy keeps its breaking formula";
+}
+
+TEST_F(DriverTest, MissingInputFileStops) {
+  write_case(kOptions, {"1"});
+  std::filesystem::remove("case.dep");
+  EXPECT_THROW(run(WaveCopy::inline_copy, recording()), RunStopped);
+  EXPECT_NE(screen.find("ERROR: Could not find file: case.dep"), std::string::npos) << screen;
 }
 
 }  // namespace
