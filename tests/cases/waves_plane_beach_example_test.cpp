@@ -30,7 +30,9 @@ TEST(ExampleCases, WavesPlaneBeachReachesTheSolver) {
     if (inline_copy) args.push_back("inline");
     const auto r = zeb::test::run_zeb2d(dir, args, "", true);
     zeb::test::expect_stopped_with(dir, r, "The spectral wave solver is not available", "solver stop");
-    EXPECT_NE(r.output.find("Wave Input Index =    2010010100"), std::string::npos) << r.output;
+    // The stand-alone copy writes a blank after the equals sign.
+    const std::string index = inline_copy ? "Wave Input Index =   2010010100" : "Wave Input Index =    2010010100";
+    EXPECT_NE(r.output.find(index), std::string::npos) << r.output;
     // The wave field file is headed with the grid of the depth file.
     const auto head = zeb::test::read_lines(dir + "/plane_beach_wave.out");
     ASSERT_FALSE(head.empty());

@@ -71,6 +71,16 @@ TEST_F(SimFileTest, KeywordsFolderAndPlacement) {
   }
 }
 
+TEST_F(SimFileTest, BackslashFoldersOfTheInlineCopy) {
+  const std::string sim = "C:\\runs\\bay\\bay.sim";  // one file name on this system
+  put(sim, lines({"ZEB       0 0 0", "DEP   ..\\grids\\bay.dep"}));
+  STWFILES(m(), sim, WaveCopy::inline_copy);
+  EXPECT_EQ(w().depfile, "C:\\runs\\bay\\bay.dep");
+  EXPECT_EQ(w().kovafile, "C:\\runs\\bay\\bay_out.h5");
+  STWFILES(m(), sim, WaveCopy::standalone);
+  EXPECT_EQ(w().depfile, "..\\grids\\bay.dep") << "the stand-alone copy knows only the slash";
+}
+
 TEST_F(SimFileTest, NoneIsComparedWhole) {
   put("none.sim", lines({"ZEB       0 0 0", "DEP   n.dep"}));
   STWFILES(m(), "none", WaveCopy::inline_copy);
