@@ -26,10 +26,5 @@ void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {
   DIAG_PRINT_ERROR(m, "The explicit flow solver is not available in this version of ZEB2D.",
                    "  Use SOLUTION_SCHEME IMPLICIT.");
 }
-void ZEB_WAVE(Model& m) {
-  DIAG_PRINT_ERROR(m, "The spectral wave model is not available in this version of ZEB2D.",
-                   "  Waves-only runs cannot be made yet.");
-}
-void ZEB_WAVE_INLINE(Model& m) { ZEB_WAVE(m); }
 
 }  // namespace zeb
