@@ -229,7 +229,17 @@ void wave_run(Model& m, WaveCopy copy, const WaveHooks& hooks) {
     w.imod = 0;
   }
 
-  if (ended_damaged) wave_say(m, "end of file encountered reading boundary spectrum");
+  if (ended_damaged) {
+    // The spectra before the damaged record are solved and their results
+    // written; the run still fails, so a truncated input is never taken for
+    // a finished run.
+    wave_say(m, "end of file encountered reading boundary spectrum");
+    const WaveInput& f = w.units.spec2.is_open() && w.units.spec2.at_end() ? w.units.spec2 : w.units.spec;
+    const std::string file = f.name(), line = std::to_string(std::max(1L, f.line_number()));
+    finish(m);
+    wave_stop(m, "The wave spectrum file ends inside a record.", "  File: " + file, "  Line: " + line,
+              "  The spectra before it have been solved and their results written.");
+  }
   finish(m);
   if (!inl) {
     PRESSRETURN();

@@ -45,9 +45,21 @@ int decode_header(const std::string& line, double& date, float (&v)[7]) {
   return n;
 }
 
-bool read_block(GLOBAL_INLINE& w, WaveInput& f) {
+// A list read of n energies: false when the file ends inside them; an item
+// that is no number, or a number that is not finite, stops the run.
+bool read_energies(Model& m, WaveInput& f, float* out, long n) {
+  const WaveRead got = f.read_values(out, n);
+  if (got == WaveRead::end) return false;
+  if (got == WaveRead::error) spec_error(m, f, "a spectral energy is no number");
+  for (long k = 0; k < n; ++k)
+    if (!std::isfinite(out[k])) spec_error(m, f, "a spectral energy is no finite number");
+  return true;
+}
+
+bool read_block(Model& m, WaveInput& f) {
+  auto& w = m.waveglobal;
   std::vector<float> v(static_cast<std::size_t>(w.nfin) * w.ndin);
-  if (f.read_values(v.data(), static_cast<long>(v.size())) != WaveRead::ok) return false;
+  if (!read_energies(m, f, v.data(), static_cast<long>(v.size()))) return false;
   std::size_t k = 0;
   for (int kf = 1; kf <= w.nfin; ++kf)
     for (int d = 1; d <= w.ndin; ++d) w.ein(kf, d) = v[k++];
@@ -56,7 +68,8 @@ bool read_block(GLOBAL_INLINE& w, WaveInput& f) {
 
 // Passes over n records; the plain form's headers are five values, the
 // nested form's one text line.
-bool skip_records(GLOBAL_INLINE& w, WaveInput& f, long n, bool nested) {
+bool skip_records(Model& m, WaveInput& f, long n, bool nested) {
+  auto& w = m.waveglobal;
   std::string line;
   for (long k = 0; k < n; ++k) {
     if (nested) {
@@ -67,7 +80,7 @@ bool skip_records(GLOBAL_INLINE& w, WaveInput& f, long n, bool nested) {
       if (f.read(date, s, d, fp, l) != WaveRead::ok) return false;
       wave_decode_date(date, w.kdate, w.kdatehi);
     }
-    if (!read_block(w, f)) return false;
+    if (!read_block(m, f)) return false;
   }
   return true;
 }
@@ -98,13 +111,13 @@ bool nest_fallback(Model& m, WaveInput& f) {
   auto& w = m.waveglobal;
   if (!restart_file(w, f)) return false;
   long times = 0;
-  while (skip_records(w, f, w.nspcur, true)) ++times;
+  while (skip_records(m, f, w.nspcur, true)) ++times;
   if (times == 0) return false;
   wave_blank(m);
   wave_say(m, " *** Reset Input Spectrum to No." + list_directed(static_cast<int>(times)));
   wave_blank(m);
   restart_file(w, f);
-  skip_records(w, f, (times - 1) * w.nspcur, true);
+  skip_records(m, f, (times - 1) * w.nspcur, true);
   return true;
 }
 
@@ -122,7 +135,8 @@ void take_point(GLOBAL_INLINE& w, int p, int n, const float (&v)[7], WaveCopy co
 }
 
 // The further nesting points of the time (2 .. nspcur): headers and spectra.
-bool read_further_points(GLOBAL_INLINE& w, WaveInput& f, WaveCopy copy) {
+bool read_further_points(Model& m, WaveInput& f, WaveCopy copy) {
+  auto& w = m.waveglobal;
   std::vector<float> block(static_cast<std::size_t>(w.nfin) * w.ndin);
   for (int p = 1; p < w.nspcur; ++p) {
     std::string line;
@@ -130,7 +144,7 @@ bool read_further_points(GLOBAL_INLINE& w, WaveInput& f, WaveCopy copy) {
     double date = 0.0;
     float v[7] = {};
     take_point(w, p, decode_header(line, date, v), v, copy);
-    if (f.read_values(block.data(), static_cast<long>(block.size())) != WaveRead::ok) return false;
+    if (!read_energies(m, f, block.data(), static_cast<long>(block.size()))) return false;
     std::size_t k = 0;
     for (int kf = 1; kf <= w.nfin; ++kf)
       for (int d = 1; d <= w.ndin; ++d) w.enst(kf, d, p + 1) = block[k++];
@@ -159,8 +173,8 @@ WaveSpecRead second_pass(Model& m, WaveCopy copy) {
         wave_say(m, "Wave Spc Input Index =" + list_directed(date));
       }
     }
-    if (!read_block(w, f)) return WaveSpecRead::damaged;
-    if (w.ibnd != 0 && !read_further_points(w, f, copy)) return WaveSpecRead::damaged;
+    if (!read_block(m, f)) return WaveSpecRead::damaged;
+    if (w.ibnd != 0 && !read_further_points(m, f, copy)) return WaveSpecRead::damaged;
     return WaveSpecRead::ok;
   }
   w.hs0 = 0.0f;
@@ -246,7 +260,7 @@ WaveSpecRead wave_spectral_setup(Model& m, const SteeringTag& tag, WaveCopy copy
     if (w.l2nd == 1) {
       auto& f = u.spec2;
       if (tag.second) w.ncyc2 = 1;
-      if (tag.steering) skip_records(w, f, static_cast<long>(w.ncyc2) * w.nspt2, true);
+      if (tag.steering) skip_records(m, f, static_cast<long>(w.ncyc2) * w.nspt2, true);
       std::string line;
       if (f.read_line(line)) {
         f.backspace();
@@ -292,6 +306,9 @@ WaveSpecRead wave_spectral_setup(Model& m, const SteeringTag& tag, WaveCopy copy
   }
   check_counts(m, f);
   if (f.read_values(w.fin.data(), w.nfin) != WaveRead::ok) spec_error(m, f, "the frequency list cannot be read");
+  for (int k = 0; k < w.nfin; ++k)
+    if (!(std::isfinite(w.fin[k]) && w.fin[k] > 0.0f))
+      spec_error(m, f, "frequency " + std::to_string(k + 1) + " is not a positive number");
   if (w.ibnd != 0) {
     if (w.nspt < 1) spec_error(m, f, "the number of spectra per time must be at least 1");
     w.enst.allocate(w.nfin, w.ndin, std::max(w.nspt, w.nspt2));
@@ -312,7 +329,7 @@ WaveSpecRead wave_spectral_setup(Model& m, const SteeringTag& tag, WaveCopy copy
     skipped = static_cast<int>(m.com.ctime / m.run.dtsteer);
     wave_blank(m, true);
     wave_say(m, "Skipping " + list_directed(skipped) + " spectral records", true);
-    if (!skip_records(w, f, skipped, w.ibnd != 0)) result = WaveSpecRead::damaged;
+    if (!skip_records(m, f, skipped, w.ibnd != 0)) result = WaveSpecRead::damaged;
   }
   if (w.inest >= 1) {
     const std::string head = list_directed(w.nfin) + list_directed(w.ndin) + list_directed(w.inest) + list_directed(w.x0w[2]);
@@ -389,7 +406,7 @@ WaveSpecRead wave_read_pass(Model& m, WaveCopy copy) {
   double date = 0.0;
   if (w.ibnd != 0) {
     std::string line;
-    const bool skipped = skip_records(w, f, static_cast<long>(w.ncycd) * w.nspcur, true);
+    const bool skipped = skip_records(m, f, static_cast<long>(w.ncycd) * w.nspcur, true);
     if (!skipped && !w.lnest) return WaveSpecRead::damaged;
     if (!skipped || !f.read_line(line)) {
       if (!w.lnest) return WaveSpecRead::end;
@@ -402,7 +419,10 @@ WaveSpecRead wave_read_pass(Model& m, WaveCopy copy) {
     take_point(w, 0, n, v, copy);
     if (n == 8) wave_decode_date(date, w.kdate, w.kdatehi);
   } else {
+    // The file may end before a record, not inside its header line.
+    const bool started = f.items_left(1) > 0;
     WaveRead got = f.read(date, w.wspd, w.wdir, w.fpin, w.wlev);
+    if (got == WaveRead::end && started) return WaveSpecRead::damaged;
     if (got != WaveRead::ok && !coupled) return got == WaveRead::end ? WaveSpecRead::end : WaveSpecRead::damaged;
     if (got != WaveRead::ok) {
       wave_blank(m);
@@ -425,8 +445,8 @@ WaveSpecRead wave_read_pass(Model& m, WaveCopy copy) {
 
   if (w.imod == 1 || w.imod == 3) std::swap(w.niw, w.njw);
   w.imod = 0;
-  if (!read_block(w, f)) return WaveSpecRead::damaged;
-  if (w.ibnd != 0 && !read_further_points(w, f, copy)) return WaveSpecRead::damaged;
+  if (!read_block(m, f)) return WaveSpecRead::damaged;
+  if (w.ibnd != 0 && !read_further_points(m, f, copy)) return WaveSpecRead::damaged;
   return WaveSpecRead::ok;
 }
 

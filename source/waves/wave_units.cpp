@@ -1,5 +1,8 @@
 #include "waves/wave_units.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "core/text_file.h"
 
 namespace zeb {
@@ -50,6 +53,30 @@ WaveRead read_list(const std::vector<std::string>& lines, std::size_t& pos, T* o
 }
 
 }  // namespace
+
+long WaveInput::items_left(long cap) const {
+  long n = 0;
+  for (std::size_t k = pos_; k < lines_.size() && n < cap; ++k) {
+    const std::string& l = lines_[k];
+    std::size_t i = 0;
+    while (i < l.size() && n < cap) {
+      while (i < l.size() && (l[i] == ' ' || l[i] == '\t' || l[i] == ',' || l[i] == '\r')) ++i;
+      if (i >= l.size()) break;
+      const std::size_t b = i;
+      while (i < l.size() && l[i] != ' ' && l[i] != '\t' && l[i] != ',' && l[i] != '\r') ++i;
+      const std::string item = l.substr(b, i - b);
+      const std::size_t star = item.find('*');
+      long r = 1;
+      if (star != std::string::npos && star > 0) {
+        char* end = nullptr;
+        const long long v = std::strtoll(item.c_str(), &end, 10);
+        if (end == item.c_str() + star && v > 0) r = static_cast<long>(std::min<long long>(v, cap));
+      }
+      n = std::min(cap, n + r);
+    }
+  }
+  return n;
+}
 
 WaveRead WaveInput::read_values(int* out, long n) {
   if (!open_) return WaveRead::end;

@@ -52,6 +52,10 @@ class WaveInput {
   }
   void rewind() { pos_ = 0; }
   bool at_end() const { return pos_ >= lines_.size(); }
+  // The list items the lines after the current one can give, counted up to
+  // cap: blank- or comma-separated items, r*value counting r.  A count below
+  // what a header promises shows a file that cannot hold it.
+  long items_left(long cap) const;
 
  private:
   std::vector<std::string> lines_;

@@ -106,11 +106,41 @@ TEST_F(DriverTest, FullPlaneRunsTwoPassesAndOneKovaOutput) {
   EXPECT_EQ(kova, 2);
 }
 
-TEST_F(DriverTest, FileEndingInsideARecord) {
-  write_case(kOptions, {"1", "2"}, true);
-  run(WaveCopy::inline_copy, recording());
-  EXPECT_EQ(solves, 1);
-  EXPECT_NE(screen.find(" end of file encountered reading boundary spectrum\n"), std::string::npos) << screen;
+TEST_F(DriverTest, DamagedSpectrumFileFailsTheRunAfterTheSpectraBeforeIt) {
+  // The second record of case.eng is spoiled: its energy block ends with the
+  // file, or holds an item that is no (finite) number.  The first record is
+  // solved and written; the run then fails, naming the file and the line.
+  struct Spoil {
+    const char* what;
+    std::string last_block;  // the second record's energy block as written
+    const char* message;
+    int line;  // line named: the header is 1-2, record 1 is 3-5, record 2 starts at 6
+  };
+  const Spoil spoils[] = {
+      {"block cut short", "2 0 0\n", "ends inside a record", 7},
+      {"header cut short", "", "ends inside a record", 6},
+      {"not a number", "2 0 0\nabc\n", "a spectral energy is no number", 8},
+      {"infinite", "2 0 0\ninf\n", "a spectral energy is no", 8},
+      {"overflows", "2 1e999 0\n0\n", "a spectral energy is no", 7},
+  };
+  for (const Spoil& s : spoils) {
+    SCOPED_TRACE(s.what);
+    passes.clear();
+    solves = 0;
+    write_case(kOptions, {"1"});
+    const std::string header2 = s.last_block.empty() ? "2 0.0 0.0\n" : "2 0.0 0.0 0.1 0.0\n";
+    put("case.eng", "2 2\n0.1 0.2\n1 0.0 0.0 0.1 0.0\n1 0 0\n0\n" + header2 + s.last_block);
+    try {
+      run(WaveCopy::inline_copy, recording());
+      ADD_FAILURE() << "the run went on as if the file were sound:\n" << screen;
+    } catch (const RunStopped& e) {
+      EXPECT_NE(e.status, 0);
+    }
+    EXPECT_EQ(solves, 1);
+    EXPECT_NE(screen.find(s.message), std::string::npos) << screen;
+    EXPECT_NE(screen.find("case.eng"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Line: " + std::to_string(s.line)), std::string::npos) << screen;
+  }
 }
 
 TEST_F(DriverTest, CoupledCallsSolveOneRecordEachAndWrapAround) {
@@ -282,7 +312,8 @@ TEST_F(DriverTest, SpectrumHeaderLimits) {
   const Case cases[] = {{"76 2", "Number of input frequencies"},
                         {"2 51", "Number of input directions"},
                         {"1 2", "at least 2 frequencies"},
-                        {"2 0", "at least 2 frequencies"}};
+                        {"2 0", "at least 2 frequencies"},
+                        {"2 2\n0.1 0", "frequency 2 is not a positive number"}};
   for (const Case& c : cases) {
     write_case(kOptions, {"1"});
     put("case.eng", std::string(c.header) + "\n0.1 0.2\n");

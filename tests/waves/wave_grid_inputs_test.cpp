@@ -82,7 +82,9 @@ TEST_F(GridInputsTest, VariableWidthsAndTheirFallback) {
 }
 
 TEST_F(GridInputsTest, UnreadableHeaderAndShortRowsStop) {
-  for (const char* text : {"four 3 10\n1 2 3 4\n", "0 3 10\n", "2 2 10\n1 2\n3\n"}) {
+  // The last: a header whose grid the file cannot hold is refused before
+  // any storage is sized for it.
+  for (const char* text : {"four 3 10\n1 2 3 4\n", "0 3 10\n", "2 2 10\n1 2\n3\n", "2000000000 5 10\n1 2 3\n"}) {
     put("dep.in", text);
     ASSERT_TRUE(w().units.depth.open("dep.in"));
     ::testing::internal::CaptureStdout();
@@ -90,6 +92,17 @@ TEST_F(GridInputsTest, UnreadableHeaderAndShortRowsStop) {
     const std::string screen = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(screen.find("File: dep.in"), std::string::npos) << screen;
   }
+}
+
+TEST_F(GridInputsTest, RepeatCountsFillRows) {
+  put("dep.in", "3 2 10\n3*4.0\n2*5.0 6.0\n");
+  ASSERT_TRUE(w().units.depth.open("dep.in"));
+  wave_read_depth(m(), WaveCopy::inline_copy);
+  EXPECT_EQ(w().niw, 3);
+  float sum = 0.0f;
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 3; ++i) sum += w().depw(i, j);
+  EXPECT_EQ(sum, 28.0f) << "the six depths 4 4 4 5 5 6";
 }
 
 TEST_F(GridInputsTest, WaterLevelIsAddedAndMissingLevelsFilled) {
