@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -105,6 +106,17 @@ void SIM_END_PRINT(Model& m) {
   }
   out.line("  - CPU time:   " + TIME_SEC2STR(m, cpu));
   out.line(" " + std::string(33, '*'));
+  // The work of the implicit steps, on the screen only (no log line).
+  if (m.flow.stepwork.steps > 0) console_line(step_work_text(m));
+}
+
+std::string step_work_text(const Model& m) {
+  const auto& w = m.flow.stepwork;
+  const double n = static_cast<double>(w.steps);
+  char buf[160];
+  std::snprintf(buf, sizeof buf, " Flow steps: %ld, outer iterations per step %.2f (max %d), solver iterations per step %.1f (max %d)",
+                w.steps, w.outer / n, w.outer_max, w.solver / n, w.solver_max);
+  return buf;
 }
 
 void ZEB_PRINT(Model& m) {
