@@ -187,7 +187,9 @@ void CHECK_CONV(Model& m) {
   // the state to single precision leaves when that is larger.
   const bool least = rs[0] <= com.resminp && rsuv <= com.resminv;
   const FlowResidualFloor fl = least ? FlowResidualFloor{} : flow_residual_floor(m);
-  if (rs[0] <= std::max(com.resminp, fl.p) && rsuv <= std::max(com.resminv, fl.uv)) {
+  // A least residual set at or below 0 asks for no convergence by size: it keeps no floor.
+  auto least_or_floor = [](float least, float floor) { return least > 0.0f ? std::max(least, floor) : least; };
+  if (rs[0] <= least_or_floor(com.resminp, fl.p) && rsuv <= least_or_floor(com.resminv, fl.uv)) {
     solvstat = 2;
     conv_message(m, 5, {rs[0], rsuv});
     return;
