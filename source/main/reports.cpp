@@ -94,6 +94,7 @@ void SIM_END_PRINT(Model& m) {
   auto d = clock_date();
   const double elapsed = TIME_JUL(d) - com.clockstart;
   const double cpu = TIME_CPU() - com.cpustart;
+  {
   ReportBlock out(m);
   out.line("");
   out.line(" " + std::string(33, '*'));
@@ -106,6 +107,7 @@ void SIM_END_PRINT(Model& m) {
   }
   out.line("  - CPU time:   " + TIME_SEC2STR(m, cpu));
   out.line(" " + std::string(33, '*'));
+  }  // the block is written here
   // The work of the implicit steps, on the screen only (no log line).
   if (m.flow.stepwork.steps > 0) console_line(step_work_text(m));
 }
