@@ -544,13 +544,14 @@ void hot_restore_carried(Model& m) {
   hot.hotwet.deallocate();
 }
 
-void hot_restore_gradient(Model& m) {
+void hot_restore_gradient(Model& m, bool release) {
   auto& hot = m.hot;
   if (hot.hotdpx.allocated())
     for (int i = 1; i <= m.geo.ncellsD; ++i) {
       m.flow.dpx(i) = hot.hotdpx(i);
       m.flow.dpy(i) = hot.hotdpy(i);
     }
+  if (!release) return;
   hot.hotdpx.deallocate();
   hot.hotdpy.deallocate();
 }

@@ -108,8 +108,9 @@ void hot_write_kova_carried(Model& m, const std::string& file, const std::string
 void hot_read_kova_carried(Model& m, const std::string& file, const std::string& base);
 void hot_restore_carried(Model& m);
 // The pressure gradient the file keeps, put in place for the first face
-// levels of the continued run.
-void hot_restore_gradient(Model& m);
+// levels of the continued run and, once those are built, again for its first
+// iteration; release: the kept copy is dropped.
+void hot_restore_gradient(Model& m, bool release);
 // The dummy cells as the file keeps them: before the restored state becomes
 // the previous time level, and again once the start state is complete.
 void hot_restore_dummy_cells(Model& m);
