@@ -77,11 +77,15 @@ std::string GETSIMNAMEFILE(Model& m) {
   return name;
 }
 
+std::string GETSIMNAMEFILE_INLINE(Model& m) { return GETSIMNAMEFILE(m); }
+
 std::string GETWAVEFILENAMES_INLINE(Model& m) {
   const std::string name = cut(std::string(rtrim(m.run.wavepath)) + m.run.wavesimfile);
-  STWFILES(m, name, WaveCopy::inline_copy);
+  STWFILES_INLINE(m, name);
   return name;
 }
+
+void STWFILES_INLINE(Model& m, const std::string& simname) { STWFILES(m, simname, WaveCopy::inline_copy); }
 
 void STWFILES(Model& m, const std::string& simname, WaveCopy copy) {
   auto& w = m.waveglobal;

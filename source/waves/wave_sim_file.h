@@ -27,6 +27,9 @@ std::string GETSIMNAMEFILE(Model& m);
 std::string GETWAVEFILENAMES_INLINE(Model& m);
 // Reads the simulation file into the file-name slots and the grid placement.
 void STWFILES(Model& m, const std::string& simname, WaveCopy copy);
+// The inline copy's names of the same two readers.
+std::string GETSIMNAMEFILE_INLINE(Model& m);
+void STWFILES_INLINE(Model& m, const std::string& simname);
 
 // The folder of a path (up to and including its last separator; the
 // stand-alone copy knows only "/", the inline copy "/" and else "\").
