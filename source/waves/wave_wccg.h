@@ -23,4 +23,9 @@ namespace zeb {
 // [rad/m].  All four outputs are written on every call.
 void WCCG(float th, float dw, float uc, float vc, float om, float& cw, float& cg, float& sg, float& wk);
 
+// The inline copy's twin computes the same.
+inline void WCCG_INLINE(float th, float dw, float uc, float vc, float om, float& cw, float& cg, float& sg, float& wk) {
+  WCCG(th, dw, uc, vc, om, cw, cg, sg, wk);
+}
+
 }  // namespace zeb
