@@ -7,6 +7,9 @@ namespace zeb {
 
 void WCCG(float th, float dw, float uc, float vc, float om, float& cw, float& cg, float& sg, float& wk) {
   constexpr float g = 9.806f;
+  // The start value divides by the depth: below 1 cm (or a depth that is no
+  // number) the kinematics are those of 1 cm, so no caller receives a NaN.
+  if (!(dw >= 0.01f)) dw = 0.01f;
   // Current direction (defined for a zero current by the small offset), the
   // cosine of its angle to the waves, its speed and its component along them.
   const float thc = std::atan2(vc, uc + 1.0e-4f);

@@ -17,7 +17,7 @@
 
 namespace zeb {
 
-// th direction [rad, angle 0 along uc], dw depth [m] > 0, uc, vc current
+// th direction [rad, angle 0 along uc], dw depth [m] (below 0.01 taken as 0.01), uc, vc current
 // [m/s], om absolute angular frequency [rad/s]; out: cw phase speed, cg
 // group speed [m/s], sg intrinsic angular frequency [rad/s], wk wave number
 // [rad/m].  All four outputs are written on every call.

@@ -101,3 +101,19 @@ TEST(Wccg, BlockedWavesGiveTheCurrentFreeValues) {
   EXPECT_GT(r.cg - 1.3f, 0.0f);
   EXPECT_LT(rel(r.wk, dispersion_root(kG, om, h, -1.3)), 1e-4) << "k " << r.wk;
 }
+
+// A depth below 1 cm, zero, negative or no number is taken as 1 cm: finite
+// kinematics equal to those at 1 cm.
+TEST(Wccg, DepthBelowOneCentimetreIsOneCentimetre) {
+  const double om = 2 * kPi / 4;
+  const Kin cm = wccg(0.3, 0.01, 0.2, 0.1, om);
+  ASSERT_TRUE(std::isfinite(cm.wk) && std::isfinite(cm.cg) && std::isfinite(cm.sg) && std::isfinite(cm.cw));
+  for (double h : {0.005, 0.0, -2.0, std::nan("")}) {
+    const Kin r = wccg(0.3, h, 0.2, 0.1, om);
+    SCOPED_TRACE(testing::Message() << "h " << h);
+    EXPECT_EQ(r.wk, cm.wk);
+    EXPECT_EQ(r.cg, cm.cg);
+    EXPECT_EQ(r.sg, cm.sg);
+    EXPECT_EQ(r.cw, cm.cw);
+  }
+}
