@@ -222,3 +222,31 @@ TEST_F(PassRules, FrictionAndMudFilesLandInTheLocalCells) {
 
 }  // namespace
 }  // namespace zeb::test
+
+namespace zeb::test {
+namespace {
+
+TEST_F(PassRules, BlockedCells) {
+  // A blocked cell between two wet cells: both neighbours end with code 2;
+  // a blocked cell of the offshore column keeps its depth.
+  grid(4, 5, 0, 2.0f);
+  put("block.dat", "3\n3 3\n1 2\n9 9\n");
+  const std::string screen = screen_of(wave_corner_fields);
+  EXPECT_EQ(w().kcell(3, 3), -1);
+  EXPECT_EQ(w().dloc(3, 3), 0.0f);
+  EXPECT_EQ(w().kcell(3, 2), 2);
+  EXPECT_EQ(w().kcell(3, 4), 2);
+  EXPECT_EQ(w().kcell(1, 2), -1);
+  EXPECT_EQ(w().dloc(1, 2), 2.0f);
+  EXPECT_EQ(w().blockfound, 1);
+  EXPECT_NE(screen.find("Line: 4"), std::string::npos) << "the cell outside the grid is named:\n" << screen;
+  // A cell line that gives no cell stops the run naming the file and line.
+  put("block.dat", "2\n3 3\n3 x\n");
+  grid(4, 5, 0, 2.0f);
+  EXPECT_THROW(screen_of(wave_corner_fields), RunStopped);
+  EXPECT_NE(last_screen.find("block.dat"), std::string::npos) << last_screen;
+  EXPECT_NE(last_screen.find("Line: 3"), std::string::npos) << last_screen;
+}
+
+}  // namespace
+}  // namespace zeb::test
