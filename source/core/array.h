@@ -50,6 +50,16 @@ class Array {
   template <class... B>
     requires(sizeof...(B) == Rank)
   void allocate(B... bounds) {
+    reshape(bounds...);
+    std::fill(data_.begin(), data_.end(), T{});
+  }
+
+  // New bounds over the storage as it stands: no allocation when the
+  // element count is unchanged (a plane of ni x nj read as nj x ni).  The
+  // elements keep their storage order; only their indices change.
+  template <class... B>
+    requires(sizeof...(B) == Rank)
+  void reshape(B... bounds) {
     std::array<Bounds, Rank> b{Bounds(bounds)...};
     std::size_t total = 1;
     for (int d = 0; d < Rank; ++d) {
@@ -61,7 +71,7 @@ class Array {
     for (int d = 1; d < Rank; ++d) stride_[d] = stride_[d - 1] * extent_[d - 1];
     offset_ = 0;
     for (int d = 0; d < Rank; ++d) offset_ += lower_[d] * stride_[d];
-    data_.assign(total, T{});
+    data_.resize(total, T{});
   }
 
   void deallocate() {

@@ -118,28 +118,28 @@ void pass_head_resets(GLOBAL_INLINE& w) {
   }
 }
 
-// The pass stores of a first pass turned by 180 degrees for the second.
+// The pass stores of a first pass turned by 180 degrees for the second, in
+// place: cell (i, j) and cell (nic + 1 - i, njc + 1 - j) change places.
 void turn_pass_stores(GLOBAL_INLINE& w) {
-  WPlane* pairs[3][2] = {{&w.pst1a, &w.pst1b}, {&w.pst2a, &w.pst2b}, {&w.pst3a, &w.pst3b}};
-  for (auto& pair : pairs) {
-    std::copy(pair[0]->begin(), pair[0]->end(), w.rotw1.begin());
-    std::copy(pair[1]->begin(), pair[1]->end(), w.rotw2.begin());
-    for (int j = 1; j <= w.njc; ++j)
-      for (int i = 1; i <= w.nic; ++i) {
-        (*pair[0])(i, j) = w.rotw1(w.nic + 1 - i, w.njc + 1 - j);
-        (*pair[1])(i, j) = w.rotw2(w.nic + 1 - i, w.njc + 1 - j);
-      }
+  const int nic = w.nic, njc = w.njc;
+  for (WPlane* p : {&w.pst1a, &w.pst1b, &w.pst2a, &w.pst2b, &w.pst3a, &w.pst3b}) {
+    WPlane& a = *p;
+    for (int j = 1; j <= (njc + 1) / 2; ++j) {
+      const int jt = njc + 1 - j;
+      const int iend = j == jt ? nic / 2 : nic;  // the middle row turns about its centre
+      for (int i = 1; i <= iend; ++i) std::swap(a(i, j), a(nic + 1 - i, jt));
+    }
   }
 }
 
 // The end of a call: files of the spectra's second source and the options
-// closed, the grid counts back in the depth file's order.
+// closed.  (niw and njw keep the depth file's order throughout; the local
+// counts of a pass are those of its orientation.)
 void finish(Model& m) {
   auto& w = m.waveglobal;
   w.units.spec2.close();
   w.l2nd = 0;
   w.units.opts.close();
-  if (w.imod == 1 || w.imod == 3) std::swap(w.niw, w.njw);
 }
 
 }  // namespace
@@ -223,7 +223,6 @@ void wave_run(Model& m, WaveCopy copy, const WaveHooks& hooks) {
     if (inl && w.ikova >= 1) hooks.kovaout(m);
     if (coupled) {
       w.units.opts.close();
-      if (w.imod == 1 || w.imod == 3) std::swap(w.niw, w.njw);
       return;
     }
     w.imod = 0;

@@ -5,12 +5,14 @@
 //
 // The grid planes are sized from the depth file's header once per run
 // (wave_allocate_grid): planes in the orientation of the input files hold
-// niw x njw cells; planes of the local frame of a pass, the corner planes and
-// the result planes hold n x n with n = max(niw, njw) + 1, so that a pass on
-// the transposed grid and its corner points fit without a new allocation.
+// niw x njw cells; planes of the local frame of a pass (the working fields,
+// the corner planes, the result planes and pass stores) hold the grid with
+// its corner points, (niw + 1) x (njw + 1) values, shaped by each pass to its
+// own local counts (wave_orient.h), so a pass on the transposed grid fits the
+// same storage.  niw and njw keep the input grid's counts throughout.
 // Nothing is allocated per spectrum or per pass.  Lists of cells grow with
-// their files (structures, run-up cells, selected and nest cells); the
-// reflection lists are sized from the grid.
+// their files (structures, run-up cells, selected and nest cells, blocked
+// cells) or with the grid (reflection cells), keeping their capacity.
 //
 // Other names met for these variables (the solver core and the outputs use
 // the canonical name on the right):
@@ -62,7 +64,8 @@ struct WaveLandCell {  // structure type below 2: the feature depth
 struct WaveBreakwaterCell {  // types 3, 6, 7 and above
   int i = 0, j = 0, type = 0;
   float value = 0.0f;
-  float old = 0.0f;  // depth before the breakwater (0 for type 3)
+  float old = 0.0f;   // depth before the breakwater (0 for type 3)
+  float oldw = 0.0f;  // the same with the water level of the pass (types 6 and above) [m]
 };
 struct WaveMoundCell {  // types 4 and 5
   int i = 0, j = 0, type = 0;
@@ -177,6 +180,9 @@ struct GLOBAL_INLINE {
   std::vector<WaveCell> lrff, lrfb;
   std::vector<float> arff, arfb, krff, krfb;
   std::vector<float> rfac;  // the solver's per-row factors (1 at every pass head)
+  float fmax = 0.0f;        // largest bottom friction coefficient of the pass
+  int curni = 0, curnj = 0; // header of the current file as read last
+  std::vector<WaveCell> blockij;  // cells of "block.dat" for the pass (local frame)
 
   // Results and pass stores.
   WPlane etas;              // water level per cell, then the solver's level field

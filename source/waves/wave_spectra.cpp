@@ -8,6 +8,7 @@
 #include "core/model.h"
 #include "utilities/diag_lib.h"
 #include "waves/wave_depth.h"
+#include "waves/wave_orient.h"
 #include "waves/wave_utils.h"
 
 namespace zeb {
@@ -181,11 +182,7 @@ WaveSpecRead second_pass(Model& m, WaveCopy copy) {
   if (std::fabs(w.wdir) >= 120.0f && w.lwindf == 0) {
     // Nothing to solve from the opposite side: the grid turned by 180 degrees.
     for (WPlane* p : {&w.hwp, &w.tpw, &w.dirw}) p->fill(0.0f);
-    w.imod = 2;
-    for (int j = 1; j <= w.njw; ++j)
-      for (int i = 1; i <= w.niw; ++i) w.dloc(i, j) = w.dtot(w.niw + 1 - i, w.njw + 1 - j) + w.wlev;
-    for (int i = 1; i <= w.niw; ++i) w.dxl[i - 1] = w.dxw[w.niw - i];
-    for (int j = 1; j <= w.njw; ++j) w.dyl[j - 1] = w.dyw[w.njw - j];
+    wave_local_grid(w, 2);
     return WaveSpecRead::nothing;
   }
   return WaveSpecRead::seed;
@@ -443,7 +440,6 @@ WaveSpecRead wave_read_pass(Model& m, WaveCopy copy) {
   else wave_say(m, index);
   wave_blank(m);
 
-  if (w.imod == 1 || w.imod == 3) std::swap(w.niw, w.njw);
   w.imod = 0;
   if (!read_block(m, f)) return WaveSpecRead::damaged;
   if (w.ibnd != 0 && !read_further_points(m, f, copy)) return WaveSpecRead::damaged;

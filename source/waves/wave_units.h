@@ -87,6 +87,7 @@ struct WaveUnits {
   WaveInput depth;   // depth file
   WaveInput struc;   // structure file
   WaveInput wind;    // wind field file
+  WaveInput curr;    // current field file (read on field by field)
   WaveInput ship;    // ship-track file (stand-alone copy)
   WaveInput eta;     // water-level file (read on record by record)
   WaveOutput obse, selht, nest, wave, brk, rads, setup, sea, swell, total, wavspc, nst;

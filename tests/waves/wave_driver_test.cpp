@@ -7,6 +7,7 @@
 #include "core/list_reader.h"
 #include "waves/wave_case_fixture.h"
 #include "waves/wave_driver.h"
+#include "waves/wave_orient.h"
 #include "waves/wave_run_files.h"
 #include "waves/wave_spectra.h"
 
@@ -47,10 +48,7 @@ class DriverTest : public WaveCase {
     WaveHooks h = wave_default_hooks();
     h.prepare = [transpose](Model& m, bool) {
       auto& w = m.waveglobal;
-      if (transpose) {
-        w.imod = 1;
-        std::swap(w.niw, w.njw);
-      }
+      if (transpose) wave_local_grid(w, 1);
       return WavePrep::solve;
     };
     h.setin = [this](Model&, int&) { ++solves; };

@@ -1,0 +1,118 @@
+// Field files of a pass read into the local frame, and the friction and mud
+// fields.
+#include <algorithm>
+#include <cmath>
+
+#include "core/fortran_format.h"
+#include "core/list_reader.h"
+#include "core/model.h"
+#include "waves/wave_pass_grid.h"
+#include "waves/wave_utils.h"
+
+namespace zeb {
+
+WaveRead wave_read_local_rows(WaveInput& f, const WaveOrient& o, WPlane& a, WPlane* b, std::vector<float>& row,
+                              int& bad_row) {
+  const int per = b ? 2 : 1;
+  row.resize(static_cast<std::size_t>(per) * o.NI);
+  const bool exchange = b && o.odd();
+  for (int j = o.NJ; j >= 1; --j) {
+    const WaveRead got = f.read_values(row.data(), static_cast<long>(row.size()));
+    if (got != WaveRead::ok) {
+      bad_row = j;
+      return got;
+    }
+    for (int i = 1; i <= o.NI; ++i) {
+      const WaveCell c = o.local(i, j);
+      if (!b) {
+        a(c.i, c.j) = row[i - 1];
+        continue;
+      }
+      const float u = row[2 * (i - 1)], v = row[2 * (i - 1) + 1];
+      a(c.i, c.j) = exchange ? v : u;
+      (*b)(c.i, c.j) = exchange ? u : v;
+    }
+  }
+  return WaveRead::ok;
+}
+
+void wave_turn_signs(const WaveOrient& o, WPlane& u, WPlane& v) {
+  if (o.imod == 0) return;
+  for (int j = 1; j <= o.nj; ++j)
+    for (int i = 1; i <= o.ni; ++i) {
+      if (o.imod != 1) u(i, j) = -u(i, j);
+      if (o.imod != 3) v(i, j) = -v(i, j);
+    }
+}
+
+WaveRead wave_read_index_line(WaveInput& f, int& index) {
+  std::string line;
+  do {
+    if (!f.read_line(line)) return WaveRead::end;
+  } while (line.find_first_not_of(" \t\r") == std::string::npos);
+  ListReader r(pad_to(line, 150).substr(0, 150));
+  return ListReader::succeeded(r.read(index)) ? WaveRead::ok : WaveRead::error;
+}
+
+namespace {
+
+[[noreturn]] void mud_error(Model& m, const WaveInput& f, const std::string& what) {
+  wave_stop(m, "Error reading the mud field file: " + what, "  File: " + f.name(),
+            "  Line: " + std::to_string(std::max(1L, f.line_number())));
+}
+
+// The friction file's rows into fric; false after a read that failed.
+bool read_friction(Model& m, const WaveOrient& o, std::vector<float>& row) {
+  auto& w = m.waveglobal;
+  WaveInput f;
+  int ni = 0, nj = 0, bad = 0;
+  if (!f.open(w.fricfile) || f.read(ni, nj) != WaveRead::ok) return false;
+  return wave_read_local_rows(f, o, w.fric, nullptr, row, bad) == WaveRead::ok;
+}
+
+}  // namespace
+
+void wave_friction_mud(Model& m) {
+  auto& w = m.waveglobal;
+  const WaveOrient o = wave_orient(w);
+  std::vector<float> row;
+  wave_blank(m);
+  bool from_file = false;
+  if (w.ibf != 0 && w.lfric) {
+    from_file = read_friction(m, o, row);
+    if (!from_file) wave_say(m, " *** Error reading friction field data ***");
+  }
+  if (!from_file) {
+    wave_say(m, "Use friction coef=" + list_directed(w.bf));
+    wave_blank(m);
+    // A constant that large is a Manning coefficient: kept as such for the
+    // rest of the run.
+    if (w.bf * w.hs0 > 0.05f && w.ibf == 1) w.ibf = 3;
+    for (int j = 1; j <= o.nj; ++j)
+      for (int i = 1; i <= o.ni; ++i) w.fric(i, j) = w.bf;
+  }
+  float fmax = 0.0f;
+  for (int j = 1; j <= o.nj; ++j)
+    for (int i = 1; i <= o.ni; ++i) {
+      float c = std::max(w.fric(i, j), 0.001f);
+      if (w.ibf >= 3) c = c * c / std::pow(std::max(w.dloc(i, j), 0.3f), 0.333333f);
+      w.fric(i, j) = c;
+      fmax = std::max(fmax, c);
+    }
+  w.fmax = fmax;
+
+  if (w.lmud && w.imud <= 0) {
+    WaveInput f;
+    std::string problem;
+    if (!f.open(w.mudfile, &problem)) mud_error(m, f, "the file " + problem);
+    int ni = 0, nj = 0;
+    if (f.read(ni, nj) != WaveRead::ok) mud_error(m, f, "the header does not give ni and nj");
+    int bad = 0;
+    const WaveRead got = wave_read_local_rows(f, o, w.fmud, nullptr, row, bad);
+    if (got != WaveRead::ok)
+      mud_error(m, f, got == WaveRead::end ? "the file ends inside row " + std::to_string(bad)
+                                           : "a value of row " + std::to_string(bad) + " is not a number");
+  }
+}
+
+}  // namespace zeb
