@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/fortran_format.h"
 #include "waves/wave_case_fixture.h"
 #include "waves/wave_pass_head.h"
 #include "waves/wave_prep_fixture.h"
@@ -133,6 +134,57 @@ TEST_F(PrepIncident, StrongWindPutsABinInFront) {
       EXPECT_EQ(w.ein(1, 1), 0.0f);
       EXPECT_EQ(ps.ipk, ipk + 1);
     }
+  }
+}
+
+// An empty spectrum without wind: seed 0.0001 in the last frequency and the
+// middle bin, peak index and peak frequency the last ones.
+TEST_F(PrepIncident, SummarySeedsAnEmptySpectrum) {
+  auto& w = m().waveglobal;
+  prep_grid(w, 3, 2, 4.0f);
+  prep_spectrum(w, 6, 0.05f, 0.05f, 7);
+  w.dth = static_cast<float>(M_PI / 8);
+  w.hs0 = 0.0f;
+  w.fpin = 0.1f;
+  wave_bin_widths(w);
+  quiet([&] { wave_spectrum_summary(m(), ps); });
+  EXPECT_FLOAT_EQ(w.ein(6, 4), 0.0001f);
+  EXPECT_FLOAT_EQ(w.fpin, 0.3f);
+  EXPECT_NE(screen.find("Peak Index=" + list_directed(6) + list_directed(w.fw[5]) + list_directed(w.fw[5])),
+            std::string::npos)
+      << screen;
+}
+
+// Wind sea over an empty sea at 10 m/s: fc = min(0.33, 3 (0.9 g / U) / 2pi)
+// = 0.33 Hz, and f^-5 exp(-0.74 (fc/f)^4) peaks at fc (0.74 * 4/5)^(1/4) =
+// 0.2895 Hz; the sea fills the bins within 90 degrees of half the wind
+// direction (wind 60 degrees: bins 7 to 35 of 5 degrees), the others keep
+// their values.  Above 10 m/s the breaking formula becomes 2.
+TEST_F(PrepIncident, WindSeaOverAnEmptySea) {
+  for (const float wspd : {10.0f, 10.01f}) {
+    auto& w = m().waveglobal;
+    prep_grid(w, 3, 2, 4.0f);
+    prep_spectrum(w, 17, 0.2f, 0.0125f, 35);  // 17 frequencies: no grouping
+    w.dth = static_cast<float>(M_PI / 36);
+    wave_bin_widths(w);
+    w.hs0 = 0.02f;
+    w.ein(1, 1) = 7.0f;  // outside the window: stays
+    w.wspd = wspd;
+    w.wdir = 60.0f;
+    w.iwvbk = 1;
+    quiet([&] { wave_spectrum_summary(m(), ps); });
+    EXPECT_EQ(w.iwvbk, wspd > 10.0f ? 2 : 1);
+    EXPECT_NEAR(w.wdir, M_PI / 3, 1e-6);
+    EXPECT_FLOAT_EQ(w.ein(1, 1), 7.0f);
+    EXPECT_EQ(w.ein(5, 6), 0.0f);
+    EXPECT_GT(w.ein(5, 7), 0.0f);
+    int kmax = 1;
+    for (int k = 1; k <= 17; ++k)
+      if (w.ein(k, 20) > w.ein(kmax, 20)) kmax = k;
+    const double fpeak = 0.33 * std::pow(0.74 * 0.8, 0.25);
+    EXPECT_NEAR(0.2 + 0.0125 * (kmax - 1), fpeak, 0.00625) << "peak of the wind sea, expected " << fpeak;
+    // The wind puts one bin above the list.
+    EXPECT_EQ(w.nfw, 18);
   }
 }
 
