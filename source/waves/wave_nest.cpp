@@ -12,6 +12,8 @@
 namespace zeb {
 
 void wave_turn_bins(std::array<float, 50>& e, int d1, int d2, float v) {
+  // A turn of more bins than there are moves everything into an end bin.
+  v = std::clamp(v, -100.0f, 100.0f);
   const int q = static_cast<int>(v);  // toward zero
   if (q != 0) {
     std::array<float, 50> t{};
@@ -139,7 +141,7 @@ void rotate(Model& m) {
   const float v = static_cast<float>(bins) * rot / 180.0f;
   if (std::fabs(v) < 0.01f) return;
   wave_blank(m);
-  wave_say(m, "Child Grid total rotation bin(s) =" + list_directed(static_cast<int>(std::lround(v))));
+  wave_say(m, "Child Grid total rotation bin(s) =" + list_directed(std::lround(std::clamp(v, -1.0e6f, 1.0e6f))));
   wave_blank(m);
   std::array<float, 50> e{};
   for (int k = 1; k <= w.nfw; ++k) {

@@ -52,8 +52,9 @@ void seed_and_peak(Model& m, WavePassSpec& ps, bool report_log) {
   if (w.hs0 < 0.0001f) {
     int d = (w.ndw + 1) / 2;
     if (w.wspd >= 0.1f) {
-      d = static_cast<int>((w.wdir * w.pi / 180.0f + w.pi / 2.0f) / w.dth);
-      d = std::max(std::min(d, w.ndw), w.idir1);
+      // The bin the wind blows towards (truncated), within the working bins.
+      const float x = (w.wdir * w.pi / 180.0f + w.pi / 2.0f) / w.dth;
+      d = std::max(x < static_cast<float>(w.ndw) ? static_cast<int>(std::max(x, -1.0f)) : w.ndw, w.idir1);
     }
     w.fpin = w.fw[w.nfw - 1];
     w.ein(w.nfw, d) = 0.0001f;
