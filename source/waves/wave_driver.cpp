@@ -11,6 +11,7 @@
 #include "waves/wave_depth.h"
 #include "waves/wave_fields.h"
 #include "waves/wave_options.h"
+#include "waves/wave_prepare.h"
 #include "waves/wave_run_files.h"
 #include "waves/wave_spectra.h"
 #include "waves/wave_structures.h"
@@ -144,9 +145,9 @@ void finish(Model& m) {
 
 }  // namespace
 
-WaveHooks wave_default_hooks() {
+WaveHooks wave_default_hooks(WaveCopy copy) {
   WaveHooks h;
-  h.prepare = [](Model&, bool) { return WavePrep::solve; };
+  h.prepare = [copy](Model& m, bool seed) { return wave_prepare_pass(m, seed, copy); };
   h.initl = [](Model&) {};
   h.setin = [](Model& m, int&) {
     wave_stop(m, "The spectral wave solver is not available in this version of ZEB2D.",
@@ -248,6 +249,6 @@ void wave_run(Model& m, WaveCopy copy, const WaveHooks& hooks) {
 }
 
 void ZEB_WAVE_INLINE(Model& m) { wave_run(m, WaveCopy::inline_copy, wave_default_hooks()); }
-void ZEB_WAVE(Model& m) { wave_run(m, WaveCopy::standalone, wave_default_hooks()); }
+void ZEB_WAVE(Model& m) { wave_run(m, WaveCopy::standalone, wave_default_hooks(WaveCopy::standalone)); }
 
 }  // namespace zeb

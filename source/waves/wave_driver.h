@@ -34,9 +34,9 @@ struct WaveHooks {
   std::function<void(Model&)> dfds, rstress, outfile, kovaout;
 };
 
-// The hooks of this build: no preparation step yet, a solver that stops the
-// run with a message, outputs that write nothing.
-WaveHooks wave_default_hooks();
+// The hooks of this build: the preparation of the pass for the given copy,
+// a solver that stops the run with a message, outputs that write nothing.
+WaveHooks wave_default_hooks(WaveCopy copy = WaveCopy::inline_copy);
 
 // One call of the driver.
 void wave_run(Model& m, WaveCopy copy, const WaveHooks& hooks);

@@ -71,6 +71,13 @@ struct WaveMoundCell {  // types 4 and 5
   int i = 0, j = 0, type = 0;
   float crest = 0.0f;  // crest elevation above the datum
 };
+// Header values of one nesting point's record (the first point's go straight
+// into wspd, wdir, fpin, wlev and the date).
+struct WaveNestHead {
+  double date = 0.0;
+  int nread = 0;  // values decoded from the line: 8 when all were read
+  float wspd = 0.0f, fpin = 0.0f, wlev = 0.0f;
+};
 struct WaveRunupCell {
   int i = 0, j = 0;
   float elev = 0.0f;  // run-up elevation above the water level
@@ -154,6 +161,7 @@ struct GLOBAL_INLINE {
   float thpk = 0.0f, thpk2 = 0.0f, tpk = 0.0f, wlen0 = 0.0f;
   int ipkf = 1, ifast = 0, idir1 = 1;
   std::vector<float> xnst, ynst, hnst, etot, dmean;  // nesting points
+  std::vector<WaveNestHead> hdnst;  // header values of every nesting point of the time
   Array<float, 3> enst;  // spectra of the nesting points of the time, E(f, d, point); point 1 is ein
   std::vector<float> efac, dshift;                   // per boundary row
 

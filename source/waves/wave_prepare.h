@@ -14,6 +14,9 @@ struct Model;
 // summary, trimming and incident energy, then the pass head values the solver
 // reads.  seed: a second pass without its own spectrum.
 WavePrep wave_prepare_pass(Model& m, bool seed);
+// The same for either driver copy (the stand-alone copy differs in its
+// minimum wind, its reports and its height coefficient).
+WavePrep wave_prepare_pass(Model& m, bool seed, WaveCopy copy);
 
 // Orientation of the pass and every grid field in its local frame: working
 // depth, friction and mud, currents, wind, structures, corner fields, cell

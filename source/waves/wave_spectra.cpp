@@ -123,12 +123,19 @@ bool nest_fallback(Model& m, WaveInput& f) {
 }
 
 // Position and height of nesting point p (from 0) from its decoded header.
-void take_point(GLOBAL_INLINE& w, int p, int n, const float (&v)[7], WaveCopy copy) {
+void take_point(GLOBAL_INLINE& w, int p, int n, double date, const float (&v)[7], WaveCopy copy) {
   if (static_cast<int>(w.xnst.size()) <= p) {
     w.xnst.resize(p + 1, 0.0f);
     w.ynst.resize(p + 1, 0.0f);
     w.hnst.resize(p + 1, 0.0f);
   }
+  if (static_cast<int>(w.hdnst.size()) <= p) w.hdnst.resize(p + 1);
+  WaveNestHead& hd = w.hdnst[p];
+  hd.date = date;
+  hd.nread = n;
+  if (n >= 2) hd.wspd = v[0];
+  if (n >= 4) hd.fpin = v[2];
+  if (n >= 5) hd.wlev = v[3];
   if (n >= 6) w.xnst[p] = v[4];
   if (n >= 7) w.ynst[p] = v[5];
   w.hnst[p] = n >= 8 ? v[6] : 0.0f;
@@ -144,7 +151,7 @@ bool read_further_points(Model& m, WaveInput& f, WaveCopy copy) {
     if (!f.read_line(line)) return false;
     double date = 0.0;
     float v[7] = {};
-    take_point(w, p, decode_header(line, date, v), v, copy);
+    take_point(w, p, decode_header(line, date, v), date, v, copy);
     if (!read_energies(m, f, block.data(), static_cast<long>(block.size()))) return false;
     std::size_t k = 0;
     for (int kf = 1; kf <= w.nfin; ++kf)
@@ -413,7 +420,7 @@ WaveSpecRead wave_read_pass(Model& m, WaveCopy copy) {
     const int n = decode_header(line, date, v);
     float* dst[] = {&w.wspd, &w.wdir, &w.fpin, &w.wlev};
     for (int k = 0; k + 1 < n && k < 4; ++k) *dst[k] = v[k];
-    take_point(w, 0, n, v, copy);
+    take_point(w, 0, n, date, v, copy);
     if (n == 8) wave_decode_date(date, w.kdate, w.kdatehi);
   } else {
     // The file may end before a record, not inside its header line.
