@@ -65,7 +65,7 @@ TEST(CoupledRunCase, StandInWaveFieldsReachTheFlowCellsTurnedAndRamped) {
   zeb::Model& m = *mp;
   std::vector<float> run_times;
   // Run k writes height 0.2 k, period 8 s, direction 30 degrees, breaking
-  // with dissipation 0.01 (stored over -rhow) and forcing (0.001, 0).
+  // with dissipation 0.01 (stored over -rhow, the run's water density) and forcing (0.001, 0).
   zeb::WaveHooks hooks = zeb::wave_default_hooks();
   hooks.prepare = [](zeb::Model& mm, bool) {
     mm.waveglobal.imod = 2;
@@ -107,17 +107,17 @@ TEST(CoupledRunCase, StandInWaveFieldsReachTheFlowCellsTurnedAndRamped) {
   // grid's, 230 in the flow grid's; the forcing (0.001, 0) turns to 200
   // degrees and is halved.
   const double ramp = 0.5, H = std::sqrt(ramp) * 0.8;
-  const double dir = 230.0 * kRad, fdir = 200.0 * kRad;
+  const double wdir = 230.0 * kRad, fdir = 200.0 * kRad;
   ASSERT_GT(m.geo.ncells, 0);
   for (int i = 1; i <= m.geo.ncells; ++i) {
     EXPECT_NEAR(m.wave.Whgt(i), H, 1e-5) << "cell " << i << " measured " << m.wave.Whgt(i) << " expected " << H;
     EXPECT_NEAR(m.wave.Wper(i), 8.0, 1e-5) << "cell " << i;
-    EXPECT_NEAR(m.wave.wunitx(i), std::cos(dir), 2e-6) << "cell " << i;
-    EXPECT_NEAR(m.wave.wunity(i), std::sin(dir), 2e-6) << "cell " << i;
-    EXPECT_NEAR(m.wave.Wang(i), dir - 2.0 * M_PI, 2e-6) << "cell " << i;
+    EXPECT_NEAR(m.wave.wunitx(i), std::cos(wdir), 2e-6) << "cell " << i;
+    EXPECT_NEAR(m.wave.wunity(i), std::sin(wdir), 2e-6) << "cell " << i;
+    EXPECT_NEAR(m.wave.Wang(i), wdir - 2.0 * M_PI, 2e-6) << "cell " << i;
     EXPECT_NEAR(m.wave.wavestrx(i), ramp * 0.001 * std::cos(fdir), 1e-8) << "cell " << i;
     EXPECT_NEAR(m.wave.wavestry(i), ramp * 0.001 * std::sin(fdir), 1e-8) << "cell " << i;
-    EXPECT_NEAR(m.wave.wavediss(i), 1025.0 * 0.01, 1e-3) << "cell " << i;
+    EXPECT_NEAR(m.wave.wavediss(i), m.flow.rhow * 0.01, 1e-4) << "cell " << i;
   }
 
   const auto log = read_lines(dir + "/ZEB_DIAG.txt");
