@@ -155,6 +155,18 @@ T argument_value(const std::string& arg, int position) {
   return v;
 }
 
+// A coupling method given on the command line: an integer 0..hi, or the
+// run stops with the usage of the command line.
+int method_argument(const std::string& arg, int position, const char* what, int hi) {
+  const int v = argument_value<int>(arg, position);
+  if (v < 0 || v > hi)
+    screen_stop({" ERROR: Invalid " + std::string(what) + " method in command-line argument " +
+                     std::to_string(position) + ": " + arg + " (0 to " + std::to_string(hi) + ")",
+                 " Usage: zeb2d cardfile [simfile [interval_hours [level_method 0-3 [current_method 0-1"
+                 " [bed_method 0-3]]]]]"});
+  return v;
+}
+
 }  // namespace
 
 bool FINDCARD(const std::string& file, std::string_view card, std::string& value) {
@@ -240,9 +252,9 @@ void get_com_arg(Model& m, const Variant& var, const std::vector<std::string>& a
       run.dtsteer = hours * 3600.0f;
     }
   }
-  if (n >= 4) run.wavewlmethod = argument_value<int>(args[3], 4);
-  if (n >= 5) run.wavevelmethod = argument_value<int>(args[4], 5);
-  if (n >= 6) run.wavezbmethod = argument_value<int>(args[5], 6);
+  if (n >= 4) run.wavewlmethod = method_argument(args[3], 4, "water-level", 3);
+  if (n >= 5) run.wavevelmethod = method_argument(args[4], 5, "current", 1);
+  if (n >= 6) run.wavezbmethod = method_argument(args[5], 6, "bed", 3);
   if (run.runmode == 3 && n == 0) {
     if (run.wavesimfile.empty()) {
       console_blank();

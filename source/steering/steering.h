@@ -61,6 +61,43 @@ void INTERP_COEF_WAVFL(Model& m);
 // The wave-cell centres xc_wav, yc_wav from the widths, unless already set.
 void wave_grid_centres(Model& m);
 
+// The coupled run (mode 3).  STEER_INIT sets up the coupling grids after the
+// first wave run: cache paths, flow-cell fields, wave-grid fields sized from
+// the wave model's grid, its depth, spacing, origin and angle; the bed method
+// falls to 0 when the bed cannot change.
+void STEER_INIT(Model& m);
+void WAVE_WAVEGRID_INIT(Model& m);
+void FLOW_WAVEGRID_INIT(Model& m);
+// Flow level, current and depth to the wave model's input planes.
+void SETWAVE(Model& m);
+// The wave model's results to the next-time fields of the flow cells.
+void GETWAVE(Model& m);
+// One call of the inline wave model with the diagnostic log held open
+// (m.wave.inline_run when set, else ZEB_WAVE_INLINE).
+void steer_wave_run(Model& m);
+// The coupled start: first wave run, grids, coefficients, roller, first
+// field (ramped) at the start time.
+void steer_start(Model& m);
+// The steering cycle at a flow step past the next wave time.
+void steer_cycle(Model& m);
+
+// The node (a, b) of the wave model's computational grid that holds the
+// result of node (i, j) of the wave grid (ni x nj in its file orientation)
+// in the orientation case imod of the last pass: the computational origin
+// at the south-west (0), south-east (1), north-east (2) or north-west (3)
+// corner, the computational x axis turned by imod x 90 degrees.
+struct WaveNode {
+  int a = 0, b = 0;
+};
+constexpr WaveNode wave_source_node(int imod, int ni, int nj, int i, int j) {
+  switch (imod) {
+    case 1: return {j, ni + 1 - i};
+    case 2: return {ni + 1 - i, nj + 1 - j};
+    case 3: return {nj + 1 - j, i};
+    default: return {i, j};
+  }
+}
+
 // The mean boundary water level at time t [s] over the water-level
 // boundaries (each at the middle cell of its string, ramped from its base
 // level); 0 without such boundaries.

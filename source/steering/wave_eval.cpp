@@ -1,5 +1,7 @@
-// The wave fields on the flow cells at every flow step of a dataset run
-// (mode 4): the next record when the flow time reaches the record held, the
+// The wave fields on the flow cells at every flow step of a coupled run
+// (mode 3: the steering cycle when the flow time passes the next wave time)
+// or a dataset run (mode 4: the next record when the flow time reaches the
+// record held); the roller energy from the wave grid; the
 // current fields interpolated in time between the two copies,
 //   X = X1 + w (X2 - X1),  w = (t - twave1) / (twave2 - twave1),
 // (w = 0 without temporal interpolation; X1 before twave1, X2 from twave2 on),
@@ -125,11 +127,13 @@ void interpolate_and_ramp(Model& m, float w) {
 
 void WAVE_EVAL(Model& m) {
   auto& wave = m.wave;
-  // Constant waves are updated by WAVE_CONST_UPDATE; the coupled mode needs
-  // the inline wave model, which this build does not have.
-  if (m.run.runmode != 4 || !wave.Whgt1.allocated()) return;
+  const int mode = m.run.runmode;
+  // Constant waves are updated by WAVE_CONST_UPDATE.
+  if ((mode != 3 && mode != 4) || !wave.Whgt1.allocated()) return;
   const float t = m.com.ctime;
-  if (!wave.wavedataend && t > wave.twave2 - 0.000001f) next_record(m);
+  if (mode == 3 && t > wave.twave2) steer_cycle(m);
+  if (mode == 4 && !wave.wavedataend && t > wave.twave2 - 0.000001f) next_record(m);
+  if (mode == 3 && m.rol.roller && m.rol.rolener.allocated()) INTERP_SCAL_WAVFL(m, m.rol.rolener, wave.rolener_fl);
   float w = 1.0f;
   if (t <= wave.twave1) w = 0.0f;
   else if (t < wave.twave2)

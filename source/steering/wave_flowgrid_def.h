@@ -14,6 +14,7 @@
 // read-only view wave_fields() (below) serves them in every run mode.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/array.h"
@@ -65,6 +66,10 @@ struct WAVE_FLOWGRID_DEF {
   float tide1 = 0.0f, tide2 = 0.0f;    // boundary water level at the last wave run and at twave2 [m]
   int waveidx = 0;                     // date index of the wave model's last input spectrum
   bool wavedataend = false;            // mode 4: the datasets hold no further record
+
+  // The call of the inline wave model in a coupled run; empty: the wave model
+  // of this build (ZEB_WAVE_INLINE).  A stand-in solver goes here.
+  std::function<void(Model&)> inline_run;
 
   // Zeros over the cells: what wave_fields() shows for a field the mode does not keep.
   Array<float> nofield;

@@ -1,6 +1,7 @@
 // The wave fields on the flow cells at the start of the run, by run mode:
 // constant waves from the cards (mode 5, which wins over a simulation file or
-// dataset cards), or the first two records of the wave datasets (mode 4): the
+// dataset cards), the first run of the inline wave model (mode 3, see
+// steer_cycle.cpp), or the first two records of the wave datasets (mode 4): the
 // first, valid at the earlier of its time and the start, makes the current
 // fields; the second is the next-time copy the flow moves towards.
 #include <algorithm>
@@ -68,9 +69,8 @@ void WAVE_INIT(Model& m) {
     WAVE_CONST_INIT(m);
     return;
   }
-  if (m.run.runmode == 4) init_datasets(m);
-  // Mode 3 sets up with the first run of the inline wave model, which this
-  // build does not have: the flow then runs without waves.
+  if (m.run.runmode == 3) steer_start(m);
+  else if (m.run.runmode == 4) init_datasets(m);
 }
 
 }  // namespace zeb

@@ -31,6 +31,12 @@ TEST(Program, ArgumentsThatNameNoRunStop) {
       {{"notes.txt"}, "File not found: notes.txt"},
       {{"old.flp"}, "Legacy project files (*.flp) are not supported"},
       {{"case.zbcards", "case.sim", "two"}, "Could not read command-line argument 3: two"},
+      // Coupling methods: level and bed 0 to 3, current 0 or 1.
+      {{"case.zbcards", "case.sim", "3", "4"}, "Invalid water-level method in command-line argument 4: 4 (0 to 3)"},
+      {{"case.zbcards", "case.sim", "3", "-1"}, "Invalid water-level method in command-line argument 4: -1"},
+      {{"case.zbcards", "case.sim", "3", "3", "2"}, "Invalid current method in command-line argument 5: 2 (0 to 1)"},
+      {{"case.zbcards", "case.sim", "3", "3", "1", "4"}, "Invalid bed method in command-line argument 6: 4 (0 to 3)"},
+      {{"case.zbcards", "case.sim", "3", "0", "0", "9"}, " Usage: zeb2d cardfile"},
   };
   for (const auto& c : cases) {
     auto r = run_zeb2d(dir, c.args);
