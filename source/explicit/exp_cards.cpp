@@ -42,7 +42,7 @@ ListReader list_reader(Model& m, CardStream& cs, const std::string& card, int& n
 
 template <class T>
 void list_item(Model& m, CardStream& cs, ListReader& r, T& v) {
-  if (r.read(v) != ReadStatus::ok) card_read_error(m, cs, r.last_item_failed() ? r.last_item() : std::string());
+  if (!r(v)) card_read_error(m, cs, r.last_item_failed() ? r.last_item() : std::string());
 }
 
 void warn_replaced(Model& m, CardStream& cs, const std::string& card) {

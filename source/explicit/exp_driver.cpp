@@ -161,8 +161,8 @@ void exp_step_c(Model& m) {
   auto& flow = m.flow;
   const bool tracing = m.exp.trace != nullptr;
 
-  if (tracing) m.exp.trace(m, "EXP_TIMING");
   EXP_TIMING(m);
+  if (tracing) m.exp.trace(m, "EXP_TIMING");
   if (m.run.waveon) call(m, "WAVE_EVAL", WAVE_EVAL);
 
   if (nup.nupdate_count == nup.nupdate) {

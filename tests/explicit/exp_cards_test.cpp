@@ -13,12 +13,16 @@ namespace zeb {
 namespace {
 
 // Writes the card file and reads it; returns the console output.
-std::string read_cards(Model& m, const std::string& text) {
+std::string read_cards(Model& m, const std::string& text, bool capture = true) {
   m.run.ctlfile = test::test_dir() + "/case.zbcards";
   test::write_file(m.run.ctlfile, text);
   m.run.dgfile = test::test_dir() + "/ZEB_DIAG.txt";
   m.com.dt = 2.0f;
   m.flow.hmin = 0.05f;
+  if (!capture) {
+    READCARDFILE_EXP(m);
+    return "";
+  }
   ::testing::internal::CaptureStdout();
   READCARDFILE_EXP(m);
   return ::testing::internal::GetCapturedStdout();
@@ -141,7 +145,7 @@ TEST(ExplicitCards, FaultsStopNamingTheProblem) {
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
     Model m;
-    const std::string out = test::stop_text([&] { read_cards(m, text); });
+    const std::string out = test::stop_text([&] { read_cards(m, text, false); });
     EXPECT_NE(out.find(message), std::string::npos) << out;
   }
 }

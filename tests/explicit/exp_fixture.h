@@ -35,8 +35,8 @@ R string_of(const std::vector<int>& cells) {
   return r;
 }
 
-template <class T>
-std::vector<T> values(const Array<T>& a) {
+template <class T, int R>
+std::vector<T> values(const Array<T, R>& a) {
   return std::vector<T>(a.begin(), a.end());
 }
 
