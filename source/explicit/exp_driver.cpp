@@ -182,6 +182,7 @@ void exp_step_c(Model& m) {
     float* h = flow.h.data();
     const float* eta = flow.eta.data();
     const float* zb = m.geo.zb.data();
+#pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
     for (int i = 0; i < nd; ++i) h[i] = eta[i] - zb[i];
   }
   call(m, "UPDATE_Q_AND_U_EXTRAPOLATIONS", UPDATE_Q_AND_U_EXTRAPOLATIONS);

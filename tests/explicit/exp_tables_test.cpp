@@ -78,6 +78,28 @@ TEST(ExplicitTables, StartLevelFilmOnShallowAndDryGround) {
   }
 }
 
+// A start state loaded from a file keeps its levels: a deep cell at 0.3 m, a
+// cell marked dry (-999) and one with 0.01 m of water take the film; the
+// fluxes start at 0 with one warning.
+TEST(ExplicitTables, LoadedStartLevelKept) {
+  Model m;
+  explicit_grid(m, {10, 10, 10}, {10}, {2.0f, 1.0f, 0.5f});
+  m.hot.coldstart = false;
+  m.flow.eta.allocate(m.geo.ncellsD);
+  m.flow.eta(1) = 0.3f;
+  m.flow.eta(2) = -999.0f;
+  m.flow.eta(3) = -0.49f;
+  ::testing::internal::CaptureStdout();
+  INITIALIZE_FLOW_ARRAYS(m);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(m.flow.eta(1), 0.3f);
+  EXPECT_NEAR(m.flow.eta(2), -1.0f + 0.045f, 1e-6f) << "measured " << m.flow.eta(2) << " expected -0.955";
+  EXPECT_NEAR(m.flow.eta(3), -0.5f + 0.045f, 1e-6f) << "measured " << m.flow.eta(3) << " expected -0.455";
+  EXPECT_EQ(m.exp.g.etan_exp(1), 0.3f);
+  EXPECT_EQ(m.exp.g.qx_exp(1), 0.0f);
+  EXPECT_NE(out.find("WARNING: The explicit solver restarts the face fluxes at 0"), std::string::npos) << out;
+}
+
 // A single-level string along the west edge of a 3 x 4 grid, rows 2 to 4,
 // listed south to north or north to south: the same flags.
 TEST(ExplicitTables, WestEdgeStringEitherDirection) {
