@@ -9,6 +9,7 @@
 #include "explicit/exp_fixture.h"
 #include "explicit/exp_lib.h"
 #include "support/run_program.h"
+#include "support/stop_text.h"
 
 namespace zeb {
 namespace {
@@ -201,6 +202,41 @@ TEST(ExplicitDriver, ProgressLineInterval) {
   }
   EXPECT_EQ(exp_total_steps(24.0f, 1.0f), 86400);
   EXPECT_EQ(exp_total_steps(24.0f, 0.25f), 345600);
+}
+
+}  // namespace
+}  // namespace zeb
+
+namespace zeb {
+namespace {
+
+// Grids the explicit solver does not run on stop before any set-up.
+TEST(ExplicitDriver, OtherGridTypesStop) {
+  for (const auto& [type, message] : std::vector<std::pair<int, std::string>>{
+           {1, "The explicit solver does not run on telescoping grids"},
+           {2, "Grid Type not supported by the explicit solver"}}) {
+    Model m;
+    m.run.dgfile = test::test_dir() + "/ZEB_DIAG.txt";
+    m.geo.igridtype = type;
+    const std::string out = test::stop_text([&] { ZEB_FLOW_EXP_GRIDTYPE(m); });
+    EXPECT_NE(out.find(message), std::string::npos) << out;
+    EXPECT_EQ(m.com.ntime, 0);
+  }
+}
+
+// Requested outputs an explicit run does not write are named once.
+TEST(ExplicitDriver, UnwrittenOutputsNamed) {
+  Model m;
+  m.run.dgfile = test::test_dir() + "/ZEB_DIAG.txt";
+  m.hot.hotout = true;
+  m.stat.statflow.on = true;
+  m.out.out_maxwse = true;
+  ::testing::internal::CaptureStdout();
+  exp_warn_unwritten_outputs(m);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("does not write these requested outputs:\n   hot-start files, statistics, maximum water level"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace
