@@ -8,6 +8,7 @@
 #include "core/diag_log.h"
 #include "derivatives/der_def.h"
 #include "dredge/dredge_def.h"
+#include "explicit/exp_state.h"
 #include "flow/flow_def.h"
 #include "friction/fric_def.h"
 #include "geospatial/geo_def.h"
@@ -65,6 +66,7 @@ struct Model {
   GLOBAL_INLINE waveglobal;        // wave-model settings read by other subsystems
   IN_DEF in;          // input dataset readers (no state of their own)
   WATCH_DEF watch;    // stopwatch timers, and the time library's text setting
+  EXP_DEF exp;        // the explicit flow solver
 
   DiagLog log;        // the diagnostic log file and its lock
 };

@@ -11,6 +11,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
+#include "explicit/exp_lib.h"
 #include "main/subsystems.h"
 #include "meteorological/met_lib.h"
 #include "schemes/comp_lib.h"
@@ -21,10 +22,30 @@
 
 namespace zeb {
 
-// Drivers not available yet.
-void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {
-  DIAG_PRINT_ERROR(m, "The explicit flow solver is not available in this version of ZEB2D.",
-                   "  Use SOLUTION_SCHEME IMPLICIT.");
+// The explicit flow step: its routines leave the state alone until they are
+// built, so a closed basin at rest stays at rest.
+void UPDATE_WSE_BC(Model&) {}
+void UPDATE_Q_BC(Model&) {}
+void UPDATE_UV_FROM_QXQY(Model&) {}
+void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model&) {}
+void UPDATE_MOMENTUM(Model&) {}
+void UPDATE_WETDRY(Model&) {}
+void UPDATE_WSE(Model&) {}
+void UPDATE_WABC(Model&) {}
+void UPDATE_SEDTRANS(Model&) {}
+void SED_EXP(Model&) {}
+void UPDATE_SALINITY(Model&) {}
+void RAIN_EVAP(Model&) {}
+void UPDATE_VARIABLES(Model&) {}
+void UPDATE_CULVERTS(Model&) {}
+void DERIVATIVEEXP(Model&) {}
+void DISWALLEXP(Model&) {}
+void INITIALIZE_STRUCTURES_QZT(Model&) {}
+// The transport set-up: only the records the driver's sediment sums use.
+void INITIALIZE_TRANSPORT(Model& m) {
+  auto& tr = m.exp.tr;
+  tr.sedrec.assign(static_cast<std::size_t>(std::max(m.geo.ncellsD, 0)), SEDREC_TYPE{});
+  m.exp.g.sedtimer_exp = 0.0f;
 }
 
 }  // namespace zeb

@@ -143,7 +143,7 @@ struct COMVARBL {
   int iriemann = 0;         // Riemann solver of the explicit schemes: 1 ROE, 2 HLL, 3 HLLC
   int maxthreads = 0;       // threads the runtime offers; 0 until a thread-count card
   int jday = 0;             // day of the year of the start
-  float exp_print_interval = 0.0f;  // progress interval of the explicit solver [s]
+  float exp_print_interval = -1.0f;  // progress interval of the explicit solver [s]; below 0: not given
   static constexpr std::array<const char*, 4> riemannnames = {"", "ROE", "HLL", "HLLC"};
 };
 

@@ -76,5 +76,7 @@ TEST(SchemeOption, AnUnknownSchemeStopsTheRunWithTheSchemeTextsOnTheScreen) {
   write_file(dir + "/case.zbcards", "SOLUTION_SCHEME EXPLICIT\n");
   r = run_zeb2d(dir, {"case.zbcards"}, "", /*closed_stdin=*/true);
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.output.find("explicit flow solver is not available"), std::string::npos) << r.output;
+  // The explicit driver runs the shared set-up, which stops on the missing time step.
+  EXPECT_NE(r.output.find("Setting Module Defaults"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("The card HYDRO_TIMESTEP must give a positive time step."), std::string::npos) << r.output;
 }

@@ -1,0 +1,94 @@
+// The explicit driver's own work per step on a closed square basin of
+// 1000 x 1000 Cartesian cells of 10 m at rest: the clock, the depth
+// h = eta - zb, the cell-centre velocities from the face velocities and the
+// ghost copies, with the step routines recorded instead of run (they are not
+// built).  At one thread and at all threads.
+//
+// Counters of a run:
+//   cell_steps/s    active cells times steps over the wall time of the steps
+//   triads/step     the step's time over the time of a STREAM triad over the
+//                   arrays the step touches (eta, zb, h, uf_exp, vf_exp, u, v,
+//                   uv: 32 B a cell), same thread count (target <= 2)
+//   setup/step      the Cartesian set-up (cards, tables, boundary tables) over
+//                   one step (target <= 20)
+//   speedup, triad_speedup, speedup/triad   at all threads, the step's and
+//                   the triad's speed-up over the fastest one-thread run
+//                   (target >= 0.75)
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "bench_grids.h"
+#include "bench_measure.h"
+#include "core/model.h"
+#include "explicit/exp_lib.h"
+
+namespace {
+
+constexpr int kSteps = 20;
+
+void no_call(zeb::Model&, const char*) {}
+
+std::map<int, zeb::bench::OneThread>& one_thread() {
+  static std::map<int, zeb::bench::OneThread> r;
+  return r;
+}
+
+void BM_EXP_DRIVER(benchmark::State& state) {
+  using namespace zeb;
+  const int n = static_cast<int>(state.range(0));
+  const int threads = static_cast<int>(state.range(1));
+  omp_set_num_threads(threads);
+  auto mp = std::make_unique<Model>();
+  Model& m = *mp;
+  bench::square_grid(m, n);
+  const std::string cards = "/tmp/bench_exp_driver_" + std::to_string(getpid()) + ".zbcards";
+  std::ofstream(cards) << "END_PARAMETERS\n";
+  m.run.ctlfile = cards;
+  m.run.dgfile = "/dev/null";
+  m.com.dt = 1.0f;
+  m.com.dtime = 1.0;
+  m.com.durationhrs = 24.0f;
+  m.com.stimet = 86400.0f;
+  m.com.rampdur = 1.0f;
+  m.com.nthreads = threads;
+  m.flow.hmin = 0.05f;
+  m.exp.nup.nupdate = m.exp.nup.nupdate_count = 20;
+  m.exp.trace = no_call;
+  double setup = 0.0, wall = 0.0;
+  for (auto _ : state) {
+    bench::ScreenToNull quiet;
+    double t0 = omp_get_wtime();
+    exp_setup_tables_c(m);
+    setup = omp_get_wtime() - t0;
+    exp_start_c(m);
+    exp_step_c(m);  // first touch of the work arrays by the loops' schedule
+    t0 = omp_get_wtime();
+    for (int k = 0; k < kSteps; ++k) exp_step_c(m);
+    wall = (omp_get_wtime() - t0) / kSteps;
+    state.SetIterationTime(wall);
+  }
+  std::remove(cards.c_str());
+  const double nd = m.geo.ncellsD;
+  const double tri = bench::triad_gbs(32.0 * nd);
+  const double triad_time = 32.0 * nd / (tri * 1e9);
+  state.counters["cell_steps/s"] = m.geo.ncells / wall;
+  state.counters["triads/step"] = wall / triad_time;
+  state.counters["setup/step"] = setup / wall;
+  bench::speedup_counters(state, one_thread()[n], threads, wall, tri);
+}
+
+void cases(benchmark::internal::Benchmark* b) {
+  const int all = omp_get_num_procs();
+  b->Args({1000, 1});
+  if (all > 1) b->Args({1000, all});
+  b->ArgNames({"n", "threads"});
+}
+
+}  // namespace
+
+BENCHMARK(BM_EXP_DRIVER)->Apply(cases)->UseManualTime()->Iterations(1)->Repetitions(2)->Unit(benchmark::kMillisecond);

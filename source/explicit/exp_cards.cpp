@@ -1,0 +1,323 @@
+// The explicit solver's own cards, read in a second pass over the whole card
+// file (cards after END_PARAMETERS count too).  Card names are compared
+// case-sensitively after cutting them to 30 characters, so
+// BOUND_ADVECTION_EXTRAP_COEFFICIENT matches BOUND_ADVECTION_EXTRAP_COEFFIC.
+// Confirmation lines go to the console only.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/card_stream.h"
+#include "core/console.h"
+#include "core/fortran_format.h"
+#include "core/list_reader.h"
+#include "core/model.h"
+#include "explicit/exp_lib.h"
+#include "input/card_parsers.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr std::size_t kNameLen = 30;  // card names
+constexpr std::size_t kWordLen = 3;   // ON/OFF words
+constexpr std::size_t kFormLen = 12;  // the sediment formulation word
+
+// Stops the run: a value that is outside its range.
+[[noreturn]] void value_error(Model& m, CardStream& cs, std::string_view card, const std::string& why) {
+  card_value_error(m, cs, card, why);
+}
+
+// A card whose values are a count and a list that may continue on the
+// following lines: a reader positioned after the card name, and the count.
+ListReader list_reader(Model& m, CardStream& cs, const std::string& card, int& n) {
+  cs.backspace();
+  ListReader r = cs.reader();
+  std::string name;
+  if (!r(name, n)) card_read_error(m, cs, r.last_item_failed() ? r.last_item() : std::string());
+  if (n < 0) value_error(m, cs, card, "  The count must not be negative: " + std::to_string(n));
+  return r;
+}
+
+template <class T>
+void list_item(Model& m, CardStream& cs, ListReader& r, T& v) {
+  if (!r(v)) card_read_error(m, cs, r.last_item_failed() ? r.last_item() : std::string());
+}
+
+void warn_replaced(Model& m, CardStream& cs, const std::string& card) {
+  DIAG_PRINT_WARNING(m, "Card " + card + " given more than once in file: " + cs.path(),
+                     "  Line " + std::to_string(cs.line_number()) + ": the last one replaces the earlier.");
+}
+
+// The water-level adjustment file: one time [h] and one value [m] a line.
+void read_modify_bc_file(Model& m, CardStream& cs, const std::string& file) {
+  auto& bc = m.exp.bc;
+  std::ifstream in(file);
+  if (!in) {
+    DIAG_PRINT_ERROR(m, "The water-level adjustment file could not be opened: " + file,
+                     "  Card MODIFY_BC_VARIABLE in file: " + cs.path() + ", line " + std::to_string(cs.line_number()));
+  }
+  std::vector<float> t, v;
+  std::string line;
+  int lineno = 0;
+  while (std::getline(in, line)) {
+    ++lineno;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t,") == std::string::npos) continue;
+    ListReader r(line);
+    float a = 0.0f, b = 0.0f;
+    if (r.read(a) != ReadStatus::ok || r.read(b) != ReadStatus::ok) {
+      DIAG_PRINT_ERROR(m, "Could not read a time and a value in the water-level adjustment file: " + file,
+                       "  Line " + std::to_string(lineno) + ": " + line);
+    }
+    if (!t.empty() && a <= t.back()) {
+      DIAG_PRINT_ERROR(m, "The times of the water-level adjustment file do not increase: " + file,
+                       "  Line " + std::to_string(lineno) + ": " + line);
+    }
+    t.push_back(a);
+    v.push_back(b);
+  }
+  if (t.empty()) DIAG_PRINT_ERROR(m, "The water-level adjustment file holds no values: " + file);
+  bc.modify_bc_time.allocate(static_cast<Index>(t.size()));
+  bc.modify_bc_val.allocate(static_cast<Index>(t.size()));
+  for (std::size_t j = 0; j < t.size(); ++j) {
+    bc.modify_bc_time(static_cast<Index>(j + 1)) = t[j];
+    bc.modify_bc_val(static_cast<Index>(j + 1)) = v[j];
+  }
+}
+
+void rubble_mounds(Model& m, CardStream& cs, const std::string& card) {
+  auto& s = m.exp.str;
+  if (s.rm_on) warn_replaced(m, cs, card);
+  int n = 0;
+  ListReader r = list_reader(m, cs, card, n);
+  s.nrm_exp = n;
+  s.rm_cell.allocate(n);
+  for (int k = 1; k <= n; ++k) list_item(m, cs, r, s.rm_cell(k));
+  s.rm_por.allocate(n);
+  s.rm_base.allocate(n);
+  s.rm_hc.allocate(n);
+  s.rm_a.allocate(n);
+  s.rm_b.allocate(n);
+  s.rm_por.fill(0.2f);
+  s.rm_base.fill(-1.0f);
+  s.rm_hc.fill(2000.0f);
+  s.rm_a.fill(0.02f);
+  s.rm_b.fill(3.0f);
+  s.struct_exp = true;
+  s.rm_on = true;
+  console_line(" Rubble Mound Structures (RM) Invoked");
+  console_line(" number of RM cells = " + list_directed(n));
+}
+
+void culverts(Model& m, CardStream& cs, const std::string& card) {
+  auto& s = m.exp.str;
+  if (s.cul_on) warn_replaced(m, cs, card);
+  int n = 0;
+  ListReader r = list_reader(m, cs, card, n);
+  s.ncul_exp = n;
+  s.cul_cell1.allocate(n);
+  s.cul_cell2.allocate(n);
+  for (int k = 1; k <= n; ++k) {
+    list_item(m, cs, r, s.cul_cell1(k));
+    list_item(m, cs, r, s.cul_cell2(k));
+  }
+  s.cul_invert.allocate(n);
+  s.cul_dia.allocate(n);
+  s.cul_fric.allocate(n);
+  s.cul_len.allocate(n);
+  s.cul_invert.fill(1.0f);
+  s.cul_dia.fill(0.67f);
+  s.cul_fric.fill(0.025f);
+  s.cul_len.fill(5.0f);
+  s.struct_exp = true;
+  s.cul_on = true;
+  console_line(list_directed(n) + " T");
+  for (int k = 1; k <= n; ++k)
+    console_line(" cul pair = " + list_directed(s.cul_cell1(k)) + list_directed(s.cul_cell2(k)));
+}
+
+void cohesive_table(Model& m, CardStream& cs, const std::string& card) {
+  auto& tr = m.exp.tr;
+  if (tr.cohes_tcrit_var) warn_replaced(m, cs, card);
+  int n = 0;
+  ListReader r = list_reader(m, cs, card, n);
+  tr.ncohes_var = n;
+  tr.cohes_var_depth.allocate(n);
+  tr.cohes_var_tce.allocate(n);
+  tr.cohes_var_tcd.allocate(n);
+  for (int k = 1; k <= n; ++k) {
+    list_item(m, cs, r, tr.cohes_var_depth(k));
+    list_item(m, cs, r, tr.cohes_var_tce(k));
+    list_item(m, cs, r, tr.cohes_var_tcd(k));
+  }
+  tr.cohes_tcrit_var = true;
+  console_line(" COHESIVE: Variable E and D Invoked");
+  for (int k = 1; k <= n; ++k)
+    console_line(list_directed(tr.cohes_var_depth(k)) + list_directed(tr.cohes_var_tce(k)) +
+                 list_directed(tr.cohes_var_tcd(k)));
+}
+
+// Every entry of a structure array takes the card value (after its count card).
+void fill_all(Model& m, CardStream& cs, Array<float>& a) {
+  const float v = card_value<float>(m, cs);
+  if (a.allocated()) a.fill(v);
+}
+
+bool read_card(Model& m, CardStream& cs, const std::string& card) {
+  auto& g = m.exp.g;
+  auto& s = m.exp.str;
+  auto& bc = m.exp.bc;
+  auto& tr = m.exp.tr;
+  if (card == "USE_ADVECTION_TERMS") {
+    std::string w;
+    card_read_required(m, cs, as_name(w, kWordLen));
+    if (w == "OFF") g.use_advection_exp = 0;
+  } else if (card == "USE_MIXING_TERMS") {
+    std::string w;
+    card_read_required(m, cs, as_name(w, kWordLen));
+    if (w == "OFF") g.use_mixing_exp = 0;
+  } else if (card == "SED_TRAN_FORMULATION") {
+    std::string w;
+    card_read_required(m, cs, as_name(w, kFormLen));
+    if (w == "WATANABE") g.isedform = 1;
+    else if (w == "LUND_DRUX" || w == "EXNER") g.isedform = 2;
+    else if (w == "A-D") g.isedform = 3;
+    else if (w == "COHES") g.isedform = 5;
+  } else if (card == "SED_TRAN_CALC_INTERVAL") {
+    g.dtsed_exp = card_value<float>(m, cs);
+  } else if (card == "MORPH_UPDATE_INTERVAL") {
+    g.dtmorph_exp = card_value<float>(m, cs);
+  } else if (card == "A_COEFFICIENT_WATANABE") {
+    g.a_watanabe_exp = card_value<float>(m, cs);
+  } else if (card == "THETA_CRITICAL") {
+    g.theta_crit_exp = card_value<float>(m, cs);
+  } else if (card == "AVALANCHE_RATE") {
+    tr.avalanche_rate_exp = card_value<float>(m, cs);
+  } else if (card == "SALINITY_DENSITY") {
+    std::string w;
+    card_read_required(m, cs, as_name(w, kWordLen));
+    tr.sal_density_exp = w != "OFF";
+  } else if (card == "SALINITY_CALC_INTERVAL") {
+    g.dtsal_exp = card_value<float>(m, cs);
+  } else if (card == "TEMPERATURE_CALC_INTERVAL") {
+    g.dttemp_exp = card_value<float>(m, cs);
+  } else if (card == "BOUND_ADVECTION_EXTRAP_COEFFIC") {
+    g.bnd_extrap_coef = card_value<float>(m, cs);
+  } else if (card == "MODIFY_BC_CONSTANT") {
+    const float v = card_value<float>(m, cs);
+    if (bc.modify_bc) warn_replaced(m, cs, card);
+    bc.modify_bc = true;
+    bc.modify_bc_time.allocate(2);
+    bc.modify_bc_val.allocate(2);
+    bc.modify_bc_time(1) = 0.0f;
+    bc.modify_bc_time(2) = 1.0e8f;
+    bc.modify_bc_val(1) = v;
+    bc.modify_bc_val(2) = v;
+    bc.modify_bc_idx = 1;
+  } else if (card == "MODIFY_BC_VARIABLE") {
+    const std::string file = card_name(m, cs, 0);
+    if (bc.modify_bc) warn_replaced(m, cs, card);
+    read_modify_bc_file(m, cs, file);
+    bc.modify_bc = true;
+    bc.modify_bc_idx = 1;
+  } else if (card == "COHESIVE_E") {
+    tr.cohes_e = card_value<float>(m, cs);
+    g.isedform = 5;
+  } else if (card == "COHESIVE_TCRIT_EROSION") {
+    tr.cohes_tce = card_value<float>(m, cs);
+  } else if (card == "COHESIVE_TCRIT_DEPOSITION") {
+    tr.cohes_tcd = card_value<float>(m, cs);
+  } else if (card == "COHESIVE_WS_MAX") {
+    tr.cohes_wsmax = card_value<float>(m, cs);
+  } else if (card == "COHESIVE_CONC_MAX") {
+    tr.cohes_cmax = card_value<float>(m, cs);
+  } else if (card == "COHESIVE_CONC_PEAK") {
+    tr.cohes_cpeak = card_value<float>(m, cs);
+  } else if (card == "COHESIVE_WSE_BC") {
+    tr.cohes_wsebc = card_value<float>(m, cs);
+  } else if (card == "COHESIVE_DIFF_FAC") {
+    tr.cohes_diffac = card_value<float>(m, cs);
+  } else if (card == "COHES_FLOW_BC_INPUT") {
+    tr.cohes_flow_file = card_name(m, cs, 0);
+    tr.cohes_flowbc = true;
+  } else if (card == "COHES_TCRIT_VARIABLE") {
+    cohesive_table(m, cs, card);
+  } else if (card == "STRUCT_RM") {
+    rubble_mounds(m, cs, card);
+  } else if (card == "STRUCT_RM_POR") {
+    fill_all(m, cs, s.rm_por);
+  } else if (card == "STRUCT_RM_BASE") {
+    s.rm_base_depth = card_value<float>(m, cs);
+  } else if (card == "STRUCT_RM_HC") {
+    fill_all(m, cs, s.rm_hc);
+  } else if (card == "STRUCT_RM_A") {
+    fill_all(m, cs, s.rm_a);
+  } else if (card == "STRUCT_RM_B") {
+    fill_all(m, cs, s.rm_b);
+  } else if (card == "STRUCT_CUL") {
+    culverts(m, cs, card);
+  } else if (card == "STRUCT_CUL_INVERT") {
+    fill_all(m, cs, s.cul_invert);
+  } else if (card == "STRUCT_CUL_DIA") {
+    fill_all(m, cs, s.cul_dia);
+  } else if (card == "STRUCT_CUL_FRIC") {
+    fill_all(m, cs, s.cul_fric);
+  } else if (card == "STRUCT_CUL_LEN") {
+    fill_all(m, cs, s.cul_len);
+  } else if (card == "RF_FILENAME") {
+    const std::string file = card_name(m, cs, 0);
+    auto stream = std::make_shared<std::ifstream>(file);
+    if (!*stream) {
+      DIAG_PRINT_ERROR(m, "The rainfall file could not be opened: " + file,
+                       "  Card RF_FILENAME in file: " + cs.path() + ", line " + std::to_string(cs.line_number()));
+    }
+    g.rain_file_exp = file;
+    g.next_unit_exp += 1;
+    g.rain_unit_exp = g.next_unit_exp;
+    g.rain_stream = stream;
+    g.rain_on_exp = true;
+    console_line(" rainfall enabled using file =" + file);
+    console_line(" thus rainfall set to  T");
+  } else if (card == "RF_FRAC_RO") {
+    const float v = card_value<float>(m, cs);
+    if (v < 0.0f || v > 1.0f) value_error(m, cs, card, "  RF_FRAC_RO 0 <= and <= 1.0");
+    g.rf_frac_ro = v;
+    console_line(" dry cell rainfall ro set to " + list_directed(v));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void READCARDFILE_EXP(Model& m) {
+  auto& g = m.exp.g;
+  g.dtexp = m.com.dt;
+  g.hdry_exp = m.flow.hmin;
+  g.use_advection_exp = 1;
+  g.use_mixing_exp = 1;
+  g.a_watanabe_exp = -1.0f;
+  g.theta_crit_exp = -1.0f;
+  g.st_mode_exp = 1;
+  g.bnd_extrap_coef = 1.0f;
+  m.exp.tr.cohes_diffac = 1.0f;
+  m.exp.tr.avalanche_rate_exp = 0.01f;
+  g.rain_on_exp = false;
+
+  CardStream cs;
+  if (!cs.open(m.run.ctlfile)) {
+    DIAG_PRINT_ERROR(m, "The card file could not be read a second time: " + m.run.ctlfile, "  " + cs.problem());
+  }
+  std::string card;
+  while (cs.next_card(card)) {
+    if (card.empty() || card[0] == '!' || card[0] == ' ') continue;
+    if (card.size() > kNameLen) card.resize(kNameLen);
+    read_card(m, cs, card);
+  }
+  cs.close();
+}
+
+}  // namespace zeb

@@ -1,0 +1,264 @@
+// The explicit flow solver's entry, Cartesian driver and time loop.
+//
+// A step, in order: clock; waves; update cycle (every 20th step, the first
+// included, refreshes the slow terms); water-level and flux boundaries; face
+// velocities; depth h = eta - zb; open-boundary extrapolation; cell-centre
+// velocities u = (uf_w + uf_e)/2, v = (vf_s + vf_n)/2 and their ghost copies;
+// on update steps the meteorological forcing, friction, velocity gradients,
+// wall distance and eddy viscosity; momentum, wet/dry, continuity,
+// along-boundary fluxes; sediment, salinity, rainfall; the new level and
+// fluxes become current; culverts; output; dredging; progress line.
+//
+// The observation cells and save points are written once per output time by
+// WRITE_OUTPUT, with the end-of-step state.
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/console.h"
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "core/omp_grain.h"
+#include "dredge/dredge_op.h"
+#include "explicit/exp_lib.h"
+#include "main/drivers.h"
+#include "main/reports.h"
+#include "main/subsystems.h"
+#include "meteorological/met_lib.h"
+#include "utilities/diag_lib.h"
+#include "utilities/time_lib.h"
+
+namespace zeb {
+
+namespace {
+
+// A call of the step or of the set-up that belongs to another routine family:
+// recorded by name instead when a test has set a recorder.
+template <class F>
+void call(Model& m, const char* name, F&& routine) {
+  if (m.exp.trace) m.exp.trace(m, name);
+  else routine(m);
+}
+
+// Cell-centre velocities from the face velocities (row 9) and their ghost
+// copies (row 10).
+void cell_velocities(Model& m) {
+  auto& g = m.exp.g;
+  auto& flow = m.flow;
+  const auto& c2c = m.geo.cell2cell;
+  const int ncells = m.geo.ncells;
+  const float* uf = g.uf_exp.data() - 1;
+  const float* vf = g.vf_exp.data() - 1;
+  float* u = flow.u.data() - 1;
+  float* v = flow.v.data() - 1;
+  float* uv = flow.uv.data() - 1;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    const int n = c2c(1, i);
+    const int e = c2c(2, i);
+    v[i] = 0.5f * (vf[i] + vf[n]);
+    u[i] = 0.5f * (uf[i] + uf[e]);
+    uv[i] = std::sqrt(u[i] * u[i] + v[i] * v[i]);
+  }
+  const int nghost = m.geo.ncellsD - ncells;
+  const int* src = g.ghost_src_exp.data() - 1;
+  for (int k = 1; k <= nghost; ++k) {
+    const int s = src[k];
+    u[ncells + k] = u[s];
+    v[ncells + k] = v[s];
+    uv[ncells + k] = uv[s];
+  }
+}
+
+// The sediment flux sums and the sediment step at its interval (row 29).
+void sediment_sums(Model& m) {
+  auto& g = m.exp.g;
+  auto& rec = m.exp.tr.sedrec;
+  const int ncells = m.geo.ncells;
+  if (static_cast<int>(rec.size()) >= ncells) {
+    for (int i = 1; i <= ncells; ++i) {
+      rec[i - 1].f[6] += g.qxn_exp(i) * g.dtexp;
+      rec[i - 1].f[7] += g.qyn_exp(i) * g.dtexp;
+    }
+  }
+  g.sedtimer_exp += g.dtexp;
+  if (g.sedtimer_exp >= g.dtsed_exp) {
+    call(m, "SED_EXP", SED_EXP);
+    for (int i = 1; i <= std::min(ncells, static_cast<int>(rec.size())); ++i) {
+      rec[i - 1].f[6] = 0.0f;
+      rec[i - 1].f[7] = 0.0f;
+    }
+    g.sedtimer_exp = 0.0f;
+  }
+}
+
+}  // namespace
+
+int exp_total_steps(float durationhrs, float dtexp) {
+  const float x = durationhrs * 3600.0f / dtexp;
+  return static_cast<int>(x + 1.0f) - 1;
+}
+
+void EXP_TIMING(Model& m) {
+  auto& com = m.com;
+  com.ntime += 1;
+  com.timesec += com.dtime;
+  com.ctime = static_cast<float>(com.timesec);
+  com.timehrs = com.ctime / 3600.0f;
+  com.ramp = RAMP_FUNC(com.timehrs, com.rampdur);
+}
+
+void exp_progress_line(Model& m) {
+  auto& g = m.exp.g;
+  auto& com = m.com;
+  const int k = com.ntime + 1;
+  if (com.exp_print_interval < 0.0f) com.exp_print_interval = g.dtexp >= 0.25f ? 300.0f : 30.0f;
+  const int p = static_cast<int>(std::lround(com.exp_print_interval / g.dtexp));
+  if (p != 0 && k % p == 0) {
+    DIAG_PRINT_MESSAGE(m, std::to_string(k) + " of " + std::to_string(g.nsteps_total) + " time steps");
+  }
+}
+
+void exp_setup_tables_c(Model& m) {
+  auto& g = m.exp.g;
+  g.next_unit_exp = 10;
+  READCARDFILE_EXP(m);
+  PRESTART_EXP(m);
+  exp_check_boundary_kinds(m);
+  exp_warn_unwritten_outputs(m);
+  INITIALIZE_FLOW_ARRAYS(m);
+  INITIALIZE_ACTIVITYARRAY(m);
+  INITIALIZE_BC(m);
+  INITIALIZE_WABC(m);
+  INITIALIZE_EXTRAPOLATIONS_QZT(m);
+  call(m, "INITIALIZE_TRANSPORT", INITIALIZE_TRANSPORT);
+  call(m, "INITIALIZE_STRUCTURES_QZT", INITIALIZE_STRUCTURES_QZT);
+}
+
+void exp_setup_c(Model& m) {
+  auto& nup = m.exp.nup;
+  nup.nupdate = 20;
+  nup.nupdate_count = 20;
+  nup.update_now = true;
+  PRESTART(m);
+  omp_set_num_threads(std::max(1, m.com.nthreads));
+  SIM_START_PRINT(m);
+  exp_setup_tables_c(m);
+}
+
+void exp_start_c(Model& m) {
+  auto& com = m.com;
+  m.exp.g.nsteps_total = exp_total_steps(com.durationhrs, m.exp.g.dtexp);
+  com.ramp = RAMP_FUNC(com.timehrs, com.rampdur);
+  call(m, "WRITE_OUTPUT", WRITE_OUTPUT);
+}
+
+void exp_step_c(Model& m) {
+  auto& g = m.exp.g;
+  auto& nup = m.exp.nup;
+  auto& met = m.met;
+  auto& flow = m.flow;
+  const bool tracing = m.exp.trace != nullptr;
+
+  EXP_TIMING(m);
+  if (tracing) m.exp.trace(m, "EXP_TIMING");
+  if (m.run.waveon) call(m, "WAVE_EVAL", WAVE_EVAL);
+
+  if (nup.nupdate_count == nup.nupdate) {
+    nup.update_now = true;
+    nup.nupdate_count = 0;
+  } else {
+    nup.update_now = false;
+  }
+  nup.nupdate_count += 1;
+  const bool upd = nup.update_now;
+
+  call(m, "UPDATE_WSE_BC", UPDATE_WSE_BC);
+  call(m, "UPDATE_Q_BC", UPDATE_Q_BC);
+  call(m, "UPDATE_UV_FROM_QXQY", UPDATE_UV_FROM_QXQY);
+  {
+    const int nd = m.geo.ncellsD;
+    float* h = flow.h.data();
+    const float* eta = flow.eta.data();
+    const float* zb = m.geo.zb.data();
+#pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
+    for (int i = 0; i < nd; ++i) h[i] = eta[i] - zb[i];
+  }
+  call(m, "UPDATE_Q_AND_U_EXTRAPOLATIONS", UPDATE_Q_AND_U_EXTRAPOLATIONS);
+  cell_velocities(m);
+
+  if (upd) {
+    if (m.run.waveon) call(m, "WAVE_WETDRY", WAVE_WETDRY);
+    if (met.wind_curve_on) {
+      call(m, "WINDCURVE_EVAL", WINDCURVE_EVAL);
+      if (met.tauwindx.allocated()) met.tauwindx.fill(met.tauwindx0);
+      if (met.tauwindy.allocated()) met.tauwindy.fill(met.tauwindy0);
+    }
+    if (met.pres_curve_on) call(m, "PRESCURVE_EVAL", PRESCURVE_EVAL);
+    if (met.wind_field_on || met.pres_field_on) call(m, "WINDPRESFIELD_EVAL", WINDPRESFIELD_EVAL);
+    if (met.wind_sta_on || met.pres_sta_on) call(m, "METSTA_EVAL", METSTA_EVAL);
+    call(m, "FRIC_EVAL", FRIC_EVAL);
+    if (flow.iturb >= 3) call(m, "DERIVATIVEEXP", DERIVATIVEEXP);
+    if (flow.iturb == 4) call(m, "DISWALLEXP", DISWALLEXP);
+    call(m, "FLOW_EDDYVIS", FLOW_EDDYVIS);
+  }
+
+  call(m, "UPDATE_MOMENTUM", UPDATE_MOMENTUM);
+  call(m, "UPDATE_WETDRY", UPDATE_WETDRY);
+  call(m, "UPDATE_WSE", UPDATE_WSE);
+  call(m, "UPDATE_WABC", UPDATE_WABC);
+  call(m, "UPDATE_SEDTRANS", UPDATE_SEDTRANS);
+  if (m.sed.sedtrans && !g.sed_legacy) sediment_sums(m);
+  if (m.sal.saltrans) call(m, "UPDATE_SALINITY", UPDATE_SALINITY);
+  if (g.rain_on_exp) call(m, "RAIN_EVAP", RAIN_EVAP);
+  call(m, "UPDATE_VARIABLES", UPDATE_VARIABLES);
+  call(m, "UPDATE_CULVERTS", UPDATE_CULVERTS);
+  call(m, "WRITE_OUTPUT", WRITE_OUTPUT);
+
+  if (m.dredge.dredging) {
+    auto& dr = m.dredge;
+    dr.dredge_elapsed += g.dtexp;
+    if (dr.dredge_elapsed >= dr.dredge_interval) {
+      call(m, "DREDGE_OP", DREDGE_OP);
+      dr.dredge_elapsed = 0.0f;
+    }
+  }
+  if (g.rain_on_exp) g.rain_clock_exp += g.dtexp;
+  exp_progress_line(m);
+}
+
+void exp_finish_c(Model& m) {
+  if (m.exp.trace) {
+    m.exp.trace(m, "SIM_END_PRINT");
+    return;
+  }
+  out_close_files(m);
+  if (m.out.write_savepts) SAVE_POINT_CLOSE(m);
+  SIM_END_PRINT(m);
+}
+
+void exp_run_c(Model& m) {
+  exp_start_c(m);
+  while (m.com.stimet > m.com.ctime) exp_step_c(m);
+  exp_finish_c(m);
+}
+
+void ZEB_FLOW_EXP_C(Model& m) {
+  exp_setup_c(m);
+  exp_run_c(m);
+}
+
+void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {
+  const int type = m.geo.igridtype;
+  if (type == 0) {
+    ZEB_FLOW_EXP_C(m);
+  } else if (type == 1) {
+    DIAG_PRINT_ERROR(m, "The explicit solver does not run on telescoping grids in this version of ZEB2D.",
+                     "  Use SOLUTION_SCHEME IMPLICIT, or a regular Cartesian grid.");
+  } else if (type >= 2) {
+    DIAG_PRINT_ERROR(m, "Grid Type not supported by the explicit solver", "Program terminated");
+  }
+}
+
+}  // namespace zeb

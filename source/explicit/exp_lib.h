@@ -1,0 +1,81 @@
+// Routines of the explicit flow solver: entry and driver, cards, derived
+// settings, the Cartesian tables and the library utilities.
+#pragma once
+
+#include <string>
+
+#include "core/array.h"
+
+namespace zeb {
+
+struct Model;
+
+// Entry by grid type: Cartesian runs the driver; other grids stop with an error.
+void ZEB_FLOW_EXP_GRIDTYPE(Model& m);
+// The whole Cartesian run: set-up, time loop, end report.
+void ZEB_FLOW_EXP_C(Model& m);
+// The driver split for tests: the shared set-up and the explicit set-up
+// (rows 1-13), the explicit set-up alone on a model whose shared set-up is
+// done (rows 4-13), the start of the loop (rows 14-16), one step, and the end.
+void exp_setup_c(Model& m);
+void exp_setup_tables_c(Model& m);
+void exp_start_c(Model& m);
+void exp_step_c(Model& m);
+void exp_finish_c(Model& m);
+// Rows 14-16, the time loop while stimet > ctime, and the end.
+void exp_run_c(Model& m);
+// The clock of one step: step counter, time, hours, ramp.
+void EXP_TIMING(Model& m);
+// The progress line of the step just counted (row 37).
+void exp_progress_line(Model& m);
+// Total step count of the progress line, counted from time 0.
+int exp_total_steps(float durationhrs, float dtexp);
+
+// Cards and derived settings.
+void READCARDFILE_EXP(Model& m);
+void PRESTART_EXP(Model& m);
+// The critical Shields number of Soulsby and Whitehouse for D*.
+float exp_theta_critical(float dstar);
+// D* = d ((rhos - rhow)/rhow g / nu^2)^(1/3), single precision.
+float exp_dstar(float d, float rhosed, float rhow, float grav, float viscos);
+
+// Cartesian tables.
+void INITIALIZE_FLOW_ARRAYS(Model& m);
+void INITIALIZE_ACTIVITYARRAY(Model& m);
+void INITIALIZE_BC(Model& m);
+void INITIALIZE_WABC(Model& m);
+void INITIALIZE_EXTRAPOLATIONS_QZT(Model& m);
+// The boundary kinds the explicit step does not impose stop the run by name.
+void exp_check_boundary_kinds(Model& m);
+// One warning naming the requested outputs an explicit run does not write.
+void exp_warn_unwritten_outputs(Model& m);
+
+// Library utilities (no step calls them).
+double RROUND8(float x, int n);
+float RROUND(float x, int n);
+void SMOOTH(Array<float>& a, int n, int mode);
+void PRINT_STATUS(Model& m);
+void ZIMPLICIT_VAR_DEALLOCATE(Model& m);
+void ZPRINT_HEADER(Model& m);
+
+// The routines of one explicit step and the transport and structure set-ups.
+void UPDATE_WSE_BC(Model& m);
+void UPDATE_Q_BC(Model& m);
+void UPDATE_UV_FROM_QXQY(Model& m);
+void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model& m);
+void UPDATE_MOMENTUM(Model& m);
+void UPDATE_WETDRY(Model& m);
+void UPDATE_WSE(Model& m);
+void UPDATE_WABC(Model& m);
+void UPDATE_SEDTRANS(Model& m);
+void SED_EXP(Model& m);
+void UPDATE_SALINITY(Model& m);
+void RAIN_EVAP(Model& m);
+void UPDATE_VARIABLES(Model& m);
+void UPDATE_CULVERTS(Model& m);
+void DERIVATIVEEXP(Model& m);
+void DISWALLEXP(Model& m);
+void INITIALIZE_TRANSPORT(Model& m);
+void INITIALIZE_STRUCTURES_QZT(Model& m);
+
+}  // namespace zeb

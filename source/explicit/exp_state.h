@@ -1,0 +1,194 @@
+// State of the explicit flow solver: the Cartesian flow state, the card
+// settings, the derived switches, timers and file units (EXP_GLOBAL_DEF), the
+// update counter (NUPDATEMOD), culverts and rubble mounds
+// (EXP_STRUCTURES_DEF), boundary adjustment series, extrapolation tables and
+// flux-string and along-boundary records (EXP_BNDCOND_DEF), and the transport
+// state (EXP_TRANSPORT_DEF).
+//
+// The explicit step advances the water level eta [m] and the unit fluxes
+// qx = h u, qy = h v [m^2/s] on a staggered Cartesian grid:
+//   d(eta)/dt + d(qx)/dx + d(qy)/dy = 0
+//   d(qx)/dt + adv/mix + g h d(eta)/dx = (tau_wind - tau_bed)/rho + wave forcing
+// Face ownership: every cell, ghost cells included, carries the x quantities
+// of its west face and the y quantities of its south face; fluxes count
+// positive eastward and northward.  Ghost cells ncells+1..ncellsD sit behind
+// the boundary faces, numbered as the grid numbers them.
+//
+// Reals are 4 bytes where the model stores them so; 8 bytes where noted.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+
+namespace zeb {
+
+struct Model;
+
+struct EXP_GLOBAL_DEF {
+  // ---- Settings (cards and derived) -------------------------------------------
+  float dtexp = 0.0f;              // explicit time step [s]
+  float hdry_exp = 0.0f;           // wet/dry threshold depth [m]
+  bool adv_exp = false;            // advection terms of the Cartesian momentum step
+  bool mix_exp = false;            // mixing terms of the Cartesian momentum step
+  int use_advection_exp = 1;       // telescoping advection terms: 1 on, 0 off
+  int use_mixing_exp = 1;          // telescoping mixing terms: 1 on, 0 off
+  float bnd_extrap_coef = 1.0f;    // card value of the boundary extrapolation coefficient
+  float extrap_w1 = 1.0f;          // weight of a flux leaving through an extrapolated face
+  float extrap_w2 = 0.0f;          // weight of a flux entering (= bnd_extrap_coef)
+  int isedform = 0;                // 0 none, 1 Watanabe, 2 Lund-DRUX/Exner, 3 A-D, 5 cohesive
+  bool sed_legacy = false;         // a Cartesian-only formulation (1..3) is in use
+  bool wat_on = false, lund_on = false, ad_on = false;
+  bool sed_waves_exp = false;      // the legacy formulas include wave terms
+  bool hardbottom_exp = false;     // never set: the hard-bottom limiters return at once
+  int st_mode_exp = 1;             // mode switch of the Lund-DRUX and A-D formulas
+  float dtsed_exp = 0.0f;          // sediment interval [s]
+  float dtmorph_exp = 0.0f;        // bed-update interval of the legacy formulations [s]
+  float dtsal_exp = 0.0f;          // salinity interval [s]
+  float dttemp_exp = 0.0f;         // card value; nothing reads it [s]
+  float a_watanabe_exp = -1.0f;    // Watanabe coefficient A
+  float theta_crit_exp = -1.0f;    // critical Shields number [-]
+  double slope_coef_exp = 0.0;     // bed-slope coefficient of the legacy bed change
+  double wat_rho8 = 0.0;           // rhow / 8 [kg/m^3]
+  double wat_acoef = 0.0;          // a_watanabe_exp / (rhow grav)
+  double wat_twopi = 0.0;          // 2 pi
+  double wat_rho2 = 0.0;           // rhow / 2 [kg/m^3]
+  // Bed-volume factor 1/(1 - porosity) of the legacy formulations [-].  The
+  // sediment module's porosity itself is kept for every other reader.
+  float poros_factor_exp = 1.0f;
+  float grain_d_exp = 0.0f;        // grain diameter of the Shields number [m]
+  float dstar_exp = 0.0f;          // dimensionless grain size D* [-]
+
+  // ---- Timers, clocks and file units ------------------------------------------
+  float sedtimer_exp = 0.0f;       // time since the last sediment step [s]
+  float morphtimer_exp = 0.0f;     // time since the last legacy bed update [s]
+  float saltimer_exp = 0.0f;       // time since the last salinity step [s]
+  int next_unit_exp = 0;           // last file unit taken
+  std::string rain_file_exp;       // rainfall file
+  bool rain_on_exp = false;        // a rainfall file is open
+  int rain_unit_exp = 0;           // its unit
+  std::shared_ptr<std::ifstream> rain_stream;  // the rainfall file, open for the rainfall step
+  float rf_frac_ro = 0.0f;         // share of the rainfall applied to dry cells, 0..1
+  float rain_clock_exp = 0.0f;     // time since the rainfall file was last read [s]
+  float rain_rate_exp = 0.0f;      // rainfall of the current hour (other name: rain_depth_exp)
+  float evap_rate_exp = 0.0f;      // evaporation of the current hour (other name: evap_depth_exp)
+  int nsteps_total = 0;            // total step count shown by the progress line
+
+  // ---- Cartesian state (ncellsD each) -----------------------------------------
+  Array<float> qx_exp, qxn_exp;    // current and new x unit flux of the west face [m^2/s]
+  Array<float> qy_exp, qyn_exp;    // current and new y unit flux of the south face [m^2/s]
+  Array<float> uf_exp, vf_exp;     // x velocity on the west face, y velocity on the south face [m/s]
+  Array<float> uc_exp, vc_exp;     // cell-centre velocities of the legacy sediment formulas [m/s]
+  Array<float> etan_exp;           // new water level [m]
+  Array<float> pfac_exp;           // factor on the depth in the pressure terms (other name: rhorel_exp)
+  Array<float> advmixx_exp;        // advection-and-mixing term, x momentum, west face [m^2/s^2] (advx_exp)
+  Array<float> advmixy_exp;        // the same, y momentum, south face [m^2/s^2] (advy_exp)
+  Array<float> cfluxx_exp, cfluxy_exp;    // centre momentum fluxes; transport face fluxes between updates
+  Array<float> cfluxxy_exp, cfluxyx_exp;  // south-west corner momentum fluxes (cornx_exp, corny_exp)
+  Array<int> ghost_src_exp;        // (ncellsD - ncells) the active cell each ghost copies
+  Array<int> bndcorner_exp;        // cells whose south-west corner touches the boundary (wallcorner_exp)
+  int nbndcorner_exp = 0;
+  Array<int, 2> recorner_exp;      // (nrecorner_exp, 4) re-entrant corners: N, E, c, NW (reentcorner_exp)
+  int nrecorner_exp = 0;
+  Array<int, 2> activity_exp;      // (ncellsD, 3) west face, south face, level updated (0/1)
+};
+
+struct NUPDATEMOD {
+  int nupdate = 0;                 // steps between the slow updates
+  int nupdate_count = 0;           // position in the update cycle
+  bool update_now = false;         // this step is an update step
+};
+
+struct EXP_STRUCTURES_DEF {
+  bool struct_exp = false;         // a culvert or rubble-mound card was read
+  bool cul_on = false;
+  int ncul_exp = 0;
+  Array<int> cul_cell1, cul_cell2;            // full-grid cells joined by each culvert
+  Array<float> cul_invert, cul_dia, cul_fric, cul_len;  // [m], [m], Manning [-], [m]
+  Array<float> cul_q, cul_salflux;            // culvert discharge [m^3/s], salt flux
+  int nculcell_exp = 0;
+  Array<int> culcell_list;
+  bool rm_on = false;
+  int nrm_exp = 0;
+  Array<int> rm_cell;                         // full-grid rubble-mound cells
+  Array<float> rm_por, rm_base, rm_hc, rm_a, rm_b;  // porosity [-], base [m], HC, A, B
+  float rm_base_depth = 0.0f;                 // rubble-mound base below the datum [m]
+  int nrmx_exp = 0, nrmy_exp = 0;
+  Array<int> rmx_cell, rmy_cell;
+  Array<float> rmx_dist, rmy_dist, rmx_a, rmy_a, rmx_b, rmy_b;
+  Array<float> rmx_por, rmy_por, rmx_base, rmy_base, rmx_hc, rmy_hc;
+};
+
+// A flux string in the form of the explicit step.
+struct QSTR_TYPE {
+  int dirsign = 0;                 // +1/-1: discharge (inflow positive) to flux along the face axis
+  bool yface = false;              // the faces are y faces (north or south side)
+};
+
+// The along-boundary record of one water-level string; entry k describes the
+// face between string cells k and k+1 (dwse: string cell k).
+struct WABC_TYPE {
+  std::string name;                // "SWABC_1", "TWABC_1", "MWABC_1", ...
+  Array<float> qab;                // along-boundary unit flux, k+1 -> k [m^2/s] (other name: qalong)
+  Array<float> dwse;               // level increment of string cell k [m] (setup)
+  Array<float> dist;               // distance between the cell centres [m]
+  Array<float> flen;               // face length [m] (width)
+  Array<float> qabn;               // new flux after the wet/dry rule [m^2/s] (qalongn)
+  Array<int> fsign;                // +1 cell k+1 south or west of k, -1 north or east
+  Array<int> fcell;                // the cell north or east of the face
+  Array<int> ftype;                // 2 y face, 1 x face, 0 none (idir)
+};
+
+struct EXP_BNDCOND_DEF {
+  bool modify_bc = false;          // a water-level adjustment series is in force
+  Array<float> modify_bc_time;     // [h], increasing
+  Array<float> modify_bc_val;      // [m]
+  int modify_bc_idx = 0;
+  Array<int, 2> extrap_tab1, extrap_tab2, extrap_tab3, extrap_tab4;  // (n, 2): target, source
+  int extrap_n1 = 0, extrap_n2 = 0, extrap_n3 = 0, extrap_n4 = 0;
+  std::vector<QSTR_TYPE> qstr_exp; // one per flux string
+  std::vector<WABC_TYPE> wabc_s, wabc_t, wabc_m;
+  bool wabc_s_made = false, wabc_t_made = false, wabc_m_made = false;  // the arrays exist
+  bool wabc_on = false;            // along-boundary treatment (wave coupling)
+};
+
+// The per-cell sediment record of the explicit transport step.
+struct SEDREC_TYPE {
+  float f[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // 1 concentration, 5 volume, 7/8 x/y water volume since last step
+};
+
+struct EXP_TRANSPORT_DEF {
+  bool sal_density_exp = true;     // card value; nothing reads it
+  float avalanche_rate_exp = 0.01f;
+  std::vector<SEDREC_TYPE> sedrec; // (ncellsD), element i-1 for cell i
+  Array<float> qsx_exp, qsy_exp, dzb_exp;
+  float cohes_e = 0.0f, cohes_tce = 0.0f, cohes_tcd = 0.0f, cohes_wsmax = 0.0f;
+  float cohes_cmax = 0.0f, cohes_cpeak = 0.0f, cohes_wsebc = 0.0f, cohes_diffac = 1.0f;
+  bool cohes_tcrit_var = false;
+  int ncohes_var = 0;
+  Array<float> cohes_var_depth, cohes_var_tce, cohes_var_tcd;
+  bool cohes_flowbc = false;
+  std::string cohes_flow_file;
+  int cohes_flow_unit = 0;
+  bool cohes_on = false;
+};
+
+// Test hook: a recorder of the rows of a step.  When set, every call of the
+// step that belongs to another subsystem or to the explicit step routines is
+// recorded by name instead of made; the driver's own work still runs.
+using ExpTraceFn = void (*)(Model& m, const char* row);
+
+struct EXP_DEF {
+  EXP_GLOBAL_DEF g;
+  NUPDATEMOD nup;
+  EXP_STRUCTURES_DEF str;
+  EXP_BNDCOND_DEF bc;
+  EXP_TRANSPORT_DEF tr;
+  ExpTraceFn trace = nullptr;
+  std::vector<std::string> trace_rows;  // filled by a recorder that wants them
+};
+
+}  // namespace zeb

@@ -1,0 +1,172 @@
+// Boundary tables of the explicit solver on Cartesian grids.
+//
+// Flux strings: the string's side is the side on which most of its cells face
+// a ghost cell; its cell list becomes the list of the faces the discharge
+// enters through (a y face is named by the cell whose south face it is, an x
+// face by the cell whose west face it is) and its discharge series becomes a
+// unit-flux series q = Q / W [m^2/s], W the string's width along its side.
+//
+// Along-boundary records: for every pair of consecutive cells of a
+// water-level string, the face between them, the distance of their centres
+// and the cell whose wave forcing drives the along-boundary flux.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/console.h"
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "explicit/exp_lib.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+namespace {
+
+const char* const kSideName[4] = {"north", "east", "south", "west"};
+
+void fill_wabc(Model& m, WABC_TYPE& rec, const Array<int>& cells, int n, const std::string& name) {
+  const auto& c2c = m.geo.cell2cell;
+  const auto& dx = m.geo.dx;
+  const auto& dy = m.geo.dy;
+  rec.name = name;
+  for (Array<float>* a : {&rec.qab, &rec.dwse, &rec.dist, &rec.flen, &rec.qabn}) a->allocate(n);
+  for (Array<int>* a : {&rec.fsign, &rec.fcell, &rec.ftype}) a->allocate(n);
+  for (int k = 1; k <= n - 1; ++k) {
+    const int v = cells(k);
+    const int w = cells(k + 1);
+    auto set = [&](int type, int sign, int cell, float dist, float len) {
+      rec.ftype(k) = type;
+      rec.fsign(k) = sign;
+      rec.fcell(k) = cell;
+      rec.dist(k) = dist;
+      rec.flen(k) = len;
+      rec.qab(k) = rec.dwse(k) = rec.qabn(k) = 0.0f;
+    };
+    if (c2c(3, v) == w) set(2, +1, v, (dy(v) + dy(w)) * 0.5f, dx(v));
+    if (c2c(1, v) == w) set(2, -1, w, (dy(v) + dy(w)) * 0.5f, dx(v));
+    if (c2c(4, v) == w) set(1, +1, v, (dx(v) + dx(w)) * 0.5f, dy(v));
+    if (c2c(2, v) == w) set(1, -1, w, (dx(v) + dx(w)) * 0.5f, dy(v));
+  }
+}
+
+}  // namespace
+
+void exp_check_boundary_kinds(Model& m) {
+  const auto& bnd = m.bnd;
+  const std::array<std::pair<int, const char*>, 6> refused = {{{bnd.nbnd_cs, "cross-shore"},
+                                                               {bnd.nbnd_nh, "nested water-level"},
+                                                               {bnd.nbnd_nhv, "nested water-level and velocity"},
+                                                               {bnd.nbnd_nth, "nested tidal-database"},
+                                                               {bnd.nbnd_nthv, "nested tidal-database and velocity"},
+                                                               {bnd.nbnd_parsim, "parent-simulation"}}};
+  for (const auto& [count, kind] : refused) {
+    if (count > 0) {
+      DIAG_PRINT_ERROR(m, std::string("Boundary condition type not supported by the explicit solver: ") + kind,
+                       "  File: " + m.run.ctlfile, "  Use SOLUTION_SCHEME IMPLICIT for this boundary.");
+    }
+  }
+  for (int i = 1; i <= bnd.nbnd_q; ++i) {
+    const auto& q = bnd.bnd_q[i - 1];
+    if (q.fluxmode == 3) {
+      DIAG_PRINT_ERROR(m, "Flux boundary " + std::to_string(i) + " is a rating curve:",
+                       "  a rating curve is not supported by the explicit solver.", "  File: " + m.run.ctlfile);
+    }
+    if (q.ncells < 1) {
+      DIAG_PRINT_ERROR(m, "Flux boundary " + std::to_string(i) + " has no cells.", "  File: " + m.run.ctlfile);
+    }
+  }
+}
+
+void exp_warn_unwritten_outputs(Model& m) {
+  std::string list;
+  auto add = [&](bool on, const char* what) {
+    if (!on) return;
+    if (!list.empty()) list += ", ";
+    list += what;
+  };
+  const auto& st = m.stat;
+  add(m.hot.hotout, "hot-start files");
+  add(st.statglobal.on || st.statflow.on || st.statsed.on || st.statsal.on || st.statwave.on, "statistics");
+  add(m.out.out_maxwse, "maximum water level");
+  if (!list.empty()) DIAG_PRINT_WARNING(m, "The explicit solver does not write these requested outputs:", "  " + list);
+}
+
+void INITIALIZE_BC(Model& m) {
+  auto& bnd = m.bnd;
+  auto& bc = m.exp.bc;
+  const auto& geo = m.geo;
+  const auto& c2c = geo.cell2cell;
+  const int ncells = geo.ncells;
+  if (bnd.nbnd_q < 1) return;
+  bc.qstr_exp.assign(bnd.nbnd_q, QSTR_TYPE{});
+  for (int i = 1; i <= bnd.nbnd_q; ++i) {
+    auto& q = bnd.bnd_q[i - 1];
+    const int n = q.ncells;
+    std::array<int, 4> count{0, 0, 0, 0};
+    for (int k = 1; k <= n; ++k)
+      for (int s = 0; s < 4; ++s)
+        if (c2c(s + 1, q.cells(k)) > ncells) ++count[s];
+    const int most = *std::max_element(count.begin(), count.end());
+    int side = 0;
+    while (count[side] != most) ++side;
+    const int ties = static_cast<int>(std::count(count.begin(), count.end(), most));
+    if (ties > 1) {
+      DIAG_PRINT_WARNING(m, "Flux boundary " + std::to_string(i) + " faces the boundary equally on several sides:",
+                         std::string("  its discharge enters through its ") + kSideName[side] + " faces.");
+    }
+    auto& rec = bc.qstr_exp[i - 1];
+    rec.yface = side == 0 || side == 2;
+    rec.dirsign = side <= 1 ? -1 : +1;
+    float width = 0.0f;
+    for (int k = 1; k <= n; ++k) width += rec.yface ? geo.dx(q.cells(k)) : geo.dy(q.cells(k));
+    for (int k = 1; k <= n; ++k) {
+      const int c = q.cells(k);
+      q.cells(k) = side <= 1 ? c2c(side + 1, c) : c;
+    }
+    if (q.fluxmode == 1) {
+      // A constant discharge becomes a series that covers any run.
+      q.ntimes = 2;
+      q.times.allocate(2);
+      q.fluxcurve.allocate(2);
+      q.times(1) = 0.0f;
+      q.times(2) = 1.0e8f;
+      q.fluxcurve(1) = q.fluxcurve(2) = q.flux;
+    }
+    for (int j = 1; j <= q.ntimes; ++j) q.fluxcurve(j) /= width;
+    if (m.sal.saltrans && m.sal.nsalstr > 0 && i <= m.sal.nsalstr) {
+      auto& drv = m.sal.sal_str[i - 1];
+      for (int k = 1; k <= drv.ncellstr; ++k)
+        if (drv.icells(k) > 0) drv.icells(k) = c2c(side + 1, drv.icells(k));
+    }
+  }
+  m.log.append(m.run.dgfile, {" finished initializing flow time series bcs"});
+}
+
+void INITIALIZE_WABC(Model& m) {
+  auto& bc = m.exp.bc;
+  auto& bnd = m.bnd;
+  if (m.run.runmode == 3) bc.wabc_on = true;
+  console_line(std::string(" WABC = ") + (bc.wabc_on ? "T" : "F"));
+  console_line(" noptset = " + list_directed(m.run.runmode));
+  if (!bc.wabc_on && !m.met.wind_field_on && !m.met.wind_curve_on) return;
+  if (bnd.nbnd_h > 0) {
+    bc.wabc_s.assign(bnd.nbnd_h, WABC_TYPE{});
+    bc.wabc_s_made = true;
+    for (int i = 1; i <= bnd.nbnd_h; ++i)
+      fill_wabc(m, bc.wabc_s[i - 1], bnd.bnd_h[i - 1].cells, bnd.bnd_h[i - 1].ncells, "SWABC_" + std::to_string(i));
+  }
+  // Every tidal string gets its record, as the first does.
+  if (bnd.nbnd_th > 0) {
+    bc.wabc_t.assign(bnd.nbnd_th, WABC_TYPE{});
+    bc.wabc_t_made = true;
+    for (int i = 1; i <= bnd.nbnd_th; ++i)
+      fill_wabc(m, bc.wabc_t[i - 1], bnd.bnd_th[i - 1].cells, bnd.bnd_th[i - 1].ncells, "TWABC_" + std::to_string(i));
+  }
+  bc.wabc_m.assign(bnd.nbnd_mh, WABC_TYPE{});
+  bc.wabc_m_made = true;
+  for (int i = 1; i <= bnd.nbnd_mh; ++i)
+    fill_wabc(m, bc.wabc_m[i - 1], bnd.bnd_mh[i - 1].cells, bnd.bnd_mh[i - 1].ncells, "MWABC_" + std::to_string(i));
+}
+
+}  // namespace zeb

@@ -1,0 +1,101 @@
+// The closed basin run by the explicit solver: a day at a 1 s step.  A basin
+// at rest stays at rest: level 0 on wet cells, the film zb + 0.9 hdry on dry
+// ground, no flow; progress every 300 steps; the end report.  A mesh stops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "support/run_program.h"
+
+using zeb::test::find_line;
+using zeb::test::fresh_dir;
+using zeb::test::read_lines;
+using zeb::test::run_zeb2d;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string copy_example(const std::string& name, const std::string& to) {
+  std::string dir = fresh_dir(to);
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + name))
+    fs::copy(f.path(), dir);
+  return dir;
+}
+
+}  // namespace
+
+TEST(BasinExplicitCase, StaysAtRestForADay) {
+  const std::string dir = copy_example("basin_explicit", "basin_explicit");
+  auto r = run_zeb2d(dir, {"basin_explicit.zbcards"}, "", /*closed_stdin=*/true);
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  // Progress: k = 300, 600, ..., 86400 of 86400, on the screen and in the log,
+  // then the end report.
+  auto log = read_lines(dir + "/ZEB_DIAG.txt");
+  int lines = 0, at = 0;
+  for (int k = 300; k <= 86400; k += 300) {
+    const std::string want = " " + std::to_string(k) + " of 86400 time steps";
+    const int found = find_line(log, want, at);
+    ASSERT_NE(found, -1) << "missing in the log: " << want;
+    EXPECT_EQ(log[found], want);
+    EXPECT_NE(r.output.find(want + "\n"), std::string::npos) << want;
+    at = found + 1;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 288);
+  EXPECT_NE(find_line(log, "         END OF SIMULATION        ", at), -1);
+
+  // Levels at the observation cells every 300 s: wet cells 11, 15, 20 at 0;
+  // the island (bed 0.5 m above level 0) and the shoal (0.02 m deep) carry a
+  // film of 0.9 x 0.05 m above their beds.  One row per output time.
+  auto eta = read_lines(dir + "/basin_explicit_eta.txt");
+  int rows = 0;
+  double last_time = -1.0;
+  for (const auto& l : eta) {
+    if (l.empty() || l[0] == '%') continue;
+    std::istringstream in(l);
+    double t;
+    std::vector<double> v(5);
+    in >> t >> v[0] >> v[1] >> v[2] >> v[3] >> v[4];
+    ASSERT_TRUE(in) << l;
+    EXPECT_GT(t, last_time) << "a second row for one time: " << l;
+    last_time = t;
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(v[c], 0.0) << l;
+    EXPECT_NEAR(v[3], 0.5 + 0.045, 1e-4) << "island, measured " << v[3] << " expected 0.545";
+    EXPECT_NEAR(v[4], -0.02 + 0.045, 1e-4) << "shoal, measured " << v[4] << " expected 0.025";
+    ++rows;
+  }
+  EXPECT_EQ(rows, 289);
+  EXPECT_NEAR(last_time, 24.0, 1e-4);
+
+  // No flow: the speeds along x stay 0.
+  for (const auto& l : read_lines(dir + "/basin_explicit_u.txt")) {
+    if (l.empty() || l[0] == '%') continue;
+    std::istringstream in(l);
+    double t, u;
+    in >> t;
+    while (in >> u) EXPECT_EQ(u, 0.0) << l;
+  }
+}
+
+TEST(BasinExplicitCase, MeshIsRefused) {
+  const std::string dir = copy_example("lagoon_mesh", "lagoon_mesh_explicit");
+  std::string cards;
+  std::string file;
+  for (const auto& f : fs::directory_iterator(dir))
+    if (f.path().extension() == ".zbcards") file = f.path().filename().string();
+  ASSERT_FALSE(file.empty());
+  for (const auto& l : read_lines(dir + "/" + file)) {
+    if (l.rfind("SOLUTION_SCHEME", 0) == 0) continue;
+    if (l.rfind("END_PARAMETERS", 0) == 0) cards += "SOLUTION_SCHEME EXPLICIT\n";
+    cards += l + "\n";
+  }
+  if (cards.find("SOLUTION_SCHEME") == std::string::npos) cards += "SOLUTION_SCHEME EXPLICIT\n";
+  zeb::test::write_file(dir + "/" + file, cards);
+  auto r = run_zeb2d(dir, {file}, "", /*closed_stdin=*/true);
+  zeb::test::expect_stopped_with(dir, r, "Grid Type not supported by the explicit solver", "2dm mesh");
+  EXPECT_EQ(r.status, 1);
+}
