@@ -104,6 +104,36 @@ TEST_F(DriverTest, FullPlaneRunsTwoPassesAndOneKovaOutput) {
   EXPECT_EQ(kova, 2);
 }
 
+TEST_F(DriverTest, TheFirstPassStoresAreTurnedByHalfATurnForTheSecond) {
+  // Full-plane run (iview 1) with iwetopt -1: what the first pass leaves in
+  // its stores is read by the second pass turned by 180 degrees, cell (i, j)
+  // holding what (nic + 1 - i, njc + 1 - j) held; the rest of a store stays.
+  write_case("0 0 0 0 0 0 -1 0 0 0 1.0 0.0 0.5 0.3 2 0 0 0 1 1 0 1 1 1 0\n", {"5"});
+  int bad = 0, seen = 0;
+  WaveHooks h = recording();
+  h.outfile = [&](Model& m) {  // the outputs of each pass
+    auto& w = m.waveglobal;
+    w.nic = 3;
+    w.njc = 3;  // an odd count: the middle row turns about its centre
+    if (w.ipass == 1) {
+      w.pst1a(4, 3) = -1.0f;  // outside the solution grid
+      for (int j = 1; j <= 3; ++j)
+        for (int i = 1; i <= 3; ++i) w.pst1a(i, j) = 10.0f * i + j, w.pst3b(i, j) = -(10.0f * i + j);
+    } else {
+      ++seen;
+      for (int j = 1; j <= 3; ++j)
+        for (int i = 1; i <= 3; ++i) {
+          const float was = 10.0f * (4 - i) + (4 - j);
+          bad += w.pst1a(i, j) != was || w.pst3b(i, j) != -was;
+        }
+      bad += w.pst1a(4, 3) != -1.0f;
+    }
+  };
+  run(WaveCopy::inline_copy, h);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(bad, 0);
+}
+
 TEST_F(DriverTest, DamagedSpectrumFileFailsTheRunAfterTheSpectraBeforeIt) {
   // The second record of case.eng is spoiled: its energy block ends with the
   // file, or holds an item that is no (finite) number.  The first record is
