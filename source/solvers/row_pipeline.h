@@ -1,0 +1,130 @@
+// Pipelined schedule of the row recursions of the incomplete LU factors
+// (the factorisation and LUSOL's two triangular sweeps).
+//
+// In a forward recursion row i needs only rows j < i; in a backward one only
+// rows j > i.  The rows are cut into blocks of consecutive rows, fixed by the
+// matrix pattern alone (SOLV_DEF::lublock): a block starts at a row with no
+// entry in the column just before it, once the block before holds at least
+// kMinBlockRows rows.  On a grid numbered row after row a block is one grid
+// row (or a few short ones), and a row of a block needs only the rows of the
+// block itself and rows of the blocks before that lie a few cells ahead of
+// it, so the blocks can run one behind the other.
+//
+// The blocks are dealt to the threads in turn (block b to thread b mod T,
+// the backward sweep dealing from the last block); each thread runs its
+// blocks in order and the rows of a block in order.  Before a row reads a
+// row of another block it waits until that row is stamped done (the stamp
+// is the run's number in SOLV_DEF::luepoch, stored with release order after
+// the row is written).  A row therefore computes exactly what the one-thread
+// loop computes, in the same order of operations: the thread count changes
+// when a row is computed, never what.  Every thread works through its rows
+// in the order of the recursion, so the lowest row not yet done (highest,
+// backward) can always go on and the schedule cannot lock.  On one thread,
+// or below the parallel threshold, the rows simply run in order.
+#pragma once
+
+#include <omp.h>
+
+#include <atomic>
+#include <thread>
+
+#include "core/omp_grain.h"
+#include "solvers/solv_def.h"
+
+namespace zeb {
+
+inline constexpr int kMinBlockRows = 16;
+
+// Cuts rows 1..n of the pattern (ia, ja one-based, ja ascending in a row)
+// into blocks; lublock holds the first row of each block, then n+1.
+void lu_blocks(SOLV_DEF& solv, int n);
+
+namespace pipeline {
+
+// Waits until the stamp reaches `epoch`; spins briefly, then yields the core
+// so that a waiting thread does not hold up the thread it waits for on a
+// busy machine.
+inline void wait_stamp(unsigned* stamp, unsigned epoch) {
+  std::atomic_ref<unsigned> a(*stamp);
+  if (a.load(std::memory_order_acquire) == epoch) return;
+  for (int spins = 0; a.load(std::memory_order_acquire) != epoch; ++spins) {
+    if (spins < 256) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
+inline void stamp_done(unsigned* stamp, unsigned epoch) {
+  std::atomic_ref<unsigned>(*stamp).store(epoch, std::memory_order_release);
+}
+
+// A fresh stamp value for one recursion over n rows (the stamps are reset
+// when the counter wraps round), and the blocks checked against n.
+inline unsigned begin(SOLV_DEF& solv, int n) {
+  if (static_cast<long>(solv.lustamp.size()) < n) {
+    solv.lustamp.allocate(n);
+    solv.luepoch = 0;
+  }
+  if (solv.lublock.size() < 2 || solv.lublock.data()[solv.lublock.size() - 1] != n + 1) lu_blocks(solv, n);
+  if (++solv.luepoch == 0) {
+    for (auto& s : solv.lustamp) s = 0;
+    solv.luepoch = 1;
+  }
+  return solv.luepoch;
+}
+
+// Whether a recursion over n rows runs on a team of threads.
+inline bool parallel(int n) { return n > kParallelMinItems && omp_get_max_threads() > 1; }
+
+}  // namespace pipeline
+
+// Runs row(i, wait) for rows 1..n in forward order (Forward true) or n..1 in
+// backward order.  row must call wait(j) before it reads anything row j
+// wrote; wait returns at once for rows of the row's own block and rows
+// already done.  Rows are one-based.  Call from outside a parallel region.
+template <bool Forward, class Row>
+void run_rows(SOLV_DEF& solv, int n, Row&& row) {
+  if (!pipeline::parallel(n)) {
+    auto none = [](int) {};
+    if constexpr (Forward)
+      for (int i = 1; i <= n; ++i) row(i, none);
+    else
+      for (int i = n; i >= 1; --i) row(i, none);
+    return;
+  }
+  const unsigned epoch = pipeline::begin(solv, n);
+  unsigned* stamp = solv.lustamp.data() - 1;
+  const int* first = solv.lublock.data();  // first[b], b = 0..nb
+  const int nb = static_cast<int>(solv.lublock.size()) - 1;
+#pragma omp parallel
+  {
+    const int t = omp_get_thread_num(), nt = omp_get_num_threads();
+    for (int k = t; k < nb; k += nt) {
+      const int b = Forward ? k : nb - 1 - k;
+      const int lo = first[b], hi = first[b + 1] - 1;
+      if constexpr (Forward) {
+        auto wait = [&](int j) {
+          if (j < lo) pipeline::wait_stamp(stamp + j, epoch);
+        };
+        for (int i = lo; i <= hi; ++i) {
+          row(i, wait);
+          pipeline::stamp_done(stamp + i, epoch);
+        }
+      } else {
+        auto wait = [&](int j) {
+          if (j > hi) pipeline::wait_stamp(stamp + j, epoch);
+        };
+        for (int i = hi; i >= lo; --i) {
+          row(i, wait);
+          pipeline::stamp_done(stamp + i, epoch);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace zeb
