@@ -124,9 +124,10 @@ void FLOW_ALLOC(Model& m) {
     faces(flow.acoef);
   } else if (com.nfsch == 0) {
     faces(flow.acoef);
+    // The gradients of dcoef, uhat and vhat are sized by the face-offset
+    // flux form, the only one that uses them.
     cells(flow.spu, flow.spv, flow.su0, flow.sv0, flow.sup0, flow.sp0, flow.spp0, flow.pp, flow.dppx, flow.dppy,
-          flow.anbratio, flow.dcoef, flow.dcoefx, flow.dcoefy, flow.uhat, flow.uhatx, flow.uhaty, flow.vhat,
-          flow.vhatx, flow.vhaty, flow.rsp, flow.rsu, flow.rsv);
+          flow.anbratio, flow.dcoef, flow.uhat, flow.vhat, flow.rsp, flow.rsu, flow.rsv);
     if (com.ntsch == 2) {
       cells(flow.u2, flow.v2, flow.p2);
       flow.h2 = flow.h;

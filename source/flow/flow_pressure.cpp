@@ -120,6 +120,11 @@ static void flow_flux_offsets(Model& m, bool rc) {
   auto& flow = m.flow;
   const int nc = geo.ncells;
 
+  // The gradients of the pseudo-velocities and of the velocity-correction
+  // coefficient serve this form alone: sized at the first step that uses it
+  // (zeroed, as at set-up), so grids without face offsets never hold them.
+  for (auto* g : {&flow.uhatx, &flow.uhaty, &flow.vhatx, &flow.vhaty, &flow.dcoefx, &flow.dcoefy})
+    if (g->size() != static_cast<std::size_t>(geo.ncellsD)) g->allocate(geo.ncellsD);
   DER_GRADVEC_EVAL(m, der.gcoef_wet, der.ilimiter, flow.uhat, flow.vhat, flow.uhatx, flow.uhaty, flow.vhatx,
                    flow.vhaty);
   DER_GRAD_EVAL(m, der.gcoef_wet, der.ilimiter, flow.dcoef, flow.dcoefx, flow.dcoefy);

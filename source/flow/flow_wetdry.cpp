@@ -185,6 +185,20 @@ void newly_wet_cells(Model& m) {
 
 }  // namespace
 
+void flow_wetdry_neighbours(Model& m) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  if (geo.ncellpoly == 0 && flow.idry2nbr.allocated()) {
+    const int ncells = geo.ncells;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+    for (int i = 1; i <= ncells; ++i) {
+      const int nf = geo.ncface(i);
+      flow.idry2nbr(i) = flow.iwet(i) == 1 && nf >= 1 && nf - nbr_wet(m, i) >= 2 ? 1 : 0;
+    }
+  }
+  if (flow.iturb == 4 && flow.dwall.allocated()) DISTANCE2WALL(m, flow.dwall);
+}
+
 void DISTANCE2WALL(Model& m, Array<float>& dist) {
   const auto& geo = m.geo;
   const auto& iwet = m.flow.iwet;
@@ -304,21 +318,12 @@ static void wetdry_update(Model& m, int mode, bool older) {
   // 5. Ponding.
   if (!flow.ponding) FLOW_POND(m);
 
-  // 6. Wet cells with two or more dry neighbours (not on meshes).
-  if (geo.ncellpoly == 0 && flow.idry2nbr.allocated()) {
-    const int ncells = geo.ncells;
-#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-    for (int i = 1; i <= ncells; ++i) {
-      const int nf = geo.ncface(i);
-      flow.idry2nbr(i) = flow.iwet(i) == 1 && nf >= 1 && nf - nbr_wet(m, i) >= 2 ? 1 : 0;
-    }
-  }
+  // 6. Wet cells with two or more dry neighbours (not on meshes); 8. the
+  // distance to the nearest dry cell for the mixing-length model.
+  flow_wetdry_neighbours(m);
 
   // 7. Start velocity and viscosity of newly wet cells.
   if (flow.iwet1.allocated()) newly_wet_cells(m);
-
-  // 8. Distance to the nearest dry cell for the mixing-length model.
-  if (flow.iturb == 4 && flow.dwall.allocated()) DISTANCE2WALL(m, flow.dwall);
 
   // 9. Faces.
   if (flow.flux.allocated() && geo.nxyface.allocated()) wetdry_faces(m, older && flow.iwet1.allocated());

@@ -22,6 +22,11 @@ void FLOW_WETDRY0(Model& m);
 // behind walls included), less half that cell's width: 1e6 with no dry cell.
 void DISTANCE2WALL(Model& m, Array<float>& dist);
 
+// What the wet/dry update derives from the flags alone: idry2nbr (wet cells
+// with two or more dry neighbours, not on meshes) and, for the mixing-length
+// model, dwall.
+void flow_wetdry_neighbours(Model& m);
+
 // Dries every wet area that no boundary string (and no structure) reaches.
 void FLOW_POND(Model& m);
 

@@ -310,13 +310,13 @@ void FRIC_ROUGH_EVAL(Model& m) {
   const auto& geo = m.geo;
   const auto& flow = m.flow;
   const auto& sed = m.sed;
-  const auto& wave = m.wave;
+  const WaveFields wave = wave_fields(m);
   auto& fric = m.fric;
-  const bool waves = m.run.runmode >= 3;
+  const bool waves = wave.on;
   for (int i = 1; i <= geo.ncells; ++i) {
-    const float Uw = waves ? wave.Worbrep(i) : 0.0f;
-    const float T = waves ? wave.Wper(i) : 8.0f;
-    const float dir = waves ? wave.Wang(i) : 0.0f;
+    const float Uw = waves ? wave.Worbrep[i - 1] : 0.0f;
+    const float T = waves ? wave.Wper[i - 1] : 8.0f;
+    const float dir = waves ? wave.Wang[i - 1] : 0.0f;
     FRIC_ROUGHNESS(fric, flow.grav, sed.rhosed, sed.d50(i), sed.d90(i), flow.rhow, flow.viscos, flow.h(i),
                    flow.uv(i), Uw, T, dir, fric.riphgt(i), fric.riplen(i), fric.ripaux(i), fric.megahgt(i),
                    fric.megalen(i), fric.dunehgt(i), fric.dunelen(i), fric.rhripple(i), fric.rhmegarip(i),

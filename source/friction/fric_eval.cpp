@@ -76,7 +76,7 @@ void bed_slope_pass(Model& m) {
 void stress_pass(Model& m) {
   auto& fric = m.fric;
   auto& flow = m.flow;
-  const auto& wave = m.wave;
+  const WaveFields wave = wave_fields(m);
   const int n = m.geo.ncells;
   const float rhow = flow.rhow;
   const FRIC_DEF& f = fric;
@@ -90,7 +90,7 @@ void stress_pass(Model& m) {
   const float* v = flow.v.data();
   const float* h = flow.h.data();
   // Runs with waves; a run whose wave fields are not set up yet has none.
-  const bool waves = m.run.runmode >= 3 && wave.Worb.allocated();
+  const bool waves = wave.on;
   if (!waves) {
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 0; i < n; ++i) FRIC_CURMEAN_QUAD(rhow, cf[i], u[i], v[i], uv[i], ue[i], tb[i], us[i]);
@@ -98,10 +98,10 @@ void stress_pass(Model& m) {
   }
   const float* mx = flow.us.data();
   const float* my = flow.vs.data();
-  const float* worb = wave.Worb.data();
-  const float* wrep = wave.Worbrep.data();
-  const float* per = wave.Wper.data();
-  const float* ang = wave.Wang.data();
+  const float* worb = wave.Worb;
+  const float* wrep = wave.Worbrep;
+  const float* per = wave.Wper;
+  const float* ang = wave.Wang;
   const int model = fric.iwavcur;
   if (model < 1 || model > 7) return;
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)

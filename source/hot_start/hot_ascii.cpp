@@ -8,6 +8,9 @@
 //   DATA    "ASCII_HotStart/<stem>_eta.dat"    Water_Elevation     eta
 //   DATA    "ASCII_HotStart/<stem>_vel.dat"    Current_Velocity    (u, v)
 //   DATA    "ASCII_HotStart/<stem>_wet.dat"    Wet                 iwet as 0.0 / 1.0
+//   ... sediment, salinity, temperature, then the state carried between
+//   steps (hot_carry_sup.cpp): more DATA lines and one line
+//   STATE   "ASCII_HotStart/<stem>_state.txt"  the groups of the state
 // Each dataset holds n values (ncells, or ncellsD in debug mode) and one
 // step at the time of the write in hours.  Paths are relative to the
 // working directory.
@@ -62,9 +65,9 @@ void start_super_file(Model& m, const std::string& prefix) {
   write_lines(m, prefix + ".sup", {"SUPER", "SCAT2D  \"" + prefix + ".xy\""}, false);
 }
 
-// The quoted name of a super-file DATA line, or empty.
+// The quoted name of a super-file DATA or STATE line, or empty.
 std::string data_line_file(const std::string& line) {
-  if (line.rfind("DATA", 0) != 0) return {};
+  if (line.rfind("DATA", 0) != 0 && line.rfind("STATE", 0) != 0) return {};
   const auto a = line.find('"');
   const auto b = a == std::string::npos ? a : line.find('"', a + 1);
   return b == std::string::npos ? std::string() : line.substr(a + 1, b - a - 1);
@@ -265,6 +268,7 @@ void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix_in) {
     WRITE_SCAL_DAT_FILE(m, stage, "Salinity", "sal", dek_values(m.sal.sal, n), DekFile::hot_start);
   if (m.heat.heattrans)
     WRITE_SCAL_DAT_FILE(m, stage, "Heat", "heat", dek_values(m.heat.heat, n), DekFile::hot_start);
+  hot_write_sup_carried(m, stage);
 
   std::vector<std::string> listed;
   for (const auto& l : lines_of(prefix + ".sup")) {
@@ -281,7 +285,7 @@ void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix_in) {
     if (ec) DIAG_PRINT_ERROR(m, "Could not write the hot-start file: " + final, "  " + ec.message());
     bool known = false;
     for (const auto& f : listed) known = known || f == final;
-    if (!known) added.push_back("DATA    \"" + final + "\"");
+    if (!known) added.push_back(l.substr(0, l.find('"')) + "\"" + final + "\"");
   }
   if (!added.empty()) write_lines(m, prefix + ".sup", added, true);
   DELETE_FILE(stage + ".sup");
@@ -410,6 +414,7 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
     if (k.kind == HotKind::eta || k.kind == HotKind::vel || k.kind == HotKind::p) check_time(m, *d, path);
   }
   hot_sup_sediment_fallbacks(m, seen);
+  hot_read_sup_carried(m, supfile);
 }
 
 void HOT_READ_DAT(Model& m) {

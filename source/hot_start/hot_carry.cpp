@@ -1,8 +1,9 @@
 // What a run carries from step to step beyond its fields of level, current
-// and concentration, kept in the KOVA hot-start file so that a continued run
-// goes on as the uninterrupted one would.
+// and concentration, kept in the hot-start state so that a continued run
+// goes on as the uninterrupted one would.  The KOVA form is here; the DEK
+// ASCII form (hot_carry_sup.cpp) keeps the same datasets and groups.
 //
-// Datasets (path <path><name>, one step at the state's time):
+// Datasets (KOVA: path <path><name>, one step at the state's time):
 //   Flux1 ... FluxN      flux of face slot k of every cell: the next step's
 //                        first convection coefficients use them         m^3/s
 //   Water_Pressure_Gradient  (dpx, dpy) of the step's last iteration: the
@@ -26,6 +27,16 @@
 //                             Total_Placed, Total_Excess [m^3]; per placement
 //                             area, operation by operation, Placement_Position
 //                             and Placement_Total [m^3]
+//   <path>Dummy_Cells         per dummy cell (ncells+1 ... ncellsD, the ghosts
+//                             behind open boundaries and walls, which the
+//                             datasets of the grid's cells do not hold):
+//                             Water_Pressure, Water_Elevation, Water_Depth,
+//                             Held_Water_Depth, Velocity_X, Velocity_Y,
+//                             Flux1 ... FluxN, Eddy_Viscosity (behind a cell
+//                             that has dried, that of its last wet step),
+//                             Salinity, Temperature (when transported): the
+//                             boundary routines' values,
+//                             which the cells' own state does not rebuild
 //   <path>Structures          Gate_Open per tide-gate cell (0/1),
 //                             Culvert_Discharge per culvert [m^3/s] (the
 //                             next step averages with it), Side_Velocities_Doubled (1)
@@ -33,10 +44,13 @@
 // A file written before these were kept starts the run all the same: what
 // it lacks takes its cold-start value, named in one warning.
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/model.h"
+#include "hot_start/hot_carry.h"
 #include "hot_start/hot_lib.h"
 #include "input/in_kova_lib.h"
 #include "kova/kova.h"
@@ -57,8 +71,10 @@ bool btk_carried(const Model& m) { return m.sed.sedtrans && m.sed.btk.allocated(
 
 bool structures_carry_state(const Model& m) { return m.structs.ntg > 0 || m.structs.ncv > 0 || m.structs.nwr > 0; }
 
+// ---- The KOVA form ----------------------------------------------------------------
+
 // One property array of a group: written only with at least one value.
-class PropertyWriter {
+class PropertyWriter : public HotGroupSink {
  public:
   PropertyWriter(Model& m, const std::string& file, const std::string& group) : m_(m), file_(file), group_(group) {
     int err = 0;
@@ -67,7 +83,7 @@ class PropertyWriter {
     if (err >= 0) KV_CREATE_PROPERTY_GROUP(gid_, pid_, err);
     check(err, "PROPERTIES");
   }
-  ~PropertyWriter() {
+  ~PropertyWriter() override {
     int e = 0;
     if (pid_ >= 0) KV_CLOSE_GROUP(pid_, e);
     if (gid_ >= 0) KV_CLOSE_GROUP(gid_, e);
@@ -75,13 +91,13 @@ class PropertyWriter {
   }
   PropertyWriter(const PropertyWriter&) = delete;
   PropertyWriter& operator=(const PropertyWriter&) = delete;
-  void ints(const std::string& name, const std::vector<int>& v) {
+  void ints(const std::string& name, const std::vector<int>& v) override {
     if (v.empty()) return;
     int err = 0;
     KV_WRITE_PROPERTY_INT(pid_, name, static_cast<int>(v.size()), v.data(), -1, err);
     check(err, name);
   }
-  void floats(const std::string& name, const std::vector<float>& v) {
+  void floats(const std::string& name, const std::vector<float>& v) override {
     if (v.empty()) return;
     int err = 0;
     KV_WRITE_PROPERTY_FLOAT(pid_, name, static_cast<int>(v.size()), v.data(), -1, err);
@@ -100,7 +116,7 @@ class PropertyWriter {
 };
 
 // The property arrays of a group of the file; absent() when the group is not there.
-class PropertyReader {
+class PropertyReader : public HotGroupSource {
  public:
   PropertyReader(Model& m, const std::string& file, const std::string& group) : m_(m), file_(file), group_(group) {
     int err = 0;
@@ -109,7 +125,7 @@ class PropertyReader {
     if (err >= 0) KV_OPEN_PROPERTY_GROUP(gid_, pid_, err);
     if (err < 0) pid_ = -1;
   }
-  ~PropertyReader() {
+  ~PropertyReader() override {
     int e = 0;
     if (pid_ >= 0) KV_CLOSE_GROUP(pid_, e);
     if (gid_ >= 0) KV_CLOSE_GROUP(gid_, e);
@@ -118,8 +134,7 @@ class PropertyReader {
   PropertyReader(const PropertyReader&) = delete;
   PropertyReader& operator=(const PropertyReader&) = delete;
   bool absent() const { return pid_ < 0; }
-  // n values of the property; none are expected when n is 0.
-  std::vector<int> ints(const std::string& name, int n) {
+  std::vector<int> ints(const std::string& name, int n) override {
     std::vector<int> v(static_cast<std::size_t>(n));
     if (n > 0 && size_of(name, n)) {
       int err = 0;
@@ -128,7 +143,7 @@ class PropertyReader {
     }
     return v;
   }
-  std::vector<float> floats(const std::string& name, int n) {
+  std::vector<float> floats(const std::string& name, int n) override {
     std::vector<float> v(static_cast<std::size_t>(n));
     if (n > 0 && size_of(name, n)) {
       int err = 0;
@@ -137,6 +152,7 @@ class PropertyReader {
     }
     return v;
   }
+  [[noreturn]] void refuse(const std::string& name, const std::string& what) override { fail(name, what); }
 
  private:
   bool size_of(const std::string& name, int n) {
@@ -147,7 +163,7 @@ class PropertyReader {
       fail(name, "holds " + std::to_string(have) + " values where this run's cards give " + std::to_string(n));
     return true;
   }
-  void fail(const std::string& name, const std::string& what) {
+  [[noreturn]] void fail(const std::string& name, const std::string& what) {
     DIAG_PRINT_ERROR(m_, "The hot-start file does not fit this run: " + file_,
                      "  " + group_ + "/PROPERTIES/" + name + " " + what + ".");
   }
@@ -156,7 +172,59 @@ class PropertyReader {
   hid_t fid_ = -1, gid_ = -1, pid_ = -1;
 };
 
-void write_dredge_state(Model& m, const std::string& file, const std::string& group) {
+class KovaSink : public HotCarrySink {
+ public:
+  KovaSink(Model& m, const std::string& file, const std::string& path, float t) : m_(m), file_(file), path_(path), t_(t) {}
+  void field(const std::string& name, const Array<float>& values, const std::string& units) override {
+    WRITESCALH5(m_, file_, path_, name, values, units, t_, 1);
+  }
+  void vector(const std::string& name, const Array<float>& x, const Array<float>& y, const std::string& units) override {
+    WRITEVECH5(m_, file_, path_, name, x, y, units, t_, 1);
+  }
+  std::unique_ptr<HotGroupSink> group(const std::string& name) override {
+    return std::make_unique<PropertyWriter>(m_, file_, path_ + name);
+  }
+
+ private:
+  Model& m_;
+  std::string file_, path_;
+  float t_;
+};
+
+class KovaSource : public HotCarrySource {
+ public:
+  KovaSource(Model& m, const std::string& file, const std::string& base) : m_(m), file_(file), base_(base) {}
+  bool field(const std::string& name, Array<float>& into) override {
+    int nsteps = 0, status = -1;
+    double reftime = 0.0;
+    float time = 0.0f;
+    READSCALLASTH5(m_, file_, base_ + name, nsteps, into, reftime, time, status);
+    return status >= 0;
+  }
+  bool vector(const std::string& name, Array<float>& x, Array<float>& y) override {
+    int nsteps = 0, status = -1;
+    double reftime = 0.0;
+    float time = 0.0f;
+    READVECLASTH5(m_, file_, base_ + name, nsteps, x, y, reftime, time, status);
+    return status >= 0;
+  }
+  std::unique_ptr<HotGroupSource> group(const std::string& name) override {
+    auto r = std::make_unique<PropertyReader>(m_, file_, base_ + name);
+    if (r->absent()) return nullptr;
+    return r;
+  }
+  std::string where(const std::string& name) const override { return base_ + name; }
+  bool wet_read() const override { return m_.hot.hotwetread; }
+  bool flux_read() const override { return m_.hot.hotfluxread; }
+
+ private:
+  Model& m_;
+  std::string file_, base_;
+};
+
+// ---- The state ----------------------------------------------------------------------
+
+void write_dredge_state(Model& m, HotGroupSink& w) {
   const auto& dr = m.dredge;
   std::vector<int> active, spos, ppos;
   std::vector<float> dredged, placed, excess, ptot;
@@ -171,7 +239,6 @@ void write_dredge_state(Model& m, const std::string& file, const std::string& gr
       ptot.push_back(a.pa_tot_placed);
     }
   }
-  PropertyWriter w(m, file, group);
   w.floats("Update_Elapsed", {dr.dredge_elapsed});
   w.ints("Active", active);
   w.ints("Source_Position", spos);
@@ -182,10 +249,8 @@ void write_dredge_state(Model& m, const std::string& file, const std::string& gr
   w.floats("Placement_Total", ptot);
 }
 
-bool read_dredge_state(Model& m, const std::string& file, const std::string& group) {
+void read_dredge_state(Model& m, HotGroupSource& r) {
   auto& dr = m.dredge;
-  PropertyReader r(m, file, group);
-  if (r.absent()) return false;
   const int nops = static_cast<int>(dr.dredge_operations.size());
   int nareas = 0;
   for (const auto& op : dr.dredge_operations) nareas += static_cast<int>(op.pa.size());
@@ -197,8 +262,21 @@ bool read_dredge_state(Model& m, const std::string& file, const std::string& gro
   const auto excess = r.floats("Total_Excess", nops);
   const auto ppos = r.ints("Placement_Position", nareas);
   const auto ptot = r.floats("Placement_Total", nareas);
-  dr.dredge_elapsed = elapsed[0];
+  // The positions index the cells of the source and placement areas (a
+  // placement area that is not filled in order keeps 0).
+  auto position = [&r](const char* name, int p, int least, int most) {
+    if (p < least || p > most)
+      r.refuse(name, "holds the position " + std::to_string(p) + ", outside " + std::to_string(least) + " ... " +
+                         std::to_string(most));
+  };
   std::size_t a = 0;
+  for (std::size_t k = 0; k < dr.dredge_operations.size(); ++k) {
+    const auto& op = dr.dredge_operations[k];
+    position("Source_Position", spos[k], 1, std::max(1, static_cast<int>(op.src_cell.size())));
+    for (const auto& pa : op.pa) position("Placement_Position", ppos[a++], 0, pa.pa_ncells + 1);
+  }
+  dr.dredge_elapsed = elapsed[0];
+  a = 0;
   for (std::size_t k = 0; k < dr.dredge_operations.size(); ++k) {
     auto& op = dr.dredge_operations[k];
     op.active = active[k] != 0;
@@ -212,28 +290,23 @@ bool read_dredge_state(Model& m, const std::string& file, const std::string& gro
       ++a;
     }
   }
-  DIAG_PRINT_MESSAGE(m, "Read dredge operation state: " + group);
-  return true;
 }
 
-void write_structure_state(Model& m, const std::string& file, const std::string& group) {
+void write_structure_state(Model& m, HotGroupSink& w) {
   const auto& s = m.structs;
   std::vector<int> open;
   const int ngc = s.ntg > 0 ? s.tg.tgstart(s.ntg) : 0;
   for (int j = 1; j <= ngc; ++j) open.push_back(s.tg.tgopen(j));
   std::vector<float> q;
   for (int c = 1; c <= s.ncv; ++c) q.push_back(s.cv.cv_q(c));
-  PropertyWriter w(m, file, group);
   w.ints("Gate_Open", open);
   w.floats("Culvert_Discharge", q);
   w.ints("Side_Velocities_Doubled", {s.velbnd_doubled ? 1 : 0});
 }
 
-bool read_structure_state(Model& m, const std::string& file, const std::string& group) {
+void read_structure_state(Model& m, HotGroupSource& r) {
   auto& s = m.structs;
   auto& hot = m.hot;
-  PropertyReader r(m, file, group);
-  if (r.absent()) return false;
   const int ngc = s.ntg > 0 ? s.tg.tgstart(s.ntg) : 0;
   const auto open = r.ints("Gate_Open", ngc);
   const auto q = r.floats("Culvert_Discharge", s.ncv);
@@ -241,71 +314,134 @@ bool read_structure_state(Model& m, const std::string& file, const std::string& 
   hot.hotgateopen = open;
   for (int c = 1; c <= s.ncv; ++c) s.cv.cv_q(c) = q[static_cast<std::size_t>(c - 1)];
   s.velbnd_doubled = doubled[0] != 0;
-  DIAG_PRINT_MESSAGE(m, "Read structure state: " + group);
-  return true;
+  hot.hotsidedoubled = s.velbnd_doubled;
+}
+
+// The fields of the dummy cells a hot start keeps, each with its value at a cell.
+struct DummyField {
+  std::string name;
+  std::function<float&(int)> at;
+};
+std::vector<DummyField> dummy_fields(Model& m) {
+  auto& flow = m.flow;
+  std::vector<DummyField> f = {
+      {"Water_Pressure", [&flow](int i) -> float& { return flow.p(i); }},
+      {"Water_Elevation", [&flow](int i) -> float& { return flow.eta(i); }},
+      {"Water_Depth", [&flow](int i) -> float& { return flow.h(i); }},
+      {"Held_Water_Depth", [&flow](int i) -> float& { return flow.hheld(i); }},
+      {"Velocity_X", [&flow](int i) -> float& { return flow.u(i); }},
+      {"Velocity_Y", [&flow](int i) -> float& { return flow.v(i); }},
+  };
+  for (int k = 1; k <= m.geo.nmaxfaces; ++k)
+    f.push_back({"Flux" + std::to_string(k), [&flow, k](int i) -> float& { return flow.flux(k, i); }});
+  // Behind a cell that has dried, the eddy viscosity keeps the value of the
+  // cell's last wet step, and a cell that becomes wet averages it in.
+  if (flow.vis.allocated())
+    f.push_back({"Eddy_Viscosity", [&flow](int i) -> float& { return flow.vis(i); }});
+  if (m.sal.saltrans && m.sal.sal.allocated())
+    f.push_back({"Salinity", [&m](int i) -> float& { return m.sal.sal(i); }});
+  if (m.heat.heattrans && m.heat.heat.allocated())
+    f.push_back({"Temperature", [&m](int i) -> float& { return m.heat.heat(i); }});
+  return f;
+}
+
+bool has_dummy_cells(const Model& m) { return m.geo.ncellsD > m.geo.ncells; }
+
+void write_dummy_cells(Model& m, HotGroupSink& w) {
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  std::vector<float> v;
+  for (auto& f : dummy_fields(m)) {
+    v.clear();
+    for (int i = geo.ncells + 1; i <= geo.ncellsD; ++i) v.push_back(f.at(i));
+    // The held water as the next step sees it, as in Held_Water_Depth.
+    if (f.name == "Held_Water_Depth")
+      for (int i = geo.ncells + 1; i <= geo.ncellsD; ++i)
+        if (flow.iwet(i) == 1) v[static_cast<std::size_t>(i - geo.ncells - 1)] = flow.p(i) * flow.gravinv - geo.zb(i);
+    w.floats(f.name, v);
+  }
+}
+
+void read_dummy_cells(Model& m, HotGroupSource& r) {
+  auto& hot = m.hot;
+  const int nd = m.geo.ncellsD - m.geo.ncells;
+  hot.hotdummy.clear();
+  for (const auto& f : dummy_fields(m)) hot.hotdummy.push_back(r.floats(f.name, nd));
 }
 
 }  // namespace
 
-void hot_write_kova_carried(Model& m, const std::string& file, const std::string& path, float t) {
+void hot_write_carried(Model& m, HotCarrySink& sink) {
   const auto& flow = m.flow;
   const auto& geo = m.geo;
   const int n = geo.ncellsD;
   Array<float> work(n);
   for (int i = 1; i <= n; ++i) work(i) = static_cast<float>(flow.iwet(i));
-  WRITESCALH5(m, file, path, "Wet", work, "none", t, 1);
-  WRITEVECH5(m, file, path, "Water_Pressure_Gradient", flow.dpx, flow.dpy, "m/s^2", t, 1);
+  sink.field("Wet", work, "none");
+  sink.vector("Water_Pressure_Gradient", flow.dpx, flow.dpy, "m/s^2");
   for (int k = 1; k <= geo.nmaxfaces; ++k) {
     for (int i = 1; i <= n; ++i) work(i) = flow.flux(k, i);
-    WRITESCALH5(m, file, path, "Flux" + std::to_string(k), work, "m^3/s", t, 1);
+    sink.field("Flux" + std::to_string(k), work, "m^3/s");
   }
   // The water held as the next step sees it: the move to the new time level
   // gives every wet cell its depth.
   for (int i = 1; i <= n; ++i) work(i) = flow.iwet(i) == 1 ? flow.p(i) * flow.gravinv - geo.zb(i) : flow.hheld(i);
-  WRITESCALH5(m, file, path, "Held_Water_Depth", work, "m", t, 1);
+  sink.field("Held_Water_Depth", work, "m");
   if (bed_moves_by_dredging_alone(m)) {
     for (int i = 1; i <= n; ++i) work(i) = -geo.zb(i);
-    WRITESCALH5(m, file, path, "Depth", work, "m", t, 1);
+    sink.field("Depth", work, "m");
   }
   if (m.dredge.dredging) {
     for (int i = 1; i <= n; ++i) work(i) = static_cast<float>(m.dredge.dredge_dzb(i));
-    WRITESCALH5(m, file, path, "Dredge_Bed_Change", work, "m", t, 1);
-    write_dredge_state(m, file, path + "Dredge_Operations");
+    sink.field("Dredge_Bed_Change", work, "m");
+    write_dredge_state(m, *sink.group("Dredge_Operations"));
   }
   if (btk_carried(m))
     for (int k = 1; k <= m.sed.nsed; ++k) {
       for (int i = 1; i <= n; ++i) work(i) = m.sed.btk(i, k);
-      WRITESCALH5(m, file, path, btk_name(m, k), work, "none", t, 1);
+      sink.field(btk_name(m, k), work, "none");
     }
   if (m.sed.sedtrans && m.sed.zbrem.allocated()) {
     for (int i = 1; i <= n; ++i) work(i) = static_cast<float>(m.sed.zbrem(i));
-    WRITESCALH5(m, file, path, "Bed_Remainder", work, "m", t, 1);
+    sink.field("Bed_Remainder", work, "m");
   }
-  if (structures_carry_state(m)) write_structure_state(m, file, path + "Structures");
+  if (structures_carry_state(m)) write_structure_state(m, *sink.group("Structures"));
+  if (has_dummy_cells(m)) write_dummy_cells(m, *sink.group("Dummy_Cells"));
 }
 
-void hot_read_kova_carried(Model& m, const std::string& file, const std::string& base) {
+void hot_write_kova_carried(Model& m, const std::string& file, const std::string& path, float t) {
+  KovaSink sink(m, file, path, t);
+  hot_write_carried(m, sink);
+}
+
+void hot_read_carried(Model& m, HotCarrySource& src, const std::string& file) {
   auto& hot = m.hot;
   auto& geo = m.geo;
   const int n = geo.ncellsD;
-  int nsteps = 0, status = -1;
-  double reftime = 0.0;
-  float time = 0.0f;
   std::vector<std::string> missing;
   auto read = [&](const std::string& name, Array<float>& into) {
-    READSCALLASTH5(m, file, base + name, nsteps, into, reftime, time, status);
-    if (status < 0) missing.push_back(base + name);
-    else DIAG_PRINT_MESSAGE(m, "Read " + name + ": " + base + name);
-    return status >= 0;
+    const bool found = src.field(name, into);
+    if (!found) missing.push_back(src.where(name));
+    else DIAG_PRINT_MESSAGE(m, "Read " + name + ": " + src.where(name));
+    return found;
+  };
+  // A group of the state, read by `get` when there.
+  auto group = [&](const std::string& name, const std::function<void(HotGroupSource&)>& get) {
+    auto g = src.group(name);
+    if (!g) {
+      missing.push_back(src.where(name));
+      return;
+    }
+    get(*g);
+    DIAG_PRINT_MESSAGE(m, "Read " + name + ": " + src.where(name));
   };
 
-  if (!hot.hotwetread) missing.push_back(base + "Wet");
-  if (!hot.hotfluxread) missing.push_back(base + "Flux1");
+  if (!src.wet_read()) missing.push_back(src.where("Wet"));
+  if (!src.flux_read()) missing.push_back(src.where("Flux1"));
   hot.hotdpx.allocate(n);
   hot.hotdpy.allocate(n);
-  READVECLASTH5(m, file, base + "Water_Pressure_Gradient", nsteps, hot.hotdpx, hot.hotdpy, reftime, time, status);
-  if (status < 0) {
-    missing.push_back(base + "Water_Pressure_Gradient");
+  if (!src.vector("Water_Pressure_Gradient", hot.hotdpx, hot.hotdpy)) {
+    missing.push_back(src.where("Water_Pressure_Gradient"));
     hot.hotdpx.deallocate();
     hot.hotdpy.deallocate();
   }
@@ -323,7 +459,7 @@ void hot_read_kova_carried(Model& m, const std::string& file, const std::string&
     for (int i = 1; i <= n; ++i) work(i) = 0.0f;
     if (read("Dredge_Bed_Change", work))
       for (int i = 1; i <= geo.ncells; ++i) m.dredge.dredge_dzb(i) = work(i);
-    if (!read_dredge_state(m, file, base + "Dredge_Operations")) missing.push_back(base + "Dredge_Operations");
+    group("Dredge_Operations", [&m](HotGroupSource& g) { read_dredge_state(m, g); });
   }
   // The correction factors become the previous level's in the start state.
   hot.hotbtkread = false;
@@ -347,9 +483,9 @@ void hot_read_kova_carried(Model& m, const std::string& file, const std::string&
       for (int i = 1; i <= geo.ncells; ++i) m.sed.zbrem(i) = work(i);
   }
   hot.hotgateopen.clear();
-  if (structures_carry_state(m) && !read_structure_state(m, file, base + "Structures"))
-    missing.push_back(base + "Structures");
-
+  if (structures_carry_state(m)) group("Structures", [&m](HotGroupSource& g) { read_structure_state(m, g); });
+  hot.hotdummy.clear();
+  if (has_dummy_cells(m)) group("Dummy_Cells", [&m](HotGroupSource& g) { read_dummy_cells(m, g); });
   if (!missing.empty()) {
     // The names, a few to a line, within the eight lines of one message.
     std::vector<std::string> lines{"The hot-start file keeps less than this run carries: " + file,
@@ -364,11 +500,27 @@ void hot_read_kova_carried(Model& m, const std::string& file, const std::string&
   }
 }
 
+void hot_read_kova_carried(Model& m, const std::string& file, const std::string& base) {
+  KovaSource src(m, file, base);
+  hot_read_carried(m, src, file);
+}
+
+void hot_restore_dummy_cells(Model& m) {
+  auto& hot = m.hot;
+  if (hot.hotdummy.empty()) return;
+  const int nc = m.geo.ncells;
+  auto fields = dummy_fields(m);
+  for (std::size_t j = 0; j < fields.size() && j < hot.hotdummy.size(); ++j)
+    for (int i = nc + 1; i <= m.geo.ncellsD; ++i) fields[j].at(i) = hot.hotdummy[j][static_cast<std::size_t>(i - nc - 1)];
+}
+
 void hot_restore_carried(Model& m) {
   auto& hot = m.hot;
   auto& flow = m.flow;
   if (hot.hotheldread)
     for (int i = 1; i <= m.geo.ncellsD; ++i) flow.hheld(i) = hot.hotheld(i);
+  hot_restore_dummy_cells(m);
+  hot.hotdummy.clear();
   auto& s = m.structs;
   if (!hot.hotgateopen.empty())
     for (int j = 1; j <= s.tg.tgstart(s.ntg); ++j) s.tg.tgopen(j) = hot.hotgateopen[static_cast<std::size_t>(j - 1)];

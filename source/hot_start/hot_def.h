@@ -51,8 +51,12 @@ struct HOT_DEF {
   bool hotheldread = false;    // Held_Water_Depth was read
   Array<float> hotheld;        // (ncellsD) the water held [m]
   bool hotbtkread = false;     // the total-load correction factors were read
+  bool hotsidedoubled = false;   // the velocities beside gates and weirs were read doubled
   std::vector<int> hotgateopen;  // tide-gate cells open (1) or closed (0); empty: not read
   Array<float> hotdpx, hotdpy;  // (ncellsD) pressure gradient of the step's last iteration; empty: not read
+  // Per field of the dummy cells a hot start keeps (hot_carry.cpp), the
+  // values of cells ncells+1 ... ncellsD; empty: not read.
+  std::vector<std::vector<float>> hotdummy;
   Array<int> hotwet;           // (ncellsD) wet/dry flags of the step the state closes, from the file
                                // where it keeps them, else from the restored levels (HOT_INIT)
 };

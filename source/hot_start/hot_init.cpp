@@ -145,6 +145,9 @@ void HOT_INIT(Model& m) {
   // The ghost behind each wall face holds its cell's level, as the steps leave it.
   BNDPRESDEPXTRAP(m, m.bnd.nbnd_wall, m.bnd.bnd_wall_cell, m.bnd.bnd_wall_face);
 
+  // The dummy cells as the step the state closes left them.
+  hot_restore_dummy_cells(m);
+
   // 7. The restored state is the previous time level too.
   FLOW_UPDATE(m);
 

@@ -12,6 +12,8 @@
 // DEK ASCII hot start (directory ASCII_HotStart, prefix ASCII_HotStart/<stem>):
 //   <prefix>.sup             SUPER / SCAT2D  "<prefix>.xy" / DATA    "<file>" ...
 //   <prefix>_p.dat, _eta.dat, _vel.dat, _wet.dat   one step each
+//   then the carried state (hot_carry_sup.cpp): more datasets, and
+//   <prefix>_state.txt named on a STATE line
 #pragma once
 
 #include <string>
@@ -90,6 +92,13 @@ void hot_restore_carried(Model& m);
 // The pressure gradient the file keeps, put in place for the first face
 // levels of the continued run.
 void hot_restore_gradient(Model& m);
+// The dummy cells as the file keeps them: before the restored state becomes
+// the previous time level, and again once the start state is complete.
+void hot_restore_dummy_cells(Model& m);
 void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix);
+// The same state in the DEK ASCII form (hot_carry_sup.cpp): written under the
+// staging prefix after the form's own datasets, read after them.
+void hot_write_sup_carried(Model& m, const std::string& stage);
+void hot_read_sup_carried(Model& m, const std::string& supfile);
 
 }  // namespace zeb

@@ -22,8 +22,11 @@ void read_card_files(Model& m);
 // it leaves every active cell dry), the previous flags, the water level eta
 // (-999 on dry cells), the bed slopes and the face bed levels.  built: the
 // flags the wet-cell gradient stencils were built with (by default the
-// present ones); the cells whose first flag differs are rebuilt.
-void flow_start_state(Model& m, const Array<int>* built = nullptr, const Array<int>* previous = nullptr);
+// present ones); the cells whose first flag differs are rebuilt.  previous:
+// the flags of the step a restored state closes; closed: the state keeps
+// them as its own (see prestart.cpp).
+void flow_start_state(Model& m, const Array<int>* built = nullptr, const Array<int>* previous = nullptr,
+                      bool closed = false);
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m);  // explicit flow solver
 void ZEB_WAVE(Model& m);               // waves-only run of the stand-alone wave model
 void ZEB_WAVE_INLINE(Model& m);        // waves-only run of the inline wave model

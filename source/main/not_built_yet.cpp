@@ -21,16 +21,6 @@
 
 namespace zeb {
 
-// Start state.
-void WAVE_INIT(Model&) {}
-
-// Per step.
-void WAVE_EVAL(Model&) {}
-void WAVE_CONST_UPDATE(Model&) {}
-
-// Called by the implicit flow step.
-void WAVE_WETDRY(Model&) {}
-
 // Drivers not available yet.
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {
   DIAG_PRINT_ERROR(m, "The explicit flow solver is not available in this version of ZEB2D.",

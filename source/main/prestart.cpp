@@ -24,6 +24,7 @@
 #include "geospatial/geo_setup.h"
 #include "main/subsystems.h"
 #include "sediment/sed_lib.h"
+#include "structures/struct_hooks.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 
@@ -223,17 +224,25 @@ void read_card_files(Model& m) {
 // first state differs from those, before the state becomes the previous level.
 // A hot start sets the flags of the restored state in between, so the caller
 // passes the flags the stencils were built with, and the flags of the step
-// the restored state closes: against these the wet/dry update finds the
-// cells that have just become wet, as the uninterrupted run's next step does.
-void flow_start_state(Model& m, const Array<int>* built, const Array<int>* previous) {
+// the restored state closes.  When the hot-start file keeps those flags
+// (closed), the state is the end of that step as it stood: the flags stay,
+// and so do the velocities and face fluxes, and the next step's
+// update finds the cells that have just become wet or dry against them, as
+// the uninterrupted run's next step does; the update here only tells whether
+// water must pond.  Otherwise the update finds the newly wet cells against
+// the flags passed.
+void flow_start_state(Model& m, const Array<int>* built, const Array<int>* previous, bool closed) {
   auto& flow = m.flow;
   const int ncells = m.geo.ncells;
   const int n = m.geo.ncellsD;
 
   const Array<int> stencils = built != nullptr ? *built : flow.iwet;
-  flow.iwet1 = previous != nullptr ? *previous : stencils;
+  closed = closed && previous != nullptr;
+  // With every previous flag wet, no cell or face starts anew.
+  if (closed) flow.iwet1.fill(1);
+  else flow.iwet1 = previous != nullptr ? *previous : stencils;
   // The update closes the faces of the cells it dries: a second pass with
-  // ponding starts from the fluxes the state came with.
+  // ponding, and a closed state, keep the fluxes the state came with.
   const Array<float, 2> flux = flow.flux;
   FLOW_WETDRY(m, 0);
   int ndry = 0;
@@ -242,6 +251,11 @@ void flow_start_state(Model& m, const Array<int>* built, const Array<int>* previ
     flow.ponding = true;
     flow.flux = flux;
     FLOW_WETDRY(m, 0);
+  }
+  if (closed) {
+    flow.iwet = *previous;
+    flow.flux = flux;
+    flow_wetdry_neighbours(m);
   }
   flow.iwet1 = stencils;
   DER_UPDATE(m);
@@ -349,15 +363,27 @@ void PRESTART(Model& m) {
 
   // 14-17. The first wet/dry state, water level, bed slopes and face bed
   // levels; 18. the first evaluations of the flow state.
-  flow_start_state(m, &stencil_flags, hot.coldstart ? nullptr : &hot.hotwet);
+  flow_start_state(m, &stencil_flags, hot.coldstart ? nullptr : &hot.hotwet, hot.hotwetread);
   if (!hot.coldstart) {
     hot_restore_carried(m);
     hot_restore_gradient(m);
   }
+  // A continued run holds the velocities beside gates and weirs doubled, as
+  // the step it continues left them; that step's last iteration took its
+  // gradients, friction and eddy viscosity from the undoubled ones, and its
+  // friction once more after the doubling.
+  const bool doubled = !hot.coldstart && hot.hotsidedoubled;
+  if (doubled) struct_velbnd_scale(m, 0.5f);
   FLOW_GRAD_INTERP(m);
   if (hot.coldstart || !hot.hotfluxread) FLOW_CONVFLUX(m);
   FRIC_EVAL(m);
   FLOW_EDDYVIS(m);
+  if (doubled) {
+    struct_velbnd_scale(m, 2.0f);
+    FRIC_EVAL(m);
+  }
+  // The gate and weir discharges the first iteration starts from.
+  if (!hot.coldstart) struct_opening_discharges(m);
 }
 
 }  // namespace zeb

@@ -1,4 +1,8 @@
 // zeb2d: the coupled depth-averaged coastal process model.
+#include "core/thread_wait.h"
 #include "main/main_program.h"
 
-int main(int argc, char** argv) { return zeb::zeb2d_main(argc, argv); }
+int main(int argc, char** argv) {
+  zeb::restart_with_thread_wait(argv);
+  return zeb::zeb2d_main(argc, argv);
+}

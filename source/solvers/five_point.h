@@ -8,9 +8,11 @@
 // it and the east and north ones after it.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "core/fixed_sum.h"
 #include "core/model.h"
 #include "solvers/solv_lib.h"
 #include "utilities/diag_lib.h"
@@ -84,6 +86,37 @@ inline float residual_of(const Faces& f, int i, const float* ap, const float* su
   ri += su[i];
   ri -= ap[i] * phi[i];
   return ri;
+}
+
+// Sum of term(i) over the active cells i = 1..n, formed in cell order within
+// the fixed blocks of core/fixed_sum.h; term may also store per-cell results.
+template <class Term>
+float cell_sum(int n, Term term) {
+  return fixed_item_sum<float>(1, n + 1, term);
+}
+
+// Two sums and the largest of two magnitudes, formed together in one pass
+// (cell_pass): the partials of a block, then the totals.
+struct SumsMax {
+  float s1 = 0.0f, s2 = 0.0f, m1 = 0.0f, m2 = 0.0f;
+};
+
+// cell_pass(n, f): f(i, part) for the active cells in the order of cell_sum,
+// f adding into part.s1, part.s2 and raising part.m1, part.m2.
+template <class F>
+SumsMax cell_pass(int n, F f) {
+  auto block = [&f](int i0, int i1) {
+    SumsMax p;
+    for (int i = i0; i < i1; ++i) f(i, p);
+    return p;
+  };
+  auto combine = [](SumsMax& t, const SumsMax& p) {
+    t.s1 += p.s1;
+    t.s2 += p.s2;
+    t.m1 = std::max(t.m1, p.m1);
+    t.m2 = std::max(t.m2, p.m2);
+  };
+  return fixed_sum<SumsMax>(1, n + 1, block, combine);
 }
 
 }  // namespace zeb::fivepoint

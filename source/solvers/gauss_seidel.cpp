@@ -13,36 +13,20 @@
 // All arithmetic is single precision.  A cell with ap(i) = 0 has no equation
 // to solve for its value and keeps it (no division by zero).
 //
-// Threads.  A forward sweep splits the cells 1..ncells into one contiguous
-// block per thread (static schedule); a backward sweep splits ncells..1 the
-// same way, the first thread taking the highest cells.  Within a block every
-// update sees the values already updated in the sweep (Gauss-Seidel); a cell
-// next to a block edge reads a neighbour that another thread may be updating
-// at that moment and gets its old or its new value.  Those reads and writes of
-// phi are relaxed atomic accesses, so they are well defined (on x86 they are
-// plain loads and stores), but which value is seen depends on timing: with
-// more than one thread the iterates of a sweep (not the solution they
-// converge to) differ with the thread count and from run to run.  With one
-// thread the forward sweep is the lexicographic Gauss-Seidel sweep.
-#include <omp.h>
-
-#include <atomic>
+// A forward sweep visits the cells 1..ncells in order, a backward sweep
+// ncells..1, each update seeing the values already updated in the sweep
+// (Gauss-Seidel).  The sweeps run on the wavefront schedule of the grid
+// (solvers/wavefront.h), which keeps the serial order between every pair of
+// neighbours: the iterates are those of the one-thread sweep on any number
+// of threads.
 #include <cmath>
 
 #include "core/model.h"
 #include "solvers/solv_lib.h"
-#include "core/omp_grain.h"
 
 namespace zeb {
 
 namespace {
-
-// Relaxed atomic view of one phi entry: other threads may touch it in the
-// same sweep.
-inline float load_phi(float* phi, int j) { return std::atomic_ref<float>(phi[j]).load(std::memory_order_relaxed); }
-inline void store_phi(float* phi, int j, float v) {
-  std::atomic_ref<float>(phi[j]).store(v, std::memory_order_relaxed);
-}
 
 // Raw views of the arrays a sweep reads: 0-based pointers arranged so that
 // entry i (or face k of cell i) is p[i] (or p[(i-1)*nf + k - 1], nf the
@@ -77,51 +61,34 @@ inline float nb_sum(const SweepData& d, int i) {
   const int* nb = d.nb + static_cast<long>(i - 1) * d.nfc;
   const float* a = d.a + static_cast<long>(i - 1) * d.nfa;
   float s = 0.0f;
-  for (int k = 0; k < d.ncface[i]; ++k) s += a[k] * load_phi(d.phi, nb[k]);
+  for (int k = 0; k < d.ncface[i]; ++k) s += a[k] * d.phi[nb[k]];
   return s;
 }
 
 inline void update_plain(const SweepData& d, int i) {
   const float s = nb_sum(d, i);
-  if (d.ap[i] != 0.0f) store_phi(d.phi, i, (s + d.su[i]) / d.ap[i]);
+  if (d.ap[i] != 0.0f) d.phi[i] = (s + d.su[i]) / d.ap[i];
 }
 
 // omw = 1 - w, formed once by the caller.
 inline void update_sor(const SweepData& d, int i, float w, float omw) {
   const float s = nb_sum(d, i);
-  if (d.ap[i] != 0.0f) store_phi(d.phi, i, (s + d.su[i]) * w / d.ap[i] + load_phi(d.phi, i) * omw);
+  if (d.ap[i] != 0.0f) d.phi[i] = (s + d.su[i]) * w / d.ap[i] + d.phi[i] * omw;
 }
 
-// One forward sweep by the calling team; ends with the barrier of the loop.
+// One sweep over the cells, forward or backward, on the grid's schedule.
 template <class Update>
-inline void forward_sweep(int ncells, Update update) {
-#pragma omp for schedule(static)
-  for (int i = 1; i <= ncells; ++i) update(i);
-}
-
-template <class Update>
-inline void backward_sweep(int ncells, Update update) {
-#pragma omp for schedule(static)
-  for (int i = ncells; i >= 1; --i) update(i);
-}
-
-// One grouped sweep: one thread takes the first ncells mod 5 cells while the
-// others start on the groups of five that follow; ends with a barrier.
-template <class Update>
-inline void grouped_sweep(int ncells, Update update) {
-  const int mrem = ncells % 5;
-  const int ngroups = (ncells - mrem) / 5;
-#pragma omp single nowait
-  for (int i = 1; i <= mrem; ++i) update(i);
-#pragma omp for schedule(static)
-  for (int g = 0; g < ngroups; ++g) {
-    const int i = mrem + 5 * g + 1;
+inline void sweep(Model& m, bool backward, Update update) {
+  auto& wave = m.solv.wave;
+  wave.prepare(m);
+  auto op = [&update](int i) {
     update(i);
-    update(i + 1);
-    update(i + 2);
-    update(i + 3);
-    update(i + 4);
-  }
+    return 0.0f;
+  };
+  if (backward)
+    wave.backward(op);
+  else
+    wave.forward(op);
 }
 
 }  // namespace
@@ -132,8 +99,7 @@ void GAUSS_SEIDEL(Model& m, int maxit, const FaceCoef& acoef, const CellField& a
   if (maxit < 1 || ncells < 1) return;
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
   auto upd = [&d](int i) { update_plain(d, i); };
-#pragma omp parallel if (ncells > kParallelMinItems)
-  for (int it = 1; it <= maxit; ++it) forward_sweep(ncells, upd);
+  for (int it = 1; it <= maxit; ++it) sweep(m, false, upd);
 }
 
 void GAUSS_SEIDEL_SOR(Model& m, int maxit, float omega, const FaceCoef& acoef, const CellField& ap,
@@ -143,8 +109,7 @@ void GAUSS_SEIDEL_SOR(Model& m, int maxit, float omega, const FaceCoef& acoef, c
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
   const float omw = 1.0f - omega;
   auto upd = [&d, omega, omw](int i) { update_sor(d, i, omega, omw); };
-#pragma omp parallel if (ncells > kParallelMinItems)
-  for (int it = 1; it <= maxit; ++it) forward_sweep(ncells, upd);
+  for (int it = 1; it <= maxit; ++it) sweep(m, false, upd);
 }
 
 void SOLV_SGS(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, const CellField& su,
@@ -154,10 +119,9 @@ void SOLV_SGS(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, c
   if (npairs < 1 || ncells < 1) return;
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
   auto upd = [&d](int i) { update_plain(d, i); };
-#pragma omp parallel if (ncells > kParallelMinItems)
   for (int it = 1; it <= npairs; ++it) {
-    forward_sweep(ncells, upd);
-    backward_sweep(ncells, upd);
+    sweep(m, false, upd);
+    sweep(m, true, upd);
   }
 }
 
@@ -169,10 +133,9 @@ void SOLV_SSOR(Model& m, int maxit, float omega, const FaceCoef& acoef, const Ce
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
   const float omw = 1.0f - omega;
   auto upd = [&d, omega, omw](int i) { update_sor(d, i, omega, omw); };
-#pragma omp parallel if (ncells > kParallelMinItems)
   for (int it = 1; it <= npairs; ++it) {
-    forward_sweep(ncells, upd);
-    backward_sweep(ncells, upd);
+    sweep(m, false, upd);
+    sweep(m, true, upd);
   }
 }
 
@@ -184,13 +147,12 @@ void SOLV_SSORAC(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap
   const int npairs = maxit / 2;
   if (npairs < 1 || ncells < 1) return;
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
-#pragma omp parallel if (ncells > kParallelMinItems)
   for (int k = 0; k < npairs; ++k) {
     const float w = 1.0f + 0.8f * std::tanh(0.3f * static_cast<float>(k));
     const float omw = 1.0f - w;
     auto upd = [&d, w, omw](int i) { update_sor(d, i, w, omw); };
-    forward_sweep(ncells, upd);
-    backward_sweep(ncells, upd);
+    sweep(m, false, upd);
+    sweep(m, true, upd);
   }
 }
 
@@ -199,8 +161,7 @@ void SOLV_GS(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, co
   if (maxit < 1 || ncells < 1) return;
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
   auto upd = [&d](int i) { update_plain(d, i); };
-#pragma omp parallel if (ncells > kParallelMinItems)
-  for (int it = 1; it <= maxit; ++it) grouped_sweep(ncells, upd);
+  for (int it = 1; it <= maxit; ++it) sweep(m, false, upd);
 }
 
 void SOLV_SOR(Model& m, int maxit, float omega, const FaceCoef& acoef, const CellField& ap, const CellField& su,
@@ -210,8 +171,7 @@ void SOLV_SOR(Model& m, int maxit, float omega, const FaceCoef& acoef, const Cel
   const SweepData d = sweep_data(m, acoef, ap, su, phi);
   const float omw = 1.0f - omega;
   auto upd = [&d, omega, omw](int i) { update_sor(d, i, omega, omw); };
-#pragma omp parallel if (ncells > kParallelMinItems)
-  for (int it = 1; it <= maxit; ++it) grouped_sweep(ncells, upd);
+  for (int it = 1; it <= maxit; ++it) sweep(m, false, upd);
 }
 
 }  // namespace zeb

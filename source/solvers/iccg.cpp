@@ -43,14 +43,11 @@ using fivepoint::Faces;
 
 // The residual r = su - A*phi of the active cells and the sum of |r|.
 float residual(const Faces& f, int n, const float* ap, const float* su, const float* phi, float* r) {
-  float res = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : res) if (n > kParallelMinItems)
-  for (int i = 1; i <= n; ++i) {
+  return fivepoint::cell_sum(n, [&](int i) {
     const float ri = fivepoint::residual_of(f, i, ap, su, phi);
     r[i] = ri;
-    res += std::fabs(ri);
-  }
-  return res;
+    return std::fabs(ri);
+  });
 }
 
 inline float a_times(const Faces& f, const float* ap, const float* y, int i) {
@@ -59,18 +56,19 @@ inline float a_times(const Faces& f, const float* ap, const float* y, int i) {
 }
 
 // z = P(y); stab selects the scaling of ICCGSTAB5, z/(d + 1e-20).  Returns
-// max |z| (found in the backward recursion, which runs in order anyway).
-float precondition(const Faces& f, int n, const float* d, const float* y, float* z, bool stab) {
-  for (int i = 1; i <= n; ++i) z[i] = (f.aW(i) * z[f.W(i)] + y[i] + f.aS(i) * z[f.S(i)]) * d[i];
+// max |z|.  The recursions run on the wavefront schedule of the grid.
+float precondition(Wavefront& wave, const Faces& f, int n, const float* d, const float* y, float* z, bool stab) {
+  wave.forward([&](int i) {
+    z[i] = (f.aW(i) * z[f.W(i)] + y[i] + f.aS(i) * z[f.S(i)]) * d[i];
+    return 0.0f;
+  });
   const float eps = stab ? 1e-20f : 0.0f;
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) z[i] = div_or_zero(z[i], d[i] + eps);
-  float zmax = 0.0f;
-  for (int i = n; i >= 1; --i) {
+  return wave.backward([&](int i) {
     z[i] = (f.aN(i) * z[f.N(i)] + (f.aE(i) * z[f.E(i)] + z[i])) * d[i];
-    zmax = std::max(zmax, std::fabs(z[i]));
-  }
-  return zmax;
+    return std::fabs(z[i]);
+  });
 }
 
 // A step s*y with |y| <= ymax that stays finite (false also for NaN).
@@ -102,43 +100,41 @@ void ICCG5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv, con
   const float res0 = residual(f, n, ap, su, phi, r);
 
   // 3. Preconditioner diagonal.
-  for (int i = 1; i <= n; ++i) {
+  auto& wave = solv.wave;
+  wave.prepare(m);
+  wave.forward([&](int i) {
     const float aW = f.aW(i), aS = f.aS(i);
     d[i] = 1.0f / std::max(ap[i] - aW * aW * d[f.W(i)] - aS * aS * d[f.S(i)], 0.001f);
-  }
+    return 0.0f;
+  });
 
   // 4. Conjugate-gradient iterations.
   float s0 = 1e20f;
   solv.lastcycles = 0;
   for (int it = 1; it <= maxit; ++it) {
     solv.lastcycles = it;
-    precondition(f, n, d, r, z, false);
-    float sk = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sk) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i) sk += r[i] * z[i];
+    precondition(wave, f, n, d, r, z, false);
+    const float sk = fivepoint::cell_sum(n, [&](int i) { return r[i] * z[i]; });
     const float bet = sk / std::max(s0, 1e-10f);
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) p[i] = p[i] * bet + z[i];
-    float pap = 0.0f, pmax = 0.0f, zmax = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : pap) reduction(max : pmax, zmax) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i) {
+    const fivepoint::SumsMax pz = fivepoint::cell_pass(n, [&](int i, fivepoint::SumsMax& q) {
       z[i] = a_times(f, ap, p, i);
-      pap += p[i] * z[i];
-      pmax = std::max(pmax, std::fabs(p[i]));
-      zmax = std::max(zmax, std::fabs(z[i]));
-    }
+      q.s1 += p[i] * z[i];
+      q.m1 = std::max(q.m1, std::fabs(p[i]));
+      q.m2 = std::max(q.m2, std::fabs(z[i]));
+    });
+    const float pap = pz.s1, pmax = pz.m1, zmax = pz.m2;
     const float alf = sk / std::max(pap, 1e-10f);
     if (!std::isfinite(pap) || !finite_step(alf, pmax) || !finite_step(alf, zmax)) {
       solv.solvstat = 0;  // the step would overflow: diverged, keep the last iterate
       break;
     }
-    float resl = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : resl) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i) {
+    const float resl = fivepoint::cell_sum(n, [&](int i) {
       r[i] -= alf * z[i];
       phi[i] += alf * p[i];
-      resl += std::fabs(r[i]);
-    }
+      return std::fabs(r[i]);
+    });
     const float ratio = resl / std::max(res0, 1e-10f);
     s0 = sk;
     if (it > maxit / 2 && ratio < 0.001f) break;  // converged
@@ -173,10 +169,13 @@ void ICCGSTAB5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv,
   // 1-3. Starting residual and the preconditioner diagonal.
   const float res0 = residual(f, n, ap, su, phi, r);
   for (int i = 1; i <= nD; ++i) d[i] = 0.0f;
-  for (int i = 1; i <= n; ++i) {
+  auto& wave = m.solv.wave;
+  wave.prepare(m);
+  wave.forward([&](int i) {
     const float aW = f.aW(i), aS = f.aS(i);
     d[i] = div_or_zero(1.0f, ap[i] - aW * aW * d[f.W(i)] - aS * aS * d[f.S(i)]) + 1e-20f;
-  }
+    return 0.0f;
+  });
   // 4. Shadow residual and cleared directions (dummy entries zero).
 #pragma omp parallel for schedule(static) if (nD > kParallelMinItems)
   for (int i = 1; i <= nD; ++i) {
@@ -187,24 +186,20 @@ void ICCGSTAB5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv,
   // 5. BiCGSTAB iterations (bet = rho, om = beta, gam = alpha, alf = omega).
   float alf = 1.0f, gam = 1.0f, beto = 1.0f;
   for (int it = 1; it <= maxit; ++it) {
-    float bet = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : bet) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i) bet += r[i] * r0[i];
+    const float bet = fivepoint::cell_sum(n, [&](int i) { return r[i] * r0[i]; });
     const float om = div_or_zero(bet * gam, alf * beto + 1e-20f);
     beto = bet;
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) p[i] = (p[i] - alf * u[i]) * om + r[i];
 
-    const float zmax1 = precondition(f, n, d, p, z, true);
+    const float zmax1 = precondition(wave, f, n, d, p, z, true);
     float umax = 0.0f;
 #pragma omp parallel for schedule(static) reduction(max : umax) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
       u[i] = a_times(f, ap, z, i);
       umax = std::max(umax, std::fabs(u[i]));
     }
-    float ur0 = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : ur0) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i) ur0 += u[i] * r0[i];
+    const float ur0 = fivepoint::cell_sum(n, [&](int i) { return u[i] * r0[i]; });
     gam = div_or_zero(bet, ur0 + 1e-20f);
     if (!finite_step(gam, zmax1) || !finite_step(gam, umax)) break;  // breakdown: keep the iterate
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
@@ -213,24 +208,21 @@ void ICCGSTAB5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv,
       r[i] -= gam * u[i];
     }
 
-    const float zmax2 = precondition(f, n, d, r, z, true);
-    float vr = 0.0f, vv = 0.0f, vmax = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : vr, vv) reduction(max : vmax) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i) {
+    const float zmax2 = precondition(wave, f, n, d, r, z, true);
+    const fivepoint::SumsMax vq = fivepoint::cell_pass(n, [&](int i, fivepoint::SumsMax& q) {
       v[i] = a_times(f, ap, z, i);
-      vr += v[i] * r[i];
-      vv += v[i] * v[i];
-      vmax = std::max(vmax, std::fabs(v[i]));
-    }
+      q.s1 += v[i] * r[i];
+      q.s2 += v[i] * v[i];
+      q.m1 = std::max(q.m1, std::fabs(v[i]));
+    });
+    const float vr = vq.s1, vv = vq.s2, vmax = vq.m1;
     alf = div_or_zero(vr, vv + 1e-20f);
     if (!finite_step(alf, zmax2) || !finite_step(alf, vmax)) break;  // breakdown: keep the iterate
-    float resl = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : resl) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i) {
+    const float resl = fivepoint::cell_sum(n, [&](int i) {
       phi[i] += alf * z[i];
       r[i] -= alf * v[i];
-      resl += std::fabs(r[i]);
-    }
+      return std::fabs(r[i]);
+    });
     if (resl / std::max(res0, 1e-10f) < 0.001f) break;  // converged
   }
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/fixed_sum.h"
 #include "core/model.h"
 #include "solvers/krylov_lib.h"
 #include "solvers/krylov_ops.h"
@@ -31,14 +32,12 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
   float* phiv = phi.data();
 
   // Initial residual; the 1e-15 keeps its absolute sum above 0.
-  float res0 = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : res0) if (n > kParallelMinItems)
-  for (int i = 0; i < n; ++i) {
+  const float res0 = fixed_item_sum(0, n, [&](int i) {
     r[i] = sys.residual(i, suv, phiv) + kTiny;
     rhat[i] = r[i];
     p[i] = v[i] = t[i] = 0.0f;
-    res0 += std::fabs(r[i]);
-  }
+    return std::fabs(r[i]);
+  });
 
   ILU_CR(m, acoef, ap);
   ilutp_refresh(m, n);
@@ -55,12 +54,10 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
     for (int i = 0; i < n; ++i) p[i] = r[i] + beta * (p[i] - omega * v[i]);
 
     LUSOL(m, n, p, y);
-    float rv = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : rv) if (n > kParallelMinItems)
-    for (int i = 0; i < n; ++i) {
+    const float rv = fixed_item_sum(0, n, [&](int i) {
       v[i] = sys.product(i, y);
-      rv += rhat[i] * v[i];
-    }
+      return rhat[i] * v[i];
+    });
     alpha = rho / rv;
     if (rv == 0.0f || !std::isfinite(alpha)) return;
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
@@ -70,22 +67,23 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
     }
 
     LUSOL(m, n, r, y);
-    float tt = 0.0f, ts = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : tt, ts) if (n > kParallelMinItems)
-    for (int i = 0; i < n; ++i) {
-      t[i] = sys.product(i, y);
-      tt += t[i] * t[i];
-      ts += t[i] * r[i];
-    }
+    const SumPair<float> tts = fixed_sum<SumPair<float>>(0, n, [&](int i0, int i1) {
+      SumPair<float> q;
+      for (int i = i0; i < i1; ++i) {
+        t[i] = sys.product(i, y);
+        q.a += t[i] * t[i];
+        q.b += t[i] * r[i];
+      }
+      return q;
+    });
+    const float tt = tts.a, ts = tts.b;
     omega = ts / std::max(tt, kTiny);
     if (!std::isfinite(omega)) return;
-    float res = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : res) if (n > kParallelMinItems)
-    for (int i = 0; i < n; ++i) {
+    const float res = fixed_item_sum(0, n, [&](int i) {
       r[i] -= omega * t[i];
       phiv[i] += omega * y[i];
-      res += std::fabs(r[i]);
-    }
+      return std::fabs(r[i]);
+    });
     if (res / res0 < kTol) return;
     // With omega = 0 the next direction would divide by it: stop here.
     if (omega == 0.0f) return;

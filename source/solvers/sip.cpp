@@ -56,9 +56,11 @@ void SIP5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv, cons
 #pragma omp parallel for schedule(static) if (nD - n > 1000)
   for (int i = n + 1; i <= nD; ++i) bw[i] = bs[i] = d[i] = cn[i] = ce[i] = x[i] = 0.0f;
 
-  // 2. Factorisation (a recursion in cell order).
+  // 2. Factorisation (a recursion in cell order, on the wavefront schedule).
   const float alpha = 0.92f;
-  for (int i = 1; i <= n; ++i) {
+  auto& wave = solv.wave;
+  wave.prepare(m);
+  wave.forward([&](int i) {
     const int W = f.W(i), S = f.S(i);
     const float qw = div_or_zero(f.aW(i), 1.0f + alpha * cn[W]);
     const float qs = div_or_zero(f.aS(i), 1.0f + alpha * ce[S]);
@@ -69,29 +71,30 @@ void SIP5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv, cons
     d[i] = div_or_zero(1.0f, p2 + ap[i] + p1 - (bw[i] * ce[W] + bs[i] * cn[S]));
     ce[i] = -(p2 + f.aE(i)) * d[i];
     cn[i] = -(p1 + f.aN(i)) * d[i];
-  }
+    return 0.0f;
+  });
 
   // 3. Correction iterations.
   float res0 = 0.0f;
   solv.lastcycles = 0;
   for (int it = 1; it <= maxit; ++it) {
     solv.lastcycles = it;
-    float sum = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sum) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i) {
+    const float sum = fivepoint::cell_sum(n, [&](int i) {
       const float ri = fivepoint::residual_of(f, i, ap, su, phi);
       r[i] = ri;
-      sum += ri * ri;
-    }
+      return ri * ri;
+    });
     const float res = std::sqrt(sum / static_cast<float>(n));
     if (it == 1) res0 = res;
 
-    for (int i = 1; i <= n; ++i) x[i] = (r[i] - bs[i] * x[f.S(i)] - bw[i] * x[f.W(i)]) * d[i];
-    float xmax = 0.0f;
-    for (int i = n; i >= 1; --i) {
+    wave.forward([&](int i) {
+      x[i] = (r[i] - bs[i] * x[f.S(i)] - bw[i] * x[f.W(i)]) * d[i];
+      return 0.0f;
+    });
+    const float xmax = wave.backward([&](int i) {
       x[i] = x[i] - cn[i] * x[f.N(i)] - ce[i] * x[f.E(i)];
-      xmax = std::max(xmax, std::fabs(x[i]));
-    }
+      return std::fabs(x[i]);
+    });
     if (!std::isfinite(xmax) || !std::isfinite(res)) {  // the correction overflowed: diverged
       solv.solvstat = 0;
       break;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/array.h"
+#include "solvers/wavefront.h"
 
 namespace zeb {
 
@@ -107,6 +108,10 @@ struct SOLV_DEF {
   // seven vectors of ncellsD values, sized at the first solve on a grid and
   // kept for the run, so that no solve allocates.
   std::array<Array<float>, 7> swork;
+
+  // Thread schedule of the cell recursions (the sweeps of SIP5, ICCG5,
+  // ICCGSTAB5 and the Gauss-Seidel family), built once per grid and team.
+  Wavefront wave;
 
   // ---- Work done by the last solve (profiling; no solver reads them back)
   int lastcycles = 0;    // GMRES restart cycles; iterations of SIP5 and ICCG5

@@ -29,6 +29,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/fixed_sum.h"
 #include "core/model.h"
 #include "main/subsystems.h"
 #include "solvers/solv_lib.h"
@@ -133,15 +134,18 @@ inline float cell_residual(const Model& m, const FaceCoef& acoef, const CellFiel
 bool solve_diverged(const Model& m, const FaceCoef& acoef, const CellField& ap, const CellField& su,
                     const CellField& phi, double res0sq) {
   const int nc = m.geo.ncells;
-  double res1sq = 0.0;
-  int bad = 0;
-#pragma omp parallel for schedule(static) reduction(+ : res1sq, bad) if (nc > kParallelMinItems)
-  for (int i = 1; i <= nc; ++i) {
-    if (!std::isfinite(phi(i))) ++bad;
-    const double r = cell_residual(m, acoef, su, phi, ap(i), i);
-    res1sq += r * r;
-  }
-  if (bad > 0 || !std::isfinite(res1sq)) return true;
+  const SumPair<double> sq = fixed_sum<SumPair<double>>(1, nc + 1, [&](int i0, int i1) {
+    SumPair<double> q;  // a: squared residuals, b: cells not finite
+    for (int i = i0; i < i1; ++i) {
+      if (!std::isfinite(phi(i))) q.b += 1.0;
+      const double r = cell_residual(m, acoef, su, phi, ap(i), i);
+      q.a += r * r;
+    }
+    return q;
+  });
+  const double res1sq = sq.a;
+  const bool bad = sq.b > 0.0;
+  if (bad || !std::isfinite(res1sq)) return true;
   return res0sq >= 1e-13 && res1sq > 100.0 * res0sq;
 }
 
@@ -167,10 +171,18 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
   const float a1 = 1.0f - a;
 
   // 2. Diagonal, relaxed source and residual of each cell, in one pass.
-  float sumsq = 0.0f;
-  double res0sq = 0.0;  // squared norm of the unscaled residual
-#pragma omp parallel for schedule(static) reduction(+ : sumsq, res0sq) if (nc > kParallelMinItems)
-  for (int i = 1; i <= nc; ++i) {
+  struct Sums {
+    float sumsq = 0.0f;
+    double res0sq = 0.0;  // squared norm of the unscaled residual
+    Sums& operator+=(const Sums& o) {
+      sumsq += o.sumsq;
+      res0sq += o.res0sq;
+      return *this;
+    }
+  };
+  const Sums sums = fixed_sum<Sums>(1, nc + 1, [&](int i0, int i1) {
+  Sums q;
+  for (int i = i0; i < i1; ++i) {
     const int nf = geo.ncface(i);
     float asum = 0.0f;
     for (int k = 1; k <= nf; ++k) asum += acoef(k, i);
@@ -179,10 +191,14 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
     su(i) += phi(i) * a1 * api;
     const float unscaled = cell_residual(m, acoef, su, phi, api, i);
     const float r = flow.iwet(i) != 0 && api != 0.0f ? unscaled / api : 0.0f;
-    res0sq += static_cast<double>(unscaled) * unscaled;
+    q.res0sq += static_cast<double>(unscaled) * unscaled;
     rs(i) = r;
-    sumsq += r * r;
+    q.sumsq += r * r;
   }
+  return q;
+  });
+  const float sumsq = sums.sumsq;
+  const double res0sq = sums.res0sq;
 
   // 3. Root-mean-square residual of the slot.
   com.rsnorm[ivar - 1] = nc > 0 ? std::sqrt(sumsq / static_cast<float>(nc)) : 0.0f;

@@ -2,11 +2,10 @@
 // vectors: three reductions (a.b, a.a, sum |a|) and element-wise updates.
 // Each is one parallel loop with a static schedule, called from the control
 // thread.  The element-wise kernels give the same result for any thread
-// count.  The reductions keep eight partial sums per thread, one per lane of
-// a group of eight consecutive elements, so that the loop vectorises; their
-// last bits depend on the thread count.
+// count, and so do the reductions, which add fixed blocks in block order.
 #include <cmath>
 
+#include "core/fixed_sum.h"
 #include "core/omp_grain.h"
 #include "solvers/krylov_lib.h"
 
@@ -16,28 +15,27 @@ namespace {
 
 constexpr int kLanes = 8;
 
-// Sum over i of term(i), i = 0..n-1, in single precision.
+// Sum over i of term(i), i = 0..n-1, in single precision, in blocks fixed by
+// n (core/fixed_sum.h).  Within a block, eight partial sums, one per lane of a
+// group of eight consecutive elements, let the loop vectorise; the lanes are
+// then added in order, and the elements past the last whole group last.
 template <class Term>
 float reduce(int n, Term term) {
-  if (n <= 0) return 0.0f;
-  const int groups = n / kLanes;
-  const int tail = groups * kLanes;
-  float total = 0.0f;
-#pragma omp parallel if (n > kParallelMinItems) reduction(+ : total)
-  {
+  static_assert(kSumBlock % kLanes == 0, "a block holds whole groups");
+  return fixed_sum<float>(0, n, [&term](int i0, int i1) {
+    const int groups = (i1 - i0) / kLanes;
+    const int tail = i0 + groups * kLanes;
     float part[kLanes] = {};
-#pragma omp for schedule(static) nowait
     for (int g = 0; g < groups; ++g) {
-      const int i0 = g * kLanes;
+      const int j0 = i0 + g * kLanes;
 #pragma omp simd
-      for (int l = 0; l < kLanes; ++l) part[l] += term(i0 + l);
+      for (int l = 0; l < kLanes; ++l) part[l] += term(j0 + l);
     }
     float s = 0.0f;
     for (int l = 0; l < kLanes; ++l) s += part[l];
-    total += s;
-  }
-  for (int i = tail; i < n; ++i) total += term(i);
-  return total;
+    for (int i = tail; i < i1; ++i) s += term(i);
+    return s;
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/array.h"
+#include "steering/wave_smooth.h"
 
 namespace zeb {
 
@@ -20,13 +21,17 @@ void WAVE_DEFAULT(Model& m);
 bool WAVE_CARDS(Model& m, CardStream& cs, std::string_view card);
 void WAVE_PRINT(Model& m);
 
-// Smoothing of a vector field over the flow cells: in each of `passes` passes
-// every wet active cell takes the mean of its own value and those of its wet
-// active neighbours across its faces,
-//   v_i <- (v_i + sum_{k wet} v_k) / (1 + number of wet neighbours),
-// all cells of a pass from the values before it; dry and dummy cells keep
-// theirs.  A linear field stays linear where the neighbours sit symmetrically.
-void SMOOTH_FLOWGRID_VEC(Model& m, Array<float>& vx, Array<float>& vy, int passes);
+// Wave fields of the run mode at the start (constant waves, or the first two
+// dataset records), and their evaluation at every flow step.
+void WAVE_INIT(Model& m);
+void WAVE_EVAL(Model& m);
+// Constant waves: fields from the cards (run mode 5); the wave length and
+// orbital velocities follow the depth at every implicit step.
+void WAVE_CONST_INIT(Model& m);
+void WAVE_CONST_UPDATE(Model& m);
+// Depth-limited height, wave length, orbital velocities and mass flux after
+// the depth and wet/dry changes of a step.
+void WAVE_WETDRY(Model& m);
 
 // A wave-grid field (nwi, nwj) on the flow cells 1..ncellsD through the
 // wave-to-flow coefficients, every wave node usable, -999 where no weight

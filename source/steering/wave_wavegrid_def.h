@@ -7,6 +7,8 @@
 // is built only the surface roller (and its tests) uses them.
 #pragma once
 
+#include <string>
+
 #include "core/array.h"
 
 namespace zeb {
@@ -14,6 +16,10 @@ namespace zeb {
 struct WAVE_WAVEGRID_DEF {
   int nwi = 0, nwj = 0;         // columns and rows of the wave grid
   int nwij = 0;                 // nwi x nwj
+  float xorigin_wav = 0.0f, yorigin_wav = 0.0f;  // wave-grid origin, projected frame [m]
+  float azimuth_wav = 0.0f;                      // wave-grid orientation [deg]
+  std::string wavflfile;        // cache of the wave-to-flow coefficients
+  std::string flwavfile;        // cache of the flow-to-wave coefficients
   Array<float> dx_wav, dy_wav;  // column widths (nwi), row heights (nwj) [m]
   Array<float> xc_wav, yc_wav;  // column and row centres in the wave grid's frame (nwi), (nwj) [m]
   Array<float, 2> whgt_wav;     // wave height [m]
@@ -33,9 +39,19 @@ struct WAVE_WAVEGRID_DEF {
 
 struct FLOW_WAVEGRID_DEF {
   Array<float, 2> dep_wav;       // still-water depth [m]
+  Array<float, 2> depw0;         // the wave model's depth at set-up, base of the bed methods [m]
   Array<float, 2> h_wav;         // total depth [m]
   Array<float, 2> eta_wav;       // water level [m]
   Array<float, 2> u_wav, v_wav;  // current in the wave grid's frame [m/s]
+  // Flow-to-wave coefficients per wave node: element 0 the count of
+  // contributing cells (signs mark extrapolation), then the cells; the weights.
+  Array<int, 3> intpcell_flwav;    // (0:nmaxcellnode, nwi, nwj)
+  Array<float, 3> intpcoef_flwav;  // (nmaxcellnode, nwi, nwj)
 };
+
+struct Model;
+// Releases the one-dimensional wave-grid arrays (widths and centres), which
+// serve only the set-up of the coefficients and of the roller.
+void FREEMEMORY_FL_WAV(Model& m);
 
 }  // namespace zeb

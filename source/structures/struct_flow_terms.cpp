@@ -268,6 +268,8 @@ void struct_velbnd_old_level(Model& m) {
   m.structs.velbnd_doubled = false;
 }
 
+void struct_velbnd_scale(Model& m, float f) { scale_side_velocities(m, m.flow.u, m.flow.v, f); }
+
 void STRUCT_VIS(Model& m) {
   const auto& s = m.structs;
   const auto& geo = m.geo;

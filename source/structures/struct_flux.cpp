@@ -180,13 +180,12 @@ CulvertQ culvert_discharge(const Model& m, int c, float etab, float etas) {
   return r;
 }
 
-void STRUCT_FLUX(Model& m) {
+void struct_opening_discharges(Model& m) {
   auto& s = m.structs;
   const auto& geo = m.geo;
   const auto& flow = m.flow;
   auto& tg = s.tg;
   auto& wr = s.wr;
-  auto& cv = s.cv;
   for (int g = 1; g <= s.ntg; ++g) {
     if (tg.tgmeth(g) != 1) continue;
     for (int j = tg.tgstart(g - 1) + 1; j <= tg.tgstart(g); ++j) {
@@ -219,6 +218,13 @@ void STRUCT_FLUX(Model& m) {
       wr.wrdqdn(j) = sg * q.dqdn;
     }
   }
+}
+
+void STRUCT_FLUX(Model& m) {
+  auto& s = m.structs;
+  const auto& flow = m.flow;
+  auto& cv = s.cv;
+  struct_opening_discharges(m);
   for (int c = 1; c <= s.ncv; ++c) {
     const int b = cv.cv_cell(c, 1), sc = cv.cv_cell(c, 2);
     const float qprev = cv.cv_q(c);

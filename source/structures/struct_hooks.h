@@ -23,6 +23,15 @@ void STRUCT_VELBND(Model& m);
 // stays in the step's output but does not drive the next step's transient
 // term.  Does nothing when no doubling happened since the last call.
 void struct_velbnd_old_level(Model& m);
+// Scales the current velocities that STRUCT_VELBND doubles by f, leaving
+// its record of the doubling alone: a continued run takes the doubling out
+// (f = 0.5, exact) to evaluate the step it continues as that step did, and
+// puts it back (f = 2).
+void struct_velbnd_scale(Model& m, float f);
+// The unit discharges of the method-1 gates and weirs from the levels in
+// force, as the last update of the boundary fluxes leaves them (STRUCT_FLUX
+// without the culverts, whose discharge is averaged with the previous one).
+void struct_opening_discharges(Model& m);
 void STRUCT_VIS(Model& m);
 
 // A unit discharge and its derivatives with respect to the upstream and

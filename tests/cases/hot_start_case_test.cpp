@@ -187,12 +187,14 @@ TEST(HotStartCase, WritesTheSingleAndRecurringFilesWithTheirLayout) {
       &status);
   ASSERT_EQ(status, 0) << text;
   const std::string expected =
-      "SingleHotStart.h5 ['Current_Velocity', 'Flux1', 'Flux2', 'Flux3', 'Flux4', 'Held_Water_Depth', 'Water_Elevation', "
+      "SingleHotStart.h5 ['Current_Velocity', 'Dummy_Cells', 'Flux1', 'Flux2', 'Flux3', 'Flux4', 'Held_Water_Depth', "
+      "'Water_Elevation', "
       "'Water_Pressure', 'Water_Pressure_Gradient', 'Wet']\n"
       "Water_Pressure m^2/s^2 Hours [6.0] -999.0 [-999.0, -999.0] 1 True True\n"
       "Water_Elevation m Hours [6.0] -999.0 [-999.0, -999.0] 1 True True\n"
       "Current_Velocity m/s Hours [6.0] -999.0 [[-999.0, -999.0], [-999.0, -999.0]] 1 True True\n"
-      "AutoHotStart.h5 ['Current_Velocity', 'Flux1', 'Flux2', 'Flux3', 'Flux4', 'Held_Water_Depth', 'Water_Elevation', "
+      "AutoHotStart.h5 ['Current_Velocity', 'Dummy_Cells', 'Flux1', 'Flux2', 'Flux3', 'Flux4', 'Held_Water_Depth', "
+      "'Water_Elevation', "
       "'Water_Pressure', 'Water_Pressure_Gradient', 'Wet']\n"
       "Water_Pressure m^2/s^2 Hours [12.0] -999.0 [-999.0, -999.0] 1 True True\n"
       "Water_Elevation m Hours [12.0] -999.0 [-999.0, -999.0] 1 True True\n"
@@ -411,7 +413,15 @@ TEST(HotStartCase, AsciiStateIsListedInItsSuperFileAndContinues) {
                                       "DATA    \"ASCII_HotStart/SingleHotStart_p.dat\"",
                                       "DATA    \"ASCII_HotStart/SingleHotStart_eta.dat\"",
                                       "DATA    \"ASCII_HotStart/SingleHotStart_vel.dat\"",
-                                      "DATA    \"ASCII_HotStart/SingleHotStart_wet.dat\""}));
+                                      "DATA    \"ASCII_HotStart/SingleHotStart_wet.dat\"",
+                                      "DATA    \"ASCII_HotStart/SingleHotStart_dpx.dat\"",
+                                      "DATA    \"ASCII_HotStart/SingleHotStart_dpy.dat\"",
+                                      "DATA    \"ASCII_HotStart/SingleHotStart_Flux1.dat\"",
+                                      "DATA    \"ASCII_HotStart/SingleHotStart_Flux2.dat\"",
+                                      "DATA    \"ASCII_HotStart/SingleHotStart_Flux3.dat\"",
+                                      "DATA    \"ASCII_HotStart/SingleHotStart_Flux4.dat\"",
+                                      "DATA    \"ASCII_HotStart/SingleHotStart_held.dat\"",
+                                      "STATE   \"ASCII_HotStart/SingleHotStart_state.txt\""}));
   EXPECT_TRUE(fs::exists(dir + "/ASCII_HotStart/SingleHotStart.xy"));
   EXPECT_FALSE(fs::exists(dir + "/SingleHotStart.h5"));  // never both forms
   const auto log = read_lines(dir + "/ZEB_DIAG.txt");
@@ -430,8 +440,9 @@ TEST(HotStartCase, AsciiStateIsListedInItsSuperFileAndContinues) {
   EXPECT_GE(find_line(more, "   Read Initial Current Velocities:     ASCII_HotStart/AutoHotStart_vel.dat"), 0);
   EXPECT_GE(find_line(more, "   Hot Start Time:       24.000 hours"), 0);
   EXPECT_GE(find_line(more, "   Initial Conditions File:            ASCII_HotStart/InitialCondition.sup"), 0);
-  EXPECT_EQ(read_lines(dir + "/ASCII_HotStart/InitialCondition.sup").size(), 6u);
-  EXPECT_EQ(read_lines(dir + "/ASCII_HotStart/AutoHotStart.sup").size(), 6u);
+  EXPECT_EQ(read_lines(dir + "/ASCII_HotStart/InitialCondition.sup").size(), 14u);
+  EXPECT_EQ(read_lines(dir + "/ASCII_HotStart/AutoHotStart.sup").size(), 14u);
+  EXPECT_EQ(find_line(more, "WARNING"), -1) << "the state keeps all the run carries";
   EXPECT_GE(find_line(more, " Writing Recurring Hotstart File at:       26.0000 hrs"), 0);
   EXPECT_NE(zeb::test::read_file(dir + "/ASCII_HotStart/AutoHotStart_eta.dat").find(" 26.0000"), std::string::npos);
 

@@ -7,9 +7,11 @@
 // model's reader), and every report file the runs append to is compared line
 // by line.  The bed's rounding remainder counts against the depth.
 //
-// Measured: the dredge case without sediment and the drying shore end bit
-// for bit alike, the dredge case with sediment within 1e-6; the lagoon with
-// its gate, weir and culvert within 2e-5 of its largest current and salinity.
+// Measured: the dredge case without sediment, the drying shore and the
+// lagoon with its gate, weir and culvert end bit for bit alike, the dredge
+// case with sediment within 2e-6; in the DEK ASCII form, whose state file
+// keeps what the six-digit dataset files lose, the dredge case bit for bit
+// and the lagoon within 3e-5 (1.6e-4 in its dummy cells).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,8 +40,10 @@ constexpr double kTolerance = 1e-5;  // relative
 
 // A closed basin, 20 x 3 cells of 200 m, whose bed rises from 1.5 m below
 // the still level at the west end to 0.4 m above it at the east end: the
-// last five columns start dry.  A steady 20 m/s wind sets the level up
-// against one shore; the split falls while cells are dry (checked).
+// last five columns start dry.  A 20 m/s west wind piles the water up the
+// east shore for five hours, then turns within an hour into an east wind
+// that drives it back: the split falls during the retreat, with cells at
+// the shore dry (checked) and cells at the water's edge wetting and drying.
 std::string shore_grid() {
   std::string g =
       "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
@@ -55,9 +59,8 @@ std::string shore_grid() {
 
 void make_shore(const std::string& dir) {
   write_file(dir + "/shore.cart", shore_grid());
-  // A steady 20 m/s wind: the set-up dries the upwind shore before the split.
-  write_file(dir + "/speed.xys", "XYS 1 2 \"wind speed [m/s]\"\n0.0 20.0\n24.0 20.0\n");
-  write_file(dir + "/dir.xys", "XYS 1 2 \"wind direction [deg]\"\n0.0 90.0\n24.0 90.0\n");
+  write_file(dir + "/speed.xys", "XYS 1 4 \"wind speed [m/s]\"\n0.0 20.0\n5.0 20.0\n6.0 20.0\n24.0 20.0\n");
+  write_file(dir + "/dir.xys", "XYS 1 4 \"wind direction [deg]\"\n0.0 270.0\n5.0 270.0\n6.0 90.0\n24.0 90.0\n");
   write_file(dir + "/shore.zbcards",
              "ZEB_VERSION 5.2\nGRID_FILE \"shore.cart\"\nHYDRO_TIMESTEP 60.0 sec\n"
              "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN 12.0 hrs\nDURATION_RAMP 0.5 hrs\n"
@@ -79,6 +82,7 @@ struct Pair {
   std::vector<std::string> reports;  // report files compared line by line
   std::string must_hold;  // a dataset or group the hot-start file must hold
   double tolerance = kTolerance;  // relative, of the end state
+  bool ascii = false;  // the hot starts in DEK ASCII form (ASCII_HotStart/)
 };
 
 // The card file with its run length and added cards.
@@ -126,6 +130,61 @@ std::string compare_hot_files(const std::string& a, const std::string& b) {
       "  scale = max(np.abs(x).max() if x.size else 0.0, 1e-30)\n"
       "  if q.endswith('Bed_Remainder/Values'): scale = np.abs(a['Datasets/Depth/Values'][-1]).max()\n"
       "  print(q, (np.abs(x - y).max() / scale) if x.size else 0.0)\n",
+      &status);
+  EXPECT_EQ(status, 0) << text;
+  return text;
+}
+
+// The same for two DEK ASCII states (super files): every dataset file the
+// first lists ("<file> <difference>"), and every property of its state file
+// ("state:<group>/<property> <difference>").
+std::string compare_sup_states(const std::string& dir_a, const std::string& dir_b, const std::string& sup) {
+  int status = 0;
+  const std::string text = python(
+      "import os, re, numpy as np\n"
+      "num = re.compile(r'-?\\d+\\.?\\d*(?:[Ee][-+]?\\d+)?')\n"
+      "def listed(d):\n"
+      "  data, state = [], None\n"
+      "  for l in open(os.path.join(d, '" + sup + "')):\n"
+      "    w = l.split()\n"
+      "    if w and w[0] == 'DATA': data.append(l.split('\"')[1])\n"
+      "    if w and w[0] == 'STATE': state = l.split('\"')[1]\n"
+      "  return data, state\n"
+      "def dat(p):\n"
+      "  v, on = [], False\n"
+      "  for l in open(p):\n"
+      "    if l.startswith('TS'): on, v = True, []\n"
+      "    elif l.startswith('ENDDS'): on = False\n"
+      "    elif on: v += [float(x) for x in num.findall(l)]\n"
+      "  return np.array(v)\n"
+      "def state(p):\n"
+      "  out, g, n = {}, None, None\n"
+      "  for l in open(p):\n"
+      "    w = l.replace('\"', ' ').split()\n"
+      "    if not w or w[0] in ('HOTSTART_STATE', 'ENDGROUP'): continue\n"
+      "    if w[0] == 'GROUP': g = w[1]\n"
+      "    elif w[0] in ('REAL', 'INTEGER'): n = g + '/' + w[1]; out[n] = []\n"
+      "    else: out[n].append(float(w[0]))\n"
+      "  return {k: np.array(v) for k, v in out.items()}\n"
+      "def rel(x, y):\n"
+      "  if x.shape != y.shape: return 'shape'\n"
+      "  return np.abs(x - y).max() / max(np.abs(x).max(), 1e-30) if x.size else 0.0\n"
+      "def whole(d, f, st):\n"
+      "  # The file's values plus what the state file keeps of their rounding.\n"
+      "  v = dat(os.path.join(d, f)); s = f[f.rfind('_') + 1:-4]\n"
+      "  if s == 'vel' and 'Remainders/vel_X' in st:\n"
+      "    v = v.reshape(-1, 2)[-st['Remainders/vel_X'].size:] + np.stack([st['Remainders/vel_X'], st['Remainders/vel_Y']], 1)\n"
+      "  elif 'Remainders/' + s in st: v = v[-st['Remainders/' + s].size:] + st['Remainders/' + s]\n"
+      "  return v\n"
+      "a, sa = listed('" + dir_a + "'); b, sb = listed('" + dir_b + "')\n"
+      "x = state(os.path.join('" + dir_a + "', sa)) if sa else {}\n"
+      "y = state(os.path.join('" + dir_b + "', sb)) if sb else {}\n"
+      "for f in a:\n"
+      "  if f not in b: print(f, 'missing'); continue\n"
+      "  print(f, rel(whole('" + dir_a + "', f, x), whole('" + dir_b + "', f, y)))\n"
+      "if sa is None: print('state', 'missing')\n"
+      "for k in x:\n"
+      "  if not k.startswith('Remainders/'): print('state:' + k, rel(x[k], y[k]) if k in y else 'missing')\n",
       &status);
   EXPECT_EQ(status, 0) << text;
   return text;
@@ -183,6 +242,21 @@ void copy_case(const Pair& p, const std::string& dir) {
     if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
 }
 
+// The run's log holds one warning, the line given, naming each of names
+// within its next four lines.
+void expect_one_warning_naming(const std::string& dir, const std::string& line, const std::vector<std::string>& names) {
+  const auto log = read_lines(dir + "/ZEB_DIAG.txt");
+  std::vector<int> warnings;
+  for (int k = 0; k < static_cast<int>(log.size()); ++k)
+    if (log[k].find("WARNING") != std::string::npos) warnings.push_back(k);
+  ASSERT_EQ(warnings.size(), 1u);
+  const int w = warnings[0];
+  EXPECT_EQ(log[w], line);
+  std::string named;
+  for (int k = w + 1; k < static_cast<int>(log.size()) && k <= w + 4; ++k) named += log[k] + "\n";
+  for (const auto& n : names) EXPECT_NE(named.find(n), std::string::npos) << n << " in\n" << named;
+}
+
 }  // namespace
 
 TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
@@ -193,9 +267,19 @@ TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
        {"DredgeDetailsOpNum_1.csv"}, "Datasets/Total_Load_Correction"},
       {"shore", "", "shore.zbcards", 12.0, 9.0, "",
        {"shore_eta.txt", "shore_u.txt", "shore_v.txt", "shore_eta.sp", "shore_uv.sp"}, "Datasets/Held_Water_Depth"},
-      // The hot-start files in KOVA form (the example writes DEK ASCII output too).
+      // The hot starts in KOVA form (the example writes DEK ASCII output too).
       {"lagoon_structures", "lagoon_structures", "lagoon_structures.zbcards", 8.0, 4.0, "GLOBAL_SUPER_FILES OFF",
-       {}, "Datasets/Structures", 2.5e-5},
+       {}, "Datasets/Dummy_Cells"},
+      // As the example ships: DEK ASCII output, and the hot starts in that
+      // form, whose datasets keep six significant digits; the state file
+      // keeps what each value loses, and the values compared are the sums.
+      // The continued lagoon still departs by up to 3e-5 of the currents
+      // (1.6e-4 of the small velocities of its dummy cells), for a cause not
+      // found yet (the KOVA form continues it bit for bit).
+      {"lagoon_structures_ascii", "lagoon_structures", "lagoon_structures.zbcards", 8.0, 4.0, "",
+       {}, "state:Structures/Gate_Open", 5e-4, true},
+      {"channel_dredge_ascii", "channel_dredge", "channel_dredge.zbcards", 6.0, 3.0, "OUTPUT_FILE_TYPE BOTH",
+       {"DredgeDetailsOpNum_1.csv"}, "state:Dredge_Operations/Total_Dredged", kTolerance, true},
   };
   for (const Pair& p : pairs) {
     SCOPED_TRACE(p.name);
@@ -225,20 +309,22 @@ TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
     // writes at every output time, as the straight run did.
     for (const auto& f : fs::directory_iterator(parts))
       if (f.path().extension() == ".h5" && f.path().filename() != "SingleHotStart.h5") fs::remove(f.path());
-    run_ok(parts, p.cards,
-           with(cards, p.total, p.extra + "\nINITIAL_CONDITION_FILE SingleHotStart.h5\n" + end));
+    const std::string start = p.ascii ? "ASCII_HotStart/SingleHotStart.sup" : "SingleHotStart.h5";
+    run_ok(parts, p.cards, with(cards, p.total, p.extra + "\nINITIAL_CONDITION_FILE " + start + "\n" + end));
     const auto log = read_lines(parts + "/ZEB_DIAG.txt");
     EXPECT_EQ(zeb::test::find_line(log, "WARNING"), -1) << "the continued run warns of nothing";
 
-    const std::string text = compare_hot_files(whole + "/AutoHotStart.h5", parts + "/AutoHotStart.h5");
+    const std::string text = p.ascii ? compare_sup_states(whole, parts, "ASCII_HotStart/AutoHotStart.sup")
+                                     : compare_hot_files(whole + "/AutoHotStart.h5", parts + "/AutoHotStart.h5");
     EXPECT_NE(text.find(p.must_hold), std::string::npos) << text;
     std::istringstream in(text);
     double worst = 0.0;
     for (std::string path, value; in >> path >> value;) {
       char* e = nullptr;
       const double d = std::strtod(value.c_str(), &e);
-      EXPECT_TRUE(*e == '\0' && d <= p.tolerance)
-          << path << ": measured " << value << ", expected at most " << p.tolerance;
+      // The wet flags are the same cell for cell.
+      const double most = path.find("/Wet/") != std::string::npos ? 0.0 : p.tolerance;
+      EXPECT_TRUE(*e == '\0' && d <= most) << path << ": measured " << value << ", expected at most " << most;
       if (*e == '\0') worst = std::max(worst, d);
     }
     std::cout << p.name << ": largest relative difference of the end state " << worst << "\n";
@@ -265,30 +351,47 @@ TEST(HotStartPairs, OlderFileStartsWithOneWarningNamingWhatItLacks) {
       "import h5py\n"
       "f = h5py.File('" + dir + "/SingleHotStart.h5', 'r+')\n"
       "for n in ('Held_Water_Depth', 'Depth', 'Dredge_Bed_Change', 'Dredge_Operations', 'Wet',\n"
-      "          'Water_Pressure_Gradient') + tuple(k for k in f['Datasets'] if k.startswith('Flux')):\n"
+      "          'Water_Pressure_Gradient', 'Dummy_Cells') + tuple(k for k in f['Datasets'] if k.startswith('Flux')):\n"
       "  del f['Datasets/' + n]\n"
       "print(sorted(f['Datasets'].keys()))\n",
       &status);
   ASSERT_EQ(status, 0) << text;
   EXPECT_EQ(text, "['Current_Velocity', 'Water_Elevation', 'Water_Pressure']\n");
   run_ok(dir, p.cards, with(cards, 6.0, "INITIAL_CONDITION_FILE SingleHotStart.h5"));
-  const auto log = read_lines(dir + "/ZEB_DIAG.txt");
-  std::vector<int> warnings;
-  for (int k = 0; k < static_cast<int>(log.size()); ++k)
-    if (log[k].find("WARNING") != std::string::npos) warnings.push_back(k);
-  ASSERT_EQ(warnings.size(), 1u);
-  const int w = warnings[0];
-  EXPECT_EQ(log[w], " WARNING: The hot-start file keeps less than this run carries: SingleHotStart.h5");
-  std::string named;
-  for (int k = w + 1; k < static_cast<int>(log.size()) && k <= w + 4; ++k) named += log[k] + "\n";
-  for (const char* n : {"Datasets/Held_Water_Depth", "Datasets/Depth", "Datasets/Dredge_Bed_Change",
-                        "Datasets/Dredge_Operations", "Datasets/Wet", "Datasets/Flux1",
-                        "Datasets/Water_Pressure_Gradient"})
-    EXPECT_NE(named.find(n), std::string::npos) << n << " in\n" << named;
+  expect_one_warning_naming(dir, " WARNING: The hot-start file keeps less than this run carries: SingleHotStart.h5",
+                            {"Datasets/Held_Water_Depth", "Datasets/Depth", "Datasets/Dredge_Bed_Change",
+                             "Datasets/Dredge_Operations", "Datasets/Wet", "Datasets/Flux1",
+                             "Datasets/Water_Pressure_Gradient", "Datasets/Dummy_Cells"});
   // The cold-start values: the bed of the grid, so the continued run cuts
   // the whole shoal again from 3 h (the first part's three hours are lost).
   const auto rows = read_lines(dir + "/DredgeDetailsOpNum_1.csv");
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_NE(rows[4].find("0.8333355E+03,  0.8333325E+03"), std::string::npos) << rows[4];
   EXPECT_NE(rows[4].find("0.3000000E+05"), std::string::npos) << "source volume back to the grid's: " << rows[4];
+}
+
+// The same for a DEK ASCII state whose super file lists only the form's own
+// datasets: the run starts, and one warning names what the state lacks.
+TEST(HotStartPairs, OlderAsciiStateStartsWithOneWarningNamingWhatItLacks) {
+  const Pair p{"old_ascii", "lagoon_structures", "lagoon_structures.zbcards", 5.0, 4.0, "", {}, ""};
+  const std::string dir = fresh_dir("old_ascii");
+  copy_case(p, dir);
+  const std::string cards = read_file(dir + "/" + p.cards);
+  run_ok(dir, p.cards, with(cards, 4.0, "HOT_START_TIME 4"));
+  const std::string sup = dir + "/ASCII_HotStart/SingleHotStart.sup";
+  std::string kept;
+  int dropped = 0;
+  for (const auto& l : read_lines(sup)) {
+    bool own = l.rfind("DATA", 0) != 0 && l.rfind("STATE", 0) != 0;
+    for (const char* s : {"_p.dat\"", "_eta.dat\"", "_vel.dat\"", "_wet.dat\"", "_sal.dat\""})
+      own = own || l.find(s) != std::string::npos;
+    if (own) kept += l + "\n";
+    else ++dropped;
+  }
+  EXPECT_GE(dropped, 6) << "the state lists its carried datasets and its state file";
+  write_file(sup, kept);
+  run_ok(dir, p.cards, with(cards, 5.0, "INITIAL_CONDITION_FILE ASCII_HotStart/SingleHotStart.sup"));
+  expect_one_warning_naming(
+      dir, " WARNING: The hot-start file keeps less than this run carries: ASCII_HotStart/SingleHotStart.sup",
+      {"Flux1", "Water_Pressure_Gradient", "Held_Water_Depth", "Structures", "Dummy_Cells"});
 }

@@ -329,10 +329,15 @@ TEST(HotAscii, StateWrittenTwiceListsEachFileOnceAndReadsBack) {
   for (int i = 1; i <= w.geo.ncellsD; ++i) w.flow.p(i) += 0.5f;
   w.com.timehrs = 24.0f;
   WRITE_HOTSTART_SUP(w, prefix);
-  EXPECT_EQ(read_lines(prefix + ".sup"),
-            (std::vector<std::string>{"SUPER", "SCAT2D  \"" + prefix + ".xy\"", "DATA    \"" + prefix + "_p.dat\"",
-                                      "DATA    \"" + prefix + "_eta.dat\"", "DATA    \"" + prefix + "_vel.dat\"",
-                                      "DATA    \"" + prefix + "_wet.dat\""}));
+  // The form's own datasets, then the state carried between steps.
+  std::vector<std::string> listed{"SUPER", "SCAT2D  \"" + prefix + ".xy\""};
+  std::vector<std::string> suffixes{"p", "eta", "vel", "wet", "dpx", "dpy"};
+  for (int k = 1; k <= w.geo.nmaxfaces; ++k) suffixes.push_back("Flux" + std::to_string(k));
+  suffixes.push_back("held");
+  for (const auto& x : suffixes) listed.push_back("DATA    \"" + prefix + "_" + x + ".dat\"");
+  ASSERT_GT(w.geo.ncellsD, w.geo.ncells);
+  listed.push_back("STATE   \"" + prefix + "_state.txt\"");
+  EXPECT_EQ(read_lines(prefix + ".sup"), listed);
   for (const auto& e : fs::directory_iterator(dir))
     EXPECT_EQ(e.path().filename().string().find(".writing"), std::string::npos) << e.path();
   const std::string pfile = read_file(prefix + "_p.dat");
@@ -358,7 +363,17 @@ TEST(HotAscii, StateWrittenTwiceListsEachFileOnceAndReadsBack) {
     EXPECT_EQ(r.flow.iwet(i), w.flow.iwet(i)) << i;
   }
   for (int i = n + 1; i <= r.geo.ncellsD; ++i) EXPECT_EQ(r.flow.p(i), 77.0f) << i;
+  // The carried state: the held water to the datasets' digits, the dummy
+  // cells of the state file exactly (nine significant digits keep a float).
+  ASSERT_TRUE(r.hot.hotheldread && r.hot.hotfluxread);
+  for (int i = 1; i <= n; ++i) {
+    const float held = w.flow.iwet(i) == 1 ? w.flow.p(i) * w.flow.gravinv - w.geo.zb(i) : w.flow.hheld(i);
+    EXPECT_NEAR(r.hot.hotheld(i), held, 1e-5 * std::fabs(held) + 1e-9) << i;
+  }
+  hot_restore_dummy_cells(r);
+  for (int i = n + 1; i <= r.geo.ncellsD; ++i) EXPECT_EQ(r.flow.p(i), w.flow.p(i)) << i;
   const std::string log = read_file(dir + "/ZEB_DIAG.txt");
+  EXPECT_EQ(log.find("WARNING"), std::string::npos) << "the state keeps all this run carries";
   for (const std::string line : {"   Read Initial Water Pressure :        ", "   Read Initial Water Level:            ",
                                  "   Read Initial Current Velocities:     ", "   Read wet/dry states:                 "})
     EXPECT_NE(log.find(" " + line), std::string::npos) << line;
@@ -414,5 +429,5 @@ TEST(HotAscii, ReaderStopsOnNamesAndFilesItCannotPlace) {
   sup(dir + "/state_depth.dat");
   m.hot.hotwseread = m.hot.hotpresread = false;  // the level read above
   expect_stops(m, dir, [&] { HOT_READ(m); }, "The initial-condition file holds no water level: " + dir + "/state.sup");
-  EXPECT_EQ(read_file(dir + "/ZEB_DIAG.txt").find("Depth"), std::string::npos);
+  EXPECT_EQ(read_file(dir + "/ZEB_DIAG.txt").find("Read Initial Water Depths"), std::string::npos);
 }

@@ -95,17 +95,22 @@ TEST_P(HotSedKova, ReadsBackBitForBitInTheDocumentedOrder) {
   auto wp = sediment_basin(dir, c.nsed, c.nlay, false);
   Model& w = *wp;
   w.com.timehrs = 6.0f;
+  // Dummy cells with an eddy viscosity of their own, none alike.
+  ASSERT_GT(w.geo.ncellsD, w.geo.ncells);
+  for (int i = w.geo.ncells + 1; i <= w.geo.ncellsD; ++i) w.flow.vis(i) = 0.1f + 1.0f / static_cast<float>(i);
   quiet([&] { HOT_WRITE_KOVA(w, dir + "/state.h5", "Datasets/"); });
   std::vector<std::string> expected = {"Water_Pressure", "Water_Elevation", "Current_Velocity"};
   expected.insert(expected.end(), c.sediment_datasets.begin(), c.sediment_datasets.end());
   // Then the state carried between steps: the wet flags, the level gradient,
-  // the face fluxes, the held water and the total-load correction factor of
+  // the face fluxes, the held water, the total-load correction factor of
   // each class.
   expected.insert(expected.end(), {"Wet", "Water_Pressure_Gradient"});
   for (int k = 1; k <= w.geo.nmaxfaces; ++k) expected.push_back("Flux" + std::to_string(k));
   expected.push_back("Held_Water_Depth");
   for (int k = 1; k <= c.nsed; ++k)
     expected.push_back(c.nsed == 1 ? std::string("Total_Load_Correction") : "Total_Load_Correction_0" + std::to_string(k));
+  // Last the group of the dummy cells.
+  expected.push_back("Dummy_Cells");
   EXPECT_EQ(datasets_by_h5py(dir, dir + "/state.h5"), expected);
 
   auto rp = sediment_basin(dir, c.nsed, c.nlay, true);
@@ -130,6 +135,9 @@ TEST_P(HotSedKova, ReadsBackBitForBitInTheDocumentedOrder) {
       for (int l = 1; l <= c.nlay; ++l) ASSERT_EQ(b.db(i, l), a.db(i, l)) << i << " " << l;
     }
   }
+  // The dummy cells' state goes back in as the start-up puts it back.
+  hot_restore_dummy_cells(r);
+  for (int i = r.geo.ncells + 1; i <= r.geo.ncellsD; ++i) ASSERT_EQ(r.flow.vis(i), w.flow.vis(i)) << i;
   EXPECT_TRUE(log_has(dir, " Read initial water depths: Datasets/Depth"));
   EXPECT_FALSE(log_has(dir, "WARNING"));
 }

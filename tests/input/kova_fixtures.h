@@ -37,16 +37,18 @@ struct KovaStep {
 };
 
 // Writes a scalar (ncomp 1) or vector (ncomp 2) dataset group at path into
-// the file, creating the file when asked (otherwise it must exist).
+// the file, creating the file when asked (otherwise it must exist); the
+// times are in time_units.
 inline void write_kova_dataset(const std::string& file, bool create, const std::string& path, int ncomp,
-                               const std::vector<KovaStep>& steps, double reftime = 2455211.5) {
+                               const std::vector<KovaStep>& steps, double reftime = 2455211.5,
+                               const std::string& time_units = "Hours") {
   int err = 0;
   hid_t fid = -1, gid = -1;
   if (create) KV_CREATE_FILE(file, true, fid, err);
   else KV_OPEN_FILE(file, false, fid, err);
   ASSERT_GE(err, 0) << file;
-  if (ncomp == 1) KV_CREATE_SCALAR_DATASET(fid, path, "m", "Hours", -1, gid, err);
-  else KV_CREATE_VECTOR_DATASET(fid, path, "m/s", "Hours", -1, gid, err);
+  if (ncomp == 1) KV_CREATE_SCALAR_DATASET(fid, path, "m", time_units, -1, gid, err);
+  else KV_CREATE_VECTOR_DATASET(fid, path, "m/s", time_units, -1, gid, err);
   ASSERT_GE(err, 0) << path;
   KV_DATASET_REFTIME(gid, reftime, err);
   ASSERT_GE(err, 0);

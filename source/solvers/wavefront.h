@@ -1,0 +1,169 @@
+// Cell recursions (triangular sweeps, incomplete factorisations,
+// Gauss-Seidel sweeps) on several threads with the serial arithmetic.
+//
+// A forward sweep visits the active cells 1..n in order, a backward sweep
+// n..1, and the update of a cell reads the values of its face neighbours and
+// writes its own.  What the update of cell i reads is then fixed by the order
+// of i and each neighbour j in the sweep: j's new value if j comes first, its
+// old one otherwise.  The schedule keeps that order for every pair of
+// neighbours and leaves the rest free, so each cell computes exactly what the
+// serial sweep computes, whatever the number of threads.
+//
+// The cells are cut into strips along x (cell centres, ties by number), one
+// strip per thread; a thread visits its strip in the sweep's order.  Before a
+// cell whose neighbour earlier in the sweep lies in another strip, it waits
+// until that strip's thread has published that neighbour as done.  Threads
+// publish how many of their cells are done after each kChunks-th of their
+// run, before they wait, and at the end: on a Cartesian grid numbered row by
+// row, a pipelined block wavefront, blocks of rows handed on from strip to
+// strip through point-to-point flags (release and acquire), a few dozen per
+// sweep.  A waiting thread spins briefly, then yields its core.
+//
+// The schedule depends on the grid and the thread count only and is rebuilt
+// when either changes.  A thread takes at least min_cells_per_thread cells:
+// a hand-over costs a microsecond on a quiet machine and a time slice on a
+// crowded one, so smaller grids sweep serially.
+#pragma once
+
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/omp_grain.h"
+
+namespace zeb {
+
+struct Model;
+
+class Wavefront {
+ public:
+  // Prepares the schedule of m's grid for the current thread count.
+  void prepare(const Model& m);
+
+  // op(i) for i = 1..n (forward) or n..1 (backward); returns the largest of
+  // the values op returns (std::max, from 0).
+  template <class Op>
+  float forward(Op op) {
+    return run(fwd_, false, op);
+  }
+  template <class Op>
+  float backward(Op op) {
+    return run(bwd_, true, op);
+  }
+
+  int threads() const { return nthreads_; }
+
+  // Smallest run of cells worth a thread of its own (tests lower it to
+  // exercise the threaded sweeps on small grids).
+  static inline int min_cells_per_thread = 16 * kParallelMinItems;
+  static constexpr int kChunks = 64;
+
+ private:
+  struct Wait {
+    int k;      // position in the thread's run before which it waits
+    int owner;  // thread to wait for
+    int need;   // cells that thread must have done
+  };
+  struct Waits {
+    std::vector<Wait> list;      // all threads' waits, by thread then position
+    std::vector<int> first;      // thread t's waits: first[t]..first[t+1]-1
+  };
+  struct alignas(64) Progress {
+    int done = 0;
+  };
+
+  template <class Op>
+  float run(Waits& w, bool back, Op& op);
+
+  void build_waits(const Model& m, bool back, Waits& w);
+
+  // Key of the grid and team the schedule was built for.
+  const int* c2c_ = nullptr;
+  int n_ = -1, nD_ = -1, gridmod_ = -1, nthreads_ = 0;
+
+  std::vector<int> cells_;  // thread t's cells, ascending: cells_[start_[t] .. start_[t+1]-1]
+  std::vector<int> start_;
+  std::vector<int> owner_;  // thread of cell i at owner_[i], position in its run at pos_[i]
+  std::vector<int> pos_;
+  Waits fwd_, bwd_;
+  std::vector<Progress> progress_;
+};
+
+namespace wavefront_detail {
+
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+inline void publish(int& slot, int done) { std::atomic_ref<int>(slot).store(done, std::memory_order_release); }
+
+inline void wait_until(int& slot, int need) {
+  std::atomic_ref<int> a(slot);
+  for (int spins = 0; a.load(std::memory_order_acquire) < need; ++spins) {
+    if (spins < 4000)
+      relax();
+    else
+      std::this_thread::yield();
+  }
+}
+
+}  // namespace wavefront_detail
+
+template <class Op>
+float Wavefront::run(Waits& w, bool back, Op& op) {
+  const int n = n_;
+  float vmax = 0.0f;
+  if (nthreads_ <= 1) {
+    if (back)
+      for (int i = n; i >= 1; --i) vmax = std::max(vmax, op(i));
+    else
+      for (int i = 1; i <= n; ++i) vmax = std::max(vmax, op(i));
+    return vmax;
+  }
+  for (auto& p : progress_) p.done = 0;
+  const int P = nthreads_;
+#pragma omp parallel num_threads(P) reduction(max : vmax)
+  {
+    const int t = omp_get_thread_num();
+    if (omp_get_num_threads() != P) {
+      // A smaller team than planned: one thread sweeps in order.
+      if (t == 0) {
+        if (back)
+          for (int i = n; i >= 1; --i) vmax = std::max(vmax, op(i));
+        else
+          for (int i = 1; i <= n; ++i) vmax = std::max(vmax, op(i));
+      }
+    } else {
+      const int* c = cells_.data() + start_[t];
+      const int len = start_[t + 1] - start_[t];
+      const Wait* wt = w.list.data() + w.first[t];
+      const Wait* wend = w.list.data() + w.first[t + 1];
+      int& mine = progress_[t].done;
+      const int step = back ? -1 : 1;
+      const int k0 = back ? len - 1 : 0;
+      const int chunk = std::max(1, len / kChunks);
+      int next = chunk;  // publish when this many are done
+      for (int done = 0; done < len; ++done) {
+        const int k = k0 + step * done;
+        if (wt != wend && wt->k == done) {
+          wavefront_detail::publish(mine, done);
+          for (; wt != wend && wt->k == done; ++wt) wavefront_detail::wait_until(progress_[wt->owner].done, wt->need);
+        }
+        const int i = c[k];
+        vmax = std::max(vmax, op(i));
+        if (done + 1 == next || done + 1 == len) {
+          wavefront_detail::publish(mine, done + 1);
+          next += chunk;
+        }
+      }
+    }
+  }
+  return vmax;
+}
+
+}  // namespace zeb

@@ -1,0 +1,63 @@
+#include "waves/wave_wccg.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zeb {
+
+void WCCG(float th, float dw, float uc, float vc, float om, float& cw, float& cg, float& sg, float& wk) {
+  constexpr float g = 9.806f;
+  // Current direction (defined for a zero current by the small offset), the
+  // cosine of its angle to the waves, its speed and its component along them.
+  const float thc = std::atan2(vc, uc + 1.0e-4f);
+  const float cp = std::cos(th - thc);
+  const float speed = std::sqrt(uc * uc + vc * vc);
+  const float un = uc * std::cos(th) + vc * std::sin(th);
+
+  // Explicit still-water estimate.
+  const float x = om * std::sqrt(dw / g);
+  const float k0h = x * x / std::pow(1.0f - std::exp(-std::pow(x, 2.5f)), 0.4f);
+  const float k0 = k0h / dw;
+
+  bool solved = false;
+  if (speed < 0.01f || std::fabs(cp) < 0.5f) {
+    wk = k0;
+    solved = true;
+  } else {
+    // Newton on F(k) = (k U cp - om)^2 - g k tanh(k h).
+    float k = k0;
+    for (int it = 1; it <= 40; ++it) {
+      const float kh = std::min(k * dw, 10.0f);
+      const float t = std::tanh(kh);
+      const float ch = std::cosh(kh);
+      const float dop = k * speed * cp - om;
+      const float f = dop * dop - g * k * t;
+      const float fp = 2.0f * dop * un - g * t - g * k * dw / (ch * ch);
+      if (std::fabs(fp) < 1.0e-10f) break;
+      const float kn = k - f / fp;
+      if (kn == 0.0f) break;
+      if (std::fabs(kn - k) / kn < 1.0e-5f) {
+        wk = kn;
+        solved = true;
+        break;
+      }
+      if (std::fabs(kn * dw) >= 30.0f || kn * dw <= 0.0f) break;
+      k = kn;
+    }
+  }
+
+  if (solved && wk >= 1.0e-5f) {
+    const float kh = std::min(wk * dw, 10.0f);
+    sg = std::sqrt(g * wk * std::tanh(kh));
+    cw = sg / wk;
+    cg = cw * (0.5f + wk * dw / std::sinh(std::min(2.0f * wk * dw, 10.0f)));
+    if (cg + un > 0.0f) return;
+  }
+  // A failed iteration or blocked waves: the current-free kinematics of the start.
+  wk = k0;
+  cw = om / k0;
+  sg = om;
+  cg = cw * (0.5f + k0h / std::sinh(std::min(2.0f * k0h, 10.0f)));
+}
+
+}  // namespace zeb
