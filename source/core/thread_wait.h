@@ -16,9 +16,75 @@
 // set, or the restart could not be made: the run goes on with the runtime's
 // own policy).  Results do not depend on the policy: it decides only how a
 // waiting thread passes its time.
+//
+// The same holds for the waits of the solvers' pipelines, where one thread of
+// a team waits until another has published some rows or cells as done.  A
+// WaitBell belongs to the publishing thread:
+//   wait_for(bell, ready)  polls ready() a bounded number of times (a few
+//                          tens of microseconds), then sleeps on the bell
+//                          until ready() holds; ready() reads the published
+//                          word with acquire order.
+//   ring(bell)             called by the publisher after its release stores:
+//                          wakes the threads asleep on the bell, if any (a
+//                          fence and one load when none sleeps).
+// A publisher must ring before it waits itself and when it has finished, or a
+// thread asleep on what it published last could sleep on.  So a producer that
+// was preempted is not fought for its core by spinning consumers, and a
+// quiet machine still hands work on within microseconds.
 #pragma once
 
+#include <atomic>
+
 namespace zeb {
+
+struct alignas(64) WaitBell {
+  std::atomic<unsigned> rings{0};
+  std::atomic<int> sleepers{0};
+  WaitBell() = default;
+  // A copy is a fresh bell (containers of bells are sized between runs).
+  WaitBell(const WaitBell&) noexcept {}
+  WaitBell& operator=(const WaitBell&) noexcept { return *this; }
+};
+
+// Polls of a waiting thread before it sleeps.
+inline constexpr int kWaitPolls = 2048;
+
+inline void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+inline void ring(WaitBell& bell) {
+  // Orders the publisher's stores before its look at the sleepers; a thread
+  // going to sleep counts itself before its last look at the published word,
+  // so one of the two sees the other.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (bell.sleepers.load(std::memory_order_relaxed) > 0) {
+    bell.rings.fetch_add(1, std::memory_order_release);
+    bell.rings.notify_all();
+  }
+}
+
+template <class Ready>
+inline void wait_for(WaitBell& bell, Ready&& ready) {
+  for (int k = 0; k < kWaitPolls; ++k) {
+    if (ready()) return;
+    cpu_relax();
+  }
+  for (;;) {
+    const unsigned r = bell.rings.load(std::memory_order_acquire);
+    bell.sleepers.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (ready()) {
+      bell.sleepers.fetch_sub(1, std::memory_order_relaxed);
+      return;
+    }
+    bell.rings.wait(r, std::memory_order_acquire);
+    bell.sleepers.fetch_sub(1, std::memory_order_relaxed);
+    if (ready()) return;
+  }
+}
 
 inline constexpr const char* kThreadWaitVariable = "OMP_WAIT_POLICY";
 inline constexpr const char* kThreadWaitValue = "PASSIVE";

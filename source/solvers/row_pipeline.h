@@ -15,7 +15,10 @@
 // blocks in order and the rows of a block in order.  Before a row reads a
 // row of another block it waits until that row is stamped done (the stamp
 // is the run's number in SOLV_DEF::luepoch, stored with release order after
-// the row is written).  A row therefore computes exactly what the one-thread
+// the row is written).  A waiting thread polls briefly, then sleeps on the
+// bell of the thread that owns the row (core/thread_wait.h); a thread rings
+// its bell every kRingRows rows it stamps, at the end of each block, before
+// it waits itself and when its rows are done.  A row therefore computes exactly what the one-thread
 // loop computes, in the same order of operations: the thread count changes
 // when a row is computed, never what.  Every thread works through its rows
 // in the order of the recursion, so the lowest row not yet done (highest,
@@ -25,10 +28,11 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
-#include <thread>
 
 #include "core/omp_grain.h"
+#include "core/thread_wait.h"
 #include "solvers/solv_def.h"
 
 namespace zeb {
@@ -41,21 +45,11 @@ void lu_blocks(SOLV_DEF& solv, int n);
 
 namespace pipeline {
 
-// Waits until the stamp reaches `epoch`; spins briefly, then yields the core
-// so that a waiting thread does not hold up the thread it waits for on a
-// busy machine.
-inline void wait_stamp(unsigned* stamp, unsigned epoch) {
-  std::atomic_ref<unsigned> a(*stamp);
-  if (a.load(std::memory_order_acquire) == epoch) return;
-  for (int spins = 0; a.load(std::memory_order_acquire) != epoch; ++spins) {
-    if (spins < 256) {
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
-    } else {
-      std::this_thread::yield();
-    }
-  }
+// Rows a thread stamps between two rings of its bell.
+inline constexpr int kRingRows = 32;
+
+inline bool stamped(unsigned* stamp, unsigned epoch) {
+  return std::atomic_ref<unsigned>(*stamp).load(std::memory_order_acquire) == epoch;
 }
 
 inline void stamp_done(unsigned* stamp, unsigned epoch) {
@@ -74,6 +68,8 @@ inline unsigned begin(SOLV_DEF& solv, int n) {
     for (auto& s : solv.lustamp) s = 0;
     solv.luepoch = 1;
   }
+  const auto nt = static_cast<std::size_t>(omp_get_max_threads());
+  if (solv.lubell.size() < nt) solv.lubell.resize(nt);
   return solv.luepoch;
 }
 
@@ -100,29 +96,50 @@ void run_rows(SOLV_DEF& solv, int n, Row&& row) {
   unsigned* stamp = solv.lustamp.data() - 1;
   const int* first = solv.lublock.data();  // first[b], b = 0..nb
   const int nb = static_cast<int>(solv.lublock.size()) - 1;
+  WaitBell* bells = solv.lubell.data();
 #pragma omp parallel
   {
     const int t = omp_get_thread_num(), nt = omp_get_num_threads();
+    WaitBell& mine = bells[t];
+    int unrung = 0;
+    // Waits for row j of block b's owner (j outside the running block).
+    auto wait_row = [&](int j) {
+      if (pipeline::stamped(stamp + j, epoch)) return;
+      ring(mine);
+      unrung = 0;
+      const int b = static_cast<int>(std::upper_bound(first, first + nb + 1, j) - first) - 1;
+      const int owner = (Forward ? b : nb - 1 - b) % nt;
+      wait_for(bells[owner], [&] { return pipeline::stamped(stamp + j, epoch); });
+    };
+    auto done_row = [&](int i) {
+      pipeline::stamp_done(stamp + i, epoch);
+      if (++unrung == pipeline::kRingRows) {
+        ring(mine);
+        unrung = 0;
+      }
+    };
     for (int k = t; k < nb; k += nt) {
       const int b = Forward ? k : nb - 1 - k;
       const int lo = first[b], hi = first[b + 1] - 1;
       if constexpr (Forward) {
         auto wait = [&](int j) {
-          if (j < lo) pipeline::wait_stamp(stamp + j, epoch);
+          if (j < lo) wait_row(j);
         };
         for (int i = lo; i <= hi; ++i) {
           row(i, wait);
-          pipeline::stamp_done(stamp + i, epoch);
+          done_row(i);
         }
       } else {
         auto wait = [&](int j) {
-          if (j > hi) pipeline::wait_stamp(stamp + j, epoch);
+          if (j > hi) wait_row(j);
         };
         for (int i = hi; i >= lo; --i) {
           row(i, wait);
-          pipeline::stamp_done(stamp + i, epoch);
+          done_row(i);
         }
       }
+      ring(mine);
+      unrung = 0;
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/array.h"
 #include "solvers/wavefront.h"
@@ -86,6 +87,7 @@ struct SOLV_DEF {
   Array<int> lublock;
   Array<unsigned> lustamp;
   unsigned luepoch = 0;
+  std::vector<WaitBell> lubell;  // one per thread, rung after it stamps rows
 
   // Work of the factorisation on a team of threads (ILUTP): each row's
   // entries in a slot of 2*ilufill-1 positions (values, columns), the first

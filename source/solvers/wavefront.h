@@ -17,7 +17,8 @@
 // run, before they wait, and at the end: on a Cartesian grid numbered row by
 // row, a pipelined block wavefront, blocks of rows handed on from strip to
 // strip through point-to-point flags (release and acquire), a few dozen per
-// sweep.  A waiting thread spins briefly, then yields its core.
+// sweep.  A waiting thread polls briefly, then sleeps until the thread it
+// waits for rings (core/thread_wait.h).
 //
 // The schedule depends on the grid and the thread count only and is rebuilt
 // when either changes.  A thread takes at least min_cells_per_thread cells:
@@ -29,10 +30,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <vector>
 
 #include "core/omp_grain.h"
+#include "core/thread_wait.h"
 
 namespace zeb {
 
@@ -73,6 +74,7 @@ class Wavefront {
   };
   struct alignas(64) Progress {
     int done = 0;
+    WaitBell bell;  // rung by the thread after it publishes done
   };
 
   template <class Op>
@@ -94,22 +96,14 @@ class Wavefront {
 
 namespace wavefront_detail {
 
-inline void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
+inline void publish(int& slot, WaitBell& bell, int done) {
+  std::atomic_ref<int>(slot).store(done, std::memory_order_release);
+  ring(bell);
 }
 
-inline void publish(int& slot, int done) { std::atomic_ref<int>(slot).store(done, std::memory_order_release); }
-
-inline void wait_until(int& slot, int need) {
+inline void wait_until(int& slot, WaitBell& bell, int need) {
   std::atomic_ref<int> a(slot);
-  for (int spins = 0; a.load(std::memory_order_acquire) < need; ++spins) {
-    if (spins < 4000)
-      relax();
-    else
-      std::this_thread::yield();
-  }
+  wait_for(bell, [&a, need] { return a.load(std::memory_order_acquire) >= need; });
 }
 
 }  // namespace wavefront_detail
@@ -143,7 +137,7 @@ float Wavefront::run(Waits& w, bool back, Op& op) {
       const int len = start_[t + 1] - start_[t];
       const Wait* wt = w.list.data() + w.first[t];
       const Wait* wend = w.list.data() + w.first[t + 1];
-      int& mine = progress_[t].done;
+      Progress& mine = progress_[t];
       const int step = back ? -1 : 1;
       const int k0 = back ? len - 1 : 0;
       const int chunk = std::max(1, len / kChunks);
@@ -151,13 +145,16 @@ float Wavefront::run(Waits& w, bool back, Op& op) {
       for (int done = 0; done < len; ++done) {
         const int k = k0 + step * done;
         if (wt != wend && wt->k == done) {
-          wavefront_detail::publish(mine, done);
-          for (; wt != wend && wt->k == done; ++wt) wavefront_detail::wait_until(progress_[wt->owner].done, wt->need);
+          wavefront_detail::publish(mine.done, mine.bell, done);
+          for (; wt != wend && wt->k == done; ++wt) {
+            Progress& other = progress_[wt->owner];
+            wavefront_detail::wait_until(other.done, other.bell, wt->need);
+          }
         }
         const int i = c[k];
         vmax = std::max(vmax, op(i));
         if (done + 1 == next || done + 1 == len) {
-          wavefront_detail::publish(mine, done + 1);
+          wavefront_detail::publish(mine.done, mine.bell, done + 1);
           next += chunk;
         }
       }

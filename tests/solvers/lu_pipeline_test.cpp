@@ -95,7 +95,9 @@ TEST_P(LuPipeline, FactorsAndSweepsAreBitIdenticalAtAnyThreadCount) {
   EXPECT_EQ(one.pivoted, GetParam() == Case::weak_diagonals);
   // The one-thread solve is the inverse of the factors: with this fill the
   // preconditioned vector is close to the exact solve of A z = y.
-  for (int threads : {4, 8}) {
+  // 16 threads: more than the cores of a machine of 8, so a thread is often
+  // preempted while others wait for its rows (the waits then sleep).
+  for (int threads : {4, 8, 16}) {
     const Factors many = factorise_and_solve(m, threads);
     EXPECT_EQ(many.pivoted, one.pivoted) << threads << " threads";
     EXPECT_EQ(first_difference(many.idx, one.idx), -1) << "factor columns, " << threads << " threads";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -93,9 +94,12 @@ TEST_F(ThreadCount, PreconditionerSweepsAreTheSerialRecursion) {
     return z;
   };
   const Array<float> serial = apply(nullptr);
-  for (int threads : {1, 4, 8}) {
+  // 16 threads: more than the cores of a machine of 8, so threads are
+  // preempted while others wait for them (the waits then sleep).
+  for (int threads : {1, 4, 8, 16}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     omp_set_num_threads(threads);
+    Wavefront::min_cells_per_thread = std::min(kParallelMinItems + 1, n / threads);
     Wavefront wave;
     wave.prepare(m);
     EXPECT_EQ(wave.threads(), threads);
