@@ -10,20 +10,22 @@
 // block itself and rows of the blocks before that lie a few cells ahead of
 // it, so the blocks can run one behind the other.
 //
-// The blocks are dealt to the threads in turn (block b to thread b mod T,
-// the backward sweep dealing from the last block); each thread runs its
-// blocks in order and the rows of a block in order.  Before a row reads a
+// The threads take the blocks one at a time in the recursion's order (the
+// backward sweep from the last block), each as soon as it has finished the
+// one before, and run the rows of a block in order.  Before a row reads a
 // row of another block it waits until that row is stamped done (the stamp
 // is the run's number in SOLV_DEF::luepoch, stored with release order after
 // the row is written).  A waiting thread polls briefly, then sleeps on the
-// bell of the thread that owns the row (core/thread_wait.h); a thread rings
-// its bell every kRingRows rows it stamps, at the end of each block, before
-// it waits itself and when its rows are done.  A row therefore computes exactly what the one-thread
-// loop computes, in the same order of operations: the thread count changes
-// when a row is computed, never what.  Every thread works through its rows
-// in the order of the recursion, so the lowest row not yet done (highest,
-// backward) can always go on and the schedule cannot lock.  On one thread,
-// or below the parallel threshold, the rows simply run in order.
+// bell of the block that holds the row (core/thread_wait.h); the thread
+// running a block rings its bell every kRingRows rows it stamps, at the end
+// of the block and before it waits itself.  A row therefore computes exactly
+// what the one-thread loop computes, in the same order of operations: the
+// thread count changes when a row is computed, never what.  The blocks are
+// taken in order and every block waits only for earlier ones, so the
+// lowest block not yet done can always go on and the schedule cannot lock;
+// a thread the system has preempted holds up at most the block it runs,
+// never blocks of its own further on.  On one thread, or below the parallel
+// threshold, the rows simply run in order.
 #pragma once
 
 #include <omp.h>
@@ -97,29 +99,29 @@ void run_rows(SOLV_DEF& solv, int n, Row&& row) {
   const int* first = solv.lublock.data();  // first[b], b = 0..nb
   const int nb = static_cast<int>(solv.lublock.size()) - 1;
   WaitBell* bells = solv.lubell.data();
+  const int nbells = static_cast<int>(solv.lubell.size());
+  std::atomic<int> next{0};  // blocks taken, in the recursion's order
 #pragma omp parallel
   {
-    const int t = omp_get_thread_num(), nt = omp_get_num_threads();
-    WaitBell& mine = bells[t];
-    int unrung = 0;
-    // Waits for row j of block b's owner (j outside the running block).
+    int b = 0, unrung = 0;
+    auto bell_of = [&](int block) -> WaitBell& { return bells[block % nbells]; };
+    // Waits for row j of an earlier block than the running one.
     auto wait_row = [&](int j) {
       if (pipeline::stamped(stamp + j, epoch)) return;
-      ring(mine);
+      ring(bell_of(b));
       unrung = 0;
-      const int b = static_cast<int>(std::upper_bound(first, first + nb + 1, j) - first) - 1;
-      const int owner = (Forward ? b : nb - 1 - b) % nt;
-      wait_for(bells[owner], [&] { return pipeline::stamped(stamp + j, epoch); });
+      const int bj = static_cast<int>(std::upper_bound(first, first + nb + 1, j) - first) - 1;
+      wait_for(bell_of(bj), [&] { return pipeline::stamped(stamp + j, epoch); });
     };
     auto done_row = [&](int i) {
       pipeline::stamp_done(stamp + i, epoch);
       if (++unrung == pipeline::kRingRows) {
-        ring(mine);
+        ring(bell_of(b));
         unrung = 0;
       }
     };
-    for (int k = t; k < nb; k += nt) {
-      const int b = Forward ? k : nb - 1 - k;
+    for (int k = next.fetch_add(1, std::memory_order_relaxed); k < nb; k = next.fetch_add(1, std::memory_order_relaxed)) {
+      b = Forward ? k : nb - 1 - k;
       const int lo = first[b], hi = first[b + 1] - 1;
       if constexpr (Forward) {
         auto wait = [&](int j) {
@@ -138,7 +140,7 @@ void run_rows(SOLV_DEF& solv, int n, Row&& row) {
           done_row(i);
         }
       }
-      ring(mine);
+      ring(bell_of(b));
       unrung = 0;
     }
   }
