@@ -9,8 +9,10 @@
 #
 # For 1 and THREADS threads it reports the wall time, the cell-steps per
 # second, the speed-up beside a triad's speed-up (a = b + s c, measured in the
-# same run), the outer iterations per step (the last iteration line of each
-# step on the screen), and the peak resident memory per cell (/usr/bin/time).
+# same run), the outer and linear-solver iterations per step, mean and
+# largest (the program's closing "Flow steps:" line on the screen), and the
+# peak resident memory per cell (/usr/bin/time).  The load average is shown
+# before and after the runs.
 #
 #   bench/whole_run.sh           on the machine as it is
 #   bench/whole_run.sh --busy    with THREADS busy processes started here, the
@@ -101,17 +103,17 @@ fi
 triad() { OMP_NUM_THREADS=$1 ./triad | awk '{print $1}'; }
 
 # --- One run --------------------------------------------------------------
-# Prints: seconds, peak resident kB, outer iterations per step.
+# Prints: seconds, peak resident kB, outer iterations per step (mean, max),
+# solver iterations per step (mean, max).
 run_case() {  # $1 threads
   write_cards "$1"
   rm -f basin_"$1"_*.h5
   /usr/bin/time -f "%e %M" -o "time_$1.txt" "$ZEB" "basin_$1.zbcards" > "screen_$1.txt" 2>&1 ||
     { echo "whole_run: the run at $1 threads failed; see $WORK/screen_$1.txt" >&2; exit 1; }
-  local outer
-  outer=$(awk '/^ ntime=/ { if (n) s += last; n++; last = 0 }
-               /^ +[0-9]+ +-?[0-9]\.[0-9]+E[-+][0-9]+ / { last = $1 }
-               END { if (n) printf "%.2f", (s + last) / n; else printf "?" }' "screen_$1.txt")
-  echo "$(tail -1 "time_$1.txt") $outer"
+  local work
+  work=$(awk '/^ Flow steps:/ { gsub(/[(),]/, " "); print $8, $10, $15, $17; found = 1 }
+              END { if (!found) print "? ? ? ?" }' "screen_$1.txt")
+  echo "$(tail -1 "time_$1.txt") $work"
 }
 
 busy_pids=()
@@ -131,13 +133,15 @@ echo "whole run: $N x $N cells of 20 m, $steps steps of $DT s, $HOURS h; load be
 [ $busy = 1 ] && { start_busy; echo "with $THREADS busy processes started here"; }
 t1=$(triad 1)
 tn=$(triad "$THREADS")
-read -r s1 m1 o1 <<<"$(run_case 1)"
-read -r sn mn on <<<"$(run_case "$THREADS")"
+read -r s1 m1 o1 x1 i1 y1 <<<"$(run_case 1)"
+read -r sn mn on xn in yn <<<"$(run_case "$THREADS")"
 awk -v c="$cells" -v k="$steps" -v T="$THREADS" -v t1="$t1" -v tn="$tn" \
-    -v s1="$s1" -v m1="$m1" -v o1="$o1" -v sn="$sn" -v mn="$mn" -v on="$on" 'BEGIN {
-  printf "%-8s %9s %14s %8s %8s %11s %11s %11s\n", "threads", "wall [s]", "cell-steps/s", "speed-up", "triad", "triad GB/s", "outer/step", "peak B/cell"
-  printf "%-8d %9.2f %14.3e %8.2f %8.2f %11.2f %11s %11.0f\n", 1, s1, c * k / s1, 1.0, 1.0, t1, o1, m1 * 1024 / c
-  printf "%-8d %9.2f %14.3e %8.2f %8.2f %11.2f %11s %11.0f\n", T, sn, c * k / sn, s1 / sn, tn / t1, tn, on, mn * 1024 / c
+    -v s1="$s1" -v m1="$m1" -v o1="$o1" -v x1="$x1" -v i1="$i1" -v y1="$y1" \
+    -v sn="$sn" -v mn="$mn" -v on="$on" -v xn="$xn" -v in_="$in" -v yn="$yn" 'BEGIN {
+  printf "%-8s %9s %14s %8s %8s %11s %14s %16s %11s\n", "threads", "wall [s]", "cell-steps/s", "speed-up", "triad", "triad GB/s", "outer/step", "solver/step", "peak B/cell"
+  printf "%-8d %9.2f %14.3e %8.2f %8.2f %11.2f %8s (%3s) %9s (%4s) %11.0f\n", 1, s1, c * k / s1, 1.0, 1.0, t1, o1, x1, i1, y1, m1 * 1024 / c
+  printf "%-8d %9.2f %14.3e %8.2f %8.2f %11.2f %8s (%3s) %9s (%4s) %11.0f\n", T, sn, c * k / sn, s1 / sn, tn / t1, tn, on, xn, in_, yn, mn * 1024 / c
+  printf "outer/step and solver/step: mean (largest) over the steps\n"
   printf "speed-up / triad speed-up: %.2f;  %d-thread run / 1-thread run: %.2f\n", (s1 / sn) / (tn / t1), T, sn / s1
 }'
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

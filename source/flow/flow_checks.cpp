@@ -6,6 +6,21 @@
 // last iteration asking for a smaller next step (3).  The residuals of the
 // second iteration are the step's reference for the ratios.
 //
+// The least residuals (resminp, resminv) are absolute.  The state is single
+// precision: p = g eta is held to half a unit in the last place, about
+// 6e-8 |p|, and no iteration brings the residuals below what that rounding
+// leaves.  On a level of a few decimetres that floor is above resminp, and
+// the velocity residual, which sees the rounding of p through the pressure
+// gradient over a time step, sits above resminv.  A step that has converged
+// as far as single precision allows would then wait for the stagnation test,
+// which starts only at half the outer-iteration limit (60 iterations on a
+// million cells) and restarts at every rise of a residual at rounding level.
+// So the convergence test takes, where it is larger, the floor that rounding
+// leaves (flow_residual_floor): per wet cell half an ulp of p for the
+// pressure correction, and for the velocities the velocity correction that a
+// pressure change of that size over the cell's width makes; root mean square
+// over the active cells, as the residual norms themselves.
+//
 // FLOW_STEP_STAT finds over the wet cells the p, u and v of largest magnitude
 // and the largest Courant number.  Equal magnitudes go to the lowest cell
 // number, so the result does not depend on the thread count or timing.
@@ -13,7 +28,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "core/fixed_sum.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "flow/flow_lib.h"
@@ -90,6 +107,27 @@ std::string flow_step_stat_line(const Model& m) {
   return s;
 }
 
+FlowResidualFloor flow_residual_floor(const Model& m) {
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  const int nc = geo.ncells;
+  if (nc <= 0) return {};
+  constexpr float half_eps = 0.5f * std::numeric_limits<float>::epsilon();
+  const SumPair<double> sq = fixed_sum<SumPair<double>>(1, nc + 1, [&](int i0, int i1) {
+    SumPair<double> q;  // a: pressure, b: velocity
+    for (int i = i0; i < i1; ++i) {
+      if (flow.iwet(i) != 1) continue;
+      const double ep = half_eps * std::fabs(flow.p(i));
+      const double c = flow.h(i) * flow.dcoef(i) / simplec_denominator(flow.anbratio(i));
+      const double eu = c * ep / std::sqrt(static_cast<double>(geo.areap(i)));
+      q.a += ep * ep;
+      q.b += eu * eu;
+    }
+    return q;
+  });
+  return {static_cast<float>(std::sqrt(sq.a / nc)), static_cast<float>(std::sqrt(sq.b / nc))};
+}
+
 void CHECK_CONV(Model& m) {
   auto& com = m.com;
   auto& flow = m.flow;
@@ -145,8 +183,13 @@ void CHECK_CONV(Model& m) {
       return;
     }
   }
-  // 8. Converged.
-  if (rs[0] <= com.resminp && rsuv <= com.resminv) {
+  // 8. Converged: at or below the least residuals, or below what rounding
+  // the state to single precision leaves when that is larger.
+  const bool least = rs[0] <= com.resminp && rsuv <= com.resminv;
+  const FlowResidualFloor fl = least ? FlowResidualFloor{} : flow_residual_floor(m);
+  // A least residual set at or below 0 asks for no convergence by size: it keeps no floor.
+  auto least_or_floor = [](float least, float floor) { return least > 0.0f ? std::max(least, floor) : least; };
+  if (rs[0] <= least_or_floor(com.resminp, fl.p) && rsuv <= least_or_floor(com.resminv, fl.uv)) {
     solvstat = 2;
     conv_message(m, 5, {rs[0], rsuv});
     return;

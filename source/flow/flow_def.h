@@ -150,6 +150,14 @@ struct FLOW_DEF {
   float vmaxstep = 0.0f;    // v [m/s]
   float crmaxstep = 0.0f;   // largest Courant number [-]
   int ipmaxstep = 1, iumaxstep = 1, ivmaxstep = 1, icrmaxstep = 1;
+  // Work of the implicit steps of the run (the run-end summary line): outer
+  // iterations and linear-solver iterations (pressure correction, U and V
+  // together) of each step, recomputed attempts included.
+  struct StepWork {
+    long steps = 0;
+    long outer = 0, solver = 0;  // sums over the steps
+    int outer_max = 0, solver_max = 0;
+  } stepwork;
   // Deferred skewness terms of the pressure-correction source, one per face
   // slot (nmaxfaces, ncellsD); sized at the first step that needs them.
   Array<float, 2> skewpp;

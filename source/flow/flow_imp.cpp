@@ -130,7 +130,12 @@ Attempt solve_failed(Model& m) {
   divergent(m);
 }
 
-Attempt flow_step_attempt(Model& m) {
+// Outer and solver iterations of the step so far (StepWork).
+struct StepCount {
+  int outer = 0, solver = 0;
+};
+
+Attempt flow_step_attempt(Model& m, StepCount& count) {
   auto& com = m.com;
   auto& flow = m.flow;
   const auto& met = m.met;
@@ -160,6 +165,7 @@ Attempt flow_step_attempt(Model& m) {
   const int maxiter = com.maxiter;
   for (com.niter = 1; com.niter <= maxiter; ++com.niter) {
     const int niter = com.niter;
+    ++count.outer;
     BNDRIVER_VEL(m);
     if (met.wind_frame == 1) WIND_LAGRANGIAN_UPDATE(m);
     stage(m, FlowStage::assembly);
@@ -170,8 +176,10 @@ Attempt flow_step_attempt(Model& m) {
     if (debug) CHECK_MOMENTUM(m);
     stage(m, FlowStage::momentum_solve);
     SOLVE(m, flow.acoef, flow.su, flow.spu, flow.rsu, flow.u, 2);
+    count.solver += m.solv.lastiters;
     if (solvstat == 0) return solve_failed(m);
     SOLVE(m, flow.acoef, flow.sv, flow.spv, flow.rsv, flow.v, 3);
+    count.solver += m.solv.lastiters;
     if (solvstat == 0) return solve_failed(m);
 
     stage(m, FlowStage::assembly);
@@ -183,6 +191,7 @@ Attempt flow_step_attempt(Model& m) {
     if (debug) CHECK_VARIABLES(m, 1);
     stage(m, FlowStage::pressure_solve);
     SOLVE(m, flow.acoef, flow.su, flow.sp, flow.rsp, flow.pp, 1);
+    count.solver += m.solv.lastiters;
     stage(m, FlowStage::other);
     if (solvstat == 0) return solve_failed(m);
     PVFC(m);
@@ -234,7 +243,14 @@ Attempt flow_step_attempt(Model& m) {
 void FLOW_IMP(Model& m) {
   // Each failed attempt restores the old time level and halves the step;
   // the halving bound stops the run.
-  while (flow_step_attempt(m) == Attempt::recompute) FLOW_RECALCULATE(m);
+  StepCount count;
+  while (flow_step_attempt(m, count) == Attempt::recompute) FLOW_RECALCULATE(m);
+  auto& w = m.flow.stepwork;
+  ++w.steps;
+  w.outer += count.outer;
+  w.solver += count.solver;
+  w.outer_max = std::max(w.outer_max, count.outer);
+  w.solver_max = std::max(w.solver_max, count.solver);
 }
 
 }  // namespace zeb

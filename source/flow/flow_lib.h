@@ -132,6 +132,15 @@ void flow_ghost_levels(Model& m);
 // ---- Checks (flow_checks.cpp) --------------------------------------------------
 // Convergence decision of an outer iteration into solv.solvstat.
 void CHECK_CONV(Model& m);
+// The residual norms that rounding the state to single precision leaves:
+// p the root mean square over the active cells of half an ulp of p on each
+// wet cell, uv of the velocity correction h dcoef / (1 - anbratio) times that
+// over the cell's width sqrt(areap); dry cells count 0.  Independent of the
+// thread count.
+struct FlowResidualFloor {
+  float p = 0.0f, uv = 0.0f;
+};
+FlowResidualFloor flow_residual_floor(const Model& m);
 // Extremes of p, u, v and the Courant number over the wet cells; with
 // iprt != 0 also the summary line.
 void FLOW_STEP_STAT(Model& m, int iprt);

@@ -6,7 +6,7 @@
 //   SCAT2D  "ASCII_HotStart/<stem>.xy"
 //   DATA    "ASCII_HotStart/<stem>_p.dat"      Water_Pressure      p
 //   DATA    "ASCII_HotStart/<stem>_eta.dat"    Water_Elevation     eta
-//   DATA    "ASCII_HotStart/<stem>_vel.dat"    Current_Velocity    (u, v)
+//   DATA    "ASCII_HotStart/<stem>_vel.dat"    Current_Velocity    (u, v) in world axes
 //   DATA    "ASCII_HotStart/<stem>_wet.dat"    Wet                 iwet as 0.0 / 1.0
 //   ... sediment, salinity, temperature, then the state carried between
 //   steps (hot_carry_sup.cpp): more DATA lines and one line
@@ -14,9 +14,12 @@
 // Each dataset holds n values (ncells, or ncellsD in debug mode) and one
 // step at the time of the write in hours.  Paths are relative to the
 // working directory.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,9 +27,11 @@
 #include "core/console.h"
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "core/text_file.h"
 #include "hot_start/hot_lib.h"
 #include "input/in_full_grid.h"
 #include "input/in_lib.h"
+#include "input/series_checks.h"
 #include "main/subsystems.h"
 #include "output/out_dek.h"
 #include "output/out_lib.h"
@@ -43,14 +48,12 @@ namespace fs = std::filesystem;
 const std::string kDir = "ASCII_HotStart";
 const std::string kIcCopy = "ASCII_HotStart/InitialCondition.sup";
 
-std::vector<std::string> lines_of(const std::string& file) {
+// The lines of a text file of the state; one that cannot be read (a
+// directory, a device, a line without end) stops the run.
+std::vector<std::string> lines_of(Model& m, const std::string& file) {
   std::vector<std::string> lines;
-  std::ifstream in(file);
-  std::string l;
-  while (std::getline(in, l)) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lines.push_back(l);
-  }
+  std::string problem;
+  if (!read_text_lines(file, lines, &problem)) diag_file_error(m, problem, "Could not read the hot-start file: " + file);
   return lines;
 }
 
@@ -184,22 +187,144 @@ bool kind_wanted(const Model& m, HotKind k) {
                    "  Values per time step: " + std::to_string(nd) + ", cells of the grid: " + std::to_string(n));
 }
 
-// Steps the time check: the stored time of a level, velocity or pressure
-// dataset, in hours, must be the start time.
+// The time of the last step of a dataset of the state [h].
+float last_hours(Model& m, const DAT_HEADER& d) {
+  float t = d.times(d.ntimes);
+  UNITCONV_SCAL(m, d.timeunits, "hrs", t);
+  return t;
+}
+
+// Every dataset of the state bears the state's time.
+void same_time(Model& m, float t, const std::string& path) {
+  if (t != m.hot.ictime)
+    DIAG_PRINT_ERROR(m, "Differing times in Hot Start files", "  File: " + path + ", time " + in_number_text(t) + " hrs",
+                     "  Time of the state: " + in_number_text(m.hot.ictime) + " hrs", "Cannot continue");
+}
+
+// The stored time of a level, velocity or pressure dataset, in hours,
+// starts the clock: every one of them must bear the same.
 void check_time(Model& m, const DAT_HEADER& d, const std::string& path) {
   if (d.ntimes < 1) {
     DIAG_PRINT_ERROR(m, "The hot-start dataset holds no time step: " + path,
                      "  The start time cannot be checked.", "Cannot continue");
   }
-  float t = d.times(d.ntimes);
-  UNITCONV_SCAL(m, d.timeunits, "hrs", t);
+  const float t = last_hours(m, d);
   hot_check_state_time(m, path, d.name, false, t);
-  auto& hot = m.hot;
-  if (hot.ictime < 0.0f) hot.ictime = t;
-  else if (t != hot.ictime) DIAG_PRINT_ERROR(m, "Differing times in Hot Start files", "Cannot continue");
+  if (m.hot.ictime < 0.0f) m.hot.ictime = t;
+  else same_time(m, t, path);
+}
+
+// The index of the last "TS" line of a dataset file's lines (the size when none).
+std::size_t last_step(const std::vector<std::string>& lines) {
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    std::istringstream w(lines[i]);
+    std::string first;
+    if (w >> first && first == "TS") return i;
+  }
+  return lines.size();
+}
+
+// The items (blank or comma separated) of a line.
+std::vector<std::string> items_of(std::string line) {
+  std::replace(line.begin(), line.end(), ',', ' ');
+  std::istringstream w(line);
+  std::vector<std::string> items;
+  for (std::string item; w >> item;) items.push_back(item);
+  return items;
+}
+
+// The line of a dataset file that holds item k (from 1) of the values of
+// its last step (nflags status flags before them), or 0 when not found.
+int value_line(const std::vector<std::string>& lines, int nflags, long k) {
+  long seen = -static_cast<long>(nflags);
+  for (std::size_t i = last_step(lines) + 1; i < lines.size(); ++i)
+    for (std::size_t j = 0, n = items_of(lines[i]).size(); j < n; ++j)
+      if (++seen == k) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+// A wet/dry state of the file is 0 (dry) or 1 (wet).
+void check_wet_flags(Model& m, const SCALDATTYPE& d, const std::string& path, int n) {
+  for (int i = 1; i <= n; ++i) {
+    const float v = d.val(i, d.ntimes);
+    if (v == 0.0f || v == 1.0f) continue;
+    std::vector<std::string> lines;
+    read_text_lines(path, lines);
+    const int line = value_line(lines, d.istat == 1 ? d.nd : 0, i);
+    DIAG_PRINT_ERROR(m, "Invalid wet/dry state in a hot-start file: " + path,
+                     "  Line " + std::to_string(line) + ": value " + std::to_string(i) + " of the last time step is " +
+                         in_number_text(v),
+                     "  A wet/dry state is 0 (dry) or 1 (wet).");
+  }
+}
+
+// The number of values an item of a step stands for: 1, or r for a repeat
+// r*value; 0 when the item is no value (a word, a "/").
+long item_values(const std::string& item) {
+  std::string value = item;
+  long r = 1;
+  if (const auto star = item.find('*'); star != std::string::npos) {
+    const std::string count = item.substr(0, star);
+    if (count.empty() || !all_digits(count)) return 0;
+    r = count.size() > 12 ? std::numeric_limits<long>::max() / 2 : std::stol(count);
+    value = item.substr(star + 1);
+    if (value.empty()) return r;
+  }
+  ListReader reader(value);
+  double v = 0.0;
+  return reader.read(v) == ReadStatus::ok ? r : 0;
 }
 
 }  // namespace
+
+void hot_sup_check_values(Model& m, const std::string& path, const DAT_HEADER& d, int ncomp) {
+  std::vector<std::string> lines;
+  if (!read_text_lines(path, lines)) return;  // read once already
+  const long want = (d.istat == 1 ? d.nd : 0) + static_cast<long>(d.nd) * ncomp;
+  long have = 0;
+  for (std::size_t i = last_step(lines) + 1; i < lines.size(); ++i) {
+    const auto items = items_of(lines[i]);
+    if (!items.empty() && items[0] == "ENDDS") break;
+    for (const auto& item : items) {
+      const long k = item_values(item);
+      if (k > 0 && have + k <= want) {
+        have += k;
+        continue;
+      }
+      DIAG_PRINT_ERROR(m, "Problem reading a hot-start dataset file: " + path,
+                       "  Line " + std::to_string(i + 1) + ": " + lines[i].substr(0, 100),
+                       k == 0 ? "  \"" + item.substr(0, 40) + "\" is no value."
+                              : "  The last time step holds more than its " + std::to_string(want) + " values (ND " +
+                                    std::to_string(d.nd) + (ncomp > 1 ? ", two components each" : "") +
+                                    (d.istat == 1 ? ", with status flags" : "") + ").");
+    }
+  }
+}
+
+void hot_sup_check_time(Model& m, const DAT_HEADER& d, const std::string& path) {
+  same_time(m, last_hours(m, d), path);
+}
+
+std::vector<HotSupLine> hot_sup_lines(Model& m, const std::string& supfile) {
+  std::vector<HotSupLine> out;
+  int nline = 0;
+  for (const auto& line : lines_of(m, supfile)) {
+    ++nline;
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first != "DATA" && first != "STATE") continue;  // SUPER, SCAT2D and lines of other readers
+    ListReader r(line);
+    std::string keyword, path;
+    r.read(keyword);
+    if (keyword != first || !ListReader::succeeded(r.read(path)) || rtrim(path).empty())
+      DIAG_PRINT_ERROR(m, "Invalid line in the hot-start super file: " + supfile,
+                       "  Line " + std::to_string(nline) + ": " + line.substr(0, 100),
+                       "  A " + first + " line names its file, in quotes.");
+    out.push_back({first, std::string(rtrim(path)), nline});
+  }
+  return out;
+}
 
 HotKindText hot_kind_of(const std::string& path) {
   std::string_view s(path);
@@ -231,7 +356,7 @@ void HOTSTART_FILE_INIT(Model& m) {
   } else if (file_exists(hot.icfile) && FILEEXT(hot.icfile) == "sup") {
     // The state to start from is kept apart before this run's super files
     // are started afresh: it may be one of them.
-    write_lines(m, kIcCopy, lines_of(hot.icfile), false);
+    write_lines(m, kIcCopy, lines_of(m, hot.icfile), false);
     hot.icfile = kIcCopy;
   }
   const std::string casename(rtrim(m.run.casename));
@@ -271,12 +396,12 @@ void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix_in) {
   hot_write_sup_carried(m, stage);
 
   std::vector<std::string> listed;
-  for (const auto& l : lines_of(prefix + ".sup")) {
+  for (const auto& l : lines_of(m, prefix + ".sup")) {
     const std::string f = data_line_file(l);
     if (!f.empty()) listed.push_back(f);
   }
   std::vector<std::string> added;
-  for (const auto& l : lines_of(stage + ".sup")) {
+  for (const auto& l : lines_of(m, stage + ".sup")) {
     const std::string staged = data_line_file(l);
     if (staged.empty()) continue;
     const std::string final = prefix + staged.substr(stage.size());
@@ -302,12 +427,10 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
   bool first_conc = true;
   HotSupSeen seen;
 
-  for (const auto& line : lines_of(supfile)) {
-    ListReader r(line);
-    std::string keyword, path;
-    if (!ListReader::succeeded(r.read(keyword))) break;
-    if (keyword.rfind("DATA", 0) != 0) continue;
-    if (!ListReader::succeeded(r.read(path))) break;
+  std::vector<std::pair<std::string, float>> times;  // of the datasets that do not start the clock
+  for (const auto& entry : hot_sup_lines(m, supfile)) {
+    if (entry.keyword != "DATA") continue;
+    const std::string& path = entry.path;
     const HotKindText k = hot_kind_of(path);
     if (k.kind == HotKind::none || !kind_wanted(m, k.kind)) continue;
     const KindInfo ki = info(k.kind);
@@ -343,6 +466,7 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
     if (d == nullptr) DIAG_PRINT_ERROR(m, ki.problem + path);
     if (d->nd != n) size_error(m, path, d->nd, n, ".");
     if (d->ntimes < 1) DIAG_PRINT_ERROR(m, "The hot-start dataset holds no time step: " + path, "Cannot continue");
+    hot_sup_check_values(m, path, *d, vector ? 2 : 1);
     const int last = d->ntimes;
     if (k.kind != HotKind::flux || first_flux) DIAG_PRINT_MESSAGE(m, std::string(ki.read_message) + path);
 
@@ -355,13 +479,13 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
         if (!hot.hotpresread)
           for (int i = 1; i <= n; ++i) flow.p(i) = flow.grav * flow.eta(i);
         break;
-      case HotKind::vel:
-        for (int i = 1; i <= n; ++i) {
-          flow.u(i) = vec[0].val(i, 1, last);
-          flow.v(i) = vec[0].val(i, 2, last);
-        }
+      case HotKind::vel: {
+        // The file holds the currents in world axes.
+        const DekAxes axes = dek_axes(m);
+        for (int i = 1; i <= n; ++i) dek_to_grid(axes, vec[0].val(i, 1, last), vec[0].val(i, 2, last), flow.u(i), flow.v(i));
         hot.hotvelread = true;
         break;
+      }
       case HotKind::p:
         for (int i = 1; i <= n; ++i) {
           flow.p(i) = value(i);
@@ -370,6 +494,7 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
         hot.hotpresread = true;
         break;
       case HotKind::wet:
+        check_wet_flags(m, scal[0], path, n);
         for (int i = 1; i <= n; ++i) flow.iwet(i) = static_cast<int>(value(i));
         hot.hotwet = flow.iwet;
         hot.hotwetread = true;
@@ -412,7 +537,10 @@ void HOT_READ_SUP(Model& m, const std::string& supfile) {
       case HotKind::none: break;
     }
     if (k.kind == HotKind::eta || k.kind == HotKind::vel || k.kind == HotKind::p) check_time(m, *d, path);
+    else times.emplace_back(path, last_hours(m, *d));
   }
+  if (hot.ictime >= 0.0f)
+    for (const auto& [path, t] : times) same_time(m, t, path);
   hot_sup_sediment_fallbacks(m, seen);
   hot_read_sup_carried(m, supfile);
 }

@@ -152,7 +152,9 @@ class PropertyReader : public HotGroupSource {
     }
     return v;
   }
-  [[noreturn]] void refuse(const std::string& name, const std::string& what) override { fail(name, what); }
+  [[noreturn]] void refuse(const std::string& name, const std::string& what, int item = 0) override {
+    fail(name, what + (item > 0 ? " (value " + std::to_string(item) + ")" : std::string()));
+  }
 
  private:
   bool size_of(const std::string& name, int n) {
@@ -249,6 +251,13 @@ void write_dredge_state(Model& m, HotGroupSink& w) {
   w.floats("Placement_Total", ptot);
 }
 
+// A switch of the state is 0 (off) or 1 (on).
+void switches(HotGroupSource& r, const char* name, const std::vector<int>& v) {
+  for (std::size_t k = 0; k < v.size(); ++k)
+    if (v[k] != 0 && v[k] != 1)
+      r.refuse(name, "holds " + std::to_string(v[k]) + " where 0 or 1 is expected", static_cast<int>(k) + 1);
+}
+
 void read_dredge_state(Model& m, HotGroupSource& r) {
   auto& dr = m.dredge;
   const int nops = static_cast<int>(dr.dredge_operations.size());
@@ -264,17 +273,21 @@ void read_dredge_state(Model& m, HotGroupSource& r) {
   const auto ptot = r.floats("Placement_Total", nareas);
   // The positions index the cells of the source and placement areas (a
   // placement area that is not filled in order keeps 0).
-  auto position = [&r](const char* name, int p, int least, int most) {
+  auto position = [&r](const char* name, int p, int least, int most, std::size_t item) {
     if (p < least || p > most)
       r.refuse(name, "holds the position " + std::to_string(p) + ", outside " + std::to_string(least) + " ... " +
-                         std::to_string(most));
+                         std::to_string(most), static_cast<int>(item) + 1);
   };
   std::size_t a = 0;
   for (std::size_t k = 0; k < dr.dredge_operations.size(); ++k) {
     const auto& op = dr.dredge_operations[k];
-    position("Source_Position", spos[k], 1, std::max(1, static_cast<int>(op.src_cell.size())));
-    for (const auto& pa : op.pa) position("Placement_Position", ppos[a++], 0, pa.pa_ncells + 1);
+    position("Source_Position", spos[k], 1, std::max(1, static_cast<int>(op.src_cell.size())), k);
+    for (const auto& pa : op.pa) {
+      position("Placement_Position", ppos[a], 0, pa.pa_ncells + 1, a);
+      ++a;
+    }
   }
+  switches(r, "Active", active);
   dr.dredge_elapsed = elapsed[0];
   a = 0;
   for (std::size_t k = 0; k < dr.dredge_operations.size(); ++k) {
@@ -311,6 +324,8 @@ void read_structure_state(Model& m, HotGroupSource& r) {
   const auto open = r.ints("Gate_Open", ngc);
   const auto q = r.floats("Culvert_Discharge", s.ncv);
   const auto doubled = r.ints("Side_Velocities_Doubled", 1);
+  switches(r, "Gate_Open", open);
+  switches(r, "Side_Velocities_Doubled", doubled);
   hot.hotgateopen = open;
   for (int c = 1; c <= s.ncv; ++c) s.cv.cv_q(c) = q[static_cast<std::size_t>(c - 1)];
   s.velbnd_doubled = doubled[0] != 0;
@@ -529,13 +544,14 @@ void hot_restore_carried(Model& m) {
   hot.hotwet.deallocate();
 }
 
-void hot_restore_gradient(Model& m) {
+void hot_restore_gradient(Model& m, bool release) {
   auto& hot = m.hot;
   if (hot.hotdpx.allocated())
     for (int i = 1; i <= m.geo.ncellsD; ++i) {
       m.flow.dpx(i) = hot.hotdpx(i);
       m.flow.dpy(i) = hot.hotdpy(i);
     }
+  if (!release) return;
   hot.hotdpx.deallocate();
   hot.hotdpy.deallocate();
 }

@@ -28,8 +28,9 @@ class HotGroupSource {
   // missing or holds another count stops the run, naming the file.
   virtual std::vector<int> ints(const std::string& name, int n) = 0;
   virtual std::vector<float> floats(const std::string& name, int n) = 0;
-  // Stops the run: the property holds what this run cannot take.
-  [[noreturn]] virtual void refuse(const std::string& name, const std::string& what) = 0;
+  // Stops the run: the property holds what this run cannot take (item, from
+  // 1, the value at fault; 0 the whole property).
+  [[noreturn]] virtual void refuse(const std::string& name, const std::string& what, int item = 0) = 0;
 };
 
 // Where the carried state goes.

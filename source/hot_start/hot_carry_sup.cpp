@@ -28,13 +28,15 @@
 // continued from this form goes on exactly as the uninterrupted run, the
 // group "Remainders" holds, per dataset file suffix (p, eta, vel_X, vel_Y,
 // sal, heat, Flux1 ..., held, dpx, ...), what each cell's value loses in the
-// file: value - (the value as the file holds it).  The two are within a
-// factor of two of each other, so the difference is exact in single
-// precision and the reader's sum gives the value back bit for bit.  A file
-// without the group is read at the file's digits.
+// file: value - (the value as the reader takes it from the file).  For the
+// currents, which their file holds in world axes, that is the value the
+// reader turns back into the grid's axes from the file's two rounded
+// components.  The two are within a factor of two of each other, so the
+// difference is exact in single precision and the reader's sum gives the
+// value back bit for bit.  A file without the group is read at the file's
+// digits.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -43,13 +45,16 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "core/text_file.h"
 #include "hot_start/hot_carry.h"
 #include "hot_start/hot_lib.h"
 #include "input/in_lib.h"
+#include "input/series_checks.h"
 #include "main/subsystems.h"
 #include "output/out_dek.h"
 #include "utilities/diag_lib.h"
@@ -78,18 +83,14 @@ std::string suffix_of(const std::string& name) {
   return name;  // Flux1 ...
 }
 
-// What each value loses when written as the dataset files write it; empty
-// when nothing is lost.
-std::vector<float> written_remainders(std::span<const float> v) {
+// What each value loses on its way through a dataset file: the value less
+// the value as the reader takes it from the file; empty when nothing is lost.
+std::vector<float> remainders(std::span<const float> v, const std::vector<float>& read) {
   std::vector<float> r(v.size(), 0.0f);
   bool any = false;
-  char buf[32];
   for (std::size_t i = 0; i < v.size(); ++i) {
-    if (!std::isfinite(v[i])) continue;
-    std::snprintf(buf, sizeof buf, "%12.5E", static_cast<double>(v[i]));
-    const float held = static_cast<float>(std::strtod(buf, nullptr));
-    const float d = v[i] - held;
-    if (std::isfinite(d) && d != 0.0f) {
+    const float d = v[i] - read[i];
+    if (std::isfinite(v[i]) && std::isfinite(d) && d != 0.0f) {
       r[i] = d;
       any = true;
     }
@@ -98,11 +99,22 @@ std::vector<float> written_remainders(std::span<const float> v) {
   return r;
 }
 
+std::vector<float> written_remainders(std::span<const float> v) {
+  std::vector<float> read(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) read[i] = std::isfinite(v[i]) ? dek_as_written(v[i]) : v[i];
+  return remainders(v, read);
+}
+
 const std::string kRemainders = "Remainders";
+// The most a value written to six significant digits loses, relative to the
+// value (half a unit of the sixth digit, with room for the currents' turn to
+// world axes and back).
+constexpr float kMostLost = 2.0e-5f;
 
 struct Property {
   bool integer = false;
   std::vector<double> values;
+  std::vector<int> lines;  // of each value in the file
 };
 using Group = std::map<std::string, Property>;
 
@@ -144,6 +156,24 @@ class SupSink : public HotCarrySink {
     auto r = written_remainders(dek_values(values, n_));
     if (!r.empty()) remainders_.emplace_back(suffix, std::move(r));
   }
+  // The same for the currents, which their file holds in world axes: what
+  // each component loses against the reader's turn back to the grid's axes.
+  void current_remainders(const Array<float>& u, const Array<float>& v) {
+    const DekAxes axes = dek_axes(m_);
+    std::vector<float> ru(static_cast<std::size_t>(n_)), rv(ru.size());
+    for (int i = 1; i <= n_; ++i) {
+      float x = 0.0f, y = 0.0f;
+      dek_to_world(axes, u(i), v(i), x, y);
+      auto& a = ru[static_cast<std::size_t>(i - 1)];
+      auto& b = rv[static_cast<std::size_t>(i - 1)];
+      if (std::isfinite(x) && std::isfinite(y)) dek_to_grid(axes, dek_as_written(x), dek_as_written(y), a, b);
+      else a = u(i), b = v(i);
+    }
+    for (auto& [suffix, values, read] : {std::tuple{"vel_X", &u, &ru}, std::tuple{"vel_Y", &v, &rv}}) {
+      auto r = remainders(dek_values(*values, n_), *read);
+      if (!r.empty()) remainders_.emplace_back(suffix, std::move(r));
+    }
+  }
   void vector(const std::string& name, const Array<float>& x, const Array<float>& y, const std::string& u) override {
     field(name + "_X", x, u);
     field(name + "_Y", y, u);
@@ -181,13 +211,15 @@ class SupSink : public HotCarrySink {
 [[noreturn]] void state_error(Model& m, const std::string& file, int line, const std::string& text,
                               const std::string& why) {
   DIAG_PRINT_ERROR(m, "Invalid line in the hot-start state file: " + file,
-                   "  Line " + std::to_string(line) + ": " + text, "  " + why);
+                   "  Line " + std::to_string(line) + ": " + text.substr(0, 100), "  " + why);
 }
 
 // The groups of a state file.
 std::map<std::string, Group> read_state_file(Model& m, const std::string& file) {
-  std::ifstream in(file);
-  if (!in) DIAG_PRINT_ERROR(m, "Could not open the hot-start state file: " + file);
+  std::vector<std::string> text;
+  std::string problem;
+  if (!read_text_lines(file, text, &problem))
+    diag_file_error(m, problem, "Could not open the hot-start state file: " + file);
   std::map<std::string, Group> groups;
   Group* group = nullptr;
   Property* prop = nullptr;
@@ -195,9 +227,9 @@ std::map<std::string, Group> read_state_file(Model& m, const std::string& file) 
   bool header = false;
   int nline = 0;
   std::string line, opened;
-  while (std::getline(in, line)) {
+  for (const auto& l : text) {
     ++nline;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = l;
     if (rtrim(line).empty()) continue;
     ListReader r(line);
     if (left > 0) {
@@ -213,6 +245,7 @@ std::map<std::string, Group> read_state_file(Model& m, const std::string& file) 
       }
       std::string more;
       if (r.read(more) == ReadStatus::ok) state_error(m, file, nline, line, "One value to a line.");
+      prop->lines.push_back(nline);
       --left;
       continue;
     }
@@ -271,7 +304,14 @@ class TextGroupSource : public HotGroupSource {
     for (double x : values(name, n, false)) v.push_back(static_cast<float>(x));
     return v;
   }
-  [[noreturn]] void refuse(const std::string& name, const std::string& what) override { fail(name, what); }
+  [[noreturn]] void refuse(const std::string& name, const std::string& what, int item = 0) override {
+    const auto p = g_.find(name);
+    if (item < 1 || p == g_.end() || item > static_cast<int>(p->second.lines.size())) fail(name, what);
+    const auto k = static_cast<std::size_t>(item - 1);
+    DIAG_PRINT_ERROR(m_, "Invalid value in the hot-start state file: " + file_,
+                     "  Line " + std::to_string(p->second.lines[k]) + ": " + in_number_text(p->second.values[k]),
+                     "  Group " + name_ + ", property " + name + ", value " + std::to_string(item) + ": " + what + ".");
+  }
 
  private:
   std::vector<double> values(const std::string& name, int n, bool integer) {
@@ -297,16 +337,9 @@ class TextGroupSource : public HotGroupSource {
 class SupSource : public HotCarrySource {
  public:
   SupSource(Model& m, const std::string& supfile) : m_(m) {
-    std::ifstream in(supfile);
-    std::string line;
-    while (std::getline(in, line)) {
-      ListReader r(line);
-      std::string key, path;
-      if (!ListReader::succeeded(r.read(key))) break;
-      if (key != "DATA" && key != "STATE") continue;
-      if (!ListReader::succeeded(r.read(path))) break;
-      if (key == "DATA") data_.push_back(path);
-      else state_ = path;
+    for (const auto& e : hot_sup_lines(m, supfile)) {
+      if (e.keyword == "DATA") data_.push_back(e.path);
+      else state_ = e.path;
     }
   }
   bool field(const std::string& name, Array<float>& into) override {
@@ -327,6 +360,8 @@ class SupSource : public HotCarrySource {
       DIAG_PRINT_ERROR(m_, "Invalid initial conditions size", "  Size of dataset does not match grid.", "  File: " + path,
                        "  Values per time step: " + std::to_string(scal[0].nd) + ", cells of the grid: " +
                            std::to_string(n) + ", time steps: " + std::to_string(scal[0].ntimes));
+    hot_sup_check_values(m_, path, scal[0], 1);
+    if (m_.hot.ictime >= 0.0f) hot_sup_check_time(m_, scal[0], path);
     for (int i = 1; i <= n; ++i) {
       const float v = scal[0].val(i, scal[0].ntimes);
       if (!std::isfinite(v))
@@ -337,14 +372,24 @@ class SupSource : public HotCarrySource {
     return true;
   }
   // Adds what the dataset file of this suffix lost, when the state file
-  // keeps it.
-  void add_remainder(const std::string& suffix, Array<float>& into) {
+  // keeps it.  A remainder beyond what the file's six digits can lose of the
+  // value it holds (for a current, of the sum of its two components' sizes:
+  // other is the second component) stops the run.
+  void add_remainder(const std::string& suffix, Array<float>& into, const Array<float>* other = nullptr) {
     if (group(kRemainders) == nullptr) return;
     const auto& g = groups_.at(kRemainders);
     if (g.count(suffix) == 0) return;
     const int n = dek_count(m_);
-    const auto r = TextGroupSource(m_, state_, kRemainders, g).floats(suffix, n);
-    for (int i = 1; i <= n; ++i) into(i) += r[static_cast<std::size_t>(i - 1)];
+    TextGroupSource source(m_, state_, kRemainders, g);
+    const auto r = source.floats(suffix, n);
+    for (int i = 1; i <= n; ++i) {
+      const float d = r[static_cast<std::size_t>(i - 1)];
+      const float size = std::fabs(into(i)) + (other != nullptr ? std::fabs((*other)(i)) : 0.0f);
+      if (!(std::fabs(d) <= kMostLost * size + std::numeric_limits<float>::min()))
+        source.refuse(suffix, "more than the six digits of the dataset file can lose of its value " +
+                                  in_number_text(into(i)), i);
+      into(i) += d;
+    }
   }
   bool vector(const std::string& name, Array<float>& x, Array<float>& y) override {
     Array<float> wx = x, wy = y;
@@ -383,8 +428,7 @@ void hot_write_sup_carried(Model& m, const std::string& stage) {
   const auto& flow = m.flow;
   sink.remainder("p", flow.p);
   sink.remainder("eta", flow.eta);
-  sink.remainder("vel_X", flow.u);
-  sink.remainder("vel_Y", flow.v);
+  sink.current_remainders(flow.u, flow.v);
   if (m.sal.saltrans) sink.remainder("sal", m.sal.sal);
   if (m.heat.heattrans) sink.remainder("heat", m.heat.heat);
   hot_write_carried(m, sink);
@@ -400,8 +444,8 @@ void hot_read_sup_carried(Model& m, const std::string& supfile) {
   if (m.hot.hotpresread) src.add_remainder("p", flow.p);
   if (m.hot.hotwseread) src.add_remainder("eta", flow.eta);
   if (m.hot.hotvelread) {
-    src.add_remainder("vel_X", flow.u);
-    src.add_remainder("vel_Y", flow.v);
+    src.add_remainder("vel_X", flow.u, &flow.v);
+    src.add_remainder("vel_Y", flow.v, &flow.u);
   }
   if (m.sal.saltrans && m.sal.sal.allocated()) src.add_remainder("sal", m.sal.sal);
   if (m.heat.heattrans && m.heat.heat.allocated()) src.add_remainder("heat", m.heat.heat);

@@ -22,6 +22,7 @@
 namespace zeb {
 
 struct Model;
+struct DAT_HEADER;
 
 // ---- Settings (hot_settings.cpp) ------------------------------------------------
 // The summary lines of HOT_PRINT (first line blank).
@@ -43,6 +44,23 @@ void HOT_READ_KOVA(Model& m);
 // in a KOVA file, its name in a DEK file).
 void hot_check_state_time(Model& m, const std::string& file, const std::string& dataset, bool unread, float time);
 void HOT_READ_SUP(Model& m, const std::string& supfile);
+// The DATA and STATE lines of a DEK super file, in order: the keyword, the
+// file named and the line number.  Blank lines and lines of other kinds
+// (SUPER, SCAT2D, ...) are passed over; a DATA or STATE line that names no
+// file stops the run, naming the super file and the line.
+struct HotSupLine {
+  std::string keyword, path;
+  int line = 0;
+};
+std::vector<HotSupLine> hot_sup_lines(Model& m, const std::string& supfile);
+// Every dataset of a DEK state bears the state's time (ictime): one of
+// another time stops the run, naming its file.
+void hot_sup_check_time(Model& m, const DAT_HEADER& d, const std::string& path);
+// The last step of a dataset file of the state holds no more values than its
+// ND line gives (ncomp components each, status flags before them when its
+// TS line says so) and no item that is no value (a word, a "/"): either
+// stops the run, naming the file and the line.
+void hot_sup_check_values(Model& m, const std::string& path, const DAT_HEADER& d, int ncomp);
 void HOT_READ_DAT(Model& m);
 
 // What a DEK hot-start dataset file holds, from its file name: the kind
@@ -90,8 +108,9 @@ void hot_write_kova_carried(Model& m, const std::string& file, const std::string
 void hot_read_kova_carried(Model& m, const std::string& file, const std::string& base);
 void hot_restore_carried(Model& m);
 // The pressure gradient the file keeps, put in place for the first face
-// levels of the continued run.
-void hot_restore_gradient(Model& m);
+// levels of the continued run and, once those are built, again for its first
+// iteration; release: the kept copy is dropped.
+void hot_restore_gradient(Model& m, bool release);
 // The dummy cells as the file keeps them: before the restored state becomes
 // the previous time level, and again once the start state is complete.
 void hot_restore_dummy_cells(Model& m);

@@ -197,6 +197,12 @@ void HOT_READ_KOVA(Model& m) {
     const std::string path = base + "Wet";
     READSCALLASTH5(m, file, path, nsteps, work, reftime, time, status);
     if (status >= 0) {
+      // (A state of a mesh keeps node values, which may lie between.)
+      for (int i = 1; i <= geo.ncells; ++i)
+        if (!(work(i) >= 0.0f && work(i) <= 1.0f))
+          DIAG_PRINT_ERROR(m, "Invalid wet/dry state in a hot-start file: " + file,
+                           "  Path: " + path + ", cell " + std::to_string(i) + ": " + in_number_text(work(i)),
+                           "  A wet/dry state is 0 (dry) or 1 (wet).");
       hot.hotwetread = true;
       DIAG_PRINT_MESSAGE(m, " Read wet/dry states: " + path);
       for (int i = 1; i <= n; ++i) flow.iwet(i) = static_cast<int>(work(i));

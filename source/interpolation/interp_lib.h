@@ -27,11 +27,14 @@
 // (nmaxfaces, ncellsD), node fields (nnodes), node vectors (2, nnodes).
 #pragma once
 
+#include <vector>
+
 #include "core/array.h"
 
 namespace zeb {
 
 struct Model;
+struct BNDSTR_TYPE;
 
 // ---- Set-up --------------------------------------------------------------
 // fintp, and on meshes the inverse-area cell-to-node weights cell2nodecoef.
@@ -93,7 +96,8 @@ void INTERP_SCAL_NODE2FACE(const Model& m, const Array<float>& nodeval, Array<fl
 // (three entries each); stops the run when they do not sum to 1.
 void INTERP_COEF_TRI(Model& m, float xi, float yi, const float* xt, const float* yt, float* w);
 
-// The cosine taper of an outside point at distance d: 1 at d = 0, 0 from dmax on.
+// The cosine taper of an outside point at distance d: 1 at d = 0, 0 from dmax
+// on; 0 everywhere when dmax is 0 or less (no extrapolation).
 float interp_taper(float d, float dmax);
 
 // Triangle mesh to points: ids (4, n) = (3, nodes) inside the first
@@ -152,6 +156,75 @@ void interp_apply_tel2pts(const Array<int, 2>& ids, const Array<float, 2>& w, co
 void interp_apply_cart2pts(const Array<int, 2>& ids, const Array<float, 2>& w, const Array<float, 2>& src,
                            Array<float>& out);
 
+// ---- Flow cells and the wave grid --------------------------------------------
+// The wave grid: nwi x nwj nodes at (xc(i), yc(j)) in its own frame (both
+// increasing), column widths dx(nwi) and row heights dy(nwj); a frame point
+// (xc, yc) lies at (x0 + xc cos a - yc sin a, y0 + xc sin a + yc cos a).
+struct InterpWaveGrid {
+  int nwi = 0, nwj = 0;
+  float xorigin = 0.0f, yorigin = 0.0f, azimuth = 0.0f;  // projected origin [m], orientation [deg]
+  const Array<float>* xc = nullptr;
+  const Array<float>* yc = nullptr;
+  const Array<float>* dx = nullptr;
+  const Array<float>* dy = nullptr;
+};
+// The coupling's wave grid of a model.
+InterpWaveGrid interp_wave_grid(const Model& m);
+
+// Flow-to-wave records per wave node: cells (0:nmax, nwi, nwj) with the kind
+// n in entry 0 and the cells in entries 1..n; weights (nmax, nwi, nwj).
+// From a Cartesian or telescoping grid (cell centres x, y over ncellsD, the
+// dummy cells included): kind 1 the coincident cell (within 1% of its size),
+// 4 a bilinear rectangle (P, E, NE, N), 3 a triangle of centres (c, a, b);
+// off the grid 0 with the nearest active cell when it lies on a boundary
+// string of bnd_list, else -1 with the nearest dummy cell, the taper in
+// weight 1.  Entries past the record are 0.
+void INTERP_COEF_TEL2CART(Model& m, const InterpTelSource& s, int ncellsD, const InterpWaveGrid& wg, float dmax,
+                          const std::vector<BNDSTR_TYPE>& bnd_list, Array<int, 3>& cells, Array<float, 3>& weights);
+// A mesh as the mesh-to-wave builder reads it (centres projected).
+struct InterpMeshSource {
+  int ncells = 0, nnodes = 0, nmaxcellnode = 0;
+  const Array<float>* x = nullptr;
+  const Array<float>* y = nullptr;
+  const Array<int>* ncface = nullptr;
+  const Array<int, 2>* cell2cell = nullptr;
+  const Array<int>* nncell = nullptr;
+  const Array<int, 2>* node2cell = nullptr;   // (nmaxcellnode, nnodes)
+};
+InterpMeshSource interp_mesh_source(const Model& m);
+// From a mesh: n = 1 a matching cell centre (within 0.1 sqrt(areamin) in x
+// and y), 3 a triangle of centres, np the polygon of the active cells around
+// a mesh node (INTERP_COEF_POLY weights), or 1 with the nearest active cell
+// and the taper.  Prints the running count of each outcome and writes
+// "Poly2cart.xyz" (X, Y, outcome 1..4 per node) in the working folder.
+void INTERP_COEF_POLY2CART(Model& m, const InterpMeshSource& s, const InterpWaveGrid& wg, float dmax,
+                           Array<int, 3>& cells, Array<float, 3>& weights);
+// Inverse-distance weights w(0..np-1) of the polygon points xp, yp at
+// (xi, yi), distances taken in the polygon's box scaled to the unit square
+// (an axis without extent drops out), each at least 1e-6; w(np..nmax-1) = 0.
+void INTERP_COEF_POLY(Model& m, float xi, float yi, int nmax, int np, const float* xp, const float* yp, float* w);
+
+// Appliers over every wave node, in the flow grid's orientation:
+//   n > 0   phiw = sum w_k phi_k / sum w_k over the wet cells, or fill when
+//           those weights add up to 1e-6 or less;
+//   n = 0   with mode <= 0 nothing; fill when the cell is dry; else mode
+//           1: t phi, 2: (1 - t) phiw + t phi, 3: phi, other: unchanged;
+//   n < 0   unchanged.
+// A vector uses one weight sum for both components.
+void INTERP_SCAL_TEL2CART(int nD, const Array<float>& phi, const Array<int>& wet, int nwi, int nwj,
+                          const Array<int, 3>& cells, const Array<float, 3>& weights, Array<float, 2>& phiw, float fill,
+                          int mode);
+void INTERP_VEC_TEL2CART(int nD, const Array<float>& phix, const Array<float>& phiy, const Array<int>& wet, int nwi,
+                         int nwj, const Array<int, 3>& cells, const Array<float, 3>& weights, Array<float, 2>& phixw,
+                         Array<float, 2>& phiyw, float fill, int mode);
+
+// Wave-to-flow records of the cells 1..n (centres x, y in the frame of the
+// origin and azimuth given) into cells (2, nD) and weights (4, nD), as the
+// appliers below read them.
+void INTERP_COEF_CART2TEL(const InterpWaveGrid& wg, int n, int nD, float xorigin, float yorigin, float azimuth,
+                          const Array<float>& x, const Array<float>& y, float dmax, Array<int, 2>& cells,
+                          Array<float, 2>& weights);
+
 // ---- Wave grid to flow cells ----------------------------------------------
 // The per-cell records of the wave-to-flow coefficients: cells (2, nD) =
 // (i, j) of the anchoring wave node, weights (4, nD) of the nodes (i,j),
@@ -165,7 +238,7 @@ void interp_apply_cart2pts(const Array<int, 2>& ids, const Array<float, 2>& w, c
 //             distance), 2: (1 - t) phi + t phiw, 3: phiw, other: unchanged;
 //   one index positive and the other not: unchanged.
 // A vector keeps the wave grid's orientation; one weight sum serves both
-// components.
+// components.  An unallocated mask makes every node usable.
 void INTERP_SCAL_CART2TEL(int nwi, int nwj, const Array<float, 2>& phiw, const Array<int, 2>& mask,
                           const Array<int, 2>& cells, const Array<float, 2>& weights, int n, int nD,
                           Array<float>& phi, float fill, int mode);

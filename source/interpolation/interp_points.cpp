@@ -18,6 +18,7 @@
 #include "core/model.h"
 #include "geospatial/geo_lib.h"
 #include "interpolation/interp_lib.h"
+#include "interpolation/interp_search.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -109,15 +110,10 @@ void tel_point(Model& m, const InterpTelSource& s, const std::vector<char>& quad
   // c. The first containing cell and the triangles of centres around it.
   for (int c = 1; c <= nc; ++c) {
     if (!(2 * std::fabs(x(c) - xl) <= (*s.dx)(c) + 1e-5f && 2 * std::fabs(y(c) - yl) <= (*s.dy)(c) + 1e-5f)) continue;
-    const int nf = (*s.ncface)(c);
-    for (int k = 1; k <= nf; ++k) {
-      const int n1 = c2c(k, c), n2 = c2c(k < nf ? k + 1 : 1, c);
-      if (!active(n1) || !active(n2)) continue;
-      const float xt[3] = {x(c), x(n1), x(n2)}, yt[3] = {y(c), y(n1), y(n2)};
-      if (!INTRIANGLE(xl, yl, xt, yt)) continue;
-      float tw[3];
-      INTERP_COEF_TRI(m, xl, yl, xt, yt, tw);
-      ids(1, p) = 3, ids(2, p) = c, ids(3, p) = n1, ids(4, p) = n2;
+    int tc[3];
+    float tw[3];
+    if (interp_centre_triangle(m, c, nc, *s.ncface, c2c, x, y, xl, yl, tc, tw)) {
+      ids(1, p) = 3, ids(2, p) = tc[0], ids(3, p) = tc[1], ids(4, p) = tc[2];
       for (int j = 0; j < 3; ++j) w(j + 1, p) = tw[j];
       return;
     }
@@ -135,30 +131,12 @@ void tel_point(Model& m, const InterpTelSource& s, const std::vector<char>& quad
   w(1, p) = interp_taper(best, dmax);
 }
 
-// Cells that can start a bilinear quad: one north face, one east face, an
-// east neighbour across face 2 that has one north face and a cell across it.
-std::vector<char> quad_starts(const InterpTelSource& s) {
-  const auto& c2c = *s.cell2cell;
-  const auto& dir = *s.idirface;
-  const auto& ncface = *s.ncface;
-  auto count = [&](int c, int d) {
-    int n = 0;
-    for (int k = 1; k <= ncface(c); ++k) n += dir(k, c) == d;
-    return n;
-  };
-  std::vector<char> quad(static_cast<std::size_t>(s.ncells) + 1, 0);
-  for (int c = 1; c <= s.ncells; ++c) {
-    if (count(c, 1) != 1 || count(c, 2) != 1 || ncface(c) < 2) continue;
-    const int e = c2c(2, c);
-    if (e == 0 || e > s.ncells) continue;  // a dummy has no faces of its own to test
-    quad[static_cast<std::size_t>(c)] = count(e, 1) == 1 && c2c(1, e) > 0;
-  }
-  return quad;
-}
-
 }  // namespace
 
-float interp_taper(float d, float dmax) { return 0.5f * std::cos(kPi * std::min(d, dmax) / dmax) + 0.5f; }
+float interp_taper(float d, float dmax) {
+  if (!(dmax > 0.0f)) return 0.0f;
+  return 0.5f * std::cos(kPi * std::min(d, dmax) / dmax) + 0.5f;
+}
 
 void INTERP_COEF_TRI(Model& m, float xi, float yi, const float* xt, const float* yt, float* w) {
   const float xmin = std::min({xt[0], xt[1], xt[2]}), xmax = std::max({xt[0], xt[1], xt[2]});
@@ -205,7 +183,7 @@ InterpTelSource interp_tel_source(const Model& src) {
 
 void INTERP_COEF_TEL2PTS(Model& m, const InterpTelSource& s, int n, const Array<float>& xpts,
                          const Array<float>& ypts, float dmax, Array<int, 2>& ids, Array<float, 2>& w) {
-  const std::vector<char> quad = quad_starts(s);
+  const std::vector<char> quad = interp_quad_starts(s, false);
   ids.fill(0);
   w.fill(0.0f);
   for (int p = 1; p <= n; ++p) {
@@ -218,7 +196,7 @@ void INTERP_COEF_TEL2PTS(Model& m, const InterpTelSource& s, int n, const Array<
 void INTERP_COEF_TEL2TEL(Model& m, const InterpTelSource& s, float xorigin, float yorigin, float azimuth,
                          const Array<float>& xt, const Array<float>& yt, int nlist, const Array<int>& list,
                          float dmax, Array<int, 2>& ids, Array<float, 2>& w) {
-  const std::vector<char> quad = quad_starts(s);
+  const std::vector<char> quad = interp_quad_starts(s, false);
   ids.fill(0);
   w.fill(0.0f);
   for (int j = 1; j <= nlist; ++j) {
@@ -260,52 +238,16 @@ void INTERP_COEF_CART2PTS(Model&, int ni, int nj, float xorigin, float yorigin, 
                           float dmax, Array<int, 2>& ids, Array<float, 2>& w) {
   ids.fill(0);
   w.fill(0.0f);
+  InterpWaveGrid g;
+  g.nwi = ni, g.nwj = nj, g.xorigin = xorigin, g.yorigin = yorigin, g.azimuth = azimuth;
+  g.xc = &xc, g.yc = &yc, g.dx = &dx, g.dy = &dy;
+  const WaveGridLocator loc(g);
   for (int p = 1; p <= n; ++p) {
-    float xl, yl;
+    float xl, yl, wp[4];
     to_local(xorigin, yorigin, azimuth, xpts(p), ypts(p), xl, yl);
-    auto set = [&](int i, int j, float w1) {
-      ids(1, p) = i, ids(2, p) = j;
-      w(1, p) = w1;
-    };
-    bool done = false;
-    // a. Exact hit.
-    for (int i = 1; i <= ni && !done; ++i)
-      for (int j = 1; j <= nj && !done; ++j)
-        if (distance(xc(i) - xl, yc(j) - yl) <= 0.001f) set(i, j, 1.0f), done = true;
-    // b. Bilinear box of four centres.
-    for (int i = 1; i < ni && !done; ++i)
-      for (int j = 1; j < nj && !done; ++j) {
-        if (!(xc(i) <= xl && xl <= xc(i + 1) && yc(j) <= yl && yl <= yc(j + 1))) continue;
-        const float s = std::clamp((xl - xc(i)) / (xc(i + 1) - xc(i)), 0.0f, 1.0f);
-        const float t = std::clamp((yl - yc(j)) / (yc(j + 1) - yc(j)), 0.0f, 1.0f);
-        ids(1, p) = i, ids(2, p) = j;
-        w(1, p) = (1 - s) * (1 - t);
-        w(2, p) = s * (1 - t);
-        w(3, p) = s * t;
-        w(4, p) = t * (1 - s);
-        done = true;
-      }
-    // c. Inside a cell: the half cells along the edge.
-    for (int i = 1; i <= ni && !done; ++i)
-      for (int j = 1; j <= nj && !done; ++j)
-        if (dx(i) >= 2 * std::fabs(xl - xc(i)) && dy(j) >= 2 * std::fabs(yl - yc(j))) set(i, j, 1.0f), done = true;
-    // d. Outside: the nearest cell of the outer ring.
-    if (!done) {
-      float best = 1e25f;
-      int bi = 0, bj = 0;
-      auto consider = [&](int i, int j) {
-        const float d = distance(xc(i) - xl, yc(j) - yl);
-        if (d < best) best = d, bi = i, bj = j;
-      };
-      for (int j = 1; j <= nj; ++j) consider(1, j), consider(ni, j);
-      for (int i = 1; i <= ni; ++i) consider(i, 1), consider(i, nj);
-      set(-bi, -bj, interp_taper(best, dmax));
-    }
-    if (p % 2000 == 0) {
-      char b[32];
-      std::snprintf(b, sizeof b, "%6.2f", 100.0 * p / n);
-      console_line(std::string("  Percent complete: ") + b);
-    }
+    loc.locate(xl, yl, dmax, true, ids(1, p), ids(2, p), wp);
+    for (int k = 0; k < 4; ++k) w(k + 1, p) = wp[k];
+    if (p % 2000 == 0) interp_percent_line(100.0 * p / n);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "sediment/sed_step.h"
 #include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
+#include "waves/wave_prepare.h"
 
 namespace zeb {
 
@@ -26,10 +27,8 @@ void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {
   DIAG_PRINT_ERROR(m, "The explicit flow solver is not available in this version of ZEB2D.",
                    "  Use SOLUTION_SCHEME IMPLICIT.");
 }
-void ZEB_WAVE(Model& m) {
-  DIAG_PRINT_ERROR(m, "The spectral wave model is not available in this version of ZEB2D.",
-                   "  Waves-only runs cannot be made yet.");
-}
-void ZEB_WAVE_INLINE(Model& m) { ZEB_WAVE(m); }
+
+// The grid fields of a wave pass in its local frame are not laid out yet.
+void wave_prepare_grid(Model&) {}
 
 }  // namespace zeb

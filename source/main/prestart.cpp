@@ -366,7 +366,7 @@ void PRESTART(Model& m) {
   flow_start_state(m, &stencil_flags, hot.coldstart ? nullptr : &hot.hotwet, hot.hotwetread);
   if (!hot.coldstart) {
     hot_restore_carried(m);
-    hot_restore_gradient(m);
+    hot_restore_gradient(m, false);
   }
   // A continued run holds the velocities beside gates and weirs doubled, as
   // the step it continues left them; that step's last iteration took its
@@ -375,6 +375,13 @@ void PRESTART(Model& m) {
   const bool doubled = !hot.coldstart && hot.hotsidedoubled;
   if (doubled) struct_velbnd_scale(m, 0.5f);
   FLOW_GRAD_INTERP(m);
+  // The face levels at walls and inflow faces extrapolate with the gradient
+  // the file keeps, and the gradient rebuilt from them would be one pass more
+  // of that recurrence than the uninterrupted run made: it moves the last
+  // bits of the gradient (along a symmetric basin, its rounding noise), and
+  // an iteration stopped at the rounding floor carries that on.  The first
+  // iteration starts from the kept gradient, as the uninterrupted one does.
+  if (!hot.coldstart) hot_restore_gradient(m, true);
   if (hot.coldstart || !hot.hotfluxread) FLOW_CONVFLUX(m);
   FRIC_EVAL(m);
   FLOW_EDDYVIS(m);

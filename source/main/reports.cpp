@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -93,6 +94,7 @@ void SIM_END_PRINT(Model& m) {
   auto d = clock_date();
   const double elapsed = TIME_JUL(d) - com.clockstart;
   const double cpu = TIME_CPU() - com.cpustart;
+  {
   ReportBlock out(m);
   out.line("");
   out.line(" " + std::string(33, '*'));
@@ -105,6 +107,18 @@ void SIM_END_PRINT(Model& m) {
   }
   out.line("  - CPU time:   " + TIME_SEC2STR(m, cpu));
   out.line(" " + std::string(33, '*'));
+  }  // the block is written here
+  // The work of the implicit steps, on the screen only (no log line).
+  if (m.flow.stepwork.steps > 0) console_line(step_work_text(m));
+}
+
+std::string step_work_text(const Model& m) {
+  const auto& w = m.flow.stepwork;
+  const double n = static_cast<double>(w.steps);
+  char buf[160];
+  std::snprintf(buf, sizeof buf, " Flow steps: %ld, outer iterations per step %.2f (max %d), solver iterations per step %.1f (max %d)",
+                w.steps, w.outer / n, w.outer_max, w.solver / n, w.solver_max);
+  return buf;
 }
 
 void ZEB_PRINT(Model& m) {

@@ -38,6 +38,18 @@ enum class DekFile { solution, hot_start };
 
 // The number of points of the model's DEK files: ncellsD in debug mode, else ncells.
 int dek_count(const Model& m);
+// The turn from the grid's axes to the world axes of the files: the cosine
+// and sine of the azimuth, in single precision as the writers take them.
+struct DekAxes {
+  float ca = 1.0f, sa = 0.0f;
+};
+DekAxes dek_axes(const Model& m);
+// A vector of the grid's axes in the world axes a vector file holds (x, y),
+// and a vector of the file back in the grid's axes.
+void dek_to_world(const DekAxes& a, float u, float v, float& x, float& y);
+void dek_to_grid(const DekAxes& a, float x, float y, float& u, float& v);
+// A finite value as a dataset file holds it: its 1PE12.5 text read back.
+float dek_as_written(float v);
 // The prefix of the DEK solution files: card-file directory + "ASCII_Solutions/" + case name.
 std::string dek_prefix(const Model& m);
 // The first n values of a cell array, as the dataset writers take them.

@@ -7,6 +7,7 @@
 // the number of steps the file holds.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -246,12 +247,32 @@ void WRITE_SUP_FILE(Model& m, std::string_view prefix) {
   m.out.dek_listed[sup].clear();
 }
 
+DekAxes dek_axes(const Model& m) {
+  const float a = m.geo.azimuth * 0.017453292f;
+  return {std::cos(a), std::sin(a)};
+}
+
+void dek_to_world(const DekAxes& a, float u, float v, float& x, float& y) {
+  x = u * a.ca - v * a.sa;
+  y = u * a.sa + v * a.ca;
+}
+
+void dek_to_grid(const DekAxes& a, float x, float y, float& u, float& v) {
+  u = x * a.ca + y * a.sa;
+  v = y * a.ca - x * a.sa;
+}
+
+float dek_as_written(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%12.5E", static_cast<double>(v));
+  return static_cast<float>(std::strtod(buf, nullptr));
+}
+
 void WRITE_XY_FILE(Model& m, std::string_view prefix, std::string_view name) {
   const auto& geo = m.geo;
   const std::string file = trimmed(prefix) + ".xy";
   const int n = dek_count(m);
-  const float a = geo.azimuth * 0.017453292f;
-  const float ca = std::cos(a), sa = std::sin(a);
+  const auto [ca, sa] = dek_axes(m);
   TextOut out(m, file, "w");
   out.line("SCAT2D");
   out.line("BEGSET");
@@ -296,8 +317,7 @@ void WRITE_VEC_DAT_FILE(Model& m, std::string_view prefix, std::string_view dsna
   std::string datfile, mode;
   const bool fresh = open_dataset(m, trimmed(prefix), shortname, kind, datfile, mode);
   const int count = static_cast<int>(u.size());
-  const float a = m.geo.azimuth * 0.017453292f;
-  const float ca = std::cos(a), sa = std::sin(a);
+  const DekAxes axes = dek_axes(m);
   TextOut out(m, datfile, mode.c_str());
   if (fresh) {
     out.line("DATASET");
@@ -309,7 +329,11 @@ void WRITE_VEC_DAT_FILE(Model& m, std::string_view prefix, std::string_view dsna
     out.line("TIMEUNITS hours");
   }
   out.line(step_line("0", m.com.timehrs));
-  for (std::size_t i = 0; i < u.size(); ++i) out.pair(u[i] * ca - v[i] * sa, u[i] * sa + v[i] * ca);
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    float x = 0.0f, y = 0.0f;
+    dek_to_world(axes, u[i], v[i], x, y);
+    out.pair(x, y);
+  }
   out.line("ENDDS");
   out.close();
 }

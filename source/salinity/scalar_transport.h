@@ -418,13 +418,16 @@ void imp(Model& m) {
   DIAG_PRINT_MESSAGE(m, T::heading);
   com.rsnorm[4] = 100.0f;
   const int nd = geo.ncellsD;
+  const int nc = geo.ncells;
+#pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
   for (int i = 1; i <= nd; ++i) work(i) = c(i);
 
   const int maxit = T::maxit(s);
   const float tol = T::tol(s);
   int j = 1;
   for (; j <= maxit; ++j) {
-    for (int i = 1; i <= geo.ncells; ++i) flow.su(i) = S(i);
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+    for (int i = 1; i <= nc; ++i) flow.su(i) = S(i);
     if (kind == DefcorKind::hlpa || kind == DefcorKind::gamma) {
       if (kind == DefcorKind::hlpa) DEFCORHLPA(m, c, flow.su);
       else DEFCORGAMMA(m, psi, c, flow.su);

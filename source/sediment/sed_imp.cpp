@@ -78,6 +78,7 @@ void sed_defcor(Model& m, int ks) {
   if (kind == DefcorKind::none) return;
   const int n = m.geo.ncellsD;
   auto& c = sed.wrkc;
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) c(i) = sed.Ctk(i, ks);
   const FaceFunction psi = adv_face_function(adv);
   if (kind == DefcorKind::hlpa) {
@@ -88,6 +89,7 @@ void sed_defcor(Model& m, int ks) {
     DEFCORGAMMA(m, psi, c, flow.su);
     return;
   }
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
     sed.wrkgx(i) = sed.dCtkx(i, ks);
     sed.wrkgy(i) = sed.dCtky(i, ks);
@@ -101,13 +103,16 @@ void sed_defcor(Model& m, int ks) {
 void sed_after_solve(Model& m, int ks) {
   auto& sed = m.sed;
   const int n = m.geo.ncellsD, ncells = m.geo.ncells;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     sed.Ctk(i, ks) = std::min(std::max(sed.Ctk(i, ks), 0.0f), sed.capmax);
     sed.rsct(i) = std::min(sed.rsct(i), sed.rscell(i));
   }
   auto& c = sed.wrkc;
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) c(i) = sed.Ctk(i, ks);
   DER_GRAD_EVAL(m, m.der.gcoef_wet, m.der.ilimiter, c, sed.wrkgx, sed.wrkgy);
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
     sed.dCtkx(i, ks) = sed.wrkgx(i);
     sed.dCtky(i, ks) = sed.wrkgy(i);
@@ -215,6 +220,7 @@ void SED_IMP(Model& m) {
   while (sed.itersed <= sed.maxitsed) {
     sed.rsctk = 0.0f;
     sed.rspbk = 0.0f;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
     for (int i = 1; i <= ncells; ++i) sed.rsct(i) = 0.0f;
     for (int ks = 1; ks <= sed.nsed; ++ks) {
       COEFFSOURCESINK_C(m, coef, ks);

@@ -185,7 +185,9 @@ void ICCGSTAB5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv,
 
   // 5. BiCGSTAB iterations (bet = rho, om = beta, gam = alpha, alf = omega).
   float alf = 1.0f, gam = 1.0f, beto = 1.0f;
+  m.solv.lastcycles = 0;
   for (int it = 1; it <= maxit; ++it) {
+    m.solv.lastcycles = it;
     const float bet = fivepoint::cell_sum(n, [&](int i) { return r[i] * r0[i]; });
     const float om = div_or_zero(bet * gam, alf * beto + 1e-20f);
     beto = bet;

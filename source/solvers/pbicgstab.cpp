@@ -45,7 +45,9 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
   for (int i = 0; i < nD; ++i) y[i] = 0.0f;
 
   float rho_prev = 1.0f, alpha = 1.0f, omega = 1.0f;
+  solv.lastcycles = 0;
   for (int it = 1; it <= maxit && n > 0; ++it) {
+    solv.lastcycles = it;
     const float rho = ADBK(n, r, rhat);
     if (rho == 0.0f || !std::isfinite(rho)) return;
     const float beta = (rho * alpha) / (omega * rho_prev + kTiny);

@@ -116,8 +116,11 @@ struct SOLV_DEF {
   Wavefront wave;
 
   // ---- Work done by the last solve (profiling; no solver reads them back)
-  int lastcycles = 0;    // GMRES restart cycles; iterations of SIP5 and ICCG5
+  int lastcycles = 0;    // GMRES restart cycles; iterations of SIP5, ICCG5, ICCGSTAB5, PBICGSTAB
   int lastproducts = 0;  // GMRES Krylov steps (preconditioned operator products)
+  // Iterations of the last SOLVE: Krylov steps of GMRES, iterations of the
+  // BiCGSTAB, SIP and ICCG solvers, sweeps asked of the Gauss-Seidel family.
+  int lastiters = 0;
 };
 
 }  // namespace zeb

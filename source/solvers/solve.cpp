@@ -117,6 +117,19 @@ void call_solver(Model& m, const SolverChoice& c, const FaceCoef& acoef, const C
   }
 }
 
+// The iterations the solve just made (SOLV_DEF::lastiters).
+int solver_iterations(const SolverChoice& c, const SOLV_DEF& solv) {
+  switch (c.kind) {
+    case SolverKind::none: return 0;
+    case SolverKind::gmres: return solv.lastproducts;
+    case SolverKind::bicgstab:
+    case SolverKind::sip:
+    case SolverKind::iccg:
+    case SolverKind::iccgstab: return solv.lastcycles;
+    default: return c.maxit;
+  }
+}
+
 // Unscaled residual of active cell i: the sum of acoef*phi over its faces
 // plus su(i) minus api*phi(i); 0 for a dry cell or one with no diagonal.
 inline float cell_residual(const Model& m, const FaceCoef& acoef, const CellField& su, const CellField& phi,
@@ -209,6 +222,7 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
   solv.solvstat = 1;
   const SolverChoice choice = solv_choose(m, ivar);
   call_solver(m, choice, acoef, ap, su, phi);
+  solv.lastiters = solver_iterations(choice, solv);
   if (solve_diverged(m, acoef, ap, su, phi, res0sq)) solv.solvstat = 0;
 
   // 6. In debug mode: the first cell whose solution is not a number.

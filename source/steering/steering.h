@@ -41,4 +41,29 @@ void INTERP_SCAL_WAVFL(Model& m, const Array<float, 2>& phiw, Array<float>& phi)
 void INTERP_VEC_WAVFL(Model& m, const Array<float, 2>& wx, const Array<float, 2>& wy, Array<float>& fx,
                       Array<float>& fy);
 
+// Flow cells to the wave grid with the flow-to-wave coefficients, the cells'
+// wet flags, -999 where no wet cell reaches a node and the extrapolation
+// method of the nodes off the grid beside an open boundary (0 none, 1 the
+// tapered value, 2 a blend with the node's value, 3 the value).  A vector
+// keeps the flow grid's orientation.
+void INTERP_SCAL_FLWAV(Model& m, const Array<float>& phi, Array<float, 2>& phiw, int method);
+void INTERP_VEC_FLWAV(Model& m, const Array<float>& ux, const Array<float>& uy, Array<float, 2>& wx,
+                      Array<float, 2>& wy, int method);
+
+// The interpolation coefficients of the coupled run, on a model whose wave
+// grid is set (nwi, nwj, origin, azimuth, dx_wav, dy_wav): read from the
+// cache file (flwavfile, wavflfile; "Intpcoef_flwav.bin" and
+// "Intpcoef_wavfl.bin" in the working folder when unset) when it matches the
+// grids, built and saved otherwise.  Automatic distances (mode 2): twice the
+// side of the mean cell, and twice the largest wave cell side.
+void INTERP_COEF_FLWAV(Model& m);
+void INTERP_COEF_WAVFL(Model& m);
+// The wave-cell centres xc_wav, yc_wav from the widths, unless already set.
+void wave_grid_centres(Model& m);
+
+// The mean boundary water level at time t [s] over the water-level
+// boundaries (each at the middle cell of its string, ramped from its base
+// level); 0 without such boundaries.
+float TIDEVALUE(Model& m, float t);
+
 }  // namespace zeb

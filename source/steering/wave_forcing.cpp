@@ -35,15 +35,24 @@ struct Diff {
   Plane g;
   const float* dxcw;  // one-based
   const float* dycw;
-  float dx(const std::vector<float>& s, int i, int j) const {
+  float dx(const float* s, int i, int j) const {
     const int ie = std::min(i + 1, g.ni), iw = std::max(i - 1, 1);
     return (s[g.at(ie, j)] - s[g.at(iw, j)]) / dxcw[i];
   }
-  float dy(const std::vector<float>& s, int i, int j) const {
+  float dy(const float* s, int i, int j) const {
     const int jn = std::min(j + 1, g.nj), js = std::max(j - 1, 1);
     return (s[g.at(i, jn)] - s[g.at(i, js)]) / dycw[j];
   }
 };
+
+// The wave grid's scratch planes, k of them, zeroed: sized at the first call
+// and reused after.
+float* scratch_planes(WAVE_WAVEGRID_DEF& wg, int k) {
+  const auto n = static_cast<std::size_t>(wg.nwi) * static_cast<std::size_t>(wg.nwj);
+  if (wg.work_wav.size() < 3 * n) wg.work_wav.resize(3 * n);
+  std::fill_n(wg.work_wav.begin(), static_cast<std::size_t>(k) * n, 0.0f);
+  return wg.work_wav.data();
+}
 
 Diff wave_diff(Model& m) {
   const auto& wg = m.wavegrid;
@@ -59,7 +68,9 @@ void STOKES_STRESS(Model& m) {
   const Diff d = wave_diff(m);
   const int ni = wg.nwi, nj = wg.nwj;
   const auto n = static_cast<std::size_t>(ni) * static_cast<std::size_t>(nj);
-  std::vector<float> sxx(n, 0.0f), sxy(n, 0.0f), syy(n, 0.0f);
+  float* const sxx = scratch_planes(wg, 3);
+  float* const sxy = sxx + n;
+  float* const syy = sxy + n;
   for (int j = 1; j <= nj; ++j) {
     for (int i = 1; i <= ni; ++i) {
       const float h = fw.h_wav(i, j), H = wg.whgt_wav(i, j), T = wg.wper_wav(i, j);
@@ -91,7 +102,9 @@ void WAVE_RAD_STRESS(Model& m) {
   const Diff d = wave_diff(m);
   const int ni = wg.nwi, nj = wg.nwj;
   const auto n = static_cast<std::size_t>(ni) * static_cast<std::size_t>(nj);
-  std::vector<float> sxx(n, 0.0f), sxy(n, 0.0f), syy(n, 0.0f);
+  float* const sxx = scratch_planes(wg, 3);
+  float* const sxy = sxx + n;
+  float* const syy = sxy + n;
   const bool team = static_cast<long>(n) > kParallelMinItems;
 #pragma omp parallel if (team)
   {
@@ -128,7 +141,7 @@ void WAVE_DISSIPATION(Model& m) {
   const Diff d = wave_diff(m);
   const int ni = wg.nwi, nj = wg.nwj;
   const auto n = static_cast<std::size_t>(ni) * static_cast<std::size_t>(nj);
-  std::vector<float> flux(n, 0.0f);
+  float* const flux = scratch_planes(wg, 1);
   const bool team = static_cast<long>(n) > kParallelMinItems;
 #pragma omp parallel if (team)
   {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/array.h"
 
@@ -28,6 +29,9 @@ struct WAVE_WAVEGRID_DEF {
   Array<float, 2> wbrk_wav;                    // breaking field [-]
   Array<float, 2> wdiss_wav;                   // wave-breaking dissipation D_w [W/m^2]; the roller replaces it
   Array<float, 2> wavestrx_wav, wavestry_wav;  // wave forcing over water density [m^2/s^2]; the roller adds to it
+  // Scratch planes of the stress and energy-flux routines (three of nwi x nwj),
+  // sized at their first call and kept, so later calls allocate nothing.
+  std::vector<float> work_wav;
 
   // ---- Wave-to-flow coefficients, one record per flow cell (ncellsD), built
   // once by the coupling set-up: the anchoring wave node (i, j), negated for a

@@ -220,6 +220,15 @@ TEST(BadDataset, StopsAtSetUpNamingTheFileAndWhatIsWrong) {
         "Cell 1: depth 2.09997 m, speed inf m/s (u 1e+38, v 1e+38)"},
        false,
        kContinued},
+      {"hot start with a wet/dry state of 2",
+       kRestart,
+       hot_state({}, [](const std::string& f) {
+         write_kova_dataset(f, false, "Datasets/Wet", 1, {{12.0, std::vector<float>(kBasinCells, 2.0f)}});
+       }),
+       {"Invalid wet/dry state in a hot-start file: AutoHotStart.h5", "Path: Datasets/Wet, cell 1: 2",
+        "A wet/dry state is 0 (dry) or 1 (wet)."},
+       false,
+       kContinued},
       {"hot start of another grid's size",
        kRestart,
        hot_state({.cells = 12}),

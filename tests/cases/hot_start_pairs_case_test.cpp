@@ -10,8 +10,8 @@
 // Measured: the dredge case without sediment, the drying shore and the
 // lagoon with its gate, weir and culvert end bit for bit alike, the dredge
 // case with sediment within 2e-6; in the DEK ASCII form, whose state file
-// keeps what the six-digit dataset files lose, the dredge case bit for bit
-// and the lagoon within 3e-5 (1.6e-4 in its dummy cells).
+// keeps what the six-digit dataset files lose, the dredge case and the
+// lagoon bit for bit as well, the shore on a turned grid within 2e-6.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,9 +44,10 @@ constexpr double kTolerance = 1e-5;  // relative
 // east shore for five hours, then turns within an hour into an east wind
 // that drives it back: the split falls during the retreat, with cells at
 // the shore dry (checked) and cells at the water's edge wetting and drying.
-std::string shore_grid() {
+std::string shore_grid(double angle) {
   std::string g =
-      "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
+      "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE " + std::to_string(angle) +
+      "\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
       "GRID_NUMBER_CELLS_X 20\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X_BEGIN\n";
   for (int i = 0; i < 20; ++i) g += "200.0\n";
   g += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n";
@@ -57,8 +58,14 @@ std::string shore_grid() {
   return g + "GRID_DEPTHS_END\n";
 }
 
-void make_shore(const std::string& dir) {
-  write_file(dir + "/shore.cart", shore_grid());
+void make_shore(const std::string& dir, double angle) {
+  write_file(dir + "/shore.cart", shore_grid(angle));
+  // A point of the grid's axes in world coordinates (the grid turned
+  // clockwise by its angle about the origin).
+  const double a = angle * std::acos(-1.0) / 180.0;
+  auto world = [a](double x, double y) {
+    return std::to_string(x * std::cos(a) + y * std::sin(a)) + " " + std::to_string(y * std::cos(a) - x * std::sin(a));
+  };
   write_file(dir + "/speed.xys", "XYS 1 4 \"wind speed [m/s]\"\n0.0 20.0\n5.0 20.0\n6.0 20.0\n24.0 20.0\n");
   write_file(dir + "/dir.xys", "XYS 1 4 \"wind direction [deg]\"\n0.0 270.0\n5.0 270.0\n6.0 90.0\n24.0 90.0\n");
   write_file(dir + "/shore.zbcards",
@@ -68,7 +75,8 @@ void make_shore(const std::string& dir) {
              "WIND_SPEED_CURVE \"speed.xys\"\nWIND_DIRECTION_CURVE \"dir.xys\"\n"
              "TIME_LIST_1 1 0.0 12.0 1.0\nWSE_OUT_TIMES_LIST 1\n"
              "SAVE_POINT_LABEL \"Shore\"\nHYDRO_OUTPUT_INTERVAL 0.25 hrs\n"
-             "SAVE_POINT \"Deep\" 21 100.0 300.0 HYDRO\nSAVE_POINT \"Shore\" 35 2900.0 300.0 HYDRO\n"
+             "SAVE_POINT \"Deep\" 21 " + world(100.0, 300.0) + " HYDRO\nSAVE_POINT \"Shore\" 35 " +
+             world(2900.0, 300.0) + " HYDRO\n"
              "TIME_SERIES_OBS_CELLS_BEGIN\n  21 \"x_100\"\n  30 \"x_1900\"\n  35 \"x_2900\"\n  40 \"x_3900\"\n"
              "ELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 600.0\nEND_PARAMETERS\n");
 }
@@ -83,6 +91,7 @@ struct Pair {
   std::string must_hold;  // a dataset or group the hot-start file must hold
   double tolerance = kTolerance;  // relative, of the end state
   bool ascii = false;  // the hot starts in DEK ASCII form (ASCII_HotStart/)
+  double grid_angle = 0.0;  // of the shore fixture's grid [deg]
 };
 
 // The card file with its run length and added cards.
@@ -170,7 +179,9 @@ std::string compare_sup_states(const std::string& dir_a, const std::string& dir_
       "  if x.shape != y.shape: return 'shape'\n"
       "  return np.abs(x - y).max() / max(np.abs(x).max(), 1e-30) if x.size else 0.0\n"
       "def whole(d, f, st):\n"
-      "  # The file's values plus what the state file keeps of their rounding.\n"
+      "  # The file's values plus what the state file keeps of their rounding\n"
+      "  # (that of the currents belongs to the grid's axes, the file's to the\n"
+      "  # world's: the two compared states are summed alike).\n"
       "  v = dat(os.path.join(d, f)); s = f[f.rfind('_') + 1:-4]\n"
       "  if s == 'vel' and 'Remainders/vel_X' in st:\n"
       "    v = v.reshape(-1, 2)[-st['Remainders/vel_X'].size:] + np.stack([st['Remainders/vel_X'], st['Remainders/vel_Y']], 1)\n"
@@ -235,7 +246,7 @@ double compare_reports(const std::string& a, const std::string& b, std::string& 
 
 void copy_case(const Pair& p, const std::string& dir) {
   if (p.example.empty()) {
-    make_shore(dir);
+    make_shore(dir, p.grid_angle);
     return;
   }
   for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + p.example))
@@ -272,14 +283,20 @@ TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
        {}, "Datasets/Dummy_Cells"},
       // As the example ships: DEK ASCII output, and the hot starts in that
       // form, whose datasets keep six significant digits; the state file
-      // keeps what each value loses, and the values compared are the sums.
-      // The continued lagoon still departs by up to 3e-5 of the currents
-      // (1.6e-4 of the small velocities of its dummy cells), for a cause not
-      // found yet (the KOVA form continues it bit for bit).
+      // keeps what each value loses, and the values compared are the sums:
+      // the continued run is the straight run bit for bit.
       {"lagoon_structures_ascii", "lagoon_structures", "lagoon_structures.zbcards", 8.0, 4.0, "",
-       {}, "state:Structures/Gate_Open", 5e-4, true},
+       {}, "state:Structures/Gate_Open", 0.0, true},
       {"channel_dredge_ascii", "channel_dredge", "channel_dredge.zbcards", 6.0, 3.0, "OUTPUT_FILE_TYPE BOTH",
-       {"DredgeDetailsOpNum_1.csv"}, "state:Dredge_Operations/Total_Dredged", kTolerance, true},
+       {"DredgeDetailsOpNum_1.csv"}, "state:Dredge_Operations/Total_Dredged", 0.0, true},
+      // The shore on a grid turned by 30 degrees: the file of the currents
+      // holds them in world axes, which the continued run turns back.  The
+      // step before the split leaves two cells at the shore flagged wet at
+      // the minimum depth with their currents cleared after the step's last
+      // velocity gradients were taken; the continued run takes the gradients
+      // afresh, in either form alike, and ends within 2e-6.
+      {"shore_turned_ascii", "", "shore.zbcards", 12.0, 9.0, "OUTPUT_FILE_TYPE BOTH",
+       {"shore_u.txt", "shore_v.txt"}, "state:Dummy_Cells/Velocity_Y", kTolerance, true, 30.0},
   };
   for (const Pair& p : pairs) {
     SCOPED_TRACE(p.name);

@@ -60,10 +60,12 @@ TEST(Program, InteractivePromptsReadPipedAnswers) {
   EXPECT_NE(r.output.find("Invalid simulation duration:"), std::string::npos) << r.output;
   EXPECT_NE(read_file(dir + "/sub/ZEB_DIAG.txt").find("Invalid simulation duration:"), std::string::npos);
 
-  // A wave file, then "none" for no card file: a waves-only run.
+  // A wave file, then "none" for no card file: a waves-only run, whose
+  // empty simulation file leaves the default names; the default option file
+  // is missing.
   r = run_zeb2d(dir, {}, "case.sim\nnone\n");
   EXPECT_NE(r.output.find("Type name of ZEB-Flow Card File\n"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("spectral wave model is not available"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("ERROR: Could not find file: options.std"), std::string::npos) << r.output;
   EXPECT_NE(r.status, 0);
 }
 

@@ -1,0 +1,187 @@
+#include "waves/wave_depth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "core/fortran_format.h"
+#include "core/list_reader.h"
+#include "core/model.h"
+#include "waves/wave_utils.h"
+
+namespace zeb {
+
+namespace {
+
+float bounded_depth(float d, int iwetopt) {
+  d = std::max(d, -20.0f);
+  if (iwetopt == 1 && d < 0.01f) d = -10.0f;
+  return d;
+}
+
+[[noreturn]] void depth_error(Model& m, const std::string& what) {
+  auto& in = m.waveglobal.units.depth;
+  wave_stop(m, "Error reading the wave depth file: " + what, "  File: " + in.name(),
+            "  Line: " + std::to_string(std::max(1L, in.line_number())));
+}
+
+// The water-level record after its header lines: niw x njw levels into etas.
+bool read_level_record(GLOBAL_INLINE& w, WaveInput& f) {
+  std::vector<float> v(static_cast<std::size_t>(w.niw) * w.njw);
+  if (f.read_values(v.data(), static_cast<long>(v.size())) != WaveRead::ok) return false;
+  std::size_t k = 0;
+  for (int j = w.njw; j >= 1; --j)
+    for (int i = 1; i <= w.niw; ++i) w.etas(i, j) = v[k++];
+  return true;
+}
+
+// A time-stamp line of a water-level record (one 8-byte real).
+bool read_stamp(WaveInput& f) {
+  std::string line;
+  if (!f.read_line(line)) return false;
+  double stamp = 0.0;
+  ListReader r(pad_to(line, 150));
+  return ListReader::succeeded(r.read(stamp));
+}
+
+}  // namespace
+
+void wave_complete_levels(Model& m) {
+  auto& w = m.waveglobal;
+  auto missing = [](float e) { return std::fabs(e) >= 900.0f; };
+  for (int i = 1; i <= w.niw; ++i)
+    for (int j = 2; j <= w.njw - 1; ++j)
+      if (missing(w.etas(i, j)) && !missing(w.etas(i, j + 1)) && !missing(w.etas(i, j - 1)))
+        w.etas(i, j) = 0.5f * (w.etas(i, j + 1) + w.etas(i, j - 1));
+  if (w.njw >= 2) {
+    for (int i = 1; i <= w.niw; ++i) {
+      if (w.dtot(i, 2) == w.dtot(i, 1)) w.etas(i, 1) = w.etas(i, 2);
+      if (w.dtot(i, w.njw - 1) == w.dtot(i, w.njw)) w.etas(i, w.njw) = w.etas(i, w.njw - 1);
+    }
+  }
+  for (int j = 1; j <= w.njw; ++j)
+    for (int i = 1; i <= w.niw; ++i) {
+      if (missing(w.etas(i, j))) w.etas(i, j) = 0.0f;
+      w.dtot(i, j) += w.etas(i, j);
+    }
+}
+
+void wave_read_depth(Model& m, WaveCopy copy) {
+  auto& w = m.waveglobal;
+  auto& in = w.units.depth;
+  const bool coupled = m.run.runmode == 3;
+  const bool log = coupled && copy == WaveCopy::inline_copy;
+
+  std::string header;
+  if (!in.read_line(header)) depth_error(m, "the file is empty");
+  int niw = 0, njw = 0;
+  float dxcell = 0.0f, dy = 0.0f;
+  ListReader r(pad_to(header, 150).substr(0, 150));
+  if (!r(niw, njw, dxcell)) depth_error(m, "the header line does not give the columns, rows and cell width");
+  if (!ListReader::succeeded(r.read(dy))) dy = 0.0f;
+  if (niw <= 0 || njw <= 0 || !(dxcell > 0.0f))
+    depth_error(m, "the columns, rows and cell width must be positive (" + std::to_string(niw) + " " +
+                       std::to_string(njw) + " " + fmt_f(dxcell, 0, 4) + ")");
+  const long cells = static_cast<long>(niw) * static_cast<long>(njw);
+  if (const long held = in.items_left(cells); held < cells)
+    depth_error(m, "the header gives " + std::to_string(niw) + " x " + std::to_string(njw) + " cells, the file holds " +
+                       std::to_string(held) + " values");
+  try {
+    wave_allocate_grid(w, niw, njw);
+  } catch (const std::bad_alloc&) {
+    depth_error(m, "a grid of " + std::to_string(niw) + " x " + std::to_string(njw) + " cells does not fit in memory");
+  }
+  w.dxcell = dxcell;
+  w.dmaxw = 0.0f;
+  w.dmax = 0.0f;
+  w.dminw = 10000.0f;
+  w.dmin = 10000.0f;
+  w.nstr367.clear();
+
+  std::vector<float> row(niw);
+  for (int j = njw; j >= 1; --j) {
+    const WaveRead got = in.read_values(row.data(), niw);
+    if (got != WaveRead::ok)
+      depth_error(m, got == WaveRead::end ? "the file ends inside row " + std::to_string(j)
+                                          : "a depth of row " + std::to_string(j) + " is not a number");
+    w.dmax = std::max(w.dmax, row[0]);
+    w.dmin = std::min(w.dmin, row[0]);
+    for (int i = 1; i <= niw; ++i) {
+      const float d = bounded_depth(row[i - 1], w.iwetopt);
+      w.dtot(i, j) = d;
+      w.dmaxw = std::max(w.dmaxw, d);
+      w.dminw = std::min(w.dminw, d);
+    }
+  }
+  w.hcalm = w.dmaxw > 3.0f ? 0.05f : 0.001f;
+  w.hcap = 0.78f * w.dmax;
+  w.depw = w.dtot;
+  w.depstr = w.dtot;
+
+  // Initial water level.
+  w.leta = EXISTFILE(w.etafile) ? 1 : 0;
+  if ((!coupled || copy == WaveCopy::standalone) && w.leta) {
+    auto& f = w.units.eta;
+    std::string title;
+    if (f.open(w.etafile) && f.read_line(title) && read_stamp(f) && read_level_record(w, f)) wave_complete_levels(m);
+    else f.close();
+  }
+  for (int j = 1; j <= njw; ++j)
+    for (int i = 1; i <= niw; ++i) w.etaw(i, j) = w.etas(i, j);
+
+  // Cell sizes.
+  std::fill(w.dxw.begin(), w.dxw.end(), dxcell);
+  std::fill(w.dyw.begin(), w.dyw.end(), dxcell);
+  if (dy != 0.0f && dy != 999.0f) {
+    std::fill(w.dyw.begin(), w.dyw.end(), dy);
+    wave_blank(m, log);
+    wave_say(m, "Constant dx=" + list_directed(dxcell), log);
+    wave_say(m, "Constant dy=" + list_directed(dy), log);
+  } else if (dy == 999.0f) {
+    wave_blank(m);
+    bool good = in.read_values(w.dxw.data(), niw) == WaveRead::ok;
+    if (good) good = in.read_values(w.dyw.data(), njw) != WaveRead::error;
+    if (!good) {
+      std::fill(w.dxw.begin(), w.dxw.end(), dxcell);
+      std::fill(w.dyw.begin(), w.dyw.end(), dxcell);
+      wave_say(m, "*** Incomplete dx dy arrays ***");
+      wave_say(m, "  So switch to square cell grid");
+    } else if (copy == WaveCopy::standalone) {
+      wave_say(m, "*** Variable dx & dy arrays ***");
+      wave_blank(m);
+    } else {
+      wave_say(m, " *** Variable dx and dy arrays ***");
+      if (log) {
+        m.log.append(m.run.dgfile, {""});
+        wave_say(m, "*** Variable dx & dy arrays ***");
+        wave_blank(m);
+      }
+    }
+  }
+  in.close();
+  w.xlenw = 0.0f;
+  w.ylenw = 0.0f;
+  for (int i = 0; i < niw; ++i) w.xlenw += w.dxw[i];
+  for (int j = 0; j < njw; ++j) w.ylenw += w.dyw[j];
+}
+
+void wave_reread_level_and_depth(Model& m) {
+  auto& w = m.waveglobal;
+  auto& f = w.units.eta;
+  if (!w.leta) {
+    for (int j = 1; j <= w.njw; ++j)
+      for (int i = 1; i <= w.niw; ++i) w.etaw(i, j) = 0.0f;
+    return;
+  }
+  // The still-water depth does not change during a run: the depths of the
+  // file, with the structure edits, are the base of the new total depth.
+  if (!f.is_open() || !read_stamp(f) || !read_level_record(w, f)) return;
+  for (int j = 1; j <= w.njw; ++j)
+    for (int i = 1; i <= w.niw; ++i) w.dtot(i, j) = w.depstr(i, j);
+  wave_complete_levels(m);
+  for (int j = 1; j <= w.njw; ++j)
+    for (int i = 1; i <= w.niw; ++i) w.etaw(i, j) = w.etas(i, j);
+}
+
+}  // namespace zeb

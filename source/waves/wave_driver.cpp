@@ -1,0 +1,254 @@
+#include "waves/wave_driver.h"
+
+#include <algorithm>
+
+#include "core/console.h"
+#include "core/fortran_format.h"
+#include "core/model.h"
+#include "core/run_stopped.h"
+#include "main/drivers.h"
+#include "utilities/diag_lib.h"
+#include "waves/wave_depth.h"
+#include "waves/wave_fields.h"
+#include "waves/wave_options.h"
+#include "waves/wave_run_files.h"
+#include "waves/wave_spectra.h"
+#include "waves/wave_structures.h"
+#include "waves/wave_utils.h"
+
+namespace zeb {
+
+namespace {
+
+void banner(Model& m, WaveCopy copy) {
+  ReportBlock b(m);
+  const std::string stars(55, '*');
+  b.line(" " + stars);
+  b.line(" *" + std::string(53, ' ') + "*");
+  b.line(" *" + pad_to("          ZEB-Wave steady-state spectral wave model", 53) + "*");
+  b.line(" *" + pad_to(copy == WaveCopy::inline_copy ? "          inline version" : "          stand-alone version", 53) + "*");
+  b.line(" *" + pad_to("          last update 17 December 2026", 53) + "*");
+  b.line(" *" + std::string(53, ' ') + "*");
+  b.line(" " + stars);
+  b.line("  Point of contact: the ZEB development team");
+  b.line("");
+}
+
+// A missing option, spectrum or depth file ends the run with
+// "ERROR: Could not find file: <name>".
+void open_input(Model& m, WaveInput& in, const std::string& name) {
+  std::string problem;
+  if (!in.open(name, &problem)) wave_stop(m, "Could not find file: " + name, "  The file " + problem + ".");
+}
+
+// Steps of the full set-up; false when the spectrum file ended while the
+// records of a hot start were passed over.
+bool full_setup(Model& m, WaveCopy copy, SteeringTag& tag) {
+  auto& w = m.waveglobal;
+  auto& run = m.run;
+  const bool inl = copy == WaveCopy::inline_copy;
+  w.units.close_all();
+  w.kdatehi = 0;
+  w.iidate = 0;
+  w.kdate = 0;
+  if (run.runmode != 3) banner(m, copy);
+
+  std::string simname;
+  if (run.runmode == 3 && inl) {
+    simname = GETWAVEFILENAMES_INLINE(m);
+  } else {
+    simname = GETSIMNAMEFILE(m);
+    STWFILES(m, simname, copy);
+  }
+  tag = wave_steering_tag(simname);
+
+  open_input(m, w.units.opts, w.optsfile);
+  open_input(m, w.units.spec, w.specfile);
+  open_input(m, w.units.depth, w.depfile);
+  wave_open_structures(m);
+  wave_open_wind_files(m, tag, copy);
+
+  const bool free_form = wave_read_option_file(m);
+  if (!inl) WAVE_ONLY_PRINT(m, simname);
+  const int ibkmin = wave_read_std_dat(m);
+  wave_set_threads(m, copy);
+  wave_clamp_options(m, ibkmin);
+
+  if (w.kout != 0 && w.ikova != 2) {
+    if (w.kout >= 1) w.units.obse.open(w.obsefile, false);
+    w.units.selht.open(w.selhtfile, true);
+  }
+  wave_read_depth(m, copy);
+  wave_read_structures(m, copy);
+  wave_read_field_files(m, copy);
+  wave_read_cell_lists(m, free_form);
+  if (w.inest != 0) w.units.nest.open(w.nestfile, false);
+  if (run.runmode == 3 && inl) w.irs = w.nrunup.empty() ? 1 : 2;
+  wave_open_output_files(m, tag, copy);
+  const WaveSpecRead got = wave_spectral_setup(m, tag, copy);
+  w.imod = 0;
+  if ((w.iprp == 1 || w.iprp == -2) && w.lwindf > 0) w.lwindf = 0;
+  if (w.iwnd == 1) w.lwindf = 0;
+  if (w.lwindf == 0) w.units.wind.close();
+  w.setup_done = true;
+  return got != WaveSpecRead::damaged;
+}
+
+void pass_head_resets(GLOBAL_INLINE& w) {
+  std::fill(w.rfac.begin(), w.rfac.end(), 1.0f);
+  w.kcell.fill(1);
+  w.ibrw.fill(0);
+  for (WPlane& p : w.work) p.fill(0.0f);
+  w.fmud.fill(0.0f);
+  w.dissw.fill(0.0f);
+  w.dsw.fill(0.0f);
+  w.e1d.fill(0.0f);
+  w.ein.fill(0.0f);
+  std::fill(w.dcolmin.begin(), w.dcolmin.end(), 999.0f);
+  std::fill(w.imdrop.begin(), w.imdrop.end(), 0);
+  w.iprpw = w.iprp;
+  std::fill(w.efac.begin(), w.efac.end(), 1.0f);
+  w.icolstr = 10000;
+  w.idir1 = 1;
+  w.ifast = 0;
+  if (w.ipass < 2) {
+    for (WPlane* p : {&w.ucur, &w.vcur, &w.uwnd, &w.vwnd, &w.pst1a, &w.pst1b, &w.pst2a, &w.pst2b, &w.pst3a, &w.pst3b,
+                      &w.sxw, &w.syw})
+      p->fill(0.0f);
+  }
+}
+
+// The pass stores of a first pass turned by 180 degrees for the second.
+void turn_pass_stores(GLOBAL_INLINE& w) {
+  WPlane* pairs[3][2] = {{&w.pst1a, &w.pst1b}, {&w.pst2a, &w.pst2b}, {&w.pst3a, &w.pst3b}};
+  for (auto& pair : pairs) {
+    std::copy(pair[0]->begin(), pair[0]->end(), w.rotw1.begin());
+    std::copy(pair[1]->begin(), pair[1]->end(), w.rotw2.begin());
+    for (int j = 1; j <= w.njc; ++j)
+      for (int i = 1; i <= w.nic; ++i) {
+        (*pair[0])(i, j) = w.rotw1(w.nic + 1 - i, w.njc + 1 - j);
+        (*pair[1])(i, j) = w.rotw2(w.nic + 1 - i, w.njc + 1 - j);
+      }
+  }
+}
+
+// The end of a call: files of the spectra's second source and the options
+// closed, the grid counts back in the depth file's order.
+void finish(Model& m) {
+  auto& w = m.waveglobal;
+  w.units.spec2.close();
+  w.l2nd = 0;
+  w.units.opts.close();
+  if (w.imod == 1 || w.imod == 3) std::swap(w.niw, w.njw);
+}
+
+}  // namespace
+
+WaveHooks wave_default_hooks() {
+  WaveHooks h;
+  h.prepare = [](Model&, bool) { return WavePrep::solve; };
+  h.initl = [](Model&) {};
+  h.setin = [](Model& m, int&) {
+    wave_stop(m, "The spectral wave solver is not available in this version of ZEB2D.",
+              "  The wave inputs have been read; the run stops before the first solve.");
+  };
+  h.dfds = h.rstress = h.outfile = h.kovaout = [](Model&) {};
+  return h;
+}
+
+void wave_run(Model& m, WaveCopy copy, const WaveHooks& hooks) {
+  auto& w = m.waveglobal;
+  auto& run = m.run;
+  const bool inl = copy == WaveCopy::inline_copy;
+  const bool coupled = run.runmode == 3 && inl;
+  SteeringTag tag;
+  bool ended_damaged = false;
+
+  if (coupled && run.nsteer >= 2 && w.setup_done) {
+    w.imod = 0;
+  } else if (!full_setup(m, copy, tag)) {
+    ended_damaged = true;
+  }
+
+  while (!ended_damaged) {
+    // Head of a spectrum.
+    if (inl && !m.wave.ignore_brkrestr && w.iwvbk != 2 && w.iwvbk != 4) w.iwvbk = 2;
+    if (coupled && w.irs == 0) w.irs = 1;
+    const auto echo = wave_option_echo(m);
+    for (const auto& line : echo) console_line(line);
+    if (coupled) m.log.append(run.dgfile, echo);
+    w.imod = 0;
+    w.itms += 1;
+    if (w.lnest && w.itms == 2) {
+      wave_blank(m);
+      wave_say(m, "inside time loop, itms = " + list_directed(w.itms));
+      wave_blank(m);
+      if (!inl) PRESSRETURN();
+      if (w.isteer == 1)
+        wave_stop(m, "The nested steering run ends after its first spectrum.",
+                  "  \"nest.dat\" gives the spectra of one steering cycle at a time.");
+    }
+    w.ipass = w.iview >= 1 ? 1 : 0;
+    w.nspcur = w.nspt;
+
+    bool end_of_run = false;
+    for (;;) {  // passes
+      pass_head_resets(w);
+      const WaveSpecRead got = wave_read_pass(m, copy);
+      if (got == WaveSpecRead::end || got == WaveSpecRead::damaged) {
+        ended_damaged = got == WaveSpecRead::damaged;
+        end_of_run = true;
+        break;
+      }
+      WavePrep prep = WavePrep::calm_time;
+      if (got == WaveSpecRead::ok || got == WaveSpecRead::seed) prep = hooks.prepare(m, got == WaveSpecRead::seed);
+      if (prep == WavePrep::solve) {
+        int lim = 1;
+        hooks.initl(m);
+        hooks.setin(m, lim);
+      }
+      const bool skipped_wind = got == WaveSpecRead::nothing;
+      if (!inl && w.ibk >= 2 && (prep != WavePrep::calm_time || skipped_wind)) hooks.dfds(m);
+      if (w.irs >= 1 && prep != WavePrep::calm_time) hooks.rstress(m);
+      hooks.outfile(m);
+      if (w.ipass == 1) {
+        if (w.iwetopt == -1 || w.iwetopt == -3) turn_pass_stores(w);
+        w.ipass = 2;
+        w.nspcur = w.nspt2;
+        continue;
+      }
+      break;
+    }
+    if (end_of_run) break;
+    if (inl && w.ikova >= 1) hooks.kovaout(m);
+    if (coupled) {
+      w.units.opts.close();
+      if (w.imod == 1 || w.imod == 3) std::swap(w.niw, w.njw);
+      return;
+    }
+    w.imod = 0;
+  }
+
+  if (ended_damaged) {
+    // The spectra before the damaged record are solved and their results
+    // written; the run still fails, so a truncated input is never taken for
+    // a finished run.
+    wave_say(m, "end of file encountered reading boundary spectrum");
+    const WaveInput& f = w.units.spec2.is_open() && w.units.spec2.at_end() ? w.units.spec2 : w.units.spec;
+    const std::string file = f.name(), line = std::to_string(std::max(1L, f.line_number()));
+    finish(m);
+    wave_stop(m, "The wave spectrum file ends inside a record.", "  File: " + file, "  Line: " + line,
+              "  The spectra before it have been solved and their results written.");
+  }
+  finish(m);
+  if (!inl) {
+    PRESSRETURN();
+    w.units.close_all();
+    throw RunStopped("end of the stand-alone wave run", 0);
+  }
+}
+
+void ZEB_WAVE_INLINE(Model& m) { wave_run(m, WaveCopy::inline_copy, wave_default_hooks()); }
+void ZEB_WAVE(Model& m) { wave_run(m, WaveCopy::standalone, wave_default_hooks()); }
+
+}  // namespace zeb

@@ -1,0 +1,112 @@
+#include "waves/wave_units.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/text_file.h"
+
+namespace zeb {
+
+bool WaveInput::open(const std::string& path, std::string* problem) {
+  close();
+  name_ = path;
+  if (!read_text_lines(path, lines_, problem)) return false;
+  open_ = true;
+  return true;
+}
+
+void WaveInput::close() {
+  lines_.clear();
+  lines_.shrink_to_fit();
+  pos_ = 0;
+  open_ = false;
+}
+
+bool WaveInput::read_line(std::string& text) {
+  if (!open_ || pos_ >= lines_.size()) return false;
+  text = lines_[pos_++];
+  return true;
+}
+
+namespace {
+
+template <class T>
+WaveRead read_list(const std::vector<std::string>& lines, std::size_t& pos, T* out, long n) {
+  if (n <= 0) return WaveRead::ok;
+  if (pos >= lines.size()) return WaveRead::end;
+  std::size_t next = pos + 1;
+  ListReader r(lines[pos], [&lines, &next](std::string& line) {
+    if (next >= lines.size()) return false;
+    line = lines[next++];
+    return true;
+  });
+  WaveRead got = WaveRead::ok;
+  for (long k = 0; k < n; ++k) {
+    const ReadStatus s = r.read(out[k]);
+    if (!ListReader::succeeded(s)) {
+      got = s == ReadStatus::error ? WaveRead::error : WaveRead::end;
+      break;
+    }
+  }
+  pos = next;
+  return got;
+}
+
+}  // namespace
+
+long WaveInput::items_left(long cap) const {
+  long n = 0;
+  for (std::size_t k = pos_; k < lines_.size() && n < cap; ++k) {
+    const std::string& l = lines_[k];
+    std::size_t i = 0;
+    while (i < l.size() && n < cap) {
+      while (i < l.size() && (l[i] == ' ' || l[i] == '\t' || l[i] == ',' || l[i] == '\r')) ++i;
+      if (i >= l.size()) break;
+      const std::size_t b = i;
+      while (i < l.size() && l[i] != ' ' && l[i] != '\t' && l[i] != ',' && l[i] != '\r') ++i;
+      const std::string item = l.substr(b, i - b);
+      const std::size_t star = item.find('*');
+      long r = 1;
+      if (star != std::string::npos && star > 0) {
+        char* end = nullptr;
+        const long long v = std::strtoll(item.c_str(), &end, 10);
+        if (end == item.c_str() + star && v > 0) r = static_cast<long>(std::min<long long>(v, cap));
+      }
+      n = std::min(cap, n + r);
+    }
+  }
+  return n;
+}
+
+WaveRead WaveInput::read_values(int* out, long n) {
+  if (!open_) return WaveRead::end;
+  return read_list(lines_, pos_, out, n);
+}
+
+WaveRead WaveInput::read_values(float* out, long n) {
+  if (!open_) return WaveRead::end;
+  return read_list(lines_, pos_, out, n);
+}
+
+bool WaveOutput::open(const std::string& path, bool append) {
+  close();
+  name_ = path;
+  f_.open(path, append ? std::ios::app : std::ios::trunc);
+  return f_.is_open();
+}
+
+void WaveOutput::close() {
+  if (f_.is_open()) f_.close();
+}
+
+void WaveOutput::line(const std::string& text) {
+  if (f_.is_open()) f_ << text << '\n';
+}
+
+void WaveUnits::close_all() {
+  for (WaveInput* in : {&opts, &spec, &spec2, &depth, &struc, &wind, &ship, &eta}) in->close();
+  for (WaveOutput* out : {&obse, &selht, &nest, &wave, &brk, &rads, &setup, &sea, &swell, &total, &wavspc, &nst})
+    out->close();
+}
+
+}  // namespace zeb

@@ -1,0 +1,96 @@
+// The wave model's open files.  An input file is read whole when it is
+// opened and then read line by line with a position that can step back one
+// line or go back to the start, as the model's readers need.  A list read
+// takes its items from the next line and from as many further lines as it
+// needs, and drops the rest of its last line.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/list_reader.h"
+
+namespace zeb {
+
+enum class WaveRead { ok, end, error };
+
+class WaveInput {
+ public:
+  // Opens and reads the file; false (why in problem) when it cannot be read.
+  bool open(const std::string& path, std::string* problem = nullptr);
+  void close();
+  bool is_open() const { return open_; }
+  const std::string& name() const { return name_; }
+  // Number of the line read last (0 before the first).
+  long line_number() const { return static_cast<long>(pos_); }
+
+  // The next line as text; false at the end of the file.
+  bool read_line(std::string& text);
+  // A list read starting on the next line.  end: the file ran out before
+  // every item was read; error: an item could not be taken.  The items read
+  // before a failure keep what was read.
+  template <class... T>
+  WaveRead read(T&... vars) {
+    if (!open_ || pos_ >= lines_.size()) return WaveRead::end;
+    std::size_t next = pos_ + 1;
+    ListReader r(lines_[pos_], [this, &next](std::string& line) {
+      if (next >= lines_.size()) return false;
+      line = lines_[next++];
+      return true;
+    });
+    const bool good = r(vars...);
+    pos_ = next;
+    if (good) return WaveRead::ok;
+    return r.last_item_failed() ? WaveRead::error : WaveRead::end;
+  }
+  // A list read of n values into a buffer (a row of a grid, an energy block).
+  WaveRead read_values(float* out, long n);
+  WaveRead read_values(int* out, long n);
+  void backspace() {
+    if (pos_ > 0) --pos_;
+  }
+  void rewind() { pos_ = 0; }
+  bool at_end() const { return pos_ >= lines_.size(); }
+  // The list items the lines after the current one can give, counted up to
+  // cap: blank- or comma-separated items, r*value counting r.  A count below
+  // what a header promises shows a file that cannot hold it.
+  long items_left(long cap) const;
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t pos_ = 0;
+  bool open_ = false;
+  std::string name_;
+};
+
+class WaveOutput {
+ public:
+  // Creates the file anew, or opens it at its end (created when missing).
+  bool open(const std::string& path, bool append);
+  void close();
+  bool is_open() const { return f_.is_open(); }
+  void line(const std::string& text);
+  const std::string& name() const { return name_; }
+
+ private:
+  std::ofstream f_;
+  std::string name_;
+};
+
+// The files a run keeps open between the steps of the set-up and, in a
+// coupled run, from one call of the driver to the next.
+struct WaveUnits {
+  WaveInput opts;    // option file (read on by the free form)
+  WaveInput spec;    // input spectrum file (or "nest.dat")
+  WaveInput spec2;   // second wave file
+  WaveInput depth;   // depth file
+  WaveInput struc;   // structure file
+  WaveInput wind;    // wind field file
+  WaveInput ship;    // ship-track file (stand-alone copy)
+  WaveInput eta;     // water-level file (read on record by record)
+  WaveOutput obse, selht, nest, wave, brk, rads, setup, sea, swell, total, wavspc, nst;
+  void close_all();
+};
+
+}  // namespace zeb

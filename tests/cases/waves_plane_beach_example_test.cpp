@@ -1,0 +1,47 @@
+// examples/waves_plane_beach: a waves-only run on a plane beach reads its
+// simulation file, options, depth grid and spectrum and reaches the solver;
+// until the solver is part of the program the run stops there with a message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/list_reader.h"
+#include "support/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string example_copy(const std::string& name) {
+  const std::string dir = zeb::test::fresh_dir(name);
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/waves_plane_beach"))
+    fs::copy(f.path(), dir);
+  return dir;
+}
+
+}  // namespace
+
+TEST(ExampleCases, WavesPlaneBeachReachesTheSolver) {
+  for (bool inline_copy : {false, true}) {
+    SCOPED_TRACE(inline_copy ? "inline" : "stand-alone");
+    const std::string dir = example_copy(inline_copy ? "inline" : "standalone");
+    std::vector<std::string> args = {"plane_beach.sim"};
+    if (inline_copy) args.push_back("inline");
+    const auto r = zeb::test::run_zeb2d(dir, args, "", true);
+    zeb::test::expect_stopped_with(dir, r, "The spectral wave solver is not available", "solver stop");
+    // The stand-alone copy writes a blank after the equals sign.
+    const std::string index = inline_copy ? "Wave Input Index =   2010010100" : "Wave Input Index =    2010010100";
+    EXPECT_NE(r.output.find(index), std::string::npos) << r.output;
+    // The wave field file is headed with the grid of the depth file.
+    const auto head = zeb::test::read_lines(dir + "/plane_beach_wave.out");
+    ASSERT_FALSE(head.empty());
+    zeb::ListReader line(head[0]);
+    int ni = 0, nj = 0;
+    float dx = 0.0f;
+    ASSERT_TRUE(line(ni, nj, dx)) << head[0];
+    EXPECT_EQ(ni, 20);
+    EXPECT_EQ(nj, 5);
+    EXPECT_EQ(dx, 10.0f);
+  }
+}

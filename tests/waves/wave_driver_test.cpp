@@ -1,0 +1,381 @@
+// The wave model's loop over input spectra and passes, seen through a
+// recording stand-in for the pass preparation, the solver and the outputs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/list_reader.h"
+#include "waves/wave_case_fixture.h"
+#include "waves/wave_driver.h"
+#include "waves/wave_run_files.h"
+#include "waves/wave_spectra.h"
+
+namespace zeb::test {
+namespace {
+
+struct Snapshot {
+  int itms, ipass, kdate, niw, njw;
+  float e11;
+  bool operator==(const Snapshot&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Snapshot& s) {
+  return os << "{itms " << s.itms << ", ipass " << s.ipass << ", kdate " << s.kdate << ", grid " << s.niw << "x"
+            << s.njw << ", E(1,1) " << s.e11 << "}";
+}
+
+class DriverTest : public WaveCase {
+ protected:
+  // A 3 x 2 grid and a spectrum file of 2 frequencies and 2 directions;
+  // record k has the date dates[k] and E(1,1) = k + 1.
+  void write_case(const std::string& options, const std::vector<std::string>& dates, bool cut_last = false) {
+    put("case.sim", lines({"ZEB       0 0 0", "OPTS  case.std", "DEP   case.dep", "SPEC  case.eng"}));
+    put("case.std", options);
+    put("case.dep", "3 2 10\n5 5 5\n5 5 5\n");
+    std::string spec = "2 2\n0.1 0.2\n";
+    for (std::size_t k = 0; k < dates.size(); ++k) {
+      spec += dates[k] + " 0.0 0.0 0.1 0.0\n" + std::to_string(k + 1) + " 0 0\n";
+      if (!(cut_last && k + 1 == dates.size())) spec += "0\n";
+    }
+    put("case.eng", spec);
+    m().run.wavepath = "";
+    m().run.wavesimfile = "case.sim";
+  }
+
+  // Hooks that record the storage after every pass's outputs; the
+  // preparation turns the grid (orientation case 1) as a transposed pass does.
+  WaveHooks recording(bool transpose = false) {
+    WaveHooks h = wave_default_hooks();
+    h.prepare = [transpose](Model& m, bool) {
+      auto& w = m.waveglobal;
+      if (transpose) {
+        w.imod = 1;
+        std::swap(w.niw, w.njw);
+      }
+      return WavePrep::solve;
+    };
+    h.setin = [this](Model&, int&) { ++solves; };
+    h.outfile = [this](Model& m) {
+      const auto& w = m.waveglobal;
+      passes.push_back({w.itms, w.ipass, w.kdate, w.niw, w.njw, w.ein(1, 1)});
+    };
+    h.kovaout = [this](Model&) { ++kova; };
+    return h;
+  }
+
+  std::string run(WaveCopy copy, const WaveHooks& hooks) {
+    ::testing::internal::CaptureStdout();
+    try {
+      wave_run(m(), copy, hooks);
+    } catch (...) {
+      screen = ::testing::internal::GetCapturedStdout();
+      throw;
+    }
+    screen = ::testing::internal::GetCapturedStdout();
+    return screen;
+  }
+
+  std::vector<Snapshot> passes;
+  int solves = 0, kova = 0;
+  std::string screen;
+};
+
+const std::string kOptions = "1 0 0 0 0 0 0 0 0 0\n";
+
+TEST_F(DriverTest, EveryRecordIsSolvedOnceInFileOrder) {
+  write_case(kOptions, {"2010010100", "12", "1"});
+  run(WaveCopy::inline_copy, recording());
+  const std::vector<Snapshot> expected = {
+      {1, 0, 10100, 3, 2, 1.0f}, {2, 0, 12, 3, 2, 2.0f}, {3, 0, 3, 3, 2, 3.0f}};
+  EXPECT_EQ(passes, expected);
+  EXPECT_EQ(solves, 3);
+  for (const char* line : {" inside time loop, itms =            1\n", " Wave Input Index =   2010010100\n",
+                           " Wave Input Index =      12\n", " Wave Input Index =       3\n"})
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  EXPECT_EQ(screen.find("end of file encountered"), std::string::npos);
+}
+
+TEST_F(DriverTest, FullPlaneRunsTwoPassesAndOneKovaOutput) {
+  // Waves and wind (iprp 0): with waves only and no second wave file the
+  // run would fall back to the half plane.
+  write_case("0 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 2 0 0 0 1 1 0 1 1 1 0\n", {"5", "6"});
+  run(WaveCopy::inline_copy, recording());
+  const std::vector<Snapshot> expected = {
+      {1, 1, 5, 3, 2, 1.0f}, {1, 2, 5, 3, 2, 0.0f}, {2, 1, 6, 3, 2, 2.0f}, {2, 2, 6, 3, 2, 0.0f}};
+  EXPECT_EQ(passes, expected);
+  EXPECT_EQ(solves, 2) << "the wind of the second pass blows from the other side: nothing to solve";
+  EXPECT_EQ(kova, 2);
+}
+
+TEST_F(DriverTest, DamagedSpectrumFileFailsTheRunAfterTheSpectraBeforeIt) {
+  // The second record of case.eng is spoiled: its energy block ends with the
+  // file, or holds an item that is no (finite) number.  The first record is
+  // solved and written; the run then fails, naming the file and the line.
+  struct Spoil {
+    const char* what;
+    std::string last_block;  // the second record's energy block as written
+    const char* message;
+    int line;  // line named: the header is 1-2, record 1 is 3-5, record 2 starts at 6
+  };
+  const Spoil spoils[] = {
+      {"block cut short", "2 0 0\n", "ends inside a record", 7},
+      {"header cut short", "", "ends inside a record", 6},
+      {"not a number", "2 0 0\nabc\n", "a spectral energy is no number", 8},
+      {"infinite", "2 0 0\ninf\n", "a spectral energy is no", 8},
+      {"overflows", "2 1e999 0\n0\n", "a spectral energy is no", 7},
+  };
+  for (const Spoil& s : spoils) {
+    SCOPED_TRACE(s.what);
+    passes.clear();
+    solves = 0;
+    write_case(kOptions, {"1"});
+    const std::string header2 = s.last_block.empty() ? "2 0.0 0.0\n" : "2 0.0 0.0 0.1 0.0\n";
+    put("case.eng", "2 2\n0.1 0.2\n1 0.0 0.0 0.1 0.0\n1 0 0\n0\n" + header2 + s.last_block);
+    try {
+      run(WaveCopy::inline_copy, recording());
+      ADD_FAILURE() << "the run went on as if the file were sound:\n" << screen;
+    } catch (const RunStopped& e) {
+      EXPECT_NE(e.status, 0);
+    }
+    EXPECT_EQ(solves, 1);
+    EXPECT_NE(screen.find(s.message), std::string::npos) << screen;
+    EXPECT_NE(screen.find("case.eng"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Line: " + std::to_string(s.line)), std::string::npos) << screen;
+  }
+}
+
+TEST_F(DriverTest, CoupledCallsSolveOneRecordEachAndWrapAround) {
+  write_case(kOptions, {"100", "200"});
+  m().run.runmode = 3;
+  m().hot.coldstart = true;
+  for (int call = 1; call <= 3; ++call) {
+    m().run.nsteer = call;
+    run(WaveCopy::inline_copy, recording(true));
+    EXPECT_EQ(w().niw, 3) << "call " << call << ": grid counts back in the depth file's order";
+    EXPECT_EQ(w().njw, 2);
+    if (call == 1) {
+      // The set-up is read once: later calls do without the input files.
+      std::filesystem::remove("case.sim");
+      std::filesystem::remove("case.std");
+      std::filesystem::remove("case.dep");
+    }
+    if (call == 3) {
+      EXPECT_NE(screen.find(" *** Reset Input Spectrum ***"), std::string::npos) << screen;
+    }
+  }
+  ASSERT_EQ(passes.size(), 3u);
+  EXPECT_EQ(passes[0].kdate, 100);
+  EXPECT_EQ(passes[1].kdate, 200);
+  EXPECT_EQ(passes[2].kdate, 102) << "the first record again, its index grown by itms - 1";
+  EXPECT_EQ(passes[2].e11, 1.0f);
+}
+
+TEST_F(DriverTest, HotStartPassesOverTheRecordsAlreadySimulated) {
+  write_case(kOptions, {"1", "2", "3", "4"});
+  m().run.runmode = 3;
+  m().run.nsteer = 1;
+  m().hot.coldstart = false;
+  m().com.ctime = 7200.0f;
+  m().run.dtsteer = 3600.0f;
+  run(WaveCopy::inline_copy, recording());
+  ASSERT_EQ(passes.size(), 1u);
+  EXPECT_EQ(passes[0].itms, 3);
+  EXPECT_EQ(passes[0].e11, 3.0f);
+  EXPECT_NE(screen.find(" Skipping            2 spectral records"), std::string::npos) << screen;
+}
+
+TEST_F(DriverTest, HotStartWithoutASteeringIntervalIsRefused) {
+  write_case(kOptions, {"1", "2"});
+  m().run.runmode = 3;
+  m().run.nsteer = 1;
+  m().hot.coldstart = false;
+  m().com.ctime = 7200.0f;
+  m().run.dtsteer = 0.0f;
+  EXPECT_THROW(run(WaveCopy::inline_copy, recording()), RunStopped);
+  EXPECT_NE(screen.find("steering interval"), std::string::npos) << screen;
+}
+
+TEST_F(DriverTest, BreakingFormulaRuleOfTheInlineCopy) {
+  write_case(kOptions, {"1"});
+  run(WaveCopy::inline_copy, recording());
+  EXPECT_EQ(w().iwvbk, 2) << "Extended Goda (0) becomes Battjes and Janssen in the inline copy";
+  m().wave.ignore_brkrestr = true;
+  write_case(kOptions, {"1"});
+  run(WaveCopy::inline_copy, recording());
+  EXPECT_EQ(w().iwvbk, 0);
+}
+
+TEST_F(DriverTest, WithoutTheSolverTheRunStopsWithAMessage) {
+  write_case(kOptions, {"1"});
+  EXPECT_THROW(run(WaveCopy::inline_copy, wave_default_hooks()), RunStopped);
+  EXPECT_NE(screen.find("The spectral wave solver is not available"), std::string::npos) << screen;
+}
+
+TEST(WaveIndexText, IndexAndDateFields) {
+  struct Case {
+    double date;
+    int itms, iidate;
+    const char* text;
+  };
+  const Case cases[] = {{2010010100.0, 1, 0, "Wave Input Index =   2010010100"},
+                        {12.0, 1, 0, "Wave Input Index =      12"},
+                        {7.0, 3, 0, "Wave Input Index =       7"},
+                        {1.0, 3, 0, "Wave Input Index =       3"},
+                        {1.0, 1, 12, "Wave Input Index =      12"},
+                        {2010100100.0, 1, 0, "Wave Input Index =   2010100100"},
+                        {99999999.0, 1, 0, "Wave Input Index =99999999"}};
+  for (const Case& c : cases) {
+    int kdate = 0, kdatehi = 0;
+    wave_decode_date(c.date, kdate, kdatehi);
+    EXPECT_EQ(wave_index_text(kdate, kdatehi, c.itms, c.iidate), c.text) << c.date;
+  }
+}
+
+TEST(WaveSteeringTag, NamesOfASteeringSequence) {
+  struct Case {
+    const char* name;
+    bool steering, first;
+    int cycle;
+  };
+  const Case cases[] = {{"C:\\runs\\1swsteer.sim", true, true, 1},
+                        {"C:\\runs\\12swsteer.sim", true, false, 12},
+                        {"runs/1swsteer.sim", true, true, 1},
+                        {"runs/case.sim", false, false, 0}};
+  for (const Case& c : cases) {
+    const SteeringTag t = wave_steering_tag(c.name);
+    EXPECT_EQ(t.steering, c.steering) << c.name;
+    EXPECT_EQ(t.first, c.first) << c.name;
+    EXPECT_EQ(t.cycle, c.cycle) << c.name;
+  }
+}
+
+TEST_F(DriverTest, WindCounterIsReadAndWrittenBackPlusOne) {
+  put("wind1.dat", "4\n");
+  w().windfile = "absent.wnd";
+  ::testing::internal::CaptureStdout();
+  wave_open_wind_files(m(), wave_steering_tag("C:\\runs\\12swsteer.sim"), WaveCopy::inline_copy);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(w().ncycw, 4);
+  EXPECT_EQ(std::stoi(read_file("wind1.dat")), 5);
+  EXPECT_NE(out.find("You are in Cycle           5"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace zeb::test
+
+namespace zeb::test {
+namespace {
+
+// Nested form: two nesting points per time; each pass takes both records of
+// its time, the first into the spectrum of the pass, the second into the
+// nesting points' store.
+TEST_F(DriverTest, NestedFileTakesEveryPointOfATime) {
+  write_case("1 0 0 0 0 1 0 0 0 0\n", {});
+  std::string spec = "2 2 2 0.0\n0.1 0.2\n";
+  for (int t = 1; t <= 2; ++t)
+    for (int p = 1; p <= 2; ++p)
+      spec += std::to_string(t) + " 0 0 0.1 0 " + std::to_string(10 * p) + " 5 " + std::to_string(p) + "\n" +
+              std::to_string(10 * t + p) + " 0\n0 0\n";
+  put("case.eng", spec);
+  std::vector<std::pair<float, float>> points;
+  WaveHooks h = recording();
+  h.prepare = [&points](Model& m, bool) {
+    const auto& w = m.waveglobal;
+    points.emplace_back(w.ein(1, 1), w.enst(1, 1, 2));
+    EXPECT_EQ(w.xnst[1], 20.0f);
+    EXPECT_EQ(w.hnst[1], 2.0f);
+    return WavePrep::solve;
+  };
+  run(WaveCopy::inline_copy, h);
+  EXPECT_EQ(points, (std::vector<std::pair<float, float>>{{11.0f, 12.0f}, {21.0f, 22.0f}}));
+  EXPECT_EQ(solves, 2);
+  EXPECT_EQ(screen.find("end of file encountered"), std::string::npos) << screen;
+}
+
+TEST_F(DriverTest, NestDatInASteeringRunEndsAtTheSecondSpectrum) {
+  write_case("1 0 0 0 0 1 0 0 0 0\n", {});
+  put("case.sim", lines({"ZEB       0 0 0", "OPTS  case.std", "DEP   case.dep", "SPEC  case.eng"}));
+  std::filesystem::copy_file("case.sim", "3swsteer.sim");
+  m().run.wavesimfile = "3swsteer.sim";
+  put("nest.dat", "2 2 1 0.0\n0.1 0.2\n1 0 0 0.1 0 0 0 1\n1 0 0 0\n2 0 0 0.1 0 0 0 1\n2 0 0 0\n");
+  put("case.eng", "");
+  EXPECT_THROW(run(WaveCopy::inline_copy, recording()), RunStopped);
+  EXPECT_EQ(solves, 1);
+  EXPECT_NE(screen.find("nest.dat"), std::string::npos) << screen;
+  EXPECT_EQ(std::stoi(read_file("nest1.dat")), 1) << "counter rewritten as n + 1";
+}
+
+TEST_F(DriverTest, SpectrumHeaderLimits) {
+  struct Case {
+    const char* header;
+    const char* message;
+  };
+  const Case cases[] = {{"76 2", "Number of input frequencies"},
+                        {"2 51", "Number of input directions"},
+                        {"1 2", "at least 2 frequencies"},
+                        {"2 0", "at least 2 frequencies"},
+                        {"2 2\n0.1 0", "frequency 2 is not a positive number"}};
+  for (const Case& c : cases) {
+    write_case(kOptions, {"1"});
+    put("case.eng", std::string(c.header) + "\n0.1 0.2\n");
+    EXPECT_THROW(run(WaveCopy::inline_copy, recording()), RunStopped) << c.header;
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.header << "\n" << screen;
+    EXPECT_NE(screen.find("case.eng"), std::string::npos) << "the message names the file";
+  }
+}
+
+TEST_F(DriverTest, FieldOutputFilesStartWithTheGrid) {
+  write_case("1 0 1 2 0 0 0 0 0 0\n", {"1"});  // breaking output, radiation stress with set-up
+  run(WaveCopy::inline_copy, recording());
+  w().units.close_all();  // the output files stay open for the outputs of later calls
+  for (const char* file : {"wavfld", "break", "radstress", "setup.wav"}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ListReader r(read_lines(file).at(0));
+    int ni = 0, nj = 0;
+    float dx = 0.0f;
+    EXPECT_TRUE(r(ni, nj, dx));
+    EXPECT_EQ(ni, 3);
+    EXPECT_EQ(nj, 2);
+    EXPECT_EQ(dx, 10.0f);
+  }
+}
+
+TEST_F(DriverTest, KovaOutputOpensNoAsciiFiles) {
+  write_case("1 0 1 1 0 0 0 0 0 0 1.0 0.0 0.5 0.3 2 0 0 0 1 1 0 1\n", {"1"});
+  run(WaveCopy::inline_copy, recording());
+  EXPECT_FALSE(std::filesystem::exists("wavfld"));
+  EXPECT_FALSE(std::filesystem::exists("break"));
+  EXPECT_EQ(w().kovafile, "case_out.h5");
+  EXPECT_EQ(kova, 1);
+}
+
+}  // namespace
+}  // namespace zeb::test
+
+namespace zeb::test {
+namespace {
+
+TEST_F(DriverTest, StandAloneCopyStopsTheProgramAtItsEnd) {
+  write_case(kOptions, {"12", "13"});
+  try {
+    run(WaveCopy::standalone, recording());
+    ADD_FAILURE() << "the stand-alone copy does not return";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.status, 0) << "a normal end";
+  }
+  EXPECT_EQ(solves, 2);
+  EXPECT_NE(screen.find(" Wave Input Index =       12\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" Press <RETURN> to continue..."), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" ZEB-Wave Sim File:                    case.sim"), std::string::npos) << screen;
+  EXPECT_EQ(w().iwvbk, 0) << "the stand-alone copy keeps its breaking formula";
+}
+
+TEST_F(DriverTest, MissingInputFileStops) {
+  write_case(kOptions, {"1"});
+  std::filesystem::remove("case.dep");
+  EXPECT_THROW(run(WaveCopy::inline_copy, recording()), RunStopped);
+  EXPECT_NE(screen.find("ERROR: Could not find file: case.dep"), std::string::npos) << screen;
+}
+
+}  // namespace
+}  // namespace zeb::test

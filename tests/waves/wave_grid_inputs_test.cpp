@@ -1,0 +1,207 @@
+// The depth grid, water level, reflection fields and structures of a wave
+// run, read from small fixtures whose values encode their cell: 100 i + j.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "waves/wave_case_fixture.h"
+#include "waves/wave_depth.h"
+#include "waves/wave_fields.h"
+#include "waves/wave_structures.h"
+
+namespace zeb::test {
+namespace {
+
+class GridInputsTest : public WaveCase {
+ protected:
+  void read_depth(const std::string& text) {
+    put("dep.in", text);
+    w().depfile = "dep.in";
+    w().etafile = "eta.in";
+    ASSERT_TRUE(w().units.depth.open("dep.in"));
+    ::testing::internal::CaptureStdout();
+    wave_read_depth(m(), WaveCopy::inline_copy);
+    screen_ = ::testing::internal::GetCapturedStdout();
+  }
+  void read_structures(const std::string& text) {
+    put("struct.dat", text);
+    w().strucfile = "struct.dat";
+    ::testing::internal::CaptureStdout();
+    wave_open_structures(m());
+    wave_read_structures(m(), WaveCopy::inline_copy);
+    screen_ = ::testing::internal::GetCapturedStdout();
+  }
+  std::string screen_;
+};
+
+TEST_F(GridInputsTest, DepthCellsLandWhereTheirValuesSay) {
+  // Row j = 2 is written over two lines.
+  read_depth("4 3 10.0\n103 203 303 403\n102 202\n302 402\n101 201 301 401\n");
+  ASSERT_EQ(w().niw, 4);
+  ASSERT_EQ(w().njw, 3);
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 4; ++i) {
+      EXPECT_EQ(w().dtot(i, j), 100.0f * i + j) << "cell " << i << "," << j;
+      EXPECT_EQ(w().depw(i, j), 100.0f * i + j);
+    }
+  EXPECT_EQ(w().dmax, 103.0f) << "column 1 only";
+  EXPECT_EQ(w().dmin, 101.0f);
+  EXPECT_EQ(w().dmaxw, 403.0f);
+  EXPECT_EQ(w().hcalm, 0.05f);
+  EXPECT_EQ(w().dxw[3], 10.0f);
+  EXPECT_EQ(w().dyw[2], 10.0f) << "square cells";
+  EXPECT_EQ(w().xlenw, 40.0f);
+  EXPECT_EQ(w().ylenw, 30.0f);
+}
+
+TEST_F(GridInputsTest, DepthBoundsAndDryCells) {
+  read_depth("3 1 5.0 7.5\n-25 0.005 0.01\n");
+  EXPECT_EQ(w().dtot(1, 1), -20.0f);
+  EXPECT_EQ(w().dtot(2, 1), 0.005f) << "wetting and drying on";
+  EXPECT_EQ(w().dmin, -25.0f) << "column 1 before the bound";
+  EXPECT_EQ(w().hcalm, 0.001f);
+  EXPECT_EQ(w().dyw[0], 7.5f);
+  EXPECT_NE(screen_.find("Constant dy="), std::string::npos) << screen_;
+  w().iwetopt = 1;
+  read_depth("3 1 5.0 7.5\n-25 0.005 0.01\n");
+  EXPECT_EQ(w().dtot(1, 1), -10.0f) << "with wetting and drying off every depth below 0.01 m is land";
+  EXPECT_EQ(w().dtot(2, 1), -10.0f);
+  EXPECT_EQ(w().dtot(3, 1), 0.01f);
+}
+
+TEST_F(GridInputsTest, VariableWidthsAndTheirFallback) {
+  read_depth("2 2 10.0 999\n1 2\n3 4\n4 6\n8 9\n");
+  EXPECT_EQ(w().dxw[0], 4.0f);
+  EXPECT_EQ(w().dxw[1], 6.0f);
+  EXPECT_EQ(w().dyw[1], 9.0f);
+  EXPECT_EQ(w().xlenw, 10.0f);
+  EXPECT_EQ(w().ylenw, 17.0f);
+  read_depth("2 2 10.0 999\n1 2\n3 4\n4\n");
+  EXPECT_EQ(w().dxw[1], 10.0f) << "a short width list gives square cells";
+  EXPECT_NE(screen_.find("*** Incomplete dx dy arrays ***"), std::string::npos) << screen_;
+}
+
+TEST_F(GridInputsTest, UnreadableHeaderAndShortRowsStop) {
+  // The last: a header whose grid the file cannot hold is refused before
+  // any storage is sized for it.
+  for (const char* text : {"four 3 10\n1 2 3 4\n", "0 3 10\n", "2 2 10\n1 2\n3\n", "2000000000 5 10\n1 2 3\n"}) {
+    put("dep.in", text);
+    ASSERT_TRUE(w().units.depth.open("dep.in"));
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(wave_read_depth(m(), WaveCopy::inline_copy), RunStopped) << text;
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find("File: dep.in"), std::string::npos) << screen;
+  }
+}
+
+TEST_F(GridInputsTest, RepeatCountsFillRows) {
+  put("dep.in", "3 2 10\n3*4.0\n2*5.0 6.0\n");
+  ASSERT_TRUE(w().units.depth.open("dep.in"));
+  wave_read_depth(m(), WaveCopy::inline_copy);
+  EXPECT_EQ(w().niw, 3);
+  float sum = 0.0f;
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 3; ++i) sum += w().depw(i, j);
+  EXPECT_EQ(sum, 28.0f) << "the six depths 4 4 4 5 5 6";
+}
+
+TEST_F(GridInputsTest, WaterLevelIsAddedAndMissingLevelsFilled) {
+  // Levels 0.001 (100 i + j); cell (2, 2) is missing between two valid rows.
+  std::string levels = coded_rows(3, 3, 0.001);
+  levels.replace(levels.find("0.202000"), 8, "-999.0");
+  put("eta.in", "title\n 0.0\n" + levels);
+  read_depth("3 3 10\n" + coded_rows(3, 3, 1.0));
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 3; ++i) {
+      const float depth = 100.0f * i + j;
+      const float eta = (i == 2 && j == 2) ? 0.5f * (0.201f + 0.203f) : 0.001f * (100 * i + j);
+      EXPECT_NEAR(w().dtot(i, j), depth + eta, 1e-4) << "cell " << i << "," << j;
+      EXPECT_NEAR(w().etaw(i, j), eta, 1e-6);
+      EXPECT_EQ(w().depw(i, j), depth) << "the still-water depth keeps no level";
+    }
+}
+
+TEST_F(GridInputsTest, ForwardReflectionField) {
+  read_depth("3 2 10\n" + coded_rows(3, 2, 1.0));
+  put("forward.dat", "3 2 10.0\n" + coded_rows(3, 2, 0.001));
+  w().freffile = "forward.dat";
+  w().iark = 2;
+  w().iarkr = 2;  // no backward file: the constant coefficient
+  w().breffile = "backward.dat";
+  w().imud = 0;
+  w().mudfile = "mud.dat";
+  ::testing::internal::CaptureStdout();
+  wave_read_field_files(m(), WaveCopy::inline_copy);
+  ::testing::internal::GetCapturedStdout();
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(w().arkfld(i, j), 0.001f * (100 * i + j), 1e-7);
+  EXPECT_EQ(w().iark, 2);
+  EXPECT_EQ(w().iarkr, 1);
+  EXPECT_EQ(w().imud, 1) << "no mud file: mud off";
+}
+
+TEST_F(GridInputsTest, FieldHeadersMustMatchTheGrid) {
+  read_depth("3 2 10.0001\n" + coded_rows(3, 2, 1.0));
+  put("forward.dat", "3 2 10.0\n" + coded_rows(3, 2, 0.001));
+  w().freffile = "forward.dat";
+  w().iark = 2;
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(wave_read_field_files(m(), WaveCopy::inline_copy), RunStopped);
+  std::string screen = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(screen.find("Wrong forward reflection field file"), std::string::npos) << screen;
+
+  w().iark = 0;
+  w().ibf = 1;
+  put("friction.dat", "3 2 99.0\n");
+  w().fricfile = "friction.dat";
+  ::testing::internal::CaptureStdout();
+  EXPECT_NO_THROW(wave_read_field_files(m(), WaveCopy::inline_copy)) << "friction compares ni and nj only";
+  put("friction.dat", "3 3 10.0001\n");
+  EXPECT_THROW(wave_read_field_files(m(), WaveCopy::inline_copy), RunStopped);
+  screen = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(screen.find("Wrong friction field file"), std::string::npos) << screen;
+}
+
+TEST_F(GridInputsTest, StructuresEditTheirCells) {
+  // Depths 1.5 everywhere but (2, 1) = 3.0; water level 0.3, at (3, 2) 0.5.
+  put("eta.in", "t\n0\n0.3 0.3 0.5 0.3\n0.3 0.3 0.3 0.3\n");
+  read_depth("4 2 10\n1.5 1.5 1.5 1.5\n1.5 3.0 1.5 1.5\n");
+  read_structures(lines({"7", "1 1 6 2.0", "2 1 6 2.0", "3 2 4 1.0", "4 2 1", "4 1 3 0.04", "9 1 1 -5", "1 2 2 -1"}));
+  EXPECT_NEAR(w().dtot(1, 1), 2.3f, 1e-6) << "porous breakwater on 1.5 m at level 0.3";
+  EXPECT_NEAR(w().dtot(2, 1), 3.3f, 1e-6) << "on 3.0 m";
+  EXPECT_NEAR(w().dtot(3, 2), -0.5f, 1e-6) << "mound crest 1.0 at level 0.5";
+  EXPECT_EQ(w().dtot(4, 2), -10.0f) << "land without a value";
+  EXPECT_NEAR(w().dtot(4, 1), 1.8f, 1e-6) << "a 0.04 m draft is ignored";
+  ASSERT_EQ(w().nrunup.size(), 1u);
+  EXPECT_NEAR(w().nrunup[0].elev, -1.8f, 1e-6) << "a negative value records the cell's own height";
+  EXPECT_EQ(w().irs, 2) << "a run-up cell switches the set-up on";
+  EXPECT_EQ(w().nstr1.size(), 1u) << "the cell outside the grid is skipped";
+  EXPECT_NE(screen_.find("outside the wave grid"), std::string::npos) << screen_;
+  EXPECT_NE(screen_.find("Total Struc 6 Cell(s)="), std::string::npos) << screen_;
+  // A rebuilt total depth keeps the edits.
+  for (int i = 1; i <= 4; ++i) w().etas(i, 2) = w().etas(i, 1) = 0.0f;
+  EXPECT_NEAR(w().depstr(1, 1) + 0.3f, 2.3f, 1e-6);
+  EXPECT_NEAR(w().depstr(3, 2) + 0.5f, -0.5f, 1e-6);
+}
+
+TEST_F(GridInputsTest, MissingStructureFileIsNotCreated) {
+  read_depth("2 1 10\n1 1\n");
+  w().strucfile = "runs/none.struct";
+  wave_open_structures(m());
+  wave_read_structures(m(), WaveCopy::inline_copy);
+  EXPECT_FALSE(std::filesystem::exists("runs/none.struct"));
+  EXPECT_TRUE(w().nrunup.empty());
+}
+
+TEST_F(GridInputsTest, AutomaticRunupFromTheDepths) {
+  w().irunup = 1;
+  read_depth("4 1 10\n2.0 0.04 -1.0 -5.0\n");
+  read_structures(lines({"1", "1 1 2 3.0"}));
+  ASSERT_EQ(w().nrunup.size(), 2u) << "cells between -3 and 0.05 m; the file's line is not used";
+  EXPECT_EQ(w().nrunup[0].i, 2);
+  EXPECT_NEAR(w().nrunup[1].elev, 1.0f, 1e-6);
+  EXPECT_NE(screen_.find("*** Automatic Runup trigger ***"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zeb::test
