@@ -22,8 +22,13 @@
 // WaitBell belongs to the publishing thread:
 //   wait_for(bell, ready)  polls ready() a bounded number of times (a few
 //                          tens of microseconds), then sleeps on the bell
-//                          until ready() holds; ready() reads the published
-//                          word with acquire order.
+//                          (a futex on Linux) until ready() holds; ready()
+//                          reads the published word with acquire order.
+//                          It never yields the processor to another program
+//                          while it has work to wait for: on a busy machine
+//                          a yield hands the core to a busy process for a
+//                          whole time slice, so a hand-over between two
+//                          threads of the team would cost milliseconds.
 //   ring(bell)             called by the publisher after its release stores:
 //                          wakes the threads asleep on the bell, if any (a
 //                          fence and one load when none sleeps).
@@ -31,6 +36,18 @@
 // thread asleep on what it published last could sleep on.  So a producer that
 // was preempted is not fought for its core by spinning consumers, and a
 // quiet machine still hands work on within microseconds.
+//
+// A team whose threads hand work to each other many times a solve (the
+// pipelined and wavefront recursions) goes only as fast as its slowest
+// thread: a thread that shares its core with another program's busy process
+// waits a time slice for its turn, while a one-thread recursion takes well
+// under a millisecond.  free_team(wanted) therefore sizes such a team to the
+// processors not taken by other programs: omp_get_num_procs() less the
+// runnable threads of other processes (the kernel's count of runnable
+// threads, /proc/loadavg, less this process's own runnable threads), at
+// least 1 and at most wanted.  The count is sampled at most every
+// kTeamSampleMs milliseconds.  The team size changes when rows or cells are
+// computed, never what they compute.
 #pragma once
 
 #include <atomic>
@@ -55,6 +72,13 @@ inline void cpu_relax() {
 #endif
 }
 
+namespace thread_wait_detail {
+// Sleeps while bell.rings still holds r (returns at once when it does not).
+void sleep_on(WaitBell& bell, unsigned r);
+// Wakes every thread asleep on the bell.
+void wake_all(WaitBell& bell);
+}  // namespace thread_wait_detail
+
 inline void ring(WaitBell& bell) {
   // Orders the publisher's stores before its look at the sleepers; a thread
   // going to sleep counts itself before its last look at the published word,
@@ -62,7 +86,7 @@ inline void ring(WaitBell& bell) {
   std::atomic_thread_fence(std::memory_order_seq_cst);
   if (bell.sleepers.load(std::memory_order_relaxed) > 0) {
     bell.rings.fetch_add(1, std::memory_order_release);
-    bell.rings.notify_all();
+    thread_wait_detail::wake_all(bell);
   }
 }
 
@@ -80,11 +104,26 @@ inline void wait_for(WaitBell& bell, Ready&& ready) {
       bell.sleepers.fetch_sub(1, std::memory_order_relaxed);
       return;
     }
-    bell.rings.wait(r, std::memory_order_acquire);
+    thread_wait_detail::sleep_on(bell, r);
     bell.sleepers.fetch_sub(1, std::memory_order_relaxed);
     if (ready()) return;
   }
 }
+
+// Milliseconds a sample of the free processors is used for.
+inline constexpr int kTeamSampleMs = 20;
+
+// Off in tests that must run their recursions on the team they ask for
+// whatever else the machine runs: free_team then returns wanted.
+inline std::atomic<bool> team_follows_free_processors{true};
+
+// Processors not taken by the runnable threads of other processes, sampled
+// now (omp_get_num_procs() where the counts cannot be read).
+int free_processors();
+
+// Threads for a team of at most wanted threads that hand work to each other:
+// min(wanted, free processors), at least 1 (see above).
+int free_team(int wanted);
 
 inline constexpr const char* kThreadWaitVariable = "OMP_WAIT_POLICY";
 inline constexpr const char* kThreadWaitValue = "PASSIVE";

@@ -255,7 +255,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
 // the rows before the first row that pivots (all rows when none does) are
 // then packed into the factor arrays.  Returns that first pivoting row
 // (n+1 when none), from which the one-thread loop goes on.
-int factor_rows_threaded(SOLV_DEF& solv, const FactorInput& f, const int* iperm) {
+int factor_rows_threaded(SOLV_DEF& solv, const FactorInput& f, const int* iperm, int threads) {
   const int n = f.n;
   const long slot = std::max(1, 2 * f.lfil - 1);
   const int extra = omp_get_max_threads() - 1;
@@ -279,7 +279,7 @@ int factor_rows_threaded(SOLV_DEF& solv, const FactorInput& f, const int* iperm)
   const FinishedRows slots{sval, sidx, supp, send};
   std::atomic<int> first_pivot{n + 1};
 
-  run_rows<true>(solv, n, [&](int ii, auto& wait) {
+  run_rows<true>(solv, n, threads, [&](int ii, auto& wait) {
     const long base = (ii - 1) * slot + 1;
     supp[ii] = send[ii] = static_cast<int>(base);
     // Rows after a pivoting row are recomputed by the one-thread loop.
@@ -348,7 +348,8 @@ void ILUTP(Model& m, int n, int& ierr) {
 
   // On a team of threads the rows up to the first pivot come from the
   // pipelined schedule; the one-thread loop does the rest, in row order.
-  const int from = pipeline::parallel(n) ? factor_rows_threaded(solv, f, iperm) : 1;
+  const int threads = pipeline::team(n);
+  const int from = threads > 1 ? factor_rows_threaded(solv, f, iperm, threads) : 1;
   bool pivoted = false;
   long p = jlu[from];
   const FinishedRows compact{alu, jlu, ju, jlu + 1};
@@ -396,14 +397,15 @@ void LUSOL(Model& m, int n, const float* y, float* x) {
   // Both sweeps go row after row (each row needs the rows solved before
   // it), the terms of a row subtracted one at a time in entry order; on a
   // team of threads the rows run by the pipelined schedule.
-  run_rows<true>(solv, n, [&](int i, auto& wait) {
+  const int threads = pipeline::team(n);
+  run_rows<true>(solv, n, threads, [&](int i, auto& wait) {
     const int qe = ju[i];
     for (int q = jlu[i]; q < qe; ++q) wait(jlu[q]);
     float s = yv[i];
     for (int q = jlu[i]; q < qe; ++q) s -= alu[q] * xv[jlu[q]];
     xv[i] = s;
   });
-  run_rows<false>(solv, n, [&](int i, auto& wait) {
+  run_rows<false>(solv, n, threads, [&](int i, auto& wait) {
     const int qe = jlu[i + 1];
     for (int q = ju[i]; q < qe; ++q) wait(jlu[q]);
     float s = xv[i];

@@ -24,7 +24,10 @@
 // taken in order and every block waits only for earlier ones, so the
 // lowest block not yet done can always go on and the schedule cannot lock;
 // a thread the system has preempted holds up at most the block it runs,
-// never blocks of its own further on.  On one thread, or below the parallel
+// never blocks of its own further on.  The team is sized to the processors
+// other programs leave free (free_team, core/thread_wait.h): on a machine
+// whose cores are all busy a preempted thread would hold up the team for a
+// time slice at each hand-over.  On one thread, or below the parallel
 // threshold, the rows simply run in order.
 #pragma once
 
@@ -75,18 +78,20 @@ inline unsigned begin(SOLV_DEF& solv, int n) {
   return solv.luepoch;
 }
 
-// Whether a recursion over n rows runs on a team of threads.
-inline bool parallel(int n) { return n > kParallelMinItems && omp_get_max_threads() > 1; }
+// Threads of the team for a recursion over n rows (1: the rows run in order
+// on the calling thread).
+inline int team(int n) { return n > kParallelMinItems ? free_team(omp_get_max_threads()) : 1; }
 
 }  // namespace pipeline
 
 // Runs row(i, wait) for rows 1..n in forward order (Forward true) or n..1 in
-// backward order.  row must call wait(j) before it reads anything row j
-// wrote; wait returns at once for rows of the row's own block and rows
-// already done.  Rows are one-based.  Call from outside a parallel region.
+// backward order on a team of threads (pipeline::team).  row must call
+// wait(j) before it reads anything row j wrote; wait returns at once for rows
+// of the row's own block and rows already done.  Rows are one-based.  Call
+// from outside a parallel region.
 template <bool Forward, class Row>
-void run_rows(SOLV_DEF& solv, int n, Row&& row) {
-  if (!pipeline::parallel(n)) {
+void run_rows(SOLV_DEF& solv, int n, int threads, Row&& row) {
+  if (threads <= 1) {
     auto none = [](int) {};
     if constexpr (Forward)
       for (int i = 1; i <= n; ++i) row(i, none);
@@ -101,7 +106,7 @@ void run_rows(SOLV_DEF& solv, int n, Row&& row) {
   WaitBell* bells = solv.lubell.data();
   const int nbells = static_cast<int>(solv.lubell.size());
   std::atomic<int> next{0};  // blocks taken, in the recursion's order
-#pragma omp parallel
+#pragma omp parallel num_threads(threads)
   {
     int b = 0, unrung = 0;
     auto bell_of = [&](int block) -> WaitBell& { return bells[block % nbells]; };

@@ -1,8 +1,14 @@
 // The program sets how idle threads wait, by starting itself again once with
-// the policy in its environment, and keeps a policy the user has set.
+// the policy in its environment, and keeps a policy the user has set; teams
+// that hand work to each other take only the processors other programs
+// leave free.
 #include "core/thread_wait.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -100,6 +106,34 @@ TEST(ThreadWait, BellsWakeEverySleeperWithThePublishedData) {
   EXPECT_EQ(pong.load(), kRounds);
   EXPECT_EQ(ping_bell.sleepers.load() + pong_bell.sleepers.load(), 0);
   EXPECT_GT(ping_bell.rings.load() + pong_bell.rings.load(), 0u) << "no wait went to sleep";
+}
+
+// As many busy child processes as the machine has processors leave none
+// free, whatever else runs; a team asked for one thread, or sized by hand in
+// a test, is what was asked, and any other team lies between 1 and the
+// threads asked for.
+TEST(ThreadWait, BusyProcessesLeaveNoProcessorFree) {
+  const int procs = omp_get_num_procs();
+  std::vector<pid_t> busy;
+  for (int k = 0; k < procs; ++k) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+      for (;;) asm volatile("");
+    busy.push_back(pid);
+  }
+  const int free_now = zeb::free_processors();
+  for (const pid_t pid : busy) kill(pid, SIGKILL);
+  for (const pid_t pid : busy) waitpid(pid, nullptr, 0);
+  EXPECT_EQ(free_now, 0) << "free processors measured with " << procs << " busy processes on " << procs;
+
+  EXPECT_EQ(zeb::free_team(1), 1);
+  zeb::team_follows_free_processors = false;
+  EXPECT_EQ(zeb::free_team(3 * procs), 3 * procs);
+  zeb::team_follows_free_processors = true;
+  const int team = zeb::free_team(procs);
+  EXPECT_GE(team, 1);
+  EXPECT_LE(team, procs);
 }
 
 }  // namespace
