@@ -5,9 +5,10 @@
 // and at all threads, beside a STREAM triad a(i) = b(i) + s c(i) over the
 // same number of bytes, measured in the same run at the same thread count.
 //
-// Every solve rebuilds its incomplete LU factors first; that cost is timed on
-// its own (a solve with maxit 0, best of the rounds) and taken out of the
-// best time of the full solve.
+// Every timed solve rebuilds its incomplete LU factors first, as a solve of a
+// new matrix does (the factors are marked stale, since the matrix here never
+// changes); that cost is timed on its own (a solve with maxit 0, best of the
+// rounds) and taken out of the best time of the full solve.
 // Bytes per iteration count each array a loop streams once (4-byte reals and
 // integers; neighbour values reread from cache are not counted):
 //   matrix-vector product   acoef, cell2cell (4 faces), ncface, ap, x, result: 48 n
@@ -157,10 +158,12 @@ void BM_Krylov(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     cs.phi = cs.phi0;
+    m.solv.lucurrent = false;
     auto t0 = Clock::now();
     solver(m, 0, cs.acoef, cs.ap, cs.su, cs.phi);
     factor = std::min(factor, seconds_since(t0));
     state.ResumeTiming();
+    m.solv.lucurrent = false;
     t0 = Clock::now();
     solver(m, iters, cs.acoef, cs.ap, cs.su, cs.phi);
     whole = std::min(whole, seconds_since(t0));

@@ -7,12 +7,16 @@
 // diagonal, then its upper neighbours in ascending column order; the pattern
 // is symmetric because the neighbour relation between active cells is.  The
 // pattern and its index maps are built once per grid (INDEXM); a solve only
-// refills the values (COEF2CSR, or ILU_CR on one thread).
+// refills the values (COEF2CSR, or ILU_CR on one thread), and a refill that
+// changes no stored value keeps the factors current (SOLV_DEF::lucurrent).
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "core/model.h"
-#include "solvers/krylov_lib.h"
 #include "core/omp_grain.h"
+#include "solvers/krylov_lib.h"
+#include "solvers/row_pipeline.h"
 
 namespace zeb {
 
@@ -137,38 +141,80 @@ void INDEXM(Model& m) {
   }
   diagonal_pointers(solv, ncells);
   position_map(solv, ncells);
+  lu_blocks(solv, ncells);
+  solv.lucurrent = false;
+}
+
+void lu_blocks(SOLV_DEF& solv, int n) {
+  // A block starts at a row with no entry in the column just before it (on
+  // a grid numbered row after row, the first cell of a grid row), once the
+  // block before holds kMinBlockRows rows.
+  int count = 0, start = 1;
+  auto cut = [&](auto&& mark) {
+    start = 1;
+    for (int i = 2; i <= n; ++i) {
+      bool joined = false;
+      for (int p = solv.iacsr(i); p < solv.iacsr(i + 1); ++p) joined = joined || solv.jacsr(p) == i - 1;
+      if (!joined && i - start >= kMinBlockRows) mark(i), start = i;
+    }
+  };
+  cut([&](int) { ++count; });
+  solv.lublock.allocate(Bounds(0, count + 1));
+  count = 0;
+  if (n >= 1) solv.lublock(0) = 1;
+  cut([&](int i) { solv.lublock(++count) = i; });
+  solv.lublock(count + 1) = n + 1;
 }
 
 void MATRIX_POINTER_CR(Model& m) { position_map(m.solv, m.geo.ncells); }
 
 void DIAGONAL_POINTER_CR(Model& m) { diagonal_pointers(m.solv, m.geo.ncells); }
 
+namespace {
+
+// Stores v at acsr(q); true when that changed the stored bits.
+inline bool store_value(float* acsr, int q, float v) {
+  const bool changed = std::bit_cast<std::uint32_t>(acsr[q]) != std::bit_cast<std::uint32_t>(v);
+  acsr[q] = v;
+  return changed;
+}
+
+}  // namespace
+
 void COEF2CSR(Model& m, const FaceCoef& acoef, const CellField& ap) {
   const int ncells = m.geo.ncells;
   auto& solv = m.solv;
-#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  float* a = solv.acsr.data() - 1;
+  bool changed = false;
+#pragma omp parallel for schedule(static) reduction(|| : changed) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
+    bool c = false;
     for (int n = 1; n <= solv.nlowcsr(i); ++n) {
       const int k = solv.klowcsr(i, n);
-      solv.acsr(solv.poscsr(i, k)) = -acoef(k, i);
+      c |= store_value(a, solv.poscsr(i, k), -acoef(k, i));
     }
-    solv.acsr(solv.poscsr(i, 0)) = ap(i);
+    c |= store_value(a, solv.poscsr(i, 0), ap(i));
     for (int n = 1; n <= solv.nuppcsr(i); ++n) {
       const int k = solv.kuppcsr(i, n);
-      solv.acsr(solv.poscsr(i, k)) = -acoef(k, i);
+      c |= store_value(a, solv.poscsr(i, k), -acoef(k, i));
     }
+    changed = changed || c;
   }
+  if (changed) solv.lucurrent = false;
 }
 
 void ILU_CR(Model& m, const FaceCoef& acoef, const CellField& ap) {
   const int ncells = m.geo.ncells;
   auto& solv = m.solv;
+  float* a = solv.acsr.data() - 1;
+  bool changed = false;
   int e = 0;
   for (int i = 1; i <= ncells; ++i) {
-    for (int n = 1; n <= solv.nlowcsr(i); ++n) solv.acsr(++e) = -acoef(solv.klowcsr(i, n), i);
-    solv.acsr(++e) = ap(i);
-    for (int n = 1; n <= solv.nuppcsr(i); ++n) solv.acsr(++e) = -acoef(solv.kuppcsr(i, n), i);
+    for (int n = 1; n <= solv.nlowcsr(i); ++n) changed |= store_value(a, ++e, -acoef(solv.klowcsr(i, n), i));
+    changed |= store_value(a, ++e, ap(i));
+    for (int n = 1; n <= solv.nuppcsr(i); ++n) changed |= store_value(a, ++e, -acoef(solv.kuppcsr(i, n), i));
   }
+  if (changed) solv.lucurrent = false;
 }
 
 void CEAAMBK(int n, const Array<float>& aa, const Array<int>& ja, const Array<int>& ia, const Array<float>& b,

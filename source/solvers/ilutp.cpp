@@ -18,11 +18,15 @@
 // The stored column numbers jacsr stay those of the matrix: each
 // factorisation starts from the identity permutation, and LUSOL maps its
 // result back from pivoted positions to cells.
+#include <omp.h>
+
+#include <atomic>
 #include <cmath>
 
 #include "core/model.h"
-#include "solvers/krylov_lib.h"
 #include "core/omp_grain.h"
+#include "solvers/krylov_lib.h"
+#include "solvers/row_pipeline.h"
 
 namespace zeb {
 
@@ -67,169 +71,299 @@ void QSPLIT(float* a, int* ind, int m, int ncut) {
   }
 }
 
+namespace {
+
+// The settings and the stored matrix a factorisation reads (one-based views).
+struct FactorInput {
+  int n = 0, lfil = 0;
+  float droptol = 0.0f, permtol = 0.0f;
+  const float* a = nullptr;
+  const int* ja = nullptr;
+  const int* ia = nullptr;
+};
+
+// Where the finished rows are read from during the elimination: the U part
+// of row j is val/idx over positions ubeg[j] .. uend[j]-1 (idx the matrix
+// columns), its inverse pivot alu[j].
+struct FinishedRows {
+  const float* val;
+  const int* idx;
+  const int* ubeg;
+  const int* uend;
+};
+
+// One thread's row buffer (one-based): w and jw(1..n) the buffer, jw(n+c)
+// the buffer position of column c, 0 between rows.
+struct RowBuffer {
+  float* w;
+  int* jw;
+};
+
+constexpr int kAbandoned = -1;
+
+// Factorises row ii into the buffer and writes its kept L entries, then its
+// U entries, at positions p.. of (outval, outidx), its inverse pivot at
+// alu[ii].  wait(jrow) is called before a finished row is read.  When the
+// row's pivot moves a column, pivot(ii, j) is asked (j the pivoted
+// position): it swaps the permutation and returns true, or returns false to
+// give the row up (the return is then kAbandoned).  Otherwise the return is
+// the position after the row's last entry, ustart its first U position.
+template <class Wait, class Pivot>
+long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, const FinishedRows& done, float* alu,
+                float* outval, int* outidx, long p, long& ustart, Wait&& wait, Pivot&& pivot) {
+  const int n = f.n;
+  const float* a = f.a;
+  const int* ja = f.ja;
+  float* w = b.w;
+  int* jw = b.jw;
+  const int j1 = f.ia[ii], j2 = f.ia[ii + 1] - 1;
+  float tnorm = 0.0f;
+  for (int k = j1; k <= j2; ++k) tnorm += std::fabs(a[k]);
+  tnorm /= static_cast<float>(j2 - j1 + 1);
+
+  // Unpack the row into the buffer: L part at 1..lenl, diagonal at ii,
+  // U part at ii+1.. .
+  int lenl = 0, lenu = 1;
+  jw[ii] = ii;
+  w[ii] = 0.0f;
+  jw[n + ii] = ii;
+  for (int j = j1; j <= j2; ++j) {
+    const int c = iperm[n + ja[j]];
+    const float t = a[j];
+    if (c < ii) {
+      ++lenl;
+      jw[lenl] = c;
+      w[lenl] = t;
+      jw[n + c] = lenl;
+    } else if (c == ii) {
+      w[ii] = t;
+    } else {
+      ++lenu;
+      const int q = ii + lenu - 1;
+      jw[q] = c;
+      w[q] = t;
+      jw[n + c] = q;
+    }
+  }
+
+  // Eliminate the L part in ascending column order; fill-in below the
+  // diagonal joins the L part and is eliminated in turn.
+  int jj = 0, len = 0;
+  while (jj < lenl) {
+    ++jj;
+    int jrow = jw[jj], k = jj;
+    for (int j = jj + 1; j <= lenl; ++j)
+      if (jw[j] < jrow) jrow = jw[j], k = j;
+    if (k != jj) {
+      const int j = jw[jj];
+      jw[jj] = jw[k];
+      jw[k] = j;
+      jw[n + jrow] = jj;
+      jw[n + j] = k;
+      std::swap(w[jj], w[k]);
+    }
+    jw[n + jrow] = 0;
+    wait(jrow);
+    const float fact = w[jj] * alu[jrow];
+    if (std::fabs(fact) <= f.droptol) continue;
+    for (int q = done.ubeg[jrow]; q < done.uend[jrow]; ++q) {
+      const float s = fact * done.val[q];
+      const int c = iperm[n + done.idx[q]];
+      const int pos = jw[n + c];
+      if (c >= ii) {
+        if (pos == 0) {
+          ++lenu;
+          const int r = ii + lenu - 1;
+          jw[r] = c;
+          jw[n + c] = r;
+          w[r] = -s;
+        } else {
+          w[pos] -= s;
+        }
+      } else {
+        if (pos == 0) {
+          ++lenl;
+          jw[lenl] = c;
+          jw[n + c] = lenl;
+          w[lenl] = -s;
+        } else {
+          w[pos] -= s;
+        }
+      }
+    }
+    ++len;
+    w[len] = fact;
+    jw[len] = jrow;
+  }
+
+  for (int k = 0; k < lenu; ++k) jw[n + jw[ii + k]] = 0;
+
+  // L part: the largest lfil multipliers.
+  int keep = std::min(len, f.lfil);
+  QSPLIT(w + 1, jw + 1, len, keep);
+  for (int k = 1; k <= keep; ++k) {
+    outval[p] = w[k];
+    outidx[p] = iperm[jw[k]];
+    ++p;
+  }
+  ustart = p;
+
+  // U part: drop the small entries, keep the largest lfil-1.
+  int mcount = 0;
+  for (int k = 1; k <= lenu - 1; ++k) {
+    if (std::fabs(w[ii + k]) > f.droptol * tnorm) {
+      ++mcount;
+      w[ii + mcount] = w[ii + k];
+      jw[ii + mcount] = jw[ii + k];
+    }
+  }
+  lenu = mcount + 1;
+  keep = std::min(lenu, f.lfil);
+  QSPLIT(w + ii + 1, jw + ii + 1, mcount, keep);
+
+  // Pivot: the largest kept U entry when it beats the diagonal by the
+  // pivoting tolerance.
+  int imax = ii;
+  float xmax = std::fabs(w[ii]);
+  const float xmax0 = xmax;
+  for (int k = ii + 1; k <= ii + keep - 1; ++k) {
+    const float t = std::fabs(w[k]);
+    if (t > xmax && t * f.permtol > xmax0) imax = k, xmax = t;
+  }
+  if (imax != ii) {
+    if (!pivot(ii, jw[imax])) return kAbandoned;
+    std::swap(w[ii], w[imax]);
+  }
+
+  for (int k = ii + 1; k <= ii + keep - 1; ++k) {
+    outidx[p] = iperm[jw[k]];
+    outval[p] = w[k];
+    ++p;
+  }
+
+  // A zero pivot after dropping becomes a small multiple of the row's
+  // size; a row with no nonzero entry at all gets a unit pivot.
+  if (w[ii] == 0.0f) w[ii] = (0.0001f + f.droptol) * tnorm;
+  if (w[ii] == 0.0f) w[ii] = 1.0f;
+  alu[ii] = static_cast<float>(1.0 / static_cast<double>(w[ii]));
+  return p;
+}
+
+// Rows 1..n on a team of threads, by the pipelined schedule, as long as no
+// row moves a column: with the permutation still the identity every row
+// computes what the one-thread loop computes.  Each row goes to its slot;
+// the rows before the first row that pivots (all rows when none does) are
+// then packed into the factor arrays.  Returns that first pivoting row
+// (n+1 when none), from which the one-thread loop goes on.
+int factor_rows_threaded(SOLV_DEF& solv, const FactorInput& f, const int* iperm, int threads) {
+  const int n = f.n;
+  const long slot = std::max(1, 2 * f.lfil - 1);
+  const int extra = omp_get_max_threads() - 1;
+  if (static_cast<long>(solv.luslotval.size()) < slot * n) {
+    solv.luslotval.allocate(slot * n);
+    solv.luslotidx.allocate(slot * n);
+  }
+  if (static_cast<long>(solv.luslotupp.size()) < n) {
+    solv.luslotupp.allocate(n);
+    solv.luslotend.allocate(n);
+  }
+  if (solv.iluwt.size(1) != n + 1L || solv.iluwt.size(2) < extra) {
+    solv.iluwt.allocate(n + 1L, extra);
+    solv.ilujwt.allocate(2L * n, extra);
+  }
+  float* sval = solv.luslotval.data() - 1;
+  int* sidx = solv.luslotidx.data() - 1;
+  int* supp = solv.luslotupp.data() - 1;
+  int* send = solv.luslotend.data() - 1;
+  float* alu = solv.luval.data() - 1;
+  const FinishedRows slots{sval, sidx, supp, send};
+  std::atomic<int> first_pivot{n + 1};
+
+  run_rows<true>(solv, n, threads, [&](int ii, auto& wait) {
+    const long base = (ii - 1) * slot + 1;
+    supp[ii] = send[ii] = static_cast<int>(base);
+    // Rows after a pivoting row are recomputed by the one-thread loop.
+    if (ii > first_pivot.load(std::memory_order_relaxed)) return;
+    const int t = omp_get_thread_num();
+    const RowBuffer b = t == 0 ? RowBuffer{solv.iluw.data() - 1, solv.ilujw.data() - 1}
+                               : RowBuffer{solv.iluwt.data() + (t - 1) * (n + 1L) - 1,
+                                           solv.ilujwt.data() + (t - 1) * (2L * n) - 1};
+    long ustart = base;
+    auto pivot = [&](int row, int) {
+      int seen = first_pivot.load(std::memory_order_relaxed);
+      while (row < seen && !first_pivot.compare_exchange_weak(seen, row, std::memory_order_relaxed)) {
+      }
+      return false;
+    };
+    const long p = factor_row(f, ii, iperm, b, slots, alu, sval, sidx, base, ustart, wait, pivot);
+    if (p == kAbandoned) return;
+    supp[ii] = static_cast<int>(ustart);
+    send[ii] = static_cast<int>(p);
+  });
+
+  // Pack the rows before the first pivoting one.
+  const int r0 = first_pivot.load();
+  int* jlu = solv.luidx.data() - 1;
+  int* ju = solv.luupp.data() - 1;
+  jlu[1] = n + 2;
+  for (int i = 1; i < r0; ++i) {
+    const long base = (i - 1) * slot + 1;
+    ju[i] = jlu[i] + static_cast<int>(supp[i] - base);
+    jlu[i + 1] = jlu[i] + static_cast<int>(send[i] - base);
+  }
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i < r0; ++i) {
+    const long base = (i - 1) * slot + 1;
+    const int len = static_cast<int>(send[i] - base);
+    for (int k = 0; k < len; ++k) {
+      alu[jlu[i] + k] = sval[base + k];
+      jlu[jlu[i] + k] = sidx[base + k];
+    }
+  }
+  return r0;
+}
+
+}  // namespace
+
 void ILUTP(Model& m, int n, int& ierr) {
   auto& solv = m.solv;
   ierr = 0;
   ensure_factor_capacity(solv, n);
-  const int lfil = solv.ilufill;
-  const float droptol = solv.iludrop;
-  const float permtol = solv.ilupivot;
+  const FactorInput f{n, solv.ilufill, solv.iludrop, solv.ilupivot, solv.acsr.data() - 1, solv.jacsr.data() - 1,
+                      solv.iacsr.data() - 1};
 
-  // One-based views of the work arrays.
-  float* w = solv.iluw.data() - 1;    // row buffer: L part 1..lenl, U part ii..
-  int* jw = solv.ilujw.data() - 1;    // 1..n columns of the buffer; n+c: buffer position of column c
   int* iperm = solv.luperm.data() - 1;  // 1..n column of position; n+c: position of column c
   float* alu = solv.luval.data() - 1;
   int* jlu = solv.luidx.data() - 1;
-  const float* a = solv.acsr.data() - 1;
-  const int* ja = solv.jacsr.data() - 1;
-  const int* ia = solv.iacsr.data() - 1;
   int* ju = solv.luupp.data() - 1;
+  const RowBuffer b{solv.iluw.data() - 1, solv.ilujw.data() - 1};
 
-  long p = n + 2;
   if (n >= 0) jlu[1] = static_cast<int>(n + 2);
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
-    jw[n + i] = 0;
+    b.jw[n + i] = 0;
     iperm[i] = i;
     iperm[n + i] = i;
   }
+
+  // On a team of threads the rows up to the first pivot come from the
+  // pipelined schedule; the one-thread loop does the rest, in row order.
+  const int threads = pipeline::team(n);
+  const int from = threads > 1 ? factor_rows_threaded(solv, f, iperm, threads) : 1;
   bool pivoted = false;
-
-  for (int ii = 1; ii <= n; ++ii) {
-    const int j1 = ia[ii], j2 = ia[ii + 1] - 1;
-    float tnorm = 0.0f;
-    for (int k = j1; k <= j2; ++k) tnorm += std::fabs(a[k]);
-    tnorm /= static_cast<float>(j2 - j1 + 1);
-
-    // Unpack the row into the buffer: L part at 1..lenl, diagonal at ii,
-    // U part at ii+1.. .
-    int lenl = 0, lenu = 1;
-    jw[ii] = ii;
-    w[ii] = 0.0f;
-    jw[n + ii] = ii;
-    for (int j = j1; j <= j2; ++j) {
-      const int c = iperm[n + ja[j]];
-      const float t = a[j];
-      if (c < ii) {
-        ++lenl;
-        jw[lenl] = c;
-        w[lenl] = t;
-        jw[n + c] = lenl;
-      } else if (c == ii) {
-        w[ii] = t;
-      } else {
-        ++lenu;
-        const int q = ii + lenu - 1;
-        jw[q] = c;
-        w[q] = t;
-        jw[n + c] = q;
-      }
-    }
-
-    // Eliminate the L part in ascending column order; fill-in below the
-    // diagonal joins the L part and is eliminated in turn.
-    int jj = 0, len = 0;
-    while (jj < lenl) {
-      ++jj;
-      int jrow = jw[jj], k = jj;
-      for (int j = jj + 1; j <= lenl; ++j)
-        if (jw[j] < jrow) jrow = jw[j], k = j;
-      if (k != jj) {
-        const int j = jw[jj];
-        jw[jj] = jw[k];
-        jw[k] = j;
-        jw[n + jrow] = jj;
-        jw[n + j] = k;
-        std::swap(w[jj], w[k]);
-      }
-      jw[n + jrow] = 0;
-      const float fact = w[jj] * alu[jrow];
-      if (std::fabs(fact) <= droptol) continue;
-      for (int q = ju[jrow]; q < jlu[jrow + 1]; ++q) {
-        const float s = fact * alu[q];
-        const int c = iperm[n + jlu[q]];
-        const int pos = jw[n + c];
-        if (c >= ii) {
-          if (pos == 0) {
-            ++lenu;
-            const int r = ii + lenu - 1;
-            jw[r] = c;
-            jw[n + c] = r;
-            w[r] = -s;
-          } else {
-            w[pos] -= s;
-          }
-        } else {
-          if (pos == 0) {
-            ++lenl;
-            jw[lenl] = c;
-            jw[n + c] = lenl;
-            w[lenl] = -s;
-          } else {
-            w[pos] -= s;
-          }
-        }
-      }
-      ++len;
-      w[len] = fact;
-      jw[len] = jrow;
-    }
-
-    for (int k = 0; k < lenu; ++k) jw[n + jw[ii + k]] = 0;
-
-    // L part: the largest lfil multipliers.
-    int keep = std::min(len, lfil);
-    QSPLIT(w + 1, jw + 1, len, keep);
-    for (int k = 1; k <= keep; ++k) {
-      alu[p] = w[k];
-      jlu[p] = iperm[jw[k]];
-      ++p;
-    }
-    ju[ii] = static_cast<int>(p);
-
-    // U part: drop the small entries, keep the largest lfil-1.
-    int mcount = 0;
-    for (int k = 1; k <= lenu - 1; ++k) {
-      if (std::fabs(w[ii + k]) > droptol * tnorm) {
-        ++mcount;
-        w[ii + mcount] = w[ii + k];
-        jw[ii + mcount] = jw[ii + k];
-      }
-    }
-    lenu = mcount + 1;
-    keep = std::min(lenu, lfil);
-    QSPLIT(w + ii + 1, jw + ii + 1, mcount, keep);
-
-    // Pivot: the largest kept U entry when it beats the diagonal by the
-    // pivoting tolerance.
-    int imax = ii;
-    float xmax = std::fabs(w[ii]);
-    const float xmax0 = xmax;
-    for (int k = ii + 1; k <= ii + keep - 1; ++k) {
-      const float t = std::fabs(w[k]);
-      if (t > xmax && t * permtol > xmax0) imax = k, xmax = t;
-    }
-    if (imax != ii) {
-      std::swap(w[ii], w[imax]);
-      const int j = jw[imax];
-      std::swap(iperm[ii], iperm[j]);
-      iperm[n + iperm[ii]] = ii;
-      iperm[n + iperm[j]] = j;
-      pivoted = true;
-    }
-
-    for (int k = ii + 1; k <= ii + keep - 1; ++k) {
-      jlu[p] = iperm[jw[k]];
-      alu[p] = w[k];
-      ++p;
-    }
-
-    // A zero pivot after dropping becomes a small multiple of the row's
-    // size; a row with no nonzero entry at all gets a unit pivot.
-    if (w[ii] == 0.0f) w[ii] = (0.0001f + droptol) * tnorm;
-    if (w[ii] == 0.0f) w[ii] = 1.0f;
-    alu[ii] = static_cast<float>(1.0 / static_cast<double>(w[ii]));
+  long p = jlu[from];
+  const FinishedRows compact{alu, jlu, ju, jlu + 1};
+  auto pivot = [&](int ii, int j) {
+    std::swap(iperm[ii], iperm[j]);
+    iperm[n + iperm[ii]] = ii;
+    iperm[n + iperm[j]] = j;
+    pivoted = true;
+    return true;
+  };
+  for (int ii = from; ii <= n; ++ii) {
+    long ustart = p;
+    p = factor_row(f, ii, iperm, b, compact, alu, alu, jlu, p, ustart, [](int) {}, pivot);
+    ju[ii] = static_cast<int>(ustart);
     jlu[ii + 1] = static_cast<int>(p);
   }
 
@@ -237,6 +371,20 @@ void ILUTP(Model& m, int n, int& ierr) {
   if (pivoted)
     for (long k = n + 2; k < jlu[n + 1]; ++k) jlu[k] = iperm[n + jlu[k]];
   solv.lupivoted = pivoted;
+  solv.lucurrent = true;
+  solv.lufill = solv.ilufill;
+  solv.ludrop = solv.iludrop;
+  solv.lupiv = solv.ilupivot;
+  solv.lurows = n;
+}
+
+void ilutp_refresh(Model& m, int n) {
+  const auto& solv = m.solv;
+  if (solv.lucurrent && solv.lurows == n && solv.lufill == solv.ilufill && solv.ludrop == solv.iludrop &&
+      solv.lupiv == solv.ilupivot)
+    return;
+  int ierr = 0;
+  ILUTP(m, n, ierr);
 }
 
 void LUSOL(Model& m, int n, const float* y, float* x) {
@@ -246,24 +394,32 @@ void LUSOL(Model& m, int n, const float* y, float* x) {
   const int* ju = solv.luupp.data() - 1;
   const float* yv = y - 1;
   float* xv = x - 1;
-  // Both sweeps run row after row (each row needs the rows solved before
-  // it), the terms of a row subtracted one at a time in entry order.
-  for (int i = 1; i <= n; ++i) {
+  // Both sweeps go row after row (each row needs the rows solved before
+  // it), the terms of a row subtracted one at a time in entry order; on a
+  // team of threads the rows run by the pipelined schedule.
+  const int threads = pipeline::team(n);
+  run_rows<true>(solv, n, threads, [&](int i, auto& wait) {
+    const int qe = ju[i];
+    for (int q = jlu[i]; q < qe; ++q) wait(jlu[q]);
     float s = yv[i];
-    for (int q = jlu[i]; q < ju[i]; ++q) s -= alu[q] * xv[jlu[q]];
+    for (int q = jlu[i]; q < qe; ++q) s -= alu[q] * xv[jlu[q]];
     xv[i] = s;
-  }
-  for (int i = n; i >= 1; --i) {
+  });
+  run_rows<false>(solv, n, threads, [&](int i, auto& wait) {
+    const int qe = jlu[i + 1];
+    for (int q = ju[i]; q < qe; ++q) wait(jlu[q]);
     float s = xv[i];
-    for (int q = ju[i]; q < jlu[i + 1]; ++q) s -= alu[q] * xv[jlu[q]];
+    for (int q = ju[i]; q < qe; ++q) s -= alu[q] * xv[jlu[q]];
     xv[i] = alu[i] * s;
-  }
+  });
   // The sweeps solve in pivoted positions: position j is matrix column
   // luperm(j), the cell whose value it is.
   if (solv.lupivoted) {
     float* tmp = solv.iluw.data();
     const int* iperm = solv.luperm.data() - 1;
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int j = 1; j <= n; ++j) tmp[j - 1] = xv[j];
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int j = 1; j <= n; ++j) xv[iperm[j]] = tmp[j - 1];
   }
 }
@@ -315,6 +471,7 @@ void ILU0(Model& m, int n) {
     for (long q = js; q < p; ++q) iw[jlu[q]] = 0;
   }
   solv.lupivoted = false;
+  solv.lucurrent = false;
 }
 
 }  // namespace zeb

@@ -48,8 +48,15 @@ void CEAAMBK(int n, const Array<float>& aa, const Array<int>& ja, const Array<in
 // luval/luidx/luupp (fill limit ilufill, drop tolerance iludrop, pivoting
 // tolerance ilupivot).  ierr is always 0.
 void ILUTP(Model& m, int n, int& ierr);
+// ILUTP unless the factors in store are already those of the stored values
+// with the settings in force (SOLV_DEF::lucurrent): a matrix identical to
+// the one just factorised is not factorised again.
+void ilutp_refresh(Model& m, int n);
 // x = (L U Q^T)^{-1} y: the forward and backward sweeps, then the column
-// permutation undone.  x may be y.
+// permutation undone.  x may be y.  ILUTP and LUSOL run their rows by the
+// pipelined schedule of solvers/row_pipeline.h on a team of threads, with
+// the one-thread results bit for bit (ILUTP up to the first row that moves
+// a column, and on from there in row order).
 void LUSOL(Model& m, int n, const float* y, float* x);
 // Moves the ncut largest |a| (with ind alongside) to a[0..ncut-1], a[ncut-1]
 // the ncut-th largest; nothing when ncut < 1 or ncut > m.

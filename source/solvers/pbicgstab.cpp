@@ -40,8 +40,7 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
   });
 
   ILU_CR(m, acoef, ap);
-  int ierr = 0;
-  ILUTP(m, n, ierr);
+  ilutp_refresh(m, n);
 #pragma omp parallel for schedule(static) if (nD > kParallelMinItems)
   for (int i = 0; i < nD; ++i) y[i] = 0.0f;
 

@@ -33,8 +33,7 @@ void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, con
 
   solv.lastcycles = solv.lastproducts = 0;
   COEF2CSR(m, acoef, ap);
-  int ierr = 0;
-  ILUTP(m, n, ierr);
+  ilutp_refresh(m, n);
   if (maxit < 1 || n < 1) return;
 
   const krylov::CellSystem sys(m, acoef, ap);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/array.h"
 #include "solvers/wavefront.h"
@@ -68,6 +69,34 @@ struct SOLV_DEF {
   // moved any column; LUSOL undoes it on its result.
   Array<int> luperm;       // (2*ncells)
   bool lupivoted = false;
+
+  // Whether the factors are those ILUTP made of the stored values as they
+  // stand, and with which fill limit, drop and pivoting tolerances and row
+  // count.  COEF2CSR and ILU_CR clear it when they change a stored value,
+  // ILU0 when it overwrites the factors; ilutp_refresh then refactorises
+  // only when the matrix or the settings changed.  Code that writes acsr
+  // directly calls ILUTP itself.
+  bool lucurrent = false;
+  int lufill = 0, lurows = -1;
+  float ludrop = 0.0f, lupiv = 0.0f;
+
+  // Pipelined schedule of the factor recursions (solvers/row_pipeline.h):
+  // the first row of each block of consecutive rows, then ncells+1 (fixed
+  // by the pattern), and each row's done stamp with the stamp of the
+  // current recursion.
+  Array<int> lublock;
+  Array<unsigned> lustamp;
+  unsigned luepoch = 0;
+  std::vector<WaitBell> lubell;  // one per thread, rung after it stamps rows
+
+  // Work of the factorisation on a team of threads (ILUTP): each row's
+  // entries in a slot of 2*ilufill-1 positions (values, columns), the first
+  // U position and the end of each row's slot entries (ncells), and a row
+  // buffer per further thread (ncells+1 values, 2*ncells columns).
+  Array<float> luslotval;
+  Array<int> luslotidx, luslotupp, luslotend;
+  Array<float, 2> iluwt;
+  Array<int, 2> ilujwt;
 
   // Work arrays of the factorisation and the Krylov solvers, sized once at
   // set-up (solv_csr_alloc) so that a solve allocates nothing.

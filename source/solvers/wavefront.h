@@ -17,22 +17,27 @@
 // run, before they wait, and at the end: on a Cartesian grid numbered row by
 // row, a pipelined block wavefront, blocks of rows handed on from strip to
 // strip through point-to-point flags (release and acquire), a few dozen per
-// sweep.  A waiting thread spins briefly, then yields its core.
+// sweep.  A waiting thread polls briefly, then sleeps until the thread it
+// waits for rings (core/thread_wait.h).
 //
-// The schedule depends on the grid and the thread count only and is rebuilt
-// when either changes.  A thread takes at least min_cells_per_thread cells:
-// a hand-over costs a microsecond on a quiet machine and a time slice on a
-// crowded one, so smaller grids sweep serially.
+// The schedule depends on the grid and the team size only.  The team is
+// sized at each prepare to the processors other programs leave free
+// (free_team, core/thread_wait.h), and the schedule of each team size is
+// kept until the grid changes, so a team that shrinks and grows with the
+// machine's load is not planned again.  A thread takes at least
+// min_cells_per_thread cells: a hand-over costs a microsecond on a quiet
+// machine and a time slice on a crowded one, so smaller grids sweep
+// serially.
 #pragma once
 
 #include <omp.h>
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <vector>
 
 #include "core/omp_grain.h"
+#include "core/thread_wait.h"
 
 namespace zeb {
 
@@ -40,18 +45,18 @@ struct Model;
 
 class Wavefront {
  public:
-  // Prepares the schedule of m's grid for the current thread count.
+  // Prepares the schedule of m's grid for the team the machine allows now.
   void prepare(const Model& m);
 
   // op(i) for i = 1..n (forward) or n..1 (backward); returns the largest of
   // the values op returns (std::max, from 0).
   template <class Op>
   float forward(Op op) {
-    return run(fwd_, false, op);
+    return run(false, op);
   }
   template <class Op>
   float backward(Op op) {
-    return run(bwd_, true, op);
+    return run(true, op);
   }
 
   int threads() const { return nthreads_; }
@@ -73,49 +78,46 @@ class Wavefront {
   };
   struct alignas(64) Progress {
     int done = 0;
+    WaitBell bell;  // rung by the thread after it publishes done
+  };
+  // The schedule of one team size.
+  struct Plan {
+    std::vector<int> cells;  // thread t's cells, ascending: cells[start[t] .. start[t+1]-1]
+    std::vector<int> start;
+    Waits fwd, bwd;
+    std::vector<Progress> progress;
   };
 
   template <class Op>
-  float run(Waits& w, bool back, Op& op);
+  float run(bool back, Op& op);
 
-  void build_waits(const Model& m, bool back, Waits& w);
+  void build(const Model& m, int P, Plan& plan);
+  static void build_waits(const Model& m, const Plan& plan, const std::vector<int>& owner,
+                          const std::vector<int>& pos, bool back, Waits& w);
 
-  // Key of the grid and team the schedule was built for.
+  // Key of the grid the plans were built for.
   const int* c2c_ = nullptr;
   int n_ = -1, nD_ = -1, gridmod_ = -1, nthreads_ = 0;
 
-  std::vector<int> cells_;  // thread t's cells, ascending: cells_[start_[t] .. start_[t+1]-1]
-  std::vector<int> start_;
-  std::vector<int> owner_;  // thread of cell i at owner_[i], position in its run at pos_[i]
-  std::vector<int> pos_;
-  Waits fwd_, bwd_;
-  std::vector<Progress> progress_;
+  std::vector<Plan> plans_;  // plans_[P]: team of P threads (empty cells: not built)
 };
 
 namespace wavefront_detail {
 
-inline void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
+inline void publish(int& slot, WaitBell& bell, int done) {
+  std::atomic_ref<int>(slot).store(done, std::memory_order_release);
+  ring(bell);
 }
 
-inline void publish(int& slot, int done) { std::atomic_ref<int>(slot).store(done, std::memory_order_release); }
-
-inline void wait_until(int& slot, int need) {
+inline void wait_until(int& slot, WaitBell& bell, int need) {
   std::atomic_ref<int> a(slot);
-  for (int spins = 0; a.load(std::memory_order_acquire) < need; ++spins) {
-    if (spins < 4000)
-      relax();
-    else
-      std::this_thread::yield();
-  }
+  wait_for(bell, [&a, need] { return a.load(std::memory_order_acquire) >= need; });
 }
 
 }  // namespace wavefront_detail
 
 template <class Op>
-float Wavefront::run(Waits& w, bool back, Op& op) {
+float Wavefront::run(bool back, Op& op) {
   const int n = n_;
   float vmax = 0.0f;
   if (nthreads_ <= 1) {
@@ -125,8 +127,10 @@ float Wavefront::run(Waits& w, bool back, Op& op) {
       for (int i = 1; i <= n; ++i) vmax = std::max(vmax, op(i));
     return vmax;
   }
-  for (auto& p : progress_) p.done = 0;
   const int P = nthreads_;
+  Plan& plan = plans_[static_cast<std::size_t>(P)];
+  const Waits& w = back ? plan.bwd : plan.fwd;
+  for (auto& p : plan.progress) p.done = 0;
 #pragma omp parallel num_threads(P) reduction(max : vmax)
   {
     const int t = omp_get_thread_num();
@@ -139,11 +143,11 @@ float Wavefront::run(Waits& w, bool back, Op& op) {
           for (int i = 1; i <= n; ++i) vmax = std::max(vmax, op(i));
       }
     } else {
-      const int* c = cells_.data() + start_[t];
-      const int len = start_[t + 1] - start_[t];
+      const int* c = plan.cells.data() + plan.start[t];
+      const int len = plan.start[t + 1] - plan.start[t];
       const Wait* wt = w.list.data() + w.first[t];
       const Wait* wend = w.list.data() + w.first[t + 1];
-      int& mine = progress_[t].done;
+      Progress& mine = plan.progress[t];
       const int step = back ? -1 : 1;
       const int k0 = back ? len - 1 : 0;
       const int chunk = std::max(1, len / kChunks);
@@ -151,13 +155,16 @@ float Wavefront::run(Waits& w, bool back, Op& op) {
       for (int done = 0; done < len; ++done) {
         const int k = k0 + step * done;
         if (wt != wend && wt->k == done) {
-          wavefront_detail::publish(mine, done);
-          for (; wt != wend && wt->k == done; ++wt) wavefront_detail::wait_until(progress_[wt->owner].done, wt->need);
+          wavefront_detail::publish(mine.done, mine.bell, done);
+          for (; wt != wend && wt->k == done; ++wt) {
+            Progress& other = plan.progress[wt->owner];
+            wavefront_detail::wait_until(other.done, other.bell, wt->need);
+          }
         }
         const int i = c[k];
         vmax = std::max(vmax, op(i));
         if (done + 1 == next || done + 1 == len) {
-          wavefront_detail::publish(mine, done + 1);
+          wavefront_detail::publish(mine.done, mine.bell, done + 1);
           next += chunk;
         }
       }

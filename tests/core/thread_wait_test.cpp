@@ -1,11 +1,21 @@
 // The program sets how idle threads wait, by starting itself again once with
-// the policy in its environment, and keeps a policy the user has set.
+// the policy in its environment, and keeps a policy the user has set; teams
+// that hand work to each other take only the processors other programs
+// leave free.
 #include "core/thread_wait.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -58,6 +68,72 @@ TEST(ThreadWait, PolicySetByTheUserIsKept) {
         },
         testing::ExitedWithCode(7), "");
   }
+}
+
+// Two threads hand a token back and forth through their bells, each pausing
+// now and then for longer than the other polls, so that the other goes to
+// sleep on the bell.  Every hand-over must arrive (a lost wake-up hangs the
+// test) and must see the data written before the token was published.
+TEST(ThreadWait, BellsWakeEverySleeperWithThePublishedData) {
+  constexpr int kRounds = 4000, kPauseEvery = 16;
+  const auto pause = std::chrono::microseconds(300);
+  std::atomic<int> ping{0}, pong{0};
+  std::vector<int> sent(kRounds + 1, 0), echoed(kRounds + 1, 0);
+  zeb::WaitBell ping_bell, pong_bell;
+  int wrong = 0;
+  std::thread echo([&] {
+    for (int k = 1; k <= kRounds; ++k) {
+      zeb::wait_for(ping_bell, [&] { return ping.load(std::memory_order_acquire) >= k; });
+      if (sent[static_cast<std::size_t>(k)] != 3 * k) ++wrong;
+      echoed[static_cast<std::size_t>(k)] = sent[static_cast<std::size_t>(k)] + 1;
+      if (k % kPauseEvery == kPauseEvery / 2) std::this_thread::sleep_for(pause);
+      pong.store(k, std::memory_order_release);
+      zeb::ring(pong_bell);
+    }
+  });
+  int mismatched = 0;
+  for (int k = 1; k <= kRounds; ++k) {
+    sent[static_cast<std::size_t>(k)] = 3 * k;
+    if (k % kPauseEvery == 0) std::this_thread::sleep_for(pause);
+    ping.store(k, std::memory_order_release);
+    zeb::ring(ping_bell);
+    zeb::wait_for(pong_bell, [&] { return pong.load(std::memory_order_acquire) >= k; });
+    if (echoed[static_cast<std::size_t>(k)] != 3 * k + 1) ++mismatched;
+  }
+  echo.join();
+  EXPECT_EQ(wrong, 0) << "hand-overs that saw stale data, of " << kRounds;
+  EXPECT_EQ(mismatched, 0) << "echoes that saw stale data, of " << kRounds;
+  EXPECT_EQ(pong.load(), kRounds);
+  EXPECT_EQ(ping_bell.sleepers.load() + pong_bell.sleepers.load(), 0);
+  EXPECT_GT(ping_bell.rings.load() + pong_bell.rings.load(), 0u) << "no wait went to sleep";
+}
+
+// As many busy child processes as the machine has processors leave none
+// free, whatever else runs; a team asked for one thread, or sized by hand in
+// a test, is what was asked, and any other team lies between 1 and the
+// threads asked for.
+TEST(ThreadWait, BusyProcessesLeaveNoProcessorFree) {
+  const int procs = omp_get_num_procs();
+  std::vector<pid_t> busy;
+  for (int k = 0; k < procs; ++k) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+      for (;;) asm volatile("");
+    busy.push_back(pid);
+  }
+  const int free_now = zeb::free_processors();
+  for (const pid_t pid : busy) kill(pid, SIGKILL);
+  for (const pid_t pid : busy) waitpid(pid, nullptr, 0);
+  EXPECT_EQ(free_now, 0) << "free processors measured with " << procs << " busy processes on " << procs;
+
+  EXPECT_EQ(zeb::free_team(1), 1);
+  zeb::team_follows_free_processors = false;
+  EXPECT_EQ(zeb::free_team(3 * procs), 3 * procs);
+  zeb::team_follows_free_processors = true;
+  const int team = zeb::free_team(procs);
+  EXPECT_GE(team, 1);
+  EXPECT_LE(team, procs);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/model.h"
+#include "core/thread_wait.h"
 #include "solvers/krylov_lib.h"
 #include "support/grids.h"
 #include "support/linear_systems.h"
@@ -82,10 +83,17 @@ inline testsys::Field vortex(const Model& m, double speed) {
   return [=](double x, double y) { return speed * lx / pi * std::sin(pi * x / lx) * std::sin(pi * y / ly); };
 }
 
-// Sets the thread count for one test and restores one thread afterwards.
+// Sets the thread count for one test and restores one thread afterwards;
+// the recursions run on that whole team however busy the machine is.
 struct Threads {
-  explicit Threads(int n) { omp_set_num_threads(n); }
-  ~Threads() { omp_set_num_threads(1); }
+  explicit Threads(int n) {
+    omp_set_num_threads(n);
+    team_follows_free_processors = false;
+  }
+  ~Threads() {
+    omp_set_num_threads(1);
+    team_follows_free_processors = true;
+  }
 };
 
 }  // namespace zeb::krylovtest

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "core/fixed_sum.h"
 #include "core/model.h"
+#include "core/thread_wait.h"
 #include "solvers/five_point.h"
 #include "solvers/krylov_lib.h"
 #include "solvers/solv_lib.h"
@@ -44,13 +46,18 @@ int first_difference(const Array<float>& a, const Array<float>& b) {
   return 0;
 }
 
-// The threaded sweeps run from a few thousand cells per thread on.
+// The threaded sweeps run from a few thousand cells per thread on, on the
+// whole team however busy the machine is.
 class ThreadCount : public ::testing::Test {
  protected:
-  void SetUp() override { Wavefront::min_cells_per_thread = kParallelMinItems + 1; }
+  void SetUp() override {
+    Wavefront::min_cells_per_thread = kParallelMinItems + 1;
+    team_follows_free_processors = false;
+  }
   void TearDown() override {
     omp_set_num_threads(1);
     Wavefront::min_cells_per_thread = kGrain;
+    team_follows_free_processors = true;
   }
   const int kGrain = Wavefront::min_cells_per_thread;
 };
@@ -93,9 +100,12 @@ TEST_F(ThreadCount, PreconditionerSweepsAreTheSerialRecursion) {
     return z;
   };
   const Array<float> serial = apply(nullptr);
-  for (int threads : {1, 4, 8}) {
+  // 16 threads: more than the cores of a machine of 8, so threads are
+  // preempted while others wait for them (the waits then sleep).
+  for (int threads : {1, 4, 8, 16}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     omp_set_num_threads(threads);
+    Wavefront::min_cells_per_thread = std::min(kParallelMinItems + 1, n / threads);
     Wavefront wave;
     wave.prepare(m);
     EXPECT_EQ(wave.threads(), threads);
@@ -161,7 +171,8 @@ void gsor18(Model& m, int it, const FaceCoef& a, const CellField& ap, const Cell
 }
 
 // Each solver, a few iterations on a convection-diffusion system (Poisson for
-// conjugate gradients), at 1, 4 and 8 threads: the iterates agree bit for bit.
+// conjugate gradients), at 1, 4 and 8 threads, and at 4 again on the schedule
+// kept from the first time: the iterates agree bit for bit.
 TEST_F(ThreadCount, SolversGiveTheSameBitsOnAnyTeam) {
   const Named solvers[] = {{"SIP5", SIP5, false},          {"ICCG5", ICCG5, false},
                            {"ICCGSTAB5", ICCGSTAB5, false}, {"PBICGSTAB", PBICGSTAB, true},
@@ -182,7 +193,7 @@ TEST_F(ThreadCount, SolversGiveTheSameBitsOnAnyTeam) {
   for (const Named& s : solvers) {
     const testsys::LinearSystem& sys = std::string(s.name) == "ICCG5" ? poisson : convdiff;
     Array<float> ref;
-    for (int threads : {1, 4, 8}) {
+    for (int threads : {1, 4, 8, 4}) {
       SCOPED_TRACE(std::string(s.name) + ", " + std::to_string(threads) + " threads");
       omp_set_num_threads(threads);
       Array<float> phi = testsys::start_field(m, sys);

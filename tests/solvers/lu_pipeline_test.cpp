@@ -1,0 +1,218 @@
+// The incomplete LU factors and LUSOL on a team of threads: on grids above
+// the parallel threshold the rows run by the pipelined schedule, and the
+// factors, the permutation and every solved value must be bit for bit those
+// of one thread.  And a refill of the stored matrix with the values it holds
+// keeps the factors, so a matrix identical to the one just factorised is not
+// factorised again.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "core/omp_grain.h"
+#include "krylov_fixtures.h"
+
+namespace zeb::krylovtest {
+namespace {
+
+enum class Case { poisson_cart, convdiff_cart, convdiff_mesh, weak_diagonals };
+
+const char* case_name(Case c) {
+  switch (c) {
+    case Case::poisson_cart: return "poisson_cart";
+    case Case::convdiff_cart: return "convdiff_cart";
+    case Case::convdiff_mesh: return "convdiff_mesh";
+    case Case::weak_diagonals: return "weak_diagonals";
+  }
+  return "";
+}
+
+// Everything a factorisation and one LUSOL leave behind.
+struct Factors {
+  std::vector<float> val, solved;
+  std::vector<int> idx, upp, perm;
+  bool pivoted = false;
+};
+
+std::unique_ptr<Model> make_case(Case c, testsys::LinearSystem& sys) {
+  auto mp = std::make_unique<Model>();
+  Model& m = *mp;
+  if (c == Case::convdiff_mesh)
+    testgrids::build_mesh(m, testgrids::lattice_mesh_spec(60, 60, 10.0f, testgrids::MeshKind::mixed, 0.2f));
+  else
+    square_grid(m, 90);
+  krylov_storage(m, 8);
+  if (c == Case::poisson_cart)
+    sys = testsys::poisson_system(m, smooth_field(m));
+  else
+    sys = testsys::convection_diffusion_system(m, smooth_field(m), vortex(m, 1.0), 0.5);
+  // Weak diagonals in the upper half of the rows: the first column exchange
+  // comes well after the first row.
+  if (c == Case::weak_diagonals)
+    for (int i = m.geo.ncells / 2; i <= m.geo.ncells; i += 7) sys.ap(i) = 0.05f * sys.ap(i);
+  COEF2CSR(m, sys.acoef, sys.ap);
+  return mp;
+}
+
+Factors factorise_and_solve(Model& m, int threads) {
+  Threads team(threads);
+  const int n = m.geo.ncells;
+  int ierr = 0;
+  ILUTP(m, n, ierr);
+  Factors f;
+  const long used = m.solv.luidx(n + 1);
+  f.val.assign(m.solv.luval.data(), m.solv.luval.data() + used);
+  f.idx.assign(m.solv.luidx.data(), m.solv.luidx.data() + used);
+  f.upp.assign(m.solv.luupp.data(), m.solv.luupp.data() + n);
+  f.perm.assign(m.solv.luperm.data(), m.solv.luperm.data() + 2L * n);
+  f.pivoted = m.solv.lupivoted;
+  std::vector<float> y(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) y[static_cast<std::size_t>(i)] = std::sin(0.37f * static_cast<float>(i)) + 0.1f;
+  f.solved.resize(y.size());
+  LUSOL(m, n, y.data(), f.solved.data());
+  // In place as well (x is y), as GMRES calls it.
+  LUSOL(m, n, y.data(), y.data());
+  EXPECT_EQ(std::memcmp(y.data(), f.solved.data(), y.size() * sizeof(float)), 0) << "in-place LUSOL differs";
+  return f;
+}
+
+// Index of the first value whose bits differ, -1 when none.
+template <class T>
+long first_difference(const std::vector<T>& a, const std::vector<T>& b) {
+  if (a.size() != b.size()) return 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(T)) != 0) return static_cast<long>(i);
+  return -1;
+}
+
+class LuPipeline : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LuPipeline, FactorsAndSweepsAreBitIdenticalAtAnyThreadCount) {
+  testsys::LinearSystem sys;
+  auto mp = make_case(GetParam(), sys);
+  Model& m = *mp;
+  ASSERT_GT(m.geo.ncells, kParallelMinItems);
+  const Factors one = factorise_and_solve(m, 1);
+  EXPECT_EQ(one.pivoted, GetParam() == Case::weak_diagonals);
+  // The one-thread solve is the inverse of the factors: with this fill the
+  // preconditioned vector is close to the exact solve of A z = y.
+  // 16 threads: more than the cores of a machine of 8, so a thread is often
+  // preempted while others wait for its rows (the waits then sleep).
+  for (int threads : {4, 8, 16}) {
+    const Factors many = factorise_and_solve(m, threads);
+    EXPECT_EQ(many.pivoted, one.pivoted) << threads << " threads";
+    EXPECT_EQ(first_difference(many.idx, one.idx), -1) << "factor columns, " << threads << " threads";
+    EXPECT_EQ(first_difference(many.upp, one.upp), -1) << "U starts, " << threads << " threads";
+    EXPECT_EQ(first_difference(many.perm, one.perm), -1) << "permutation, " << threads << " threads";
+    const long dv = first_difference(many.val, one.val);
+    EXPECT_EQ(dv, -1) << "factor values, " << threads << " threads: at " << dv << " measured "
+                      << (dv >= 0 ? many.val[static_cast<std::size_t>(dv)] : 0.0f) << " expected "
+                      << (dv >= 0 ? one.val[static_cast<std::size_t>(dv)] : 0.0f);
+    const long ds = first_difference(many.solved, one.solved);
+    EXPECT_EQ(ds, -1) << "LUSOL, " << threads << " threads: at " << ds << " measured "
+                      << (ds >= 0 ? many.solved[static_cast<std::size_t>(ds)] : 0.0f) << " expected "
+                      << (ds >= 0 ? one.solved[static_cast<std::size_t>(ds)] : 0.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LuPipeline,
+                         ::testing::Values(Case::poisson_cart, Case::convdiff_cart, Case::convdiff_mesh,
+                                           Case::weak_diagonals),
+                         [](const auto& info) { return std::string(case_name(info.param)); });
+
+// A strip two cells wide, so that a few entries a row hold the complete LU
+// factors; no dropping, weak diagonals from a third of the rows on: the
+// threaded factorisation hands over to the row loop at the first column
+// exchange, and LUSOL(A x) gives x back.
+TEST(LuPipeline, ExactFactorsOnATeamGiveTheSolutionBack) {
+  Threads team(4);
+  auto mp = std::make_unique<Model>();
+  Model& m = *mp;
+  testgrids::build_cartesian(m, std::vector<float>(2, 1.0f), std::vector<float>(4200, 1.0f));
+  const int n = m.geo.ncells;
+  ASSERT_GT(n, kParallelMinItems);
+  krylov_storage(m, 4);
+  m.solv.iludrop = 0.0f;
+  auto sys = testsys::convection_diffusion_system(m, smooth_field(m), vortex(m, 1.0), 0.5);
+  for (int i = n / 3; i <= n; i += 11) sys.ap(i) = 0.05f * sys.ap(i);
+  COEF2CSR(m, sys.acoef, sys.ap);
+  int ierr = 0;
+  ILUTP(m, n, ierr);
+  EXPECT_TRUE(m.solv.lupivoted);
+  std::vector<float> x(static_cast<std::size_t>(n)), y(x.size()), z(x.size());
+  for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = 1.0f + 0.5f * std::sin(1.7f * static_cast<float>(i));
+  for (int i = 1; i <= n; ++i) {
+    double s = 0.0;
+    for (int p = m.solv.iacsr(i); p < m.solv.iacsr(i + 1); ++p)
+      s += static_cast<double>(m.solv.acsr(p)) * x[static_cast<std::size_t>(m.solv.jacsr(p) - 1)];
+    y[static_cast<std::size_t>(i - 1)] = static_cast<float>(s);
+  }
+  LUSOL(m, n, y.data(), z.data());
+  double worst = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) worst = std::max(worst, std::fabs(static_cast<double>(z[i] - x[i])));
+  EXPECT_LT(worst, 1e-3) << "measured max |z - x| " << worst << ", expected below 1e-3";
+}
+
+// A refill with the values the stored matrix holds keeps the factors; a
+// changed value, a changed fill limit or ILU0 makes the next refresh
+// factorise again, to exactly what ILUTP gives.
+TEST(Ilutp, RefreshFactorisesOnlyWhatChanged) {
+  Threads one(1);
+  auto mp = make_model(Grid::cart16);
+  Model& m = *mp;
+  krylov_storage(m, 8);
+  const int n = m.geo.ncells;
+  auto sys = testsys::convection_diffusion_system(m, smooth_field(m), vortex(m, 1.0), 0.5);
+  COEF2CSR(m, sys.acoef, sys.ap);
+  int ierr = 0;
+  ILUTP(m, n, ierr);
+  const float pivot1 = m.solv.luval(1);
+  const float marker = -12345.0f;
+  auto refreshed = [&] {
+    m.solv.luval(1) = marker;  // a refactorisation overwrites it
+    ilutp_refresh(m, n);
+    return m.solv.luval(1) != marker;
+  };
+  COEF2CSR(m, sys.acoef, sys.ap);
+  EXPECT_FALSE(refreshed()) << "same values through COEF2CSR";
+  ILU_CR(m, sys.acoef, sys.ap);
+  EXPECT_FALSE(refreshed()) << "same values through ILU_CR";
+  sys.ap(n) *= 1.5f;
+  COEF2CSR(m, sys.acoef, sys.ap);
+  EXPECT_TRUE(refreshed()) << "a changed diagonal";
+  EXPECT_EQ(m.solv.luval(1), pivot1);
+  sys.ap(n) /= 1.5f;
+  ILU_CR(m, sys.acoef, sys.ap);
+  EXPECT_TRUE(refreshed()) << "the diagonal changed back";
+  m.solv.ilufill = 4;
+  EXPECT_TRUE(refreshed()) << "a new fill limit";
+  EXPECT_FALSE(refreshed()) << "nothing changed since";
+  ILU0(m, n);
+  EXPECT_TRUE(refreshed()) << "after ILU0";
+}
+
+// Two GMRES solves of systems with the same matrix (the momentum pair) give
+// what a model that factorises afresh gives, to the bit.
+TEST(Ilutp, SecondSolveWithTheSameMatrixMatchesAFreshFactorisation) {
+  Threads one(1);
+  auto run = [](bool fresh_each_time) {
+    auto mp = make_model(Grid::telescoping);
+    Model& m = *mp;
+    krylov_storage(m, 8);
+    auto sys = testsys::convection_diffusion_system(m, smooth_field(m), vortex(m, 1.0), 0.5);
+    std::vector<float> out;
+    for (float shift : {0.0f, 0.7f}) {
+      Array<float> su = sys.su;
+      for (int i = 1; i <= m.geo.ncells; ++i) su(i) += shift * sys.ap(i);
+      Array<float> phi = testsys::start_field(m, sys);
+      if (fresh_each_time) m.solv.lucurrent = false;
+      PGMRES(m, 5, sys.acoef, sys.ap, su, phi);
+      for (int i = 1; i <= m.geo.ncells; ++i) out.push_back(phi(i));
+    }
+    return out;
+  };
+  const auto kept = run(false), fresh = run(true);
+  EXPECT_EQ(first_difference(kept, fresh), -1);
+}
+
+}  // namespace
+}  // namespace zeb::krylovtest
