@@ -29,6 +29,7 @@
 #include "steering/wave_forcing.h"
 #include "utilities/smoothing.h"
 #include "utilities/time_lib.h"
+#include "waves/wave_orient.h"
 
 namespace zeb {
 
@@ -64,22 +65,23 @@ void copy_results(Model& m) {
   const int ni = wg.nwi, nj = wg.nwj, imod = w.imod;
   const float rhow = m.flow.rhow;
   const int q = ((imod % 4) + 4) % 4;
+  const WaveOrient orient(imod, ni, nj);
 #pragma omp parallel for schedule(static) if (static_cast<long>(ni) * nj > kParallelMinItems)
   for (int i = 1; i <= ni; ++i) {
     for (int j = 1; j <= nj; ++j) {
-      const WaveNode s = wave_source_node(imod, ni, nj, i, j);
-      wg.whgt_wav(i, j) = w.hsw(s.a, s.b);
-      wg.wper_wav(i, j) = std::max(w.tpw(s.a, s.b), 1.0f);
-      const float dir = w.dirw(s.a, s.b) * 0.017453292f;
+      const WaveCell s = orient.local(i, j);
+      wg.whgt_wav(i, j) = w.hsw(s.i, s.j);
+      wg.wper_wav(i, j) = std::max(w.tpw(s.i, s.j), 1.0f);
+      const float dir = w.dirw(s.i, s.j) * 0.017453292f;
       float ux = std::cos(dir), uy = std::sin(dir);
-      float fx = w.sxw(s.a, s.b), fy = w.syw(s.a, s.b);
+      float fx = w.sxw(s.i, s.j), fy = w.syw(s.i, s.j);
       quarter_turn(q, ux, uy);
       quarter_turn(q, fx, fy);
       wg.wunitx_wav(i, j) = ux;
       wg.wunity_wav(i, j) = uy;
-      const int ibr = w.ibrw(s.a, s.b);
+      const int ibr = w.ibrw(s.i, s.j);
       wg.wbrk_wav(i, j) = std::max(static_cast<float>(ibr), 0.0f);
-      wg.wdiss_wav(i, j) = -(rhow * w.dissw(s.a, s.b) * static_cast<float>(ibr));
+      wg.wdiss_wav(i, j) = -(rhow * w.dissw(s.i, s.j) * static_cast<float>(ibr));
       wg.wavestrx_wav(i, j) = fx;
       wg.wavestry_wav(i, j) = fy;
     }

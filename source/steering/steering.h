@@ -81,23 +81,6 @@ void steer_start(Model& m);
 // The steering cycle at a flow step past the next wave time.
 void steer_cycle(Model& m);
 
-// The node (a, b) of the wave model's computational grid that holds the
-// result of node (i, j) of the wave grid (ni x nj in its file orientation)
-// in the orientation case imod of the last pass: the computational origin
-// at the south-west (0), south-east (1), north-east (2) or north-west (3)
-// corner, the computational x axis turned by imod x 90 degrees.
-struct WaveNode {
-  int a = 0, b = 0;
-};
-constexpr WaveNode wave_source_node(int imod, int ni, int nj, int i, int j) {
-  switch (imod) {
-    case 1: return {j, ni + 1 - i};
-    case 2: return {ni + 1 - i, nj + 1 - j};
-    case 3: return {nj + 1 - j, i};
-    default: return {i, j};
-  }
-}
-
 // The mean boundary water level at time t [s] over the water-level
 // boundaries (each at the middle cell of its string, ramped from its base
 // level); 0 without such boundaries.

@@ -6,6 +6,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "waves/wave_orient.h"
 #include "waves/wave_utils.h"
 
 namespace zeb {
@@ -280,12 +281,14 @@ void wave_incident_energy(Model& m, WavePassSpec& ps) {
       const float r = (hw / w.hs0) * (hw / w.hs0);
       for (float& x : w.ein) x *= r;
       w.hs0 = hw;
+      // Boundary rows of the pass's local frame.
+      const int nrows = wave_orient(w).nj;
       float dmx = 0.0f;
-      for (int j = 1; j <= w.njw; ++j) dmx = j == 1 ? w.dloc(1, j) : std::max(dmx, w.dloc(1, j));
+      for (int j = 1; j <= nrows; ++j) dmx = j == 1 ? w.dloc(1, j) : std::max(dmx, w.dloc(1, j));
       // The row factors taper with the offshore depth; a closed offshore
       // column leaves them as they are.
       if (dmx > 0.0f)
-        for (int j = 1; j <= w.njw; ++j) w.efac[j - 1] *= std::pow(std::fabs(w.dloc(1, j)) / dmx, 0.25f);
+        for (int j = 1; j <= nrows; ++j) w.efac[j - 1] *= std::pow(std::fabs(w.dloc(1, j)) / dmx, 0.25f);
     }
   }
   w.hcoef = 4.0f;

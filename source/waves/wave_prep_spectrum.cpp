@@ -8,6 +8,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "waves/wave_nest.h"
+#include "waves/wave_orient.h"
 #include "waves/wave_utils.h"
 
 namespace zeb {
@@ -149,8 +150,8 @@ void calm_results(Model& m) {
   w.njc = w.njw;
   w.nicor = w.niw + 1;
   w.njcor = w.njw + 1;
-  for (int j = 1; j <= w.njw; ++j)
-    for (int i = 1; i <= w.niw; ++i) w.dloc(i, j) = w.dtot(i, j) + w.wlev;
+  // The working depth in the orientation of the input files.
+  wave_local_grid(w, 0);
   w.hsw.fill(0.01f);
   w.tpw.fill(1.0f);
   w.dirw.fill(0.0f);

@@ -18,6 +18,7 @@
 #include "support/grids.h"
 #include "support/run_program.h"
 #include "waves/wave_global_def.h"
+#include "waves/wave_orient.h"
 
 namespace zeb {
 namespace {
@@ -114,11 +115,11 @@ struct Coupled {
 
 TEST(SteerCycle, SourceNodeOfEachOrientation) {
   // Case 1 on 3 x 5 nodes: the computational grid is 5 x 3.
-  const WaveNode a = wave_source_node(1, 3, 5, 1, 1), b = wave_source_node(1, 3, 5, 3, 5);
-  EXPECT_EQ(a.a, 1);
-  EXPECT_EQ(a.b, 3);
-  EXPECT_EQ(b.a, 5);
-  EXPECT_EQ(b.b, 1);
+  const WaveCell a = WaveOrient(1, 3, 5).local(1, 1), b = WaveOrient(1, 3, 5).local(3, 5);
+  EXPECT_EQ(a.i, 1);
+  EXPECT_EQ(a.j, 3);
+  EXPECT_EQ(b.i, 5);
+  EXPECT_EQ(b.j, 1);
   // Every case maps the ni x nj nodes one to one onto its computational grid
   // (nj x ni in cases 1 and 3), the wave grid's origin corner going to the
   // corner of the case: (1,1), (1,ni), (ni,nj), (nj,1).
@@ -129,14 +130,14 @@ TEST(SteerCycle, SourceNodeOfEachOrientation) {
     std::set<std::pair<int, int>> seen;
     for (int j = 1; j <= nj; ++j)
       for (int i = 1; i <= ni; ++i) {
-        const WaveNode s = wave_source_node(imod, ni, nj, i, j);
-        EXPECT_TRUE(s.a >= 1 && s.a <= na && s.b >= 1 && s.b <= nb) << "case " << imod << " node " << i << "," << j;
-        seen.insert({s.a, s.b});
+        const WaveCell s = WaveOrient(imod, ni, nj).local(i, j);
+        EXPECT_TRUE(s.i >= 1 && s.i <= na && s.j >= 1 && s.j <= nb) << "case " << imod << " node " << i << "," << j;
+        seen.insert({s.i, s.j});
       }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(ni * nj)) << "case " << imod;
-    const WaveNode o = wave_source_node(imod, ni, nj, 1, 1);
-    EXPECT_EQ(o.a, corner[imod][0]) << "case " << imod;
-    EXPECT_EQ(o.b, corner[imod][1]) << "case " << imod;
+    const WaveCell o = WaveOrient(imod, ni, nj).local(1, 1);
+    EXPECT_EQ(o.i, corner[imod][0]) << "case " << imod;
+    EXPECT_EQ(o.j, corner[imod][1]) << "case " << imod;
   }
 }
 
