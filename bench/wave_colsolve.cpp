@@ -14,9 +14,10 @@
 // than one thread, the speed-up over the one-thread run and the triad's.
 // Targets: one-thread GSR at no less than half the triad's rate; at all
 // cores, 2499 x 50 gaining at least half the triad's speed-up and 500 x 36 no
-// slower than at one thread.  Run it as the program runs, with waiting threads
-// asleep (OMP_WAIT_POLICY=PASSIVE): on a busy machine spinning threads take
-// the cores of the team's working ones, and every sweep waits for them.
+// slower than at one thread.  Like every benchmark it runs as the program
+// runs, with waiting threads asleep (OMP_WAIT_POLICY=PASSIVE, set by the
+// benchmarks' main): on a busy machine spinning threads would take the cores
+// of the team's working ones, and every sweep would wait for them.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
