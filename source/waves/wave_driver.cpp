@@ -76,14 +76,14 @@ bool full_setup(Model& m, WaveCopy copy, SteeringTag& tag) {
   wave_clamp_options(m, ibkmin);
 
   if (w.kout != 0 && w.ikova != 2) {
-    if (w.kout >= 1) w.units.obse.open(w.obsefile, false);
-    w.units.selht.open(w.selhtfile, true);
+    if (w.kout >= 1) wave_open_output(m, w.units.obse, w.obsefile, false);
+    wave_open_output(m, w.units.selht, w.selhtfile, true);
   }
   wave_read_depth(m, copy);
   wave_read_structures(m, copy);
   wave_read_field_files(m, copy);
   wave_read_cell_lists(m, free_form);
-  if (w.inest != 0) w.units.nest.open(w.nestfile, false);
+  if (w.inest != 0) wave_open_output(m, w.units.nest, w.nestfile, false);
   if (run.runmode == 3 && inl) w.irs = w.nrunup.empty() ? 1 : 2;
   wave_open_output_files(m, tag, copy);
   const WaveSpecRead got = wave_spectral_setup(m, tag, copy);

@@ -19,8 +19,8 @@ std::string grid_line(const GLOBAL_INLINE& w) {
   return list_directed(w.niw) + list_directed(w.njw) + list_directed(w.dxcell);
 }
 
-void create_with_header(WaveOutput& out, const std::string& name, const GLOBAL_INLINE& w) {
-  out.open(name, false);
+void create_with_header(Model& m, WaveOutput& out, const std::string& name, const GLOBAL_INLINE& w) {
+  wave_open_output(m, out, name, false);
   out.line(grid_line(w));
 }
 
@@ -124,14 +124,14 @@ void wave_open_output_files(Model& m, const SteeringTag& tag, WaveCopy copy) {
   }
   const bool fresh = !tag.steering || tag.first;
   if (w.ikova == 0) {
-    create_with_header(u.wave, w.wavefile, w);
-    if (w.ibk >= 1) create_with_header(u.brk, w.brkfile, w);
+    create_with_header(m, u.wave, w.wavefile, w);
+    if (w.ibk >= 1) create_with_header(m, u.brk, w.brkfile, w);
     w.isteer = tag.steering ? 1 : 0;
     if (tag.steering) w.iidate = tag.cycle;
   }
   auto sea_file = [&](WaveOutput& out, const std::string& name) {
-    if (fresh) create_with_header(out, name, w);
-    else out.open(name, true);
+    if (fresh) create_with_header(m, out, name, w);
+    else wave_open_output(m, out, name, true);
   };
   if (w.ikova == 0 && w.iwetopt < 0) {
     if (stand) {
@@ -146,17 +146,17 @@ void wave_open_output_files(Model& m, const SteeringTag& tag, WaveCopy copy) {
     }
   }
   if (w.ikova == 0 && w.kout >= 0 && w.irs >= 1) {
-    create_with_header(u.rads, w.radsfile, w);
+    create_with_header(m, u.rads, w.radsfile, w);
     if (w.irs >= 2) {
       if (stand || w.iwetopt != -2) {
-        create_with_header(u.setup, "setup.wav", w);
+        create_with_header(m, u.setup, "setup.wav", w);
       } else if (!tag.steering) {
-        u.setup.open("setup.wav", true);
+        wave_open_output(m, u.setup, "setup.wav", true);
         u.setup.line(grid_line(w));
       } else if (tag.first) {
-        create_with_header(u.setup, w.setupfile, w);
+        create_with_header(m, u.setup, w.setupfile, w);
       } else {
-        u.setup.open("setup.wav", true);
+        wave_open_output(m, u.setup, "setup.wav", true);
       }
     }
   }

@@ -341,7 +341,7 @@ WaveSpecRead wave_spectral_setup(Model& m, const SteeringTag& tag, WaveCopy copy
     frequency_lines(u.nest, w);
     if (w.iview >= 1) {
       const bool append = EXISTFILE("wav.spc") && tag.steering && !tag.first;
-      u.wavspc.open("wav.spc", append);
+      wave_open_output(m, u.wavspc, "wav.spc", append);
       if (!append) {
         u.wavspc.line(head);
         frequency_lines(u.wavspc, w);

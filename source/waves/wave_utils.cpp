@@ -6,6 +6,8 @@
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/output_files.h"
+#include "waves/wave_units.h"
 #include "utilities/text_tools.h"
 
 namespace zeb {
@@ -62,6 +64,12 @@ void wave_say(Model& m, const std::string& text, bool log) {
 void wave_blank(Model& m, bool log) {
   console_blank();
   if (log) m.log.append(m.run.dgfile, {""});
+}
+
+void wave_open_output(Model& m, WaveOutput& out, const std::string& path, bool append) {
+  std::string why = output_file_problem(path);
+  if (why.empty() && !out.open(path, append)) why = "it cannot be opened for writing";
+  if (!why.empty()) wave_stop(m, "The wave output file cannot be written: " + path, "  " + why + ".");
 }
 
 }  // namespace zeb

@@ -31,6 +31,13 @@ void wave_blank(Model& m, bool log = false);
 template <class... L>
 [[noreturn]] void wave_stop(Model& m, const L&... lines);
 
+// Opens an output file of the wave model (anew, or at its end when append
+// is set), or stops the run naming the file and why it cannot be written:
+// a directory, a FIFO or a device in its place (whose opening would block or
+// swallow the output), a missing folder, no permission.
+class WaveOutput;
+void wave_open_output(Model& m, WaveOutput& out, const std::string& path, bool append);
+
 }  // namespace zeb
 
 #include "waves/wave_stop.h"

@@ -3,6 +3,8 @@
 // until the solver is part of the program the run stops there with a message.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -43,5 +45,24 @@ TEST(ExampleCases, WavesPlaneBeachReachesTheSolver) {
     EXPECT_EQ(ni, 20);
     EXPECT_EQ(nj, 5);
     EXPECT_EQ(dx, 10.0f);
+  }
+}
+
+// Something other than a regular file where an output file goes (a FIFO,
+// whose opening would wait for a reader, or a directory) stops the run at
+// once, naming the file, before anything is solved.
+TEST(ExampleCases, WavesOutputThatIsNotAFileStops) {
+  for (const char* kind : {"fifo", "directory"}) {
+    SCOPED_TRACE(kind);
+    const std::string dir = example_copy(std::string("out_") + kind);
+    const std::string out = dir + "/plane_beach_wave.out";
+    fs::remove(out);
+    if (std::string(kind) == "fifo")
+      ASSERT_EQ(::mkfifo(out.c_str(), 0644), 0);
+    else
+      fs::create_directory(out);
+    const auto r = zeb::test::run_zeb2d(dir, {"plane_beach.sim"}, "", true);
+    zeb::test::expect_stopped_with(dir, r, "The wave output file cannot be written: plane_beach_wave.out", kind);
+    EXPECT_EQ(r.output.find("The spectral wave solver is not available"), std::string::npos) << r.output;
   }
 }
