@@ -17,6 +17,7 @@
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/thread_wait.h"
 #include "main/drivers.h"
 #include "main/reports.h"
 #include "main/subsystems.h"
@@ -113,7 +114,13 @@ void ZEB_FLOW(Model& m) {
   WRITE_OUTPUT(m);
   if (com.timehrs > hot.hstarttime) STAT_UPDATE(m);
 
+  const int threads = std::max(1, com.nthreads);
   while (com.stimet > com.ctime) {
+    // Each step runs on the processors other programs leave free, at most the
+    // threads asked for: a thread that shares its core with another program's
+    // busy process holds every loop of its team up for a time slice.  The
+    // team decides which thread computes a cell, never what it computes.
+    omp_set_num_threads(free_team(threads));
     TIMING(m);
     if (m.run.waveon) WAVE_EVAL(m);
     if (m.wave.waveconst) WAVE_CONST_UPDATE(m);
