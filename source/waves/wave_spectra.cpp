@@ -350,14 +350,14 @@ WaveSpecRead wave_spectral_setup(Model& m, const SteeringTag& tag, WaveCopy copy
     w.lnst = 0;
     if (tag.first) {
       WaveOutput nst;
-      nst.open("nst.dat", false);
+      wave_open_output(m, nst, "nst.dat", false);
       nst.line(head);
       frequency_lines(nst, w);
       nst.close();
     }
     if (EXISTFILE("nst.dat")) {
       w.lnst = 1;
-      u.nst.open("nst.dat", true);
+      wave_open_output(m, u.nst, "nst.dat", true);
     }
   }
 
