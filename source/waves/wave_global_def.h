@@ -40,6 +40,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ struct WaveRunupCell {
   int i = 0, j = 0;
   float elev = 0.0f;  // run-up elevation above the water level
 };
+
+struct WaveMarch;  // the march state of a pass (wave_march.h)
 
 struct GLOBAL_INLINE {
   // Constants, set at every full set-up.
@@ -198,6 +201,9 @@ struct GLOBAL_INLINE {
   WIPlane ibrw;
   WPlane pst1a, pst1b, pst2a, pst2b, pst3a, pst3b, rotw1, rotw2;
   std::array<WPlane, 8> work;  // the solver's and the outputs' scratch planes
+
+  // The march state, sized at the first pass of a run.
+  std::shared_ptr<WaveMarch> march;
 
   // Open files of the run.
   WaveUnits units;

@@ -1,0 +1,92 @@
+// The march of one wave pass across the grid, column by column, in the local
+// frame of the pass (i along the march, 1 = the seaward boundary column; j
+// across it; f the frequency bin; k the direction bin idir1..ndw).
+//
+//   INITL   puts the boundary spectrum on every row of the first column;
+//   SETIN   marches: CALC advances all rows to the next column, the finished
+//           column becomes per-cell heights, periods and directions;
+//   CALC    one column: per frequency bin and segment of rows, the incoming
+//           energy turned into action, the column system assembled (SETAB)
+//           and solved (wave_colsolve.h), growth limited, smoothed across
+//           rows and stored back as energy;
+//   SETAB   the coefficients of the column system of one segment and bin.
+//
+// The march state lives in WaveMarch, sized once per run from the grid and
+// kept by the wave model's storage (GLOBAL_INLINE::march); nothing is
+// allocated per column, per spectrum or per pass.  Results go to the result
+// planes of GLOBAL_INLINE (hwp, tpw, dirw, ibrw and the pass stores).
+#pragma once
+
+#include <vector>
+
+#include "core/array.h"
+#include "waves/wave_colsolve.h"
+#include "waves/wave_global_def.h"
+#include "waves/wave_kinematics.h"
+
+namespace zeb {
+
+struct Model;
+
+struct WaveMarch {
+  int nrows = 0;  // rows of either orientation of the grid (largest count)
+
+  // March state of the current column.
+  Array<float, 3> ee;    // (row, frequency, bin): energy per bin (density dfw dth)
+  Array<float, 3> ee2;   // the previous column's; in a multi-column step, the increment per column
+  Array<float, 2> ecol;  // (row, bin): working array of the frequency bin being solved
+  Array<float, 2> efr;   // (row, frequency): energy per frequency of the current column
+  std::vector<float> erow, erow2;          // per row (index j-1): total energy, previous column's
+  std::vector<float> hrow, dirrow, fprow, pkdir, qprow;  // per row: capped height, mean and peak direction,
+                                                         // peak frequency, running height/peakedness
+  std::vector<float> hsm1, hsm2;           // smoothed row heights of the set-up and run-up
+
+  ColumnKinematics kin;  // intrinsic frequencies, wave numbers, corner speeds
+  ColumnSystem sys;      // the column system and its solvers' work space
+
+  // Column step scratch: the action at the start of a solve and its row sums.
+  Array<float, 2> ecol0;
+  std::vector<float> esum0;
+
+  // Outputs of the march read by the outputs and the backward pass.
+  Array<float, 3> sptout;  // (output cell, frequency, direction plane): |kout| + inest cells
+  Array<float, 3> brspec;  // (backward-reflection cell, frequency, bin): incident energy per bin
+  WPlane wkcel;            // wave number of the breaking cap per cell [rad/m]
+
+  float tmin = 0.0f;    // shortest period of the bins [s]
+  float dxstep = 0.0f;  // march distance of the current step [m]
+  int ifine = 0;        // 1 once a column holds a dry or breaking cell: single-column steps from then on
+  int ibackdone = 0, ibackpass = 0;
+};
+
+// Sizes the march state for the grid of the storage (niw, njw), the bins of
+// the storage's limits and the output and reflection lists; called once per
+// run before the first pass (again only when the lists grow).
+void wave_march_allocate(Model& m, WaveMarch& mr);
+
+// The last column before the first column (from 2 on) that holds a shallow
+// cell (depth below 5 m, code neither 1 nor -1), when the grid's smallest
+// depth exceeds 1 m; else 1.  Up to it SETAB caps the diffraction intensity.
+int wave_lim(const GLOBAL_INLINE& w);
+
+// Forward-reflection coefficient and wall angle [deg] of cell (i, j) of the
+// local frame; 0 when the cell is not listed.
+float CKR(const GLOBAL_INLINE& w, int i, int j);
+float AKR(const GLOBAL_INLINE& w, int i, int j);
+inline float CKR_INLINE(const GLOBAL_INLINE& w, int i, int j) { return CKR(w, i, j); }
+inline float AKR_INLINE(const GLOBAL_INLINE& w, int i, int j) { return AKR(w, i, j); }
+
+// Coefficients of the column system of rows js..je of column i for
+// frequency bin f (frequency fr, width dfr); neq is returned.
+void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je, int& neq, float fr, float dfr, int f,
+           int lim);
+
+// One column step: ee of the column solved last becomes column i.
+void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim);
+
+// The boundary spectrum on the first column and the per-row start values.
+void INITL(GLOBAL_INLINE& w, WaveMarch& mr);
+// The march of one pass.
+void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim);
+
+}  // namespace zeb
