@@ -10,7 +10,8 @@
 //                   arrays the step touches (eta, zb, h, uf_exp, vf_exp, u, v,
 //                   uv: 32 B a cell), same thread count (target <= 2)
 //   setup/step      the Cartesian set-up (cards, tables, boundary tables) over
-//                   one step (target <= 20)
+//                   one step (target <= 20); the flow state of the shared
+//                   set-up exists before it, as in a run
 //   speedup, triad_speedup, speedup/triad   at all threads, the step's and
 //                   the triad's speed-up over the fastest one-thread run
 //                   (target >= 0.75)
@@ -46,6 +47,10 @@ void BM_EXP_DRIVER(benchmark::State& state) {
   auto mp = std::make_unique<Model>();
   Model& m = *mp;
   bench::square_grid(m, n);
+  // The flow state that the shared set-up of a run allocates (FLOW_ALLOC)
+  // before the explicit set-up starts.
+  for (auto* a : {&m.flow.eta, &m.flow.h, &m.flow.u, &m.flow.v, &m.flow.uv}) a->allocate(m.geo.ncellsD);
+  m.flow.iwet.allocate(m.geo.ncellsD);
   const std::string cards = "/tmp/bench_exp_driver_" + std::to_string(getpid()) + ".zbcards";
   std::ofstream(cards) << "END_PARAMETERS\n";
   m.run.ctlfile = cards;

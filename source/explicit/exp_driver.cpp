@@ -2,8 +2,9 @@
 //
 // A step, in order: clock; waves; update cycle (every 20th step, the first
 // included, refreshes the slow terms); water-level and flux boundaries; face
-// velocities; depth h = eta - zb; open-boundary extrapolation; cell-centre
-// velocities u = (uf_w + uf_e)/2, v = (vf_s + vf_n)/2 and their ghost copies;
+// velocities; open-boundary extrapolation; in one pass over the cells the
+// depth h = eta - zb, the cell-centre velocities u = (uf_w + uf_e)/2,
+// v = (vf_s + vf_n)/2 and their ghost copies (exp_cell_pass.cpp);
 // on update steps the meteorological forcing, friction, velocity gradients,
 // wall distance and eddy viscosity; momentum, wet/dry, continuity,
 // along-boundary fluxes; sediment, salinity, rainfall; the new level and
@@ -19,7 +20,6 @@
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
-#include "core/omp_grain.h"
 #include "dredge/dredge_op.h"
 #include "explicit/exp_lib.h"
 #include "main/drivers.h"
@@ -39,36 +39,6 @@ template <class F>
 void call(Model& m, const char* name, F&& routine) {
   if (m.exp.trace) m.exp.trace(m, name);
   else routine(m);
-}
-
-// Cell-centre velocities from the face velocities (row 9) and their ghost
-// copies (row 10).
-void cell_velocities(Model& m) {
-  auto& g = m.exp.g;
-  auto& flow = m.flow;
-  const auto& c2c = m.geo.cell2cell;
-  const int ncells = m.geo.ncells;
-  const float* uf = g.uf_exp.data() - 1;
-  const float* vf = g.vf_exp.data() - 1;
-  float* u = flow.u.data() - 1;
-  float* v = flow.v.data() - 1;
-  float* uv = flow.uv.data() - 1;
-#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-  for (int i = 1; i <= ncells; ++i) {
-    const int n = c2c(1, i);
-    const int e = c2c(2, i);
-    v[i] = 0.5f * (vf[i] + vf[n]);
-    u[i] = 0.5f * (uf[i] + uf[e]);
-    uv[i] = std::sqrt(u[i] * u[i] + v[i] * v[i]);
-  }
-  const int nghost = m.geo.ncellsD - ncells;
-  const int* src = g.ghost_src_exp.data() - 1;
-  for (int k = 1; k <= nghost; ++k) {
-    const int s = src[k];
-    u[ncells + k] = u[s];
-    v[ncells + k] = v[s];
-    uv[ncells + k] = uv[s];
-  }
 }
 
 // The sediment flux sums and the sediment step at its interval (row 29).
@@ -177,16 +147,8 @@ void exp_step_c(Model& m) {
   call(m, "UPDATE_WSE_BC", UPDATE_WSE_BC);
   call(m, "UPDATE_Q_BC", UPDATE_Q_BC);
   call(m, "UPDATE_UV_FROM_QXQY", UPDATE_UV_FROM_QXQY);
-  {
-    const int nd = m.geo.ncellsD;
-    float* h = flow.h.data();
-    const float* eta = flow.eta.data();
-    const float* zb = m.geo.zb.data();
-#pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
-    for (int i = 0; i < nd; ++i) h[i] = eta[i] - zb[i];
-  }
   call(m, "UPDATE_Q_AND_U_EXTRAPOLATIONS", UPDATE_Q_AND_U_EXTRAPOLATIONS);
-  cell_velocities(m);
+  exp_cell_pass(m);
 
   if (upd) {
     if (m.run.waveon) call(m, "WAVE_WETDRY", WAVE_WETDRY);

@@ -45,6 +45,11 @@ void INITIALIZE_ACTIVITYARRAY(Model& m);
 void INITIALIZE_BC(Model& m);
 void INITIALIZE_WABC(Model& m);
 void INITIALIZE_EXTRAPOLATIONS_QZT(Model& m);
+// The runs of the driver's cell pass, from cell2cell (once per grid).
+void exp_cell_runs(Model& m);
+// The driver's cell work of a step: depth, cell-centre velocities and speed,
+// ghost copies (rows 7, 9 and 10), in one pass.
+void exp_cell_pass(Model& m);
 // The boundary kinds the explicit step does not impose stop the run by name.
 void exp_check_boundary_kinds(Model& m);
 // One warning naming the requested outputs an explicit run does not write.

@@ -89,6 +89,13 @@ struct EXP_GLOBAL_DEF {
   Array<float> cfluxx_exp, cfluxy_exp;    // centre momentum fluxes; transport face fluxes between updates
   Array<float> cfluxxy_exp, cfluxyx_exp;  // south-west corner momentum fluxes (cornx_exp, corny_exp)
   Array<int> ghost_src_exp;        // (ncellsD - ncells) the active cell each ghost copies
+  // Runs of the driver's cell pass: run r holds the cells cellrun_first_exp(r)
+  // to cellrun_first_exp(r+1) - 1 (the last entry is ncells + 1); along it the
+  // east neighbour of cell c is c + 1 and the north one c + cellrun_north_exp(r),
+  // or, where that entry is 0, the neighbours are read from cell2cell.
+  Array<int> cellrun_first_exp;    // (ncellrun_exp + 1)
+  Array<int> cellrun_north_exp;    // (ncellrun_exp)
+  int ncellrun_exp = 0;
   Array<int> bndcorner_exp;        // cells whose south-west corner touches the boundary (wallcorner_exp)
   int nbndcorner_exp = 0;
   Array<int, 2> recorner_exp;      // (nrecorner_exp, 4) re-entrant corners: N, E, c, NW (reentcorner_exp)

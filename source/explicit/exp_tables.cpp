@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/model.h"
+#include "explicit/exp_blocks.h"
 #include "explicit/exp_lib.h"
 #include "utilities/diag_lib.h"
 
@@ -47,92 +48,101 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
   const auto& c2c = geo.cell2cell;
 
   // 1. Ghost sources: cells ascending, slots 1..4, one entry per boundary face.
-  int nghost = 0;
-  for (int c = 1; c <= ncells; ++c)
-    for (int k = 1; k <= 4; ++k)
-      if (c2c(k, c) > ncells) ++nghost;
-  g.ghost_src_exp.allocate(nghost);
-  int at = 0;
-  for (int c = 1; c <= ncells; ++c)
-    for (int k = 1; k <= 4; ++k)
-      if (c2c(k, c) > ncells) g.ghost_src_exp(++at) = c;
+  auto boundary_faces = [&](int c) {
+    int k = 0;
+    for (int s = 1; s <= 4; ++s) k += c2c(s, c) > ncells;
+    return k;
+  };
+  const int nghost = exp_list_by_blocks(
+      ncells, boundary_faces, [&](int n) { g.ghost_src_exp.allocate(n); },
+      [&](int c, int at) {
+        for (int k = boundary_faces(c); k > 0; --k) g.ghost_src_exp(at++) = c;
+      });
+  exp_cell_runs(m);
 
-  // 2-4. Per-cell arrays and their start values.
+  // 2-5. Per-cell arrays (allocated at 0) and their start values.
   for (Array<float>* a : {&g.qx_exp, &g.qxn_exp, &g.qy_exp, &g.qyn_exp, &g.etan_exp, &g.uf_exp, &g.vf_exp,
                           &g.advmixx_exp, &g.advmixy_exp, &g.uc_exp, &g.vc_exp, &g.pfac_exp})
     a->allocate(nd);
-  g.uc_exp.fill(0.005f);
-  g.vc_exp.fill(0.005f);
-  g.pfac_exp.fill(1.0f);
   for (Array<float>* a : {&flow.eta, &flow.h, &flow.u, &flow.v, &flow.uv}) ensure(*a, nd);
   if (!flow.iwet.allocated()) flow.iwet.allocate(nd);
-  flow.iwet.fill(1);
-
-  // The start level: still water at 0 on a cold start; on a hot start (or an
-  // initial-condition file) the loaded level, where a level of -999 means dry.
-  const bool cold = m.hot.coldstart;
-  if (cold) flow.eta.fill(0.0f);
-  else {
-    DIAG_PRINT_WARNING(m, "The explicit solver restarts the face fluxes at 0:",
-                       "  the water levels of the start state are kept, its fluxes and velocities are not.");
-  }
   if (g.adv_exp || g.mix_exp) {
     for (Array<float>* a : {&g.cfluxx_exp, &g.cfluxxy_exp, &g.cfluxy_exp, &g.cfluxyx_exp}) a->allocate(nd);
   }
 
+  // The start level: still water at 0 on a cold start; on a hot start (or an
+  // initial-condition file) the loaded level, where a level of -999 means dry.
   // 6. A film of 0.9 hdry on ground that is dry or shallower than that.
-  const float film = 0.9f * g.hdry_exp;
-  for (int i = 1; i <= ncells; ++i) {
-    const float e = flow.eta(i);
-    const bool dry_mark = !cold && e <= -998.0f;
-    if (dry_mark || e - geo.zb(i) <= film) {
-      flow.eta(i) = static_cast<float>(static_cast<double>(geo.zb(i)) + 0.9 * static_cast<double>(g.hdry_exp));
-    }
+  // 7. Ghost values from their cells.
+  const bool cold = m.hot.coldstart;
+  if (!cold) {
+    DIAG_PRINT_WARNING(m, "The explicit solver restarts the face fluxes at 0:",
+                       "  the water levels of the start state are kept, its fluxes and velocities are not.");
   }
-  for (int i = 1; i <= nd; ++i) g.etan_exp(i) = flow.eta(i);
-
-  // 7. Ghost values.
-  for (int k = 1; k <= nghost; ++k) {
-    const int s = g.ghost_src_exp(k);
-    flow.eta(ncells + k) = flow.eta(s);
-    g.etan_exp(ncells + k) = g.etan_exp(s);
-    geo.zb(ncells + k) = geo.zb(s);
+  const float film = 0.9f * g.hdry_exp;
+  float* eta = flow.eta.data() - 1;
+  float* etan = g.etan_exp.data() - 1;
+  float* zb = geo.zb.data() - 1;
+  float* uc = g.uc_exp.data() - 1;
+  float* vc = g.vc_exp.data() - 1;
+  float* pfac = g.pfac_exp.data() - 1;
+  int* iwet = flow.iwet.data() - 1;
+  const int* src = g.ghost_src_exp.data() - 1;
+  auto start_values = [&](int i) {
+    uc[i] = vc[i] = 0.005f;
+    pfac[i] = 1.0f;
+    iwet[i] = 1;
+  };
+#pragma omp parallel if (ncells > kParallelMinItems)
+  {
+    const auto [lo, hi] = exp_my_block(1, ncells);
+    for (int i = lo; i <= hi; ++i) {
+      start_values(i);
+      const float e = cold ? 0.0f : eta[i];
+      const bool dry_mark = !cold && e <= -998.0f;
+      eta[i] = dry_mark || e - zb[i] <= film ? static_cast<float>(static_cast<double>(zb[i]) +
+                                                                  0.9 * static_cast<double>(g.hdry_exp))
+                                             : e;
+      etan[i] = eta[i];
+    }
+#pragma omp barrier
+    const auto [glo, ghi] = exp_my_block(1, nghost);
+    for (int k = glo; k <= ghi; ++k) {
+      const int gc = ncells + k;
+      start_values(gc);
+      eta[gc] = etan[gc] = eta[src[k]];
+      zb[gc] = zb[src[k]];
+    }
   }
 
   // 8. Re-entrant corners at the north-west corner of a cell (advection only).
   g.nrecorner_exp = 0;
   if (g.adv_exp) {
-    std::vector<std::array<int, 4>> rows;
-    for (int c = 1; c <= ncells; ++c) {
-      const int n = c2c(1, c);
-      if (n <= ncells) continue;
+    auto corner = [&](int c) {
       const int w = c2c(4, c);
-      if (w > ncells) continue;
+      if (c2c(1, c) <= ncells || w > ncells) return 0;
       const int nw = c2c(1, w);
-      if (nw > ncells) continue;
-      const int e = c2c(2, nw);
-      if (e <= ncells) continue;
-      rows.push_back({n, e, c, nw});
-    }
-    g.nrecorner_exp = static_cast<int>(rows.size());
-    if (!rows.empty()) {
-      g.recorner_exp.allocate(g.nrecorner_exp, 4);
-      for (int r = 1; r <= g.nrecorner_exp; ++r)
-        for (int j = 1; j <= 4; ++j) g.recorner_exp(r, j) = rows[r - 1][j - 1];
-    }
+      return nw <= ncells && c2c(2, nw) > ncells ? 1 : 0;
+    };
+    g.nrecorner_exp = exp_list_by_blocks(
+        ncells, corner, [&](int n) { if (n > 0) g.recorner_exp.allocate(n, 4); },
+        [&](int c, int at) {
+          const int nw = c2c(1, c2c(4, c));
+          g.recorner_exp(at, 1) = c2c(1, c);
+          g.recorner_exp(at, 2) = c2c(2, nw);
+          g.recorner_exp(at, 3) = c;
+          g.recorner_exp(at, 4) = nw;
+        });
   }
 
   // 9. Cells whose south-west corner point lies on the boundary.
-  std::vector<int> corners;
-  for (int i = 1; i <= ncells; ++i) {
+  auto sw_corner = [&](int i) {
     const int w = c2c(4, i);
     const int s = c2c(3, i);
-    const bool hit = w > ncells || c2c(3, w) > ncells || s > ncells || c2c(4, s) > ncells;
-    if (hit) corners.push_back(i);
-  }
-  g.nbndcorner_exp = static_cast<int>(corners.size());
-  g.bndcorner_exp.allocate(g.nbndcorner_exp);
-  for (int k = 1; k <= g.nbndcorner_exp; ++k) g.bndcorner_exp(k) = corners[k - 1];
+    return w > ncells || c2c(3, w) > ncells || s > ncells || c2c(4, s) > ncells ? 1 : 0;
+  };
+  g.nbndcorner_exp = exp_list_by_blocks(
+      ncells, sw_corner, [&](int n) { g.bndcorner_exp.allocate(n); }, [&](int c, int at) { g.bndcorner_exp(at) = c; });
 
   // 10. Forcing arrays the step reads, where the set-up made none.
   ensure(m.met.pressatm, nd);
@@ -149,12 +159,14 @@ void INITIALIZE_ACTIVITYARRAY(Model& m) {
   const auto& c2c = m.geo.cell2cell;
   auto& act = g.activity_exp;
   act.allocate(nd, 3);
-  for (int i = 1; i <= ncells; ++i)
-    for (int j = 1; j <= 3; ++j) act(i, j) = 1;
-
-  for (int i = 1; i <= ncells; ++i) {
-    if (c2c(4, i) > ncells) act(i, 1) = 0;
-    if (c2c(3, i) > ncells) act(i, 2) = 0;
+#pragma omp parallel if (ncells > kParallelMinItems)
+  {
+    const auto [lo, hi] = exp_my_block(1, ncells);
+    for (int i = lo; i <= hi; ++i) {
+      act(i, 1) = c2c(4, i) > ncells ? 0 : 1;
+      act(i, 2) = c2c(3, i) > ncells ? 0 : 1;
+      act(i, 3) = 1;
+    }
   }
 
   for_level_strings(m, true, [&](const Array<int>& cells, int n) {

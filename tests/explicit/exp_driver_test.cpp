@@ -2,8 +2,10 @@
 // order of the rows, the update cycle, the sediment and dredging intervals,
 // the progress line, and the driver's own cell velocities.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "explicit/exp_fixture.h"
@@ -158,6 +160,53 @@ TEST(ExplicitDriver, CellVelocitiesFromFaces) {
     EXPECT_EQ(m.flow.uv(i), 5.0f) << "cell " << i;
     EXPECT_EQ(m.flow.h(i), m.flow.eta(i) - m.geo.zb(i));
   }
+}
+
+// The driver's cell pass on a grid above the parallel size, at 1, 4 and 8
+// threads: every depth, velocity and speed equals, to the bit, the rule applied
+// cell by cell through cell2cell (u = (uf_w + uf_e)/2, v = (vf_s + vf_n)/2,
+// uv = sqrt(u^2 + v^2), ghosts copying their cells).
+TEST(ExplicitDriver, CellPassEqualsTheRuleAtAnyThreadCount) {
+  Model m;
+  test::holed_basin(m);
+  INITIALIZE_FLOW_ARRAYS(m);
+  const int ncells = m.geo.ncells, nd = m.geo.ncellsD;
+  ASSERT_GT(ncells, 4096);
+  auto& g = m.exp.g;
+  for (int i = 1; i <= nd; ++i) {
+    g.uf_exp(i) = 0.37f * std::sin(0.013f * static_cast<float>(i));
+    g.vf_exp(i) = -0.21f * std::cos(0.029f * static_cast<float>(i));
+    m.flow.eta(i) = 0.1f * std::sin(0.007f * static_cast<float>(i));
+  }
+  const auto& c2c = m.geo.cell2cell;
+  std::vector<float> h(nd + 1), u(nd + 1), v(nd + 1), uv(nd + 1);
+  for (int i = 1; i <= nd; ++i) h[i] = m.flow.eta(i) - m.geo.zb(i);
+  for (int i = 1; i <= ncells; ++i) {
+    u[i] = 0.5f * (g.uf_exp(i) + g.uf_exp(c2c(2, i)));
+    v[i] = 0.5f * (g.vf_exp(i) + g.vf_exp(c2c(1, i)));
+    uv[i] = std::sqrt(u[i] * u[i] + v[i] * v[i]);
+  }
+  for (int k = 1; k <= nd - ncells; ++k) {
+    const int s = g.ghost_src_exp(k);
+    u[ncells + k] = u[s], v[ncells + k] = v[s], uv[ncells + k] = uv[s];
+  }
+  const int saved = omp_get_max_threads();
+  for (int threads : {1, 4, 8}) {
+    omp_set_num_threads(threads);
+    for (auto* a : {&m.flow.h, &m.flow.u, &m.flow.v, &m.flow.uv}) a->fill(-1.0f);
+    exp_cell_pass(m);
+    int wrong = 0;
+    for (int i = 1; i <= nd; ++i) {
+      const bool same = m.flow.h(i) == h[i] && m.flow.u(i) == u[i] && m.flow.v(i) == v[i] && m.flow.uv(i) == uv[i];
+      if (!same && wrong++ == 0) {
+        ADD_FAILURE() << threads << " threads, cell " << i << ": measured h u v uv " << m.flow.h(i) << " "
+                      << m.flow.u(i) << " " << m.flow.v(i) << " " << m.flow.uv(i) << ", expected " << h[i] << " "
+                      << u[i] << " " << v[i] << " " << uv[i];
+      }
+    }
+    EXPECT_EQ(wrong, 0) << threads << " threads";
+  }
+  omp_set_num_threads(saved);
 }
 
 TEST(ExplicitDriver, EndTimeReachedGivesOneOutputAndTheReport) {

@@ -25,6 +25,25 @@ inline void explicit_grid(Model& m, const std::vector<float>& widths, const std:
   m.hot.coldstart = true;
 }
 
+// A basin of 120 x 80 cells of 10 m (above the size at which the cell loops
+// take a team of threads) with a land block at columns 40-49, rows 30-35, and
+// every seventh column only 0.02 m deep.
+inline constexpr int kHoledNi = 120, kHoledNj = 80;
+inline constexpr int kHoleI0 = 40, kHoleI1 = 49, kHoleJ0 = 30, kHoleJ1 = 35;
+inline void holed_basin(Model& m) {
+  std::vector<float> depth;
+  std::vector<int> type;
+  for (int j = 1; j <= kHoledNj; ++j)
+    for (int i = 1; i <= kHoledNi; ++i) {
+      depth.push_back(i % 7 == 0 ? 0.02f : 2.0f + 0.01f * static_cast<float>(j));
+      type.push_back(i >= kHoleI0 && i <= kHoleI1 && j >= kHoleJ0 && j <= kHoleJ1 ? 0 : 1);
+    }
+  explicit_grid(m, std::vector<float>(kHoledNi, 10.0f), std::vector<float>(kHoledNj, 10.0f), depth, type);
+}
+
+// Active cell number of full-grid column i, row j of a Cartesian grid.
+inline int cell_at(const Model& m, int i, int j) { return m.geo.mapfull2act(m.geo.ni * (j - 1) + i); }
+
 // A string of the given active cells, as a boundary record holds it.
 template <class R>
 R string_of(const std::vector<int>& cells) {

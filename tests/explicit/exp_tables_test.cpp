@@ -1,6 +1,7 @@
 // The Cartesian tables of the explicit solver on small grids whose tables are
 // known by hand.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include "explicit/exp_fixture.h"
 #include "explicit/exp_lib.h"
@@ -215,6 +216,65 @@ TEST(ExplicitTables, AlongBoundaryRecordsOfWestString) {
   EXPECT_EQ(values(w.dist), (std::vector<float>{10.0f, 14.0f, 0.0f}));
   EXPECT_EQ(values(w.flen), (std::vector<float>{10.0f, 10.0f, 0.0f}));
   EXPECT_TRUE(m.exp.bc.wabc_m.empty());
+}
+
+// The tables of a grid above the parallel size, built by one thread and by
+// four: the same lists, flags and start values.  Worked counts: a ghost for
+// every boundary face (ncellsD - ncells); boundary corners on the west column
+// (80), the south row (119) and the 11 x 7 - 60 = 17 cells north and east of
+// the land block; one re-entrant corner, north of cell (40, 29) and east of
+// cell (39, 30).
+TEST(ExplicitTables, SameTablesAtOneAndFourThreads) {
+  const int saved = omp_get_max_threads();
+  auto build = [](Model& m, int threads) {
+    omp_set_num_threads(threads);
+    test::holed_basin(m);
+    m.exp.g.adv_exp = true;
+    std::vector<int> west;
+    for (int j = 1; j <= test::kHoledNj; ++j) west.push_back(test::cell_at(m, 1, j));
+    m.bnd.bnd_h.push_back(string_of<H_TYPE>(west));
+    m.bnd.nbnd_h = 1;
+    INITIALIZE_FLOW_ARRAYS(m);
+    INITIALIZE_ACTIVITYARRAY(m);
+    INITIALIZE_EXTRAPOLATIONS_QZT(m);
+  };
+  Model one, four;
+  build(one, 1);
+  build(four, 4);
+  omp_set_num_threads(saved);
+  ASSERT_GT(one.geo.ncells, 4096);
+
+  const auto& g1 = one.exp.g;
+  const auto& g4 = four.exp.g;
+  EXPECT_EQ(values(g1.ghost_src_exp), values(g4.ghost_src_exp));
+  EXPECT_EQ(values(g1.cellrun_first_exp), values(g4.cellrun_first_exp));
+  EXPECT_EQ(values(g1.cellrun_north_exp), values(g4.cellrun_north_exp));
+  EXPECT_EQ(values(g1.bndcorner_exp), values(g4.bndcorner_exp));
+  EXPECT_EQ(values(g1.recorner_exp), values(g4.recorner_exp));
+  EXPECT_EQ(values(g1.activity_exp), values(g4.activity_exp));
+  EXPECT_EQ(values(g1.etan_exp), values(g4.etan_exp));
+  EXPECT_EQ(values(g1.uc_exp), values(g4.uc_exp));
+  EXPECT_EQ(values(g1.pfac_exp), values(g4.pfac_exp));
+  EXPECT_EQ(values(one.flow.eta), values(four.flow.eta));
+  EXPECT_EQ(values(one.flow.iwet), values(four.flow.iwet));
+  EXPECT_EQ(values(one.geo.zb), values(four.geo.zb));
+  EXPECT_EQ(values(one.exp.bc.extrap_tab4), values(four.exp.bc.extrap_tab4));
+
+  const int ncells = one.geo.ncells;
+  EXPECT_EQ(static_cast<int>(g1.ghost_src_exp.size()), one.geo.ncellsD - ncells);
+  EXPECT_EQ(g1.nbndcorner_exp, 80 + 119 + 17) << "measured " << g1.nbndcorner_exp << " expected 216";
+  ASSERT_EQ(g1.nrecorner_exp, 1);
+  const int c = test::cell_at(one, test::kHoleI0, test::kHoleJ0 - 1);
+  const int nw = test::cell_at(one, test::kHoleI0 - 1, test::kHoleJ0);
+  EXPECT_EQ(g1.recorner_exp(1, 3), c);
+  EXPECT_EQ(g1.recorner_exp(1, 4), nw);
+  EXPECT_EQ(one.geo.cell2cell(3, g1.recorner_exp(1, 1)), c);
+  EXPECT_EQ(one.geo.cell2cell(4, g1.recorner_exp(1, 2)), nw);
+  // Every seventh column carries the film, 0.9 x 0.05 m over its bed.
+  const int shallow = test::cell_at(one, 7, 10);
+  EXPECT_NEAR(one.flow.eta(shallow), -0.02f + 0.045f, 1e-6f)
+      << "measured " << one.flow.eta(shallow) << " expected 0.025";
+  EXPECT_EQ(one.flow.eta(test::cell_at(one, 8, 10)), 0.0f);
 }
 
 }  // namespace
