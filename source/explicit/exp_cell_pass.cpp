@@ -26,7 +26,20 @@ namespace {
 // North offset of cell c when its east neighbour is c + 1; 0 otherwise.
 int run_key(const Array<int, 2>& c2c, int c) { return c2c(2, c) == c + 1 ? c2c(1, c) - c : 0; }
 
-// Cells a..b of a run whose east neighbour is i + 1 and north neighbour i + s.
+// Depth, velocities and speed of cell i, whose east neighbour is e and north
+// neighbour n, into entry at (i itself, or a ghost cell behind i).
+inline void cell_values(int at, int i, int e, int n, const float* eta, const float* zb, const float* uf,
+                        const float* vf, float* h, float* u, float* v, float* uv) {
+  h[at] = eta[at] - zb[at];
+  const float vi = 0.5f * (vf[i] + vf[n]);
+  const float ui = 0.5f * (uf[i] + uf[e]);
+  v[at] = vi;
+  u[at] = ui;
+  uv[at] = std::sqrt(ui * ui + vi * vi);
+}
+
+// Cells a..b of a run whose east neighbour is i + 1 and north neighbour i + s:
+// the operations of cell_values on contiguous streams.
 void run_cells(int a, int b, int s, const float* __restrict eta, const float* __restrict zb,
                const float* __restrict uf, const float* __restrict vf, float* __restrict h, float* __restrict u,
                float* __restrict v, float* __restrict uv) {
@@ -88,28 +101,17 @@ void exp_cell_pass(Model& m) {
         if (north[r] != 0) {
           run_cells(a, b, north[r], eta, zb, uf, vf, h, u, v, uv);
         } else {
-          for (int i = a; i <= b; ++i) {
-            h[i] = eta[i] - zb[i];
-            const float vi = 0.5f * (vf[i] + vf[c2c(1, i)]);
-            const float ui = 0.5f * (uf[i] + uf[c2c(2, i)]);
-            v[i] = vi;
-            u[i] = ui;
-            uv[i] = std::sqrt(ui * ui + vi * vi);
-          }
+          for (int i = a; i <= b; ++i) cell_values(i, i, c2c(2, i), c2c(1, i), eta, zb, uf, vf, h, u, v, uv);
         }
         a = b + 1;
       }
     }
-    // Ghost cells copy their cells once every active cell is done.
-#pragma omp barrier
+    // A ghost cell takes the values of its cell, formed again from the same
+    // face values by the same operations (so no thread waits for another).
     const auto [glo, ghi] = exp_my_block(1, nghost);
     for (int k = glo; k <= ghi; ++k) {
-      const int gc = ncells + k;
       const int s = src[k];
-      h[gc] = eta[gc] - zb[gc];
-      u[gc] = u[s];
-      v[gc] = v[s];
-      uv[gc] = uv[s];
+      cell_values(ncells + k, s, c2c(2, s), c2c(1, s), eta, zb, uf, vf, h, u, v, uv);
     }
   }
 }
