@@ -15,9 +15,13 @@
 //   speedup, triad_speedup, speedup/triad   at all threads, the step's and
 //                   the triad's speed-up over the fastest one-thread run
 //                   (target >= 0.75)
+//   triads/best_step, best_speedup/triad   the same from the fastest of the
+//                   steps, as the triad takes its fastest sweep (on a busy
+//                   machine the mean counts the time slices lost to others)
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -35,6 +39,10 @@ constexpr int kSteps = 20;
 void no_call(zeb::Model&, const char*) {}
 
 std::map<int, zeb::bench::OneThread>& one_thread() {
+  static std::map<int, zeb::bench::OneThread> r;
+  return r;
+}
+std::map<int, zeb::bench::OneThread>& one_thread_best() {
   static std::map<int, zeb::bench::OneThread> r;
   return r;
 }
@@ -64,7 +72,7 @@ void BM_EXP_DRIVER(benchmark::State& state) {
   m.flow.hmin = 0.05f;
   m.exp.nup.nupdate = m.exp.nup.nupdate_count = 20;
   m.exp.trace = no_call;
-  double setup = 0.0, wall = 0.0;
+  double setup = 0.0, wall = 0.0, best = 1e30;
   for (auto _ : state) {
     bench::ScreenToNull quiet;
     double t0 = omp_get_wtime();
@@ -72,9 +80,15 @@ void BM_EXP_DRIVER(benchmark::State& state) {
     setup = omp_get_wtime() - t0;
     exp_start_c(m);
     exp_step_c(m);  // first touch of the work arrays by the loops' schedule
-    t0 = omp_get_wtime();
-    for (int k = 0; k < kSteps; ++k) exp_step_c(m);
-    wall = (omp_get_wtime() - t0) / kSteps;
+    double sum = 0.0;
+    for (int k = 0; k < kSteps; ++k) {
+      const double s0 = omp_get_wtime();
+      exp_step_c(m);
+      const double dt = omp_get_wtime() - s0;
+      sum += dt;
+      best = std::min(best, dt);
+    }
+    wall = sum / kSteps;
     state.SetIterationTime(wall);
   }
   std::remove(cards.c_str());
@@ -85,6 +99,14 @@ void BM_EXP_DRIVER(benchmark::State& state) {
   state.counters["triads/step"] = wall / triad_time;
   state.counters["setup/step"] = setup / wall;
   bench::speedup_counters(state, one_thread()[n], threads, wall, tri);
+  // The same from the fastest step, as the triad is its fastest sweep.
+  auto& ref = one_thread_best()[n];
+  state.counters["triads/best_step"] = best / triad_time;
+  if (threads == 1) {
+    if (best < ref.step) ref.step = best, ref.triad = tri;
+  } else if (ref.triad > 0.0) {
+    state.counters["best_speedup/triad"] = (ref.step / best) / (tri / ref.triad);
+  }
 }
 
 void cases(benchmark::internal::Benchmark* b) {

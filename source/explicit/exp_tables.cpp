@@ -16,11 +16,17 @@ namespace zeb {
 
 namespace {
 
-void ensure(Array<float>& a, int n, float v = 0.0f) {
-  if (!a.allocated()) {
-    a.allocate(n);
-    a.fill(v);
-  }
+// A new array of n zeros.  Storage that does not exist yet is zeroed once, as
+// it is made; an array that exists is reallocated and zeroed.
+template <class T, int R, class... N>
+void zeroed(Array<T, R>& a, N... n) {
+  if (a.allocated()) a.allocate(n...);
+  else a.reshape(n...);
+}
+
+// The array as it stands, or n zeros where none exists.
+void ensure(Array<float>& a, int n) {
+  if (!a.allocated()) zeroed(a, n);
 }
 
 // The water-level strings whose cells the explicit step holds at their
@@ -63,11 +69,11 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
   // 2-5. Per-cell arrays (allocated at 0) and their start values.
   for (Array<float>* a : {&g.qx_exp, &g.qxn_exp, &g.qy_exp, &g.qyn_exp, &g.etan_exp, &g.uf_exp, &g.vf_exp,
                           &g.advmixx_exp, &g.advmixy_exp, &g.uc_exp, &g.vc_exp, &g.pfac_exp})
-    a->allocate(nd);
+    zeroed(*a, nd);
   for (Array<float>* a : {&flow.eta, &flow.h, &flow.u, &flow.v, &flow.uv}) ensure(*a, nd);
-  if (!flow.iwet.allocated()) flow.iwet.allocate(nd);
+  if (!flow.iwet.allocated()) zeroed(flow.iwet, nd);
   if (g.adv_exp || g.mix_exp) {
-    for (Array<float>* a : {&g.cfluxx_exp, &g.cfluxxy_exp, &g.cfluxy_exp, &g.cfluxyx_exp}) a->allocate(nd);
+    for (Array<float>* a : {&g.cfluxx_exp, &g.cfluxxy_exp, &g.cfluxy_exp, &g.cfluxyx_exp}) zeroed(*a, nd);
   }
 
   // The start level: still water at 0 on a cold start; on a hot start (or an
@@ -158,7 +164,7 @@ void INITIALIZE_ACTIVITYARRAY(Model& m) {
   const int nd = m.geo.ncellsD;
   const auto& c2c = m.geo.cell2cell;
   auto& act = g.activity_exp;
-  act.allocate(nd, 3);
+  zeroed(act, nd, 3);
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, ncells);
