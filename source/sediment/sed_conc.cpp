@@ -24,7 +24,8 @@ namespace zeb {
 
 namespace {
 
-// Time term: su and sp overwritten for every active cell.
+// Time term: su and sp overwritten for every active cell; the source is
+// also kept for the later outer iterations of the step (sut).
 void storage_term(Model& m, int ks) {
   auto& sed = m.sed;
   auto& flow = m.flow;
@@ -36,7 +37,7 @@ void storage_term(Model& m, int ks) {
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
     for (int i = 1; i <= nc; ++i) {
       const float U = static_cast<float>(flow.iwet(i)) * geo.areap(i) * rdt;
-      flow.su(i) = U * flow.h1(i) * sed.Ctk1(i, ks) / sed.btk1(i, ks);
+      flow.su(i) = sed.sut(i, ks) = U * flow.h1(i) * sed.Ctk1(i, ks) / sed.btk1(i, ks);
       flow.sp(i) = -U * ((1.0f / sed.btk(i, ks) - 1.0f) * flow.h(i) + flow.h1(i));
     }
   } else {
@@ -44,15 +45,42 @@ void storage_term(Model& m, int ks) {
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
     for (int i = 1; i <= nc; ++i) {
       const float U = static_cast<float>(flow.iwet(i)) * geo.areap(i) * rdt;
-      flow.su(i) = U * (c1 * flow.h1(i) * sed.Ctk1(i, ks) / sed.btk1(i, ks) -
-                        c2 * flow.h2(i) * sed.Ctk2(i, ks) / sed.btk2(i, ks));
+      flow.su(i) = sed.sut(i, ks) = U * (c1 * flow.h1(i) * sed.Ctk1(i, ks) / sed.btk1(i, ks) -
+                                         c2 * flow.h2(i) * sed.Ctk2(i, ks) / sed.btk2(i, ks));
       flow.sp(i) = -U * (c0 * flow.h(i) * (1.0f / sed.btk(i, ks) - 1.0f) + c1 * flow.h1(i) - c2 * flow.h2(i));
     }
   }
 }
 
-// Exchange with the bed, erosion limit, face coefficients and wet/dry rows.
-// Returns the first cell with a bad face coefficient, or 0.
+// The constants of the erosion limit of one class in the step.
+struct ErosionLimit {
+  double dt, rhos, mf;
+  float ws;
+  ErosionLimit(const Model& m, int ks)
+      : dt(m.com.dt),
+        rhos(static_cast<double>(m.sed.rhosed) * m.sed.solidfrac),
+        mf(std::max(m.sed.morfac, 1.0f)),
+        ws(m.sed.wsfall(ks)) {}
+
+  // CtstarP(i, ks) limited by what the bed of cell i holds at the current
+  // concentration, Ctkstar(i, ks) = CtstarP pbk; returns the exchange
+  // conductance A alpha ws [m^3/s].
+  float apply(SED_DEF& sed, const GEO_DEF& geo, int i, int ks) const {
+    const float pb = sed.pbk(i, ks, 1);
+    const double M = static_cast<double>(sed.alphat(i)) * ws + 1.0e-20;
+    const double E = std::min(static_cast<double>(geo.zb(i)) - sed.hardzb(i), static_cast<double>(sed.dzbmax));
+    double L = sed.Ctk(i, ks) + rhos * pb * E / (mf * M * dt) + sed.Sb(i, ks) / M;
+    L = std::max(L, 0.0) / std::max(static_cast<double>(pb), 1.0e-6);
+    sed.CtstarP(i, ks) = static_cast<float>(std::min(static_cast<double>(sed.CtstarP(i, ks)), L));
+    sed.Ctkstar(i, ks) = sed.CtstarP(i, ks) * pb;
+    return geo.areap(i) * sed.alphat(i) * ws;
+  }
+};
+
+// Exchange with the bed, erosion limit, face coefficients and wet/dry rows;
+// the fixed part of each row (face coefficients, sp) is kept for the later
+// outer iterations of the step (acoeft, spt).  Returns the first cell with a
+// bad face coefficient, or 0.
 template <class Coef>
 int exchange_and_faces(Model& m, Coef coef, int ks) {
   auto& sed = m.sed;
@@ -61,24 +89,14 @@ int exchange_and_faces(Model& m, Coef coef, int ks) {
   const auto& fintp = m.interp.fintp;
   const auto& ustar = m.fric.ustar;
   const int nc = geo.ncells;
-  const double dt = m.com.dt;
-  const double rhos = static_cast<double>(sed.rhosed) * sed.solidfrac;
-  const double mf = std::max(sed.morfac, 1.0f);
-  const float ws = sed.wsfall(ks);
+  const ErosionLimit limit(m, ks);
   const float dk = sed.diam(ks);
   const float bld = sed.bedloaddisp;
   const bool with_ustar = bld != 0.0f && ustar.allocated();
   int bad = nc + 1;
 #pragma omp parallel for schedule(static) reduction(min : bad) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
-    const float pb = sed.pbk(i, ks, 1);
-    const double M = static_cast<double>(sed.alphat(i)) * ws + 1.0e-20;
-    const double E = std::min(static_cast<double>(geo.zb(i)) - sed.hardzb(i), static_cast<double>(sed.dzbmax));
-    double L = sed.Ctk(i, ks) + rhos * pb * E / (mf * M * dt) + sed.Sb(i, ks) / M;
-    L = std::max(L, 0.0) / std::max(static_cast<double>(pb), 1.0e-6);
-    sed.CtstarP(i, ks) = static_cast<float>(std::min(static_cast<double>(sed.CtstarP(i, ks)), L));
-    sed.Ctkstar(i, ks) = sed.CtstarP(i, ks) * pb;
-    const float X = geo.areap(i) * sed.alphat(i) * ws;
+    const float X = limit.apply(sed, geo, i, ks);
     flow.su(i) += sed.Ctkstar(i, ks) * X;
     flow.sp(i) -= X;
 
@@ -97,29 +115,44 @@ int exchange_and_faces(Model& m, Coef coef, int ks) {
     if (flow.iwet(i) == 1) {
       for (int f = 1; f <= nf; ++f)
         if (flow.iwet(geo.cell2cell(f, i)) == 0) flow.acoef(f, i) = 0.0f;
-      continue;
+    } else {
+      int nwet = 0;
+      for (int f = 1; f <= nf; ++f) {
+        const int n = geo.cell2cell(f, i);
+        if (n <= nc && flow.iwet(n) == 1) ++nwet;
+      }
+      float asum = 0.0f;
+      for (int f = 1; f <= nf; ++f) {
+        const int n = geo.cell2cell(f, i);
+        float a = 0.0f;
+        if (n <= nc) a = nwet > 0 ? static_cast<float>(flow.iwet(n) == 1) : geo.dsxy(f, i);
+        flow.acoef(f, i) = a;
+        asum += a;
+      }
+      flow.su(i) = 0.0f;
+      flow.sp(i) = 0.0f;
+      if (asum == 0.0f) {  // no active neighbour: the row holds the cell's value
+        flow.sp(i) = -1.0f;
+        flow.su(i) = sed.Ctk(i, ks);
+      }
     }
-    int nwet = 0;
-    for (int f = 1; f <= nf; ++f) {
-      const int n = geo.cell2cell(f, i);
-      if (n <= nc && flow.iwet(n) == 1) ++nwet;
-    }
-    float asum = 0.0f;
-    for (int f = 1; f <= nf; ++f) {
-      const int n = geo.cell2cell(f, i);
-      float a = 0.0f;
-      if (n <= nc) a = nwet > 0 ? static_cast<float>(flow.iwet(n) == 1) : geo.dsxy(f, i);
-      flow.acoef(f, i) = a;
-      asum += a;
-    }
-    flow.su(i) = 0.0f;
-    flow.sp(i) = 0.0f;
-    if (asum == 0.0f) {  // no active neighbour: the row holds the cell's value
-      flow.sp(i) = -1.0f;
-      flow.su(i) = sed.Ctk(i, ks);
-    }
+    for (int f = 1; f <= nf; ++f) sed.acoeft(f, i, ks) = flow.acoef(f, i);
+    sed.spt(i, ks) = flow.sp(i);
   }
   return bad <= nc ? bad : 0;
+}
+
+// The kept rows of the step: sized for the grid and the classes once.
+void kept_rows_alloc(Model& m) {
+  auto& sed = m.sed;
+  const auto& geo = m.geo;
+  const int nc = geo.ncells, nmf = geo.nmaxfaces, nsed = sed.nsed;
+  if (sed.acoeft.size(1) == nmf && sed.acoeft.size(2) == nc && sed.acoeft.size(3) == nsed &&
+      sed.spt.size(1) == nc && sed.spt.size(2) == nsed && sed.sut.size(1) == nc && sed.sut.size(2) == nsed)
+    return;
+  sed.acoeft.allocate(nmf, nc, nsed);
+  sed.spt.allocate(nc, nsed);
+  sed.sut.allocate(nc, nsed);
 }
 
 // Start values of dry cells beside wet ones.
@@ -151,6 +184,7 @@ void dry_neighbour_values(Model& m, int ks) {
 }  // namespace
 
 void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int ks) {
+  kept_rows_alloc(m);
   storage_term(m, ks);
   int bad = 0;
   if (coef == UPWINDCOEF) bad = exchange_and_faces(m, [](float d, float f) { return UPWINDCOEF(d, f); }, ks);
@@ -162,6 +196,24 @@ void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int ks) {
   if (bad > 0) {
     DIAG_PRINT_VAR(m, bad, 4);
     DIAG_PRINT_ERROR(m, "Problem calculating transport capacity");
+  }
+  dry_neighbour_values(m, ks);
+}
+
+void sed_class_rows(Model& m, int ks) {
+  auto& sed = m.sed;
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const int nc = geo.ncells;
+  const ErosionLimit limit(m, ks);
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) {
+    const float X = limit.apply(sed, geo, i, ks);
+    const float sp = sed.spt(i, ks);
+    flow.sp(i) = sp;
+    for (int f = 1; f <= geo.ncface(i); ++f) flow.acoef(f, i) = sed.acoeft(f, i, ks);
+    if (flow.iwet(i) == 1) flow.su(i) = sed.sut(i, ks) + sed.Ctkstar(i, ks) * X;
+    else flow.su(i) = sp == -1.0f ? sed.Ctk(i, ks) : 0.0f;  // a dry row: a mean, or the cell's own value
   }
   dry_neighbour_values(m, ks);
 }
@@ -194,10 +246,13 @@ void sed_solve_class(Model& m, int ks, Array<float>& work) {
   auto& sed = m.sed;
   auto& flow = m.flow;
   const int n = m.geo.ncellsD;
+  const int nc = m.geo.ncells;
   if (work.size() != static_cast<std::size_t>(n)) work.allocate(n);
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) work(i) = sed.Ctk(i, ks);
   SOLVE(m, flow.acoef, flow.su, flow.sp, sed.rscell, work, 4);
-  for (int i = 1; i <= m.geo.ncells; ++i) sed.Ctk(i, ks) = work(i);
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) sed.Ctk(i, ks) = work(i);
 }
 
 }  // namespace zeb

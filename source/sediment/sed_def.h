@@ -279,6 +279,12 @@ struct SED_DEF {
   Array<float, 2> Qws, QwsP;    // wave-related transport and its potential value [kg/m/s]
   Array<float, 2> aslope;       // bed-slope face coefficients (nmaxfaces, ncellsD) [kg/m/s]
   Array<float, 2> awave;        // wave-direction face coefficients (nmaxfaces, ncellsD) [m]
+  // The part of each class's concentration rows that stays through the outer
+  // iterations of a step (the flow, the depths and the factors of the step),
+  // kept by the first iteration's assembly for the others (COEFFSOURCESINK_C).
+  Array<float, 3> acoeft;       // face coefficients after the wet/dry rows (nmaxfaces, ncells, nsed) [m^3/s]
+  Array<float, 2> spt;          // sp: time term, exchange conductance, dry rows (ncells, nsed) [m^3/s]
+  Array<float, 2> sut;          // source of the earlier time levels (ncells, nsed) [kg/s]
 
   // ---- Bed layers -------------------------------------------------------------------------
   Array<float, 3> pbk;          // bed fraction (cell, class, layer) [-]

@@ -99,15 +99,16 @@ void sed_defcor(Model& m, int ks) {
   else if (kind == DefcorKind::skew) DEFCORPARAGRAD(m, sed.wrkgx, sed.wrkgy, flow.su);
 }
 
-// Clip class ks, keep the most negative per-cell residual, store its gradients.
-void sed_after_solve(Model& m, int ks) {
+// Whether the deferred correction of the run reads the concentration gradients.
+bool sed_defcor_reads_gradients(const Model& m) {
+  const DefcorKind kind = defcor_scalar_kind(m.com.advscheme, defcor_simple_grid(m), m.com.skewcor);
+  return kind == DefcorKind::hlpa_grad || kind == DefcorKind::gamma_grad || kind == DefcorKind::skew;
+}
+
+// The gradients of class ks (dCtkx, dCtky) from its concentrations.
+void sed_class_gradients(Model& m, int ks) {
   auto& sed = m.sed;
-  const int n = m.geo.ncellsD, ncells = m.geo.ncells;
-#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-  for (int i = 1; i <= ncells; ++i) {
-    sed.Ctk(i, ks) = std::min(std::max(sed.Ctk(i, ks), 0.0f), sed.capmax);
-    sed.rsct(i) = std::min(sed.rsct(i), sed.rscell(i));
-  }
+  const int n = m.geo.ncellsD;
   auto& c = sed.wrkc;
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) c(i) = sed.Ctk(i, ks);
@@ -116,6 +117,17 @@ void sed_after_solve(Model& m, int ks) {
   for (int i = 1; i <= n; ++i) {
     sed.dCtkx(i, ks) = sed.wrkgx(i);
     sed.dCtky(i, ks) = sed.wrkgy(i);
+  }
+}
+
+// Clip class ks and keep the most negative per-cell residual.
+void sed_after_solve(Model& m, int ks) {
+  auto& sed = m.sed;
+  const int ncells = m.geo.ncells;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    sed.Ctk(i, ks) = std::min(std::max(sed.Ctk(i, ks), 0.0f), sed.capmax);
+    sed.rsct(i) = std::min(sed.rsct(i), sed.rscell(i));
   }
 }
 
@@ -211,8 +223,12 @@ void SED_IMP(Model& m) {
   const std::string banner = sed_iter_banner(two);
   console_line(banner);
 
-  // 14. Outer iterations.
+  // 14. Outer iterations.  The first assembles each class's rows; the
+  // others keep the part that does not depend on the concentrations.  The
+  // gradients follow every solve when the deferred correction reads them,
+  // else once after the iterations (the totals read them).
   const CoefFunction coef = adv_coef_function(com.advscheme, AdvEquation::scalar);
+  const bool gradients_each = sed_defcor_reads_gradients(m);
   const int ncells = m.geo.ncells;
   sed.rsctk0 = 0.0f;
   sed.rspbk0 = 0.0f;
@@ -223,7 +239,8 @@ void SED_IMP(Model& m) {
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
     for (int i = 1; i <= ncells; ++i) sed.rsct(i) = 0.0f;
     for (int ks = 1; ks <= sed.nsed; ++ks) {
-      COEFFSOURCESINK_C(m, coef, ks);
+      if (sed.itersed == 1) COEFFSOURCESINK_C(m, coef, ks);
+      else sed_class_rows(m, ks);
       sed_defcor(m, ks);
       BOUND_C(m, ks);
       if (m.diag.debug_mode) CHECK_VARIABLES(m, 4);
@@ -235,6 +252,7 @@ void SED_IMP(Model& m) {
       }
       sed.rsctk = std::max(sed.rsctk, com.rsnorm[3]);
       sed_after_solve(m, ks);
+      if (gradients_each) sed_class_gradients(m, ks);
     }
     if (sed.calcbedslope) BEDSLOPE(m);
     if (sed.wavesedtrans) SED_WAVE(m);
@@ -246,6 +264,8 @@ void SED_IMP(Model& m) {
     if (sed_converged(m)) break;
     ++sed.itersed;
   }
+  if (!gradients_each)
+    for (int ks = 1; ks <= sed.nsed; ++ks) sed_class_gradients(m, ks);
 
   // 15-16. Final residual; the layers beneath the mixing layer.
   com.rsnorm[3] = sed.rsctk;

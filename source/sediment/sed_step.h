@@ -35,7 +35,16 @@ struct Model;
 // without any active neighbour holds its value (identity row).  The dry
 // neighbours of wet cells start the solve from the value of their
 // lowest-numbered wet neighbour.
+// The rows' part that does not depend on the concentrations (face
+// coefficients, sp, the source of the earlier levels) is kept in acoeft,
+// spt, sut for the later outer iterations of the step.
 void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int ks);
+// A later outer iteration's rows of class ks: the kept part back into acoef,
+// sp and su, the exchange source and erosion limit at the current
+// concentration, the dry cells' start values: the rows COEFFSOURCESINK_C
+// would assemble now, bit for bit, as long as the flow, depths, correction
+// factors, capacity shares (rsk) and adaptation of the step stand.
+void sed_class_rows(Model& m, int ks);
 // The open-boundary faces of class ks: inflow imposes pbk CtstarP of the
 // dummy cell, outflow is zero gradient; then the structure hook STRUCT_CTK.
 void BOUND_C(Model& m, int ks);

@@ -2,8 +2,9 @@
 // bits on one thread and on four: a tidal beach of 140 x 125 cells of 20 m
 // that floods and dries, with a fresh-water river and salinity, under the
 // default solver and under the structured pair (incomplete Cholesky for the
-// pressure, the strongly implicit procedure for the rest).  Every dataset of
-// every output file is compared byte for byte.
+// pressure, the strongly implicit procedure for the rest), and with sand
+// moving over the beach under the default solver.  Every dataset of every
+// output file is compared byte for byte.
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
@@ -122,7 +123,13 @@ TEST(ThreadCountCase, OneAndFourThreadsWriteTheSameBits) {
   const struct {
     const char* name;
     const char* cards;
-  } solvers[] = {{"default", ""}, {"pair", "MATRIX_SOLVER ICCG\n"}};
+    int files;  // water level, current and salinity files, and the sediment and bed files with sand
+  } solvers[] = {{"default", "", 3},
+                 {"pair", "MATRIX_SOLVER ICCG\n", 3},
+                 {"sand",
+                  "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\nTRANSPORT_FORMULA WATANABE\n"
+                  "SEDIMENT_INFLOW_BC CAPACITY\nMORPH_ACCEL_FACTOR 10\nSED_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\n",
+                  5}};
   for (const auto& s : solvers) {
     SCOPED_TRACE(s.name);
     const std::string one = run_beach(std::string(s.name) + "_1", 1, s.cards);
@@ -155,7 +162,7 @@ TEST(ThreadCountCase, OneAndFourThreadsWriteTheSameBits) {
             << bytes.size();
       }
     }
-    EXPECT_GE(files, 3) << "water level, current and salinity files";
+    EXPECT_GE(files, s.files) << "output files";
   }
 }
 

@@ -289,3 +289,63 @@ TEST(SedConcentration, AssemblyDoesNotDependOnTheThreadCount) {
 
 }  // namespace
 }  // namespace zeb
+
+namespace zeb {
+namespace {
+
+// A later outer iteration refills the rows from the part kept by the first
+// assembly: for a new concentration field, bed exchange and capacity, the
+// refilled rows, limits and dry-cell start values are those a fresh assembly
+// gives, bit for bit, and the kept rows of class 1 survive the assembly of
+// class 2 in between.  Dry cells are scattered and the erosion limit binds
+// where the hard bottom lies just under the bed.
+TEST(SedConcentration, LaterIterationRowsMatchAFreshAssembly) {
+  auto mp = steptest::basin(steptest::Grid::wide, 10.0f, 4);
+  Model& m = *mp;
+  sedstep::sediment_on(m, 2);
+  auto& sed = m.sed;
+  auto& flow = m.flow;
+  const auto& g = m.geo;
+  flow.visk.fill(0.3f);
+  for (int i = 1; i <= g.ncells; ++i) {
+    for (int k = 1; k <= 2; ++k) {
+      sed.Ctk(i, k) = 0.01f * static_cast<float>((i * k) % 97);
+      sed.Ctk1(i, k) = sed.Ctk(i, k);
+      sed.CtstarP(i, k) = 0.5f;
+      sed.rsk(i, k) = 0.25f * static_cast<float>(k + i % 3);
+    }
+    sed.alphat(i) = 0.5f + 0.1f * static_cast<float>(i % 5);
+    if (i % 13 == 0) sed.hardzb(i) = g.zb(i) - 1.0e-5f;
+    if ((i * 7) % 11 == 0) flow.iwet(i) = 0;
+  }
+  COEFFSOURCESINK_C(m, HYBRIDCOEF, 1);
+  COEFFSOURCESINK_C(m, HYBRIDCOEF, 2);
+  // The next iterate of class 1.
+  for (int i = 1; i <= g.ncells; ++i) {
+    sed.Ctk(i, 1) = 0.02f * static_cast<float>((i * 3) % 89);
+    sed.Sb(i, 1) = 1.0e-5f * static_cast<float>(i % 7) - 2.0e-5f;
+    sed.CtstarP(i, 1) = 0.4f + 0.01f * static_cast<float>(i % 11);
+  }
+  const auto Ctk = sed.Ctk, CtstarP = sed.CtstarP;
+  sed_class_rows(m, 1);
+  const auto acoef = flow.acoef;
+  const auto su = flow.su, sp = flow.sp;
+  const auto Ctk_kept = sed.Ctk, CtstarP_kept = sed.CtstarP, Ctkstar_kept = sed.Ctkstar;
+  sed.Ctk = Ctk;
+  sed.CtstarP = CtstarP;
+  COEFFSOURCESINK_C(m, HYBRIDCOEF, 1);
+  int limited = 0;
+  for (int i = 1; i <= g.ncells; ++i) {
+    ASSERT_EQ(su(i), flow.su(i)) << "su of cell " << i;
+    ASSERT_EQ(sp(i), flow.sp(i)) << "sp of cell " << i;
+    ASSERT_EQ(CtstarP_kept(i, 1), sed.CtstarP(i, 1)) << "capacity of cell " << i;
+    ASSERT_EQ(Ctkstar_kept(i, 1), sed.Ctkstar(i, 1)) << "class capacity of cell " << i;
+    for (int k = 1; k <= g.ncface(i); ++k) ASSERT_EQ(acoef(k, i), flow.acoef(k, i)) << "face " << k << " of cell " << i;
+    if (sed.CtstarP(i, 1) < CtstarP(i, 1)) ++limited;
+  }
+  for (int i = 1; i <= g.ncellsD; ++i) ASSERT_EQ(Ctk_kept(i, 1), sed.Ctk(i, 1)) << "start value of cell " << i;
+  EXPECT_GT(limited, 0) << "cells where the erosion limit binds";
+}
+
+}  // namespace
+}  // namespace zeb
