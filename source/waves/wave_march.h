@@ -61,6 +61,14 @@ struct WaveMarch {
   int ifine = 0;        // 1 once a column holds a dry or breaking cell: single-column steps from then on
   int ibackdone = 0, ibackpass = 0;
   int istmet = 0;       // 1 once a structure has cut the waves of the pass
+
+  // Optional timing of the column steps, off by default: seconds spent in
+  // the kinematics (SGMA and VELOC with their dispersion solves), in the
+  // coefficients and in the solver, and the solver's sweeps (ADI:
+  // iterations) and equation updates (sweeps times equations).
+  bool timing = false;
+  double t_kin = 0.0, t_setab = 0.0, t_solve = 0.0;
+  long sweeps = 0, updates = 0;
 };
 
 // Sizes the march state for the grid of the storage (niw, njw), the bins of

@@ -153,7 +153,9 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
       wall.ckr = CKR(w, i, j);
       wall.akr = AKR(w, i, j);
     }
-    const float wall_angle = wall.akr * w.deg2rad;
+    // A bin along the wall counts as reflected at either end: its running
+    // angle and the wall angle agree within the rounding of the bins.
+    const float wall_angle = wall.akr * w.deg2rad, tie = 1e-4f * dth;
     const int shift = static_cast<int>(2.0f * wall.akr * w.deg2rad / dth);
     const bool no_inflow = code >= 6 && code <= 9;
 
@@ -215,7 +217,7 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
             break;
           case 4:
           case 6: {
-            const float c = thk[k] >= wall_angle ? wall.ckr * wall.ckr * aS : 0.0f;
+            const float c = thk[k] >= wall_angle - tie ? wall.ckr * wall.ckr * aS : 0.0f;
             reflect(sys, n, mirror, c, 2, 3);
             if (code == 6) sys.bvec(n) = 0.0f;
             break;
@@ -236,7 +238,7 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
             break;
           case 5:
           case 7: {
-            const float c = thk[k] <= wall_angle ? wall.ckr * wall.ckr * aN : 0.0f;
+            const float c = thk[k] <= wall_angle + tie ? wall.ckr * wall.ckr * aN : 0.0f;
             reflect(sys, n, mirror, c, 3, 2);
             if (code == 7) sys.bvec(n) = 0.0f;
             break;
