@@ -31,6 +31,15 @@ class GridInputsTest : public WaveCase {
     wave_read_structures(m(), WaveCopy::inline_copy);
     screen_ = ::testing::internal::GetCapturedStdout();
   }
+  // A depth file the reader refuses: the screen of the stop.
+  const std::string& refused(const std::string& text) {
+    put("dep.in", text);
+    EXPECT_TRUE(w().units.depth.open("dep.in"));
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(wave_read_depth(m(), WaveCopy::inline_copy), RunStopped) << text;
+    screen_ = ::testing::internal::GetCapturedStdout();
+    return screen_;
+  }
   std::string screen_;
 };
 
@@ -84,27 +93,16 @@ TEST_F(GridInputsTest, VariableWidthsAndTheirFallback) {
 TEST_F(GridInputsTest, UnreadableHeaderAndShortRowsStop) {
   // The last: a header whose grid the file cannot hold is refused before
   // any storage is sized for it.
-  for (const char* text : {"four 3 10\n1 2 3 4\n", "0 3 10\n", "3 3 10\n1 2 3\n4 5 6\n7\n", "2000000000 5 10\n1 2 3\n"}) {
-    put("dep.in", text);
-    ASSERT_TRUE(w().units.depth.open("dep.in"));
-    ::testing::internal::CaptureStdout();
-    EXPECT_THROW(wave_read_depth(m(), WaveCopy::inline_copy), RunStopped) << text;
-    const std::string screen = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(screen.find("File: dep.in"), std::string::npos) << screen;
-  }
+  for (const char* text : {"four 3 10\n1 2 3 4\n", "0 3 10\n", "3 3 10\n1 2 3\n4 5 6\n7\n", "2000000000 5 10\n1 2 3\n"})
+    EXPECT_NE(refused(text).find("File: dep.in"), std::string::npos) << screen_;
 }
 
 // The march needs a middle row and lateral edges: fewer than 3 columns or
 // rows are refused, naming the file.
 TEST_F(GridInputsTest, GridOfFewerThanThreeColumnsOrRowsIsRefused) {
   for (const char* text : {"2 5 10\n10*1\n", "5 2 10\n10*1\n", "1 1 10\n1\n"}) {
-    put("dep.in", text);
-    ASSERT_TRUE(w().units.depth.open("dep.in"));
-    ::testing::internal::CaptureStdout();
-    EXPECT_THROW(wave_read_depth(m(), WaveCopy::inline_copy), RunStopped) << text;
-    const std::string screen = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(screen.find("at least 3 columns and 3 rows"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("File: dep.in"), std::string::npos) << screen;
+    EXPECT_NE(refused(text).find("at least 3 columns and 3 rows"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find("File: dep.in"), std::string::npos) << screen_;
   }
 }
 
