@@ -66,6 +66,28 @@ void reflect(ColumnSystem& sys, int n, int mirror, float c, int own, int other) 
   }
 }
 
+// The end rule of equation n in the first (south) or last (north) row of
+// the segment, by the cell's code; a is the coupling to the row beyond the
+// end.  Open (2): the row beyond holds what this one holds.  Absorbing (3):
+// nothing comes in.  9: nothing comes in, not even from the previous
+// column.  A wall (4 south, 5 north; 6 and 7 also without inflow): what
+// would come in through the wall is r2 times the outgoing mirror bin, for
+// the bins that `reflects`.
+void end_rule(ColumnSystem& sys, int n, int code, bool south, float a, bool reflects, float r2, int mirror) {
+  const int own = south ? 2 : 3, other = south ? 3 : 2;
+  const int wall = south ? 4 : 5, closed_wall = south ? 6 : 7;
+  if (code == 2) {
+    sys.amat(1, n) += a;
+    sys.amat(own, n) = 0.0f, sys.jcol(own, n) = 0;
+  } else if (code == 3 || code == 9) {
+    sys.amat(own, n) = 0.0f, sys.jcol(own, n) = 0;
+    if (code == 9) sys.bvec(n) = 0.0f;
+  } else if (code == wall || code == closed_wall) {
+    reflect(sys, n, mirror, reflects ? r2 * a : 0.0f, own, other);
+    if (code == closed_wall) sys.bvec(n) = 0.0f;
+  }
+}
+
 }  // namespace
 
 float CKR(const GLOBAL_INLINE& w, int i, int j) {
@@ -204,48 +226,9 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
       sys.bvec(n) = src;
 
       const int mirror = nb + k2 - k - 2 * k1 + 3 + shift;
-      if (south) {
-        switch (code) {
-          case 2:
-            sys.amat(1, n) += aS;
-            sys.amat(2, n) = 0.0f, sys.jcol(2, n) = 0;
-            break;
-          case 3: sys.amat(2, n) = 0.0f, sys.jcol(2, n) = 0; break;
-          case 9:
-            sys.amat(2, n) = 0.0f, sys.jcol(2, n) = 0;
-            sys.bvec(n) = 0.0f;
-            break;
-          case 4:
-          case 6: {
-            const float c = thk[k] >= wall_angle - tie ? wall.ckr * wall.ckr * aS : 0.0f;
-            reflect(sys, n, mirror, c, 2, 3);
-            if (code == 6) sys.bvec(n) = 0.0f;
-            break;
-          }
-          default: break;
-        }
-      }
-      if (north) {
-        switch (code) {
-          case 2:
-            sys.amat(1, n) += aN;
-            sys.amat(3, n) = 0.0f, sys.jcol(3, n) = 0;
-            break;
-          case 3: sys.amat(3, n) = 0.0f, sys.jcol(3, n) = 0; break;
-          case 9:
-            sys.amat(3, n) = 0.0f, sys.jcol(3, n) = 0;
-            sys.bvec(n) = 0.0f;
-            break;
-          case 5:
-          case 7: {
-            const float c = thk[k] <= wall_angle + tie ? wall.ckr * wall.ckr * aN : 0.0f;
-            reflect(sys, n, mirror, c, 3, 2);
-            if (code == 7) sys.bvec(n) = 0.0f;
-            break;
-          }
-          default: break;
-        }
-      }
+      const float r2 = wall.ckr * wall.ckr;
+      if (south) end_rule(sys, n, code, true, aS, thk[k] >= wall_angle - tie, r2, mirror);
+      if (north) end_rule(sys, n, code, false, aN, thk[k] <= wall_angle + tie, r2, mirror);
     }
   }
 }

@@ -249,7 +249,7 @@ TEST(WaveColumnCoefficients, DepthRefractionTurnsTowardsShallowWater) {
     const double dsdh = (sigma(h + 1e-3) - sigma(h - 1e-3)) / 2e-3;
     const double expected = dsdh / k * (std::sin(th) * c.sx - std::cos(th) * c.sy);
     EXPECT_EQ(rate > 0.0 ? 1 : -1, c.sign) << c.what << ": rate " << rate;
-    EXPECT_NEAR(rate, expected, 0.02 * std::fabs(expected)) << c.what << ": rate " << rate << " rad/s, expected " << expected;
+    EXPECT_NEAR(rate, expected, 0.01 * std::fabs(expected)) << c.what << ": rate " << rate << " rad/s, expected " << expected;
   }
 }
 
