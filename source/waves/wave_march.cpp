@@ -28,6 +28,7 @@ void wave_march_allocate(Model& m, WaveMarch& mr) {
     mr.kswell.assign(static_cast<std::size_t>(rows), 0);
     mr.bref1.assign(static_cast<std::size_t>(rows), 0);
     mr.kin.allocate(rows);
+    mr.cgin.allocate(rows + 1, nb);
     mr.wkcel.allocate(rows + 1, rows + 1);
   }
   // Spectra of the selected and nest cells: the forward march's direction

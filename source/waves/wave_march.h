@@ -58,6 +58,8 @@ struct WaveMarch {
 
   float tmin = 0.0f;    // shortest period of the bins [s]
   float dxstep = 0.0f;  // march distance of the current step [m]
+  int istep1 = 0;       // first column of the current step (0: the column solved)
+  Array<float, 2> cgin; // (corner position, bin): group speed at the entry face of a step of several columns
   int ifine = 0;        // 1 once a column holds a dry or breaking cell: single-column steps from then on
   int ibackdone = 0, ibackpass = 0;
   int istmet = 0;       // 1 once a structure has cut the waves of the pass

@@ -139,6 +139,24 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
   const bool damp_turning = standalone ? (w.igrav > 0 && (w.igrav == 2 || nw >= 2))
                                        : (w.igrav >= 2 || (w.igrav == 1 && nw >= 2));
 
+  // A step of several columns takes the waves in through the east face of
+  // the column solved last (the entry face of the step's first column): the
+  // flux that leaves that column enters here, so the shoaling over the
+  // columns stepped across is kept.  A single column's entry face is its own
+  // west face.
+  const int ia = mr.istep1 >= 1 && mr.istep1 < i ? mr.istep1 : i;
+  if (ia < i) {
+    float cw, cg, sg, wk;
+    for (int t = 1; t <= je - js + 2; ++t) {
+      const int jc = js + t - 1;
+      const float d = std::max(kMinDepth, w.dcorn(ia, jc)), u = w.ucorn(ia, jc), v = w.vcorn(ia, jc);
+      for (int k = k1; k <= k2; ++k) {
+        WCCG(w.thb[k - 1], d, u, v, om, cw, cg, sg, wk);
+        mr.cgin(t, k) = cg;
+      }
+    }
+  }
+
   for (int j = js; j <= je; ++j) {
     const int r = j - js + 1, nb = (r - 1) * nk;
     const int code = w.kcell(i, j);
@@ -158,7 +176,7 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
     const float dxD = ddx(w.dcorn), dyD = ddy(w.dcorn);
     const float dxU = ddx(w.ucorn), dyU = ddy(w.ucorn);
     const float dxV = ddx(w.vcorn), dyV = ddy(w.vcorn);
-    const float uW = (w.ucorn(i, j) + w.ucorn(i, j + 1)) / 2.0f;
+    const float uW = (w.ucorn(ia, j) + w.ucorn(ia, j + 1)) / 2.0f;
     const float uE = (w.ucorn(i + 1, j) + w.ucorn(i + 1, j + 1)) / 2.0f;
     const float vS = (w.vcorn(i, j) + w.vcorn(i + 1, j)) / 2.0f;
     const float vN = (w.vcorn(i, j + 1) + w.vcorn(i + 1, j + 1)) / 2.0f;
@@ -184,7 +202,8 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
     for (int k = k1; k <= k2; ++k) {
       const int n = nb + k - k1 + 1;
       // Group speeds through the four faces from the corner speeds.
-      const float cgW = (kin.cgn(r, 1, k) + kin.cgn(r + 1, 1, k)) / 2.0f;
+      const float cgW = ia < i ? (mr.cgin(r, k) + mr.cgin(r + 1, k)) / 2.0f
+                               : (kin.cgn(r, 1, k) + kin.cgn(r + 1, 1, k)) / 2.0f;
       const float cgE = (kin.cgn(r, 2, k) + kin.cgn(r + 1, 2, k)) / 2.0f;
       const float cgS = (kin.cgn(r, 1, k) + kin.cgn(r, 2, k)) / 2.0f;
       const float cgN = (kin.cgn(r + 1, 1, k) + kin.cgn(r + 1, 2, k)) / 2.0f;

@@ -130,6 +130,7 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
 
   int step = 1, i = 1;
   for (;;) {
+    mr.istep1 = i - step + 1;
     CALC(m, mr, copy, i, lim);
     limit_new_column(m, mr, i, step);
     if (step > 1) split_step(w, mr, step);

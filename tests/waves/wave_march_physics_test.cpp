@@ -68,6 +68,32 @@ TEST_F(MarchPhysics, LinearShoalingOnAPlaneBeach) {
   EXPECT_LT(worst, 0.02) << "energy flux off by " << worst << " at column " << iworst;
 }
 
+// The same from 50 m, where the march crosses the water deeper than 25 m in
+// steps of several columns (up to 250 m): the waves enter each step through
+// the face of the column solved last, so the shoaling over the columns
+// stepped across is kept.  H/H0 with H0 the deep-water height.
+TEST_F(MarchPhysics, ShoalingThroughStepsOfSeveralColumns) {
+  WaveFixture f;
+  f.dx = 5.0f;
+  f.ni = 1000;  // 50 m to 0 m
+  f.depth = plane_beach(50.0f, 0.01f, 5.0f);  // 1:100
+  march(f);
+  const auto& w = this->w();
+  const int mid = w.njc / 2 + 1;
+  const double om = 2 * kPi / 10.0, cg0 = kG / (2 * om);
+  auto ks = [&](double h) { return std::sqrt(cg0 / group_speed(kG, dispersion_root(kG, om, h), h)); };
+  struct Case {
+    float h, ratio;
+  } cases[] = {{20, 0.9174f}, {10, 0.9835f}, {5, 1.1107f}, {2, 1.3545f}, {1, 1.5946f}};
+  EXPECT_NEAR(ks(50.0), 0.9554, 1e-3) << "the table at 50 m";
+  for (const Case& c : cases) {
+    const int i = static_cast<int>(std::lround((50.0f - c.h) / (0.01f * 5.0f))) + 1;
+    const double measured = w.hwp(i, mid) / f.hs * ks(50.0);
+    EXPECT_NEAR(measured, c.ratio, 0.01 * c.ratio) << "h " << c.h << " m (column " << i << "): H/H0 measured "
+                                                    << measured << " expected " << c.ratio;
+  }
+}
+
 // Snell: 25 degrees at 24 m over straight parallel contours (5 degree
 // bins), read below: sin(theta) / c constant and H/H24 = sqrt(cg24 cos
 // theta24 / (cg cos theta)).
