@@ -180,10 +180,12 @@ int gsr_sweeps(ColumnSystem& cs, int neq, int nthreads, float thr, float tol, in
 void gsr(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic,
          int js, int je, int neq, int& ierr, WaveCopy copy) {
   float xmax = 0.0f;
+  cs.nsweep = 0;
   if (start_values(cs, neq, xmax)) {
     float err = 100.0f;
     bool type1 = false;
     const int count = gsr_sweeps(cs, neq, s.nthreads, xmax / 1000.0f, lim.tol, lim.maxsweep, err, type1);
+    cs.nsweep = count;
     const bool talk = copy == WaveCopy::standalone;
     if (type1) {
       ierr = 1;
@@ -202,6 +204,7 @@ void gsr(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s
 void gsm(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic,
          int js, int je, int neq, int& ierr) {
   float xmax = 0.0f;
+  cs.nsweep = 0;
   if (start_values(cs, neq, xmax)) {
     const float thr = xmax / 1000.0f;
     const double tol = lim.tol;
@@ -209,7 +212,7 @@ void gsm(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s
     int count = 0;
     double err = 100.0;
     for (;;) {
-      ++count;
+      cs.nsweep = ++count;
       err = 0.0;
       for (int i = 1; i <= neq; ++i) {
         const float* a = &cs.amat(1, i);

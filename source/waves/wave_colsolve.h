@@ -69,6 +69,7 @@ struct ColumnSystem {
   std::vector<int> adil2, adil3;
   std::vector<float> gsrmax;
   int teammax = 1;
+  int nsweep = 0;  // sweeps (ADI: iterations) made by the last solve
 };
 
 // Sizes the system for nrows rows of nbins bins (neqmax = nrows nbins).  A

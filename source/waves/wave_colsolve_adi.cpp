@@ -50,6 +50,7 @@ void column_solve_adi(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSol
   const float* amat = cs.amat.data();  // amat(q, n) at amat[q - 1 + 5 (n - 1)]
   auto coef = [amat](int q, int n) { return amat[q - 1 + 5 * (n - 1)]; };
 
+  cs.nsweep = 0;
   for (int p = 0; p < ld * (nr + 2); ++p) X[p] = 0.0f;
   bool any = false;
   for (int jj = 1; jj <= nr; ++jj) {
@@ -71,7 +72,7 @@ void column_solve_adi(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSol
     int iter = 0;
     bool converged = false;
     while (iter < lim.maxiter && !converged) {
-      ++iter;
+      cs.nsweep = ++iter;
       err = 0.0f;
       // Phase 1: lines along the bins, rows in increasing order.
       for (int jj = 1; jj <= nr; ++jj) {

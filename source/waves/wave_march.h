@@ -57,6 +57,14 @@ struct WaveMarch {
   float dxstep = 0.0f;  // march distance of the current step [m]
   int ifine = 0;        // 1 once a column holds a dry or breaking cell: single-column steps from then on
   int ibackdone = 0, ibackpass = 0;
+
+  // Optional timing of the column steps, off by default: seconds spent in
+  // the kinematics (SGMA and VELOC with their dispersion solves), in the
+  // coefficients and in the solver, and the solver's sweeps (ADI:
+  // iterations) and equation updates (sweeps times equations).
+  bool timing = false;
+  double t_kin = 0.0, t_setab = 0.0, t_solve = 0.0;
+  long sweeps = 0, updates = 0;
 };
 
 // Sizes the march state for the grid of the storage (niw, njw), the bins of

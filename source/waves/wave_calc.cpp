@@ -1,0 +1,243 @@
+// One step of the march: the spectrum of every row, as ee holds it for the
+// column solved last, advanced to column i.  For each frequency bin the
+// column splits into segments of rows between two ends (a lateral boundary,
+// a wall or a structure); each segment's incoming energy becomes action
+// (energy over the intrinsic frequency of the previous column), its system
+// is assembled and solved, a growth beyond what the depth allows is undone,
+// the result is smoothed across the rows with depth weights and stored back
+// as energy (action times this column's intrinsic frequency).  Rows outside
+// every segment get no energy.
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/model.h"
+#include "waves/wave_march.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr float kSigMin = 1e-10f;    // smallest previous-column intrinsic frequency divided by
+constexpr float kActionFloor = 1e-4f;  // start action where there is none to divide
+constexpr float kSumFloor = 1e-6f;   // added to the start sum of a row
+constexpr float kSumMin = 1e-5f;     // rows of smaller start sums are not limited
+constexpr float kWindLimit = 0.1f;   // wind speed from which growth is limited [m/s]
+constexpr float kWeightShift = 1e-4f;  // added to one weight of the smoothing
+
+// The codes of column i as the segment search reads them: cells of code 8
+// and above take over a lateral boundary or interior code of the previous
+// column, the first and last rows become lateral boundaries, and the first
+// and last active rows of a column whose end rows are inactive become walls.
+void column_codes(GLOBAL_INLINE& w, int i) {
+  const int njc = w.njc;
+  if (i >= 2)
+    for (int j = 1; j <= njc; ++j)
+      if (w.kcell(i, j) >= 8) {
+        if (w.kcell(i - 1, j) == 2)
+          w.kcell(i, j) = 2;
+        else if (w.kcell(i - 1, j) == 1)
+          w.kcell(i, j) = 1;
+      }
+  if (w.kcell(i, 1) == 1) w.kcell(i, 1) = 2;
+  if (w.kcell(i, njc) == 1) w.kcell(i, njc) = 2;
+  if (w.kcell(i, 1) == 0)
+    for (int j = 2; j <= njc; ++j)
+      if (w.kcell(i, j) != 0) {
+        w.kcell(i, j) = 4;
+        break;
+      }
+  if (w.kcell(i, njc) == 0)
+    for (int j = njc - 1; j >= 1; --j)
+      if (w.kcell(i, j) != 0) {
+        w.kcell(i, j) = 5;
+        break;
+      }
+}
+
+class Clock {
+ public:
+  explicit Clock(bool on) : on_(on), t_(on ? omp_get_wtime() : 0.0) {}
+  // Adds the time since the last lap to `sum`.
+  void lap(double& sum) {
+    if (!on_) return;
+    const double t = omp_get_wtime();
+    sum += t - t_;
+    t_ = t;
+  }
+
+ private:
+  bool on_;
+  double t_;
+};
+
+struct ColumnStep {
+  Model& m;
+  GLOBAL_INLINE& w;
+  WaveMarch& mr;
+  WaveCopy copy;
+  int i, lim;
+  ColumnSolveSettings set;
+  ColumnLimits limits;
+
+  // Segment [j1, j2] of frequency bin f.  Returns false in the first column,
+  // where the boundary spectrum of the first segment is kept as it stands.
+  bool segment(int f, int j1, int j2);
+  void limit_growth(int j1, int j2);
+  void smooth(int j1, int j2);
+};
+
+bool ColumnStep::segment(int f, int j1, int j2) {
+  auto& kin = mr.kin;
+  auto& ecol = mr.ecol;
+  const int k1 = w.idir1, k2 = w.ndw;
+  Clock clock(mr.timing);
+  SGMA(w, kin, i, j1, j2, f);
+  for (int k = k1; k <= k2; ++k)
+    for (int j = j1; j <= j2; ++j)
+      ecol(j, k) = kin.sigp(j, k) >= kSigMin ? mr.ee(j, f, k) / kin.sigp(j, k) : kActionFloor;
+  if (i == 1) {
+    clock.lap(mr.t_kin);
+    return false;
+  }
+  // (The directional spreading beside obstacles acts on the incoming action
+  // here, before the start values are taken.)
+  for (int j = j1; j <= j2; ++j) {
+    float s = 0.0f;
+    for (int k = k1; k <= k2; ++k) {
+      s += ecol(j, k);
+      mr.ecol0(j, k) = ecol(j, k);
+    }
+    mr.esum0[j - 1] = kSumFloor + s;
+  }
+  const MarchRowState rows{&w.tpw, &mr.dirrow};
+  VELOC(w, kin, rows, i, j1, j2, w.fw[f - 1]);
+  clock.lap(mr.t_kin);
+  int neq = 0;
+  SETAB(w, mr, copy, i, j1, j2, neq, w.fw[f - 1], w.dfw[f - 1], f, lim);
+  clock.lap(mr.t_setab);
+  int ierr = 0;
+  if (w.isolv >= 0 && w.isolv <= 2) {
+    const ColumnMethod method = w.isolv == 0 ? ColumnMethod::gsr : w.isolv == 1 ? ColumnMethod::adi : ColumnMethod::gsm;
+    column_solve(method, copy, limits, mr.sys, set, ecol, i, j1, j2, neq, ierr);
+    clock.lap(mr.t_solve);
+    if (mr.timing) {
+      mr.sweeps += mr.sys.nsweep;
+      mr.updates += static_cast<long>(mr.sys.nsweep) * neq;
+    }
+  }
+  if (w.wspd >= kWindLimit || ierr > 0) limit_growth(j1, j2);
+  for (int k = k1; k <= k2; ++k)
+    for (int j = j1; j <= j2; ++j) mr.ecol0(j, k) = ecol(j, k);
+  smooth(j1, j2);
+  return true;
+}
+
+// A row whose total grew beyond 1 + 0.5 tanh(h / 5) times its start goes
+// back to that many times its start values; a negative total to the start.
+void ColumnStep::limit_growth(int j1, int j2) {
+  auto& ecol = mr.ecol;
+  const int k1 = w.idir1, k2 = w.ndw;
+  for (int j = j1; j <= j2; ++j) {
+    const float e0 = mr.esum0[j - 1];
+    if (e0 < kSumMin) continue;
+    float s = 0.0f;
+    for (int k = k1; k <= k2; ++k) s += ecol(j, k);
+    const float ratio = s / e0;
+    const float top = 1.0f + 0.5f * std::tanh(w.dloc(i, j) / 5.0f);
+    if (ratio > top) {
+      for (int k = k1; k <= k2; ++k) ecol(j, k) = top * mr.ecol0(j, k);
+    } else if (ratio < 0.0f) {
+      for (int k = k1; k <= k2; ++k) ecol(j, k) = mr.ecol0(j, k);
+    }
+  }
+}
+
+// Three-row average with the rows' depths as weights (two rows at the ends
+// of the segment).  Where the weights do not sum to a positive value (rows
+// of no depth) the row keeps its value.
+void ColumnStep::smooth(int j1, int j2) {
+  auto& ecol = mr.ecol;
+  const auto& e0 = mr.ecol0;
+  const int k1 = w.idir1, k2 = w.ndw;
+  auto d = [&](int j) { return w.dloc(i, j); };
+  for (int j = j1; j <= j2; ++j) {
+    // Weights of rows j-1, j, j+1 and their sum.
+    float a = 0.0f, b, c = 0.0f, sum;
+    if (j == j1) {
+      b = d(j1);
+      c = d(j1 + 1) + kWeightShift;
+      sum = d(j1) + d(j1 + 1) + kWeightShift;
+    } else if (j == j2) {
+      a = d(j2 - 1) + kWeightShift;
+      b = d(j2);
+      sum = a + d(j2);
+    } else {
+      a = d(j - 1);
+      b = d(j) + kWeightShift;
+      c = d(j + 1);
+      sum = a + b + c;
+    }
+    if (!(sum > 0.0f)) {
+      for (int k = k1; k <= k2; ++k) ecol(j, k) = e0(j, k);
+    } else if (j == j1) {
+      for (int k = k1; k <= k2; ++k) ecol(j, k) = (b * e0(j, k) + c * e0(j + 1, k)) / sum;
+    } else if (j == j2) {
+      for (int k = k1; k <= k2; ++k) ecol(j, k) = (b * e0(j, k) + a * e0(j - 1, k)) / sum;
+    } else {
+      for (int k = k1; k <= k2; ++k) ecol(j, k) = (a * e0(j - 1, k) + b * e0(j, k) + c * e0(j + 1, k)) / sum;
+    }
+  }
+}
+
+}  // namespace
+
+void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim) {
+  auto& w = m.waveglobal;
+  auto& kin = mr.kin;
+  auto& ecol = mr.ecol;
+  const int njc = w.njc, k1 = w.idir1, k2 = w.ndw;
+  ColumnStep step{m, w, mr, copy, i, lim, {k1, k2, w.dxcell, std::max(1, w.iproc)}, column_limits(w.dxcell)};
+  std::fill(mr.erow.begin(), mr.erow.end(), 0.0f);
+  const int nf = std::max(1, w.nfw);
+  for (int f = 1; f <= nf; ++f) {
+    for (int k = 1; k <= k2; ++k)
+      for (int j = 1; j <= njc; ++j) ecol(j, k) = 0.0f, kin.sigc(j, k) = -1.0f, kin.sigp(j, k) = -1.0f;
+    column_codes(w, i);
+
+    // Segments: from a row of positive code to the next row whose positive
+    // code is neither 1 nor 8; rows of code 0 or less in between are carried.
+    int jcur = 1, j1 = 1;
+    bool open = w.kcell(i, 1) > 0;
+    for (;;) {
+      int j = jcur + 1;
+      while (j <= njc && w.kcell(i, j) <= 0) ++j;
+      if (j > njc) break;
+      jcur = j;
+      if (!open) {
+        j1 = j;
+        open = true;
+        continue;
+      }
+      const int code = w.kcell(i, j);
+      if (code == 1 || code == 8) continue;
+      if (!step.segment(f, j1, j)) break;
+      if (j >= njc) break;
+      open = false;
+    }
+
+    // Action back to energy; rows and bins never solved hold none.
+    for (int k = k1; k <= k2; ++k)
+      for (int j = 1; j <= njc; ++j) {
+        const float s = kin.sigc(j, k);
+        const float e = std::max(0.0f, s < 0.0f ? 0.0f : ecol(j, k) * s);
+        ecol(j, k) = e;
+        mr.ee(j, f, k) = e;
+      }
+    for (int j = 1; j <= njc; ++j)
+      for (int k = k1; k <= k2; ++k) mr.erow[j - 1] += ecol(j, k);
+  }
+}
+
+}  // namespace zeb

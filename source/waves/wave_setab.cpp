@@ -1,0 +1,253 @@
+// Coefficients of the column system of one segment of rows and one
+// frequency bin: the steady action balance
+//
+//   d(cx N)/dx + d(cy N)/dy + d(ctheta N)/dtheta = sources
+//
+// discretised upwind, with x along the march over the step length dxstep,
+// y across it over the row height, theta over the bin width.  What crosses
+// the cell's west face comes from the previous column (the right-hand side);
+// the fluxes through the south and north faces couple the same bin of the
+// neighbouring rows, the turning at the bin edges the neighbouring bins of
+// the row.  Outflow goes to the diagonal.  The first and the last row of the
+// segment close the system by their cell code: open (2), absorbing (3), no
+// inflow at all (9), or a wall (4, 6 at the south end; 5, 7 at the north
+// end) that reflects the outgoing bins into their mirror bins about the
+// wall.  Codes 6 to 9 receive nothing from the previous column.
+//
+// The turning rate at a bin edge of direction theta combines depth
+// refraction and current turning,
+//   ctheta = [ (1/k) dsigma/dh (sin theta dh/dx - cos theta dh/dy)
+//            + sin theta cos theta du/dx + sin^2 theta dv/dx
+//            - cos^2 theta du/dy - sin theta cos theta dv/dy ] / dtheta,
+// dsigma/dh = g k^2 / (2 sigma cosh^2 kh), the gradients from the corner
+// differences of the cell (the x differences span one column and are
+// divided by the step length).
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "waves/wave_march.h"
+#include "waves/wave_wccg.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr float kMinDepth = 0.01f;  // depth of the dispersion relation at least 1 cm
+constexpr float kCoshCap = 10.0f;   // cap of the cosh argument of dsigma/dh
+
+// Index of cell (i, j) in the forward-reflection list, -1 when not listed.
+int reflection_entry(const GLOBAL_INLINE& w, int i, int j) {
+  const int n = std::min<int>(w.nrff, static_cast<int>(w.lrff.size()));
+  for (int p = 0; p < n; ++p)
+    if (w.lrff[p].i == i && w.lrff[p].j == j) return p;
+  return -1;
+}
+
+// A wall at one end of the segment: its reflection coefficient and angle.
+struct Wall {
+  float ckr = 0.0f, akr = 0.0f;
+};
+
+// The reflection of bin k of equation n into its mirror bin about the wall
+// (slot `own` is the end's row slot, `other` the opposite row slot).
+void reflect(ColumnSystem& sys, int n, int mirror, float c, int own, int other) {
+  if (mirror == n) {
+    sys.amat(1, n) += c;
+  } else if (mirror == sys.jcol(other, n)) {
+    sys.amat(other, n) += c;
+  } else if (mirror == sys.jcol(4, n)) {
+    sys.amat(4, n) += c;
+  } else if (mirror == sys.jcol(5, n)) {
+    sys.amat(5, n) += c;
+  } else {
+    sys.amat(own, n) = c;
+    sys.jcol(own, n) = mirror;
+  }
+}
+
+}  // namespace
+
+float CKR(const GLOBAL_INLINE& w, int i, int j) {
+  const int p = reflection_entry(w, i, j);
+  return p < 0 ? 0.0f : w.krff[p];
+}
+
+float AKR(const GLOBAL_INLINE& w, int i, int j) {
+  const int p = reflection_entry(w, i, j);
+  return p < 0 ? 0.0f : w.arff[p];
+}
+
+void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je, int& neq, float fr, float /*dfr*/,
+           int /*f*/, int /*lim*/) {
+  ColumnSystem& sys = mr.sys;
+  const ColumnKinematics& kin = mr.kin;
+  const int k1 = w.idir1, k2 = w.ndw, nk = k2 - k1 + 1;
+  neq = nk * (je - js + 1);
+  for (int n = 1; n <= neq; ++n) {
+    sys.bvec(n) = 0.0f;
+    for (int q = 1; q <= 5; ++q) sys.amat(q, n) = 0.0f, sys.jcol(q, n) = 0;
+  }
+  if (je < js) return;
+
+  const bool standalone = copy == WaveCopy::standalone;
+  const float g = w.gacc, om = w.pi2 * fr, dth = w.dth, dx = mr.dxstep;
+
+  // The two edges of every bin (angle, sine, cosine, sine of twice the
+  // angle) and the running angle of the bin, which the walls test.
+  struct Edge {
+    float th, sn, cs, s2;
+  };
+  std::array<std::array<Edge, 2>, GLOBAL_INLINE::kMaxDir + 1> edge{};
+  std::array<float, GLOBAL_INLINE::kMaxDir + 1> thk{};
+  float theta0 = static_cast<float>(k1 - 1) * dth - w.pio2;
+  if (w.iview > 0) theta0 -= dth / 2.0f;
+  for (int k = k1; k <= k2; ++k) {
+    for (int l = 0; l < 2; ++l) {
+      const float th = l == 0 ? w.thb[k - 1] - dth / 2.0f : w.thb[k - 1] + dth / 2.0f;
+      edge[k][l] = {th, std::sin(th), std::cos(th), std::sin(2.0f * th)};
+    }
+    thk[k] = theta0 + static_cast<float>(k - k1 + 1) * dth;
+  }
+
+  // Infragravity damping of the turning: by the count of wall rows.
+  int nw = 0;
+  if (standalone ? w.igrav > 0 : w.igrav == 1)
+    for (int j = js; j <= je; ++j) nw += (w.kcell(i, j) == 4 || w.kcell(i, j) == 5) ? 1 : 0;
+  const bool damp_turning = standalone ? (w.igrav > 0 && (w.igrav == 2 || nw >= 2))
+                                       : (w.igrav >= 2 || (w.igrav == 1 && nw >= 2));
+
+  for (int j = js; j <= je; ++j) {
+    const int r = j - js + 1, nb = (r - 1) * nk;
+    const int code = w.kcell(i, j);
+    const float height = i >= 2 ? w.hwp(i - 1, j) : w.hs0;
+    const float hh = std::max(kMinDepth, w.dloc(i, j));
+    const float dy = w.dyl[j - 1];
+    const float uc = w.ucur(i, j), vc = w.vcur(i, j);
+
+    // Corner differences of the cell along and across the march, and the
+    // currents through its faces.
+    auto ddx = [&](const WPlane& X) {
+      return (X(i + 1, j) + X(i + 1, j + 1)) / 2.0f - (X(i, j) + X(i, j + 1)) / 2.0f;
+    };
+    auto ddy = [&](const WPlane& X) {
+      return (X(i, j + 1) + X(i + 1, j + 1)) / 2.0f - (X(i, j) + X(i + 1, j)) / 2.0f;
+    };
+    const float dxD = ddx(w.dcorn), dyD = ddy(w.dcorn);
+    const float dxU = ddx(w.ucorn), dyU = ddy(w.ucorn);
+    const float dxV = ddx(w.vcorn), dyV = ddy(w.vcorn);
+    const float uW = (w.ucorn(i, j) + w.ucorn(i, j + 1)) / 2.0f;
+    const float uE = (w.ucorn(i + 1, j) + w.ucorn(i + 1, j + 1)) / 2.0f;
+    const float vS = (w.vcorn(i, j) + w.vcorn(i + 1, j)) / 2.0f;
+    const float vN = (w.vcorn(i, j + 1) + w.vcorn(i + 1, j + 1)) / 2.0f;
+
+    float ftheta = 1.0f / dth;
+    if (damp_turning)
+      ftheta *= std::tanh(5.0f * fr * height * height) * std::tanh(std::sqrt(g * height) / (w.wspd + 0.01f));
+
+    // The walls of this row's ends (the list is searched only when forward
+    // reflection is on; else coefficient and angle are 0).
+    const bool south = r == 1, north = j == je;
+    Wall wall;
+    if (w.ifwdr == 1 && ((south && (code == 4 || code == 6)) || (north && (code == 5 || code == 7)))) {
+      wall.ckr = CKR(w, i, j);
+      wall.akr = AKR(w, i, j);
+    }
+    // A bin along the wall counts as reflected at either end: its running
+    // angle and the wall angle agree within the rounding of the bins.
+    const float wall_angle = wall.akr * w.deg2rad, tie = 1e-4f * dth;
+    const int shift = static_cast<int>(2.0f * wall.akr * w.deg2rad / dth);
+    const bool no_inflow = code >= 6 && code <= 9;
+
+    for (int k = k1; k <= k2; ++k) {
+      const int n = nb + k - k1 + 1;
+      // Group speeds through the four faces from the corner speeds.
+      const float cgW = (kin.cgn(r, 1, k) + kin.cgn(r + 1, 1, k)) / 2.0f;
+      const float cgE = (kin.cgn(r, 2, k) + kin.cgn(r + 1, 2, k)) / 2.0f;
+      const float cgS = (kin.cgn(r, 1, k) + kin.cgn(r, 2, k)) / 2.0f;
+      const float cgN = (kin.cgn(r + 1, 1, k) + kin.cgn(r + 1, 2, k)) / 2.0f;
+      const float cth = w.cthb[k - 1], sth = w.sthb[k - 1];
+      const float cxW = std::max(0.0f, (cgW * cth + uW) / dx);
+      const float cxE = std::max(0.0f, (cgE * cth + uE) / dx);
+      const float cyS = (cgS * sth + vS) / dy;
+      const float cyN = (cgN * sth + vN) / dy;
+
+      // Turning rates at the two bin edges.
+      float ct[2];
+      for (int l = 0; l < 2; ++l) {
+        const Edge& e = edge[k][l];
+        float cw, cg, sg, wk;
+        WCCG(e.th, hh, uc, vc, om, cw, cg, sg, wk);
+        const float ch = std::cosh(std::min(kCoshCap, wk * hh));
+        const float q = 0.5f * g * wk * wk / (ch * ch * sg);
+        ct[l] = ftheta * ((q / wk) * (e.sn * dxD / dx - e.cs * dyD / dy) + (0.5f * e.s2 * dxU + e.sn * e.sn * dxV) / dx -
+                          (e.cs * e.cs * dyU + 0.5f * e.s2 * dyV) / dy);
+      }
+
+      // Diagonal: propagation out of the cell through the east face (the
+      // losses and gains of the sources join here), then through the north
+      // and south faces and the bin edges (diffraction and angular
+      // diffusion join after them).
+      float aP = cxE;
+      aP = aP + std::max(cyN, 0.0f) - std::min(cyS, 0.0f) + std::max(ct[1], 0.0f) - std::min(ct[0], 0.0f);
+      const float aS = -std::max(cyS, 0.0f);
+      const float aN = std::min(cyN, 0.0f);
+      const float aKm = -std::max(ct[0], 0.0f);
+      const float aKp = std::min(ct[1], 0.0f);
+      const float src = no_inflow ? 0.0f : cxW * mr.ecol(j, k);
+
+      sys.amat(1, n) = aP, sys.jcol(1, n) = n;
+      sys.amat(2, n) = aS, sys.jcol(2, n) = n - nk;
+      sys.amat(3, n) = aN, sys.jcol(3, n) = n + nk;
+      if (k > k1) sys.amat(4, n) = aKm, sys.jcol(4, n) = n - 1;
+      if (k < k2) sys.amat(5, n) = aKp, sys.jcol(5, n) = n + 1;
+      sys.bvec(n) = src;
+
+      const int mirror = nb + k2 - k - 2 * k1 + 3 + shift;
+      if (south) {
+        switch (code) {
+          case 2:
+            sys.amat(1, n) += aS;
+            sys.amat(2, n) = 0.0f, sys.jcol(2, n) = 0;
+            break;
+          case 3: sys.amat(2, n) = 0.0f, sys.jcol(2, n) = 0; break;
+          case 9:
+            sys.amat(2, n) = 0.0f, sys.jcol(2, n) = 0;
+            sys.bvec(n) = 0.0f;
+            break;
+          case 4:
+          case 6: {
+            const float c = thk[k] >= wall_angle - tie ? wall.ckr * wall.ckr * aS : 0.0f;
+            reflect(sys, n, mirror, c, 2, 3);
+            if (code == 6) sys.bvec(n) = 0.0f;
+            break;
+          }
+          default: break;
+        }
+      }
+      if (north) {
+        switch (code) {
+          case 2:
+            sys.amat(1, n) += aN;
+            sys.amat(3, n) = 0.0f, sys.jcol(3, n) = 0;
+            break;
+          case 3: sys.amat(3, n) = 0.0f, sys.jcol(3, n) = 0; break;
+          case 9:
+            sys.amat(3, n) = 0.0f, sys.jcol(3, n) = 0;
+            sys.bvec(n) = 0.0f;
+            break;
+          case 5:
+          case 7: {
+            const float c = thk[k] <= wall_angle + tie ? wall.ckr * wall.ckr * aN : 0.0f;
+            reflect(sys, n, mirror, c, 3, 2);
+            if (code == 7) sys.bvec(n) = 0.0f;
+            break;
+          }
+          default: break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace zeb
