@@ -83,6 +83,9 @@ void wave_read_depth(Model& m, WaveCopy copy) {
   if (niw <= 0 || njw <= 0 || !(dxcell > 0.0f))
     depth_error(m, "the columns, rows and cell width must be positive (" + std::to_string(niw) + " " +
                        std::to_string(njw) + " " + fmt_f(dxcell, 0, 4) + ")");
+  if (niw < 3 || njw < 3)
+    depth_error(m, "the wave grid needs at least 3 columns and 3 rows (" + std::to_string(niw) + " x " +
+                       std::to_string(njw) + " given)");
   const long cells = static_cast<long>(niw) * static_cast<long>(njw);
   if (const long held = in.items_left(cells); held < cells)
     depth_error(m, "the header gives " + std::to_string(niw) + " x " + std::to_string(njw) + " cells, the file holds " +

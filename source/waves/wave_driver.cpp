@@ -1,6 +1,7 @@
 #include "waves/wave_driver.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/console.h"
 #include "core/fortran_format.h"
@@ -10,6 +11,7 @@
 #include "utilities/diag_lib.h"
 #include "waves/wave_depth.h"
 #include "waves/wave_fields.h"
+#include "waves/wave_march.h"
 #include "waves/wave_options.h"
 #include "waves/wave_prepare.h"
 #include "waves/wave_run_files.h"
@@ -148,11 +150,13 @@ void finish(Model& m) {
 WaveHooks wave_default_hooks(WaveCopy copy) {
   WaveHooks h;
   h.prepare = [copy](Model& m, bool seed) { return wave_prepare_pass(m, seed, copy); };
-  h.initl = [](Model&) {};
-  h.setin = [](Model& m, int&) {
-    wave_stop(m, "The spectral wave solver is not available in this version of ZEB2D.",
-              "  The wave inputs have been read; the run stops before the first solve.");
+  h.initl = [](Model& m) {
+    auto& w = m.waveglobal;
+    if (!w.march) w.march = std::make_shared<WaveMarch>();
+    wave_march_allocate(m, *w.march);
+    INITL(w, *w.march);
   };
+  h.setin = [copy](Model& m, int& lim) { SETIN(m, *m.waveglobal.march, copy, lim); };
   h.dfds = h.rstress = h.outfile = h.kovaout = [](Model&) {};
   return h;
 }
@@ -204,8 +208,8 @@ void wave_run(Model& m, WaveCopy copy, const WaveHooks& hooks) {
       WavePrep prep = WavePrep::calm_time;
       if (got == WaveSpecRead::ok || got == WaveSpecRead::seed) prep = hooks.prepare(m, got == WaveSpecRead::seed);
       if (prep == WavePrep::solve) {
-        int lim = 1;
         hooks.initl(m);
+        int lim = wave_lim(w);
         hooks.setin(m, lim);
       }
       const bool skipped_wind = got == WaveSpecRead::nothing;

@@ -6,8 +6,7 @@
 // the first solves the next record only.
 //
 // The preparation of a pass, the solver and the outputs plug in through
-// WaveHooks (stored with the wave model's state).  Until the solver is built
-// the run stops where the solver would be called, with a message.
+// WaveHooks (stored with the wave model's state).
 #pragma once
 
 #include <functional>
@@ -35,7 +34,8 @@ struct WaveHooks {
 };
 
 // The hooks of this build: the preparation of the pass for the given copy,
-// a solver that stops the run with a message, outputs that write nothing.
+// the march of the pass (INITL, then SETIN with the diffraction column
+// limit of wave_lim), outputs that write nothing.
 WaveHooks wave_default_hooks(WaveCopy copy = WaveCopy::inline_copy);
 
 // One call of the driver.

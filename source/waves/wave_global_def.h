@@ -200,6 +200,14 @@ struct GLOBAL_INLINE {
   WPlane hsw, hwp, tpw, dirw, dissw, sxw, syw;
   WIPlane ibrw;
   WPlane pst1a, pst1b, pst2a, pst2b, pst3a, pst3b, rotw1, rotw2;
+  // The swell and sea parts of the waves, a pair of pass stores for each
+  // quantity, so that a second half-plane pass adds to the first's.
+  WPlane& hswl = pst1a;  // swell height [m]
+  WPlane& hsea = pst1b;  // sea height [m]
+  WPlane& tswl = pst2a;  // swell mean period [s]
+  WPlane& tsea = pst2b;  // sea mean period [s]
+  WPlane& dswl = pst3a;  // swell mean direction [deg]
+  WPlane& dsea = pst3b;  // sea mean direction [deg]
   std::array<WPlane, 8> work;  // the solver's and the outputs' scratch planes
 
   // The march state, sized at the first pass of a run.

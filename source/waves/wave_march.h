@@ -40,6 +40,9 @@ struct WaveMarch {
   std::vector<float> hrow, dirrow, fprow, pkdir, qprow;  // per row: capped height, mean and peak direction,
                                                          // peak frequency, running height/peakedness
   std::vector<float> hsm1, hsm2;           // smoothed row heights of the set-up and run-up
+  std::vector<float> ufac;                 // per row: energy factor of the breaking cap of the column
+  std::vector<int> kpeak, kswell;          // per row: peak frequency bin; last swell bin (0: no swell)
+  std::vector<int> bref1;                  // per row: first backward-reflection entry of the column (0: none)
 
   ColumnKinematics kin;  // intrinsic frequencies, wave numbers, corner speeds
   ColumnSystem sys;      // the column system and its solvers' work space
@@ -57,6 +60,7 @@ struct WaveMarch {
   float dxstep = 0.0f;  // march distance of the current step [m]
   int ifine = 0;        // 1 once a column holds a dry or breaking cell: single-column steps from then on
   int ibackdone = 0, ibackpass = 0;
+  int istmet = 0;       // 1 once a structure has cut the waves of the pass
 
   // Optional timing of the column steps, off by default: seconds spent in
   // the kinematics (SGMA and VELOC with their dispersion solves), in the
@@ -96,5 +100,16 @@ void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim);
 void INITL(GLOBAL_INLINE& w, WaveMarch& mr);
 // The march of one pass.
 void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim);
+
+// Step control of the march after column a is finished: the number of
+// columns of the next step, with dxstep the march distance it covers; ifine
+// is raised when column a holds a dry or breaking cell.  Deep water (every
+// inner row at least 25 m) is crossed in steps of several columns, at most
+// 250 m, 10 columns with wind and 3 in strong wind, never across the first
+// structure or run-up column.
+int wave_next_step(const GLOBAL_INLINE& w, WaveMarch& mr, int a);
+// The march ends after column a: the last column, or no waves left in the
+// middle row beyond the middle of the grid.
+bool wave_march_ends(const GLOBAL_INLINE& w, int a);
 
 }  // namespace zeb
