@@ -187,3 +187,29 @@ TEST(WaveColumnStep, SmoothingKeepsARowOfNoWeight) {
     EXPECT_GT(g.mr.erow[j - 1], 0.0f) << "row " << j;
   }
 }
+
+// The growth limiter, with no solve (isolv 3) so that every row keeps its
+// start action: from a wind speed of 0.1 m/s a row may keep at most
+// 1 + 0.5 tanh(h / 5) times its start, which scales a row of depth -5 m to
+// 1 - 0.5 tanh(1) = 0.61921 of its energy and leaves a 5 m row (limit
+// 1.38080) and a calm sea as they are.
+TEST(WaveColumnStep, GrowthLimiterByDepth) {
+  struct Case {
+    float depth, wspd, ratio;
+  };
+  for (const Case& c : {Case{-5.0f, 0.1f, 0.61921f}, Case{-5.0f, 0.05f, 1.0f}, Case{5.0f, 0.1f, 1.0f}}) {
+    ColumnGrid g(4, 7, 11, c.depth);
+    g.w().isolv = 3;
+    g.w().wspd = c.wspd;
+    incident(g, 0, 0.0f);
+    march(g, 2, 2);
+    for (int j = 1; j <= g.nj; ++j)
+      for (int k = 1; k <= g.nd; ++k) {
+        const float e0 = spread(g.w(), k);
+        if (e0 == 0.0f) continue;
+        EXPECT_NEAR(g.mr.ee(j, 1, k) / e0, c.ratio, 1e-4f)
+            << "depth " << c.depth << " wind " << c.wspd << ", row " << j << " bin " << k << ": "
+            << g.mr.ee(j, 1, k) / e0 << ", expected " << c.ratio;
+      }
+  }
+}

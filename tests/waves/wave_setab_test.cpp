@@ -252,3 +252,49 @@ TEST(WaveColumnCoefficients, DepthRefractionTurnsTowardsShallowWater) {
     EXPECT_NEAR(rate, expected, 0.02 * std::fabs(expected)) << c.what << ": rate " << rate << " rad/s, expected " << expected;
   }
 }
+
+// Infragravity damping of the turning, by copy, option and the number of
+// wall rows in the segment: the rate is multiplied by
+// tanh(5 f H^2) tanh(sqrt(g H) / (wind + 0.01)), H the previous column's
+// height, where the copy applies it.
+TEST(WaveColumnCoefficients, InfragravityDampsTheTurning) {
+  struct Case {
+    WaveCopy copy;
+    int igrav, walls;
+    bool damped;
+  };
+  const Case cases[] = {{WaveCopy::standalone, 2, 0, true},  {WaveCopy::standalone, 1, 2, true},
+                        {WaveCopy::standalone, 3, 0, false}, {WaveCopy::standalone, 3, 2, true},
+                        {WaveCopy::standalone, 1, 1, false}, {WaveCopy::inline_copy, 3, 0, true},
+                        {WaveCopy::inline_copy, 1, 1, false}, {WaveCopy::inline_copy, 1, 2, true},
+                        {WaveCopy::inline_copy, 0, 2, false}};
+  const float H = 0.3f, fr = 0.1f;
+  const double factor = std::tanh(5.0 * fr * H * H) * std::tanh(std::sqrt(kG * H) / 0.01);
+  for (const Case& c : cases) {
+    ColumnGrid g(4, 6, 35, 10.0f, 10.0f, 10.0f, fr);
+    GLOBAL_INLINE& w = g.w();
+    for (int i = 1; i <= g.ni + 1; ++i)
+      for (int j = 1; j <= g.nj + 1; ++j) {
+        w.dcorn(i, j) = 10.0f - 0.1f * static_cast<float>(j - 1);
+        w.dloc(i, j) = 10.0f - 0.1f * (static_cast<float>(j) - 0.5f);
+      }
+    for (int j = 1; j <= g.nj; ++j) w.hwp(1, j) = H;
+    fill_ecol(g, 1.0f);
+    const std::vector<Eq> plain = assemble(g, 2, 2, 4);
+    w.igrav = c.igrav;
+    if (c.walls >= 1) w.kcell(2, 2) = 4;
+    if (c.walls >= 2) w.kcell(2, 4) = 5;
+    // The middle row's coefficients.
+    SGMA(w, g.mr.kin, 2, 2, 4, 1);
+    const MarchRowState rows{&w.tpw, &g.mr.dirrow};
+    VELOC(w, g.mr.kin, rows, 2, 2, 4, fr);
+    int neq = 0;
+    SETAB(w, g.mr, c.copy, 2, 2, 4, neq, fr, w.dfw[0], 1, 1);
+    const int n = g.nd + g.bin(0.0f) + 1;  // the bin above the march direction
+    const double measured = g.mr.sys.amat(4, n) / plain[static_cast<std::size_t>(n - 1)].a[3];
+    const double expected = c.damped ? factor : 1.0;
+    EXPECT_NEAR(measured, expected, 1e-4) << (c.copy == WaveCopy::standalone ? "stand-alone" : "inline") << " igrav "
+                                          << c.igrav << " walls " << c.walls << ": ratio " << measured
+                                          << ", expected " << expected;
+  }
+}

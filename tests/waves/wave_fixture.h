@@ -1,0 +1,48 @@
+// Synthetic wave passes built in memory: a grid of ni x nj cells whose depth
+// is a function of the cell (a plane beach, a flat bottom, a shoal), an
+// optional uniform current, and a narrow incident spectrum, laid out in the
+// local frame by the pass preparation's own grid stages (working depth,
+// structure columns, corner fields and codes, reflection lists), then
+// marched.  Read the middle row, away from the lateral edges.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/model.h"
+#include "waves/wave_colsolve.h"
+
+namespace zeb::test {
+
+struct WaveFixture {
+  int ni = 20, nj = 7;
+  float dx = 10.0f, dy = 10.0f;                           // cell sizes [m]
+  std::function<float(int i, int j)> depth;                // still-water depth of input cell (i, j) [m]
+  float u = 0.0f, v = 0.0f;                                // uniform current [m/s]
+  std::vector<float> freqs = {0.1f};                       // bin frequencies [Hz]
+  int ndir = 35;                                           // half-plane bins of 180 / (ndir + 1) degrees
+  float hs = 0.1f;                                         // incident height 4 sqrt(E) [m]
+  float dir = 0.0f;                                        // incident direction [deg], one bin
+  float wspd = 0.0f, wdir = 0.0f;                          // wind of the record [m/s, rad]
+  int isolv = 2, iproc = 1;                                // column solver, threads
+  float ark = 0.5f;                                        // forward (side wall) reflection coefficient
+  int iark = 0;                                            // side walls reflect (1) or not
+};
+
+// A plane beach: depth h0 at the first column centre, falling by slope per
+// metre along i (negative beyond the shoreline).
+std::function<float(int, int)> plane_beach(float h0, float slope, float dx);
+inline std::function<float(int, int)> flat_bottom(float h) {
+  return [h](int, int) { return h; };
+}
+
+// Lays the pass out in the model's wave storage (orientation case 0).
+void wave_fixture_build(Model& m, const WaveFixture& f);
+// Runs INITL and SETIN on the pass laid out; returns the screen.
+std::string wave_fixture_march(Model& m, WaveCopy copy = WaveCopy::standalone);
+
+// The direction bin of the fixture's incident direction.
+int wave_fixture_bin(const WaveFixture& f);
+
+}  // namespace zeb::test
