@@ -95,8 +95,8 @@ ColumnLimits column_limits(float dxcell);
 
 // The solver chosen by the wave option isolv (0 GSR, 1 ADI, 2 GSM).
 enum class ColumnMethod { gsr, gsm, adi };
-// The twins of a solver for the two copies of the wave model (WaveCopy,
-// wave_sim_file.h) are one code; only GSR's screen lines depend on the copy.
+// The twins of a solver (inline and stand-alone copy, WaveCopy) are one
+// code; only GSR's screen lines depend on the copy.
 
 // A solve with the given limits (the named solvers below take them from
 // dxcell).  ecol: (rows, bins) with the row index fastest, ecol(j, k).

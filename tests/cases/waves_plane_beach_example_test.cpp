@@ -1,6 +1,6 @@
 // examples/waves_plane_beach: a waves-only run on a plane beach reads its
-// simulation file, options, depth grid and spectrum and reaches the solver;
-// until the solver is part of the program the run stops there with a message.
+// simulation file, options, depth grid and spectrum and marches the waves
+// across the grid to the shore.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -24,14 +24,19 @@ std::string example_copy(const std::string& name) {
 
 }  // namespace
 
-TEST(ExampleCases, WavesPlaneBeachReachesTheSolver) {
+TEST(ExampleCases, WavesPlaneBeachRunsToTheShore) {
   for (bool inline_copy : {false, true}) {
     SCOPED_TRACE(inline_copy ? "inline" : "stand-alone");
     const std::string dir = example_copy(inline_copy ? "inline" : "standalone");
     std::vector<std::string> args = {"plane_beach.sim"};
     if (inline_copy) args.push_back("inline");
     const auto r = zeb::test::run_zeb2d(dir, args, "", true);
-    zeb::test::expect_stopped_with(dir, r, "The spectral wave solver is not available", "solver stop");
+    EXPECT_EQ(r.status, 0) << r.output;
+    // The march ends at the first column whose middle row is dry (column
+    // 18, 0.1 m above the datum).
+    EXPECT_NE(r.output.find("Column 17\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Column 18\nAverage wave height =     0.0000\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Column 19\n"), std::string::npos) << r.output;
     // The stand-alone copy writes a blank after the equals sign.
     const std::string index = inline_copy ? "Wave Input Index =   2010010100" : "Wave Input Index =    2010010100";
     EXPECT_NE(r.output.find(index), std::string::npos) << r.output;

@@ -26,12 +26,12 @@ std::ostream& operator<<(std::ostream& os, const Snapshot& s) {
 
 class DriverTest : public WaveCase {
  protected:
-  // A 3 x 2 grid and a spectrum file of 2 frequencies and 2 directions;
+  // A 3 x 4 grid and a spectrum file of 2 frequencies and 2 directions;
   // record k has the date dates[k] and E(1,1) = k + 1.
   void write_case(const std::string& options, const std::vector<std::string>& dates, bool cut_last = false) {
     put("case.sim", lines({"ZEB       0 0 0", "OPTS  case.std", "DEP   case.dep", "SPEC  case.eng"}));
     put("case.std", options);
-    put("case.dep", "3 2 10\n5 5 5\n5 5 5\n");
+    put("case.dep", "3 4 10\n5 5 5\n5 5 5\n5 5 5\n5 5 5\n");
     std::string spec = "2 2\n0.1 0.2\n";
     for (std::size_t k = 0; k < dates.size(); ++k) {
       spec += dates[k] + " 0.0 0.0 0.1 0.0\n" + std::to_string(k + 1) + " 0 0\n";
@@ -83,7 +83,7 @@ TEST_F(DriverTest, EveryRecordIsSolvedOnceInFileOrder) {
   write_case(kOptions, {"2010010100", "12", "1"});
   run(WaveCopy::inline_copy, recording());
   const std::vector<Snapshot> expected = {
-      {1, 0, 10100, 3, 2, 1.0f}, {2, 0, 12, 3, 2, 2.0f}, {3, 0, 3, 3, 2, 3.0f}};
+      {1, 0, 10100, 3, 4, 1.0f}, {2, 0, 12, 3, 4, 2.0f}, {3, 0, 3, 3, 4, 3.0f}};
   EXPECT_EQ(passes, expected);
   EXPECT_EQ(solves, 3);
   for (const char* line : {" inside time loop, itms =            1\n", " Wave Input Index =   2010010100\n",
@@ -98,7 +98,7 @@ TEST_F(DriverTest, FullPlaneRunsTwoPassesAndOneKovaOutput) {
   write_case("0 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 2 0 0 0 1 1 0 1 1 1 0\n", {"5", "6"});
   run(WaveCopy::inline_copy, recording());
   const std::vector<Snapshot> expected = {
-      {1, 1, 5, 3, 2, 1.0f}, {1, 2, 5, 3, 2, 0.0f}, {2, 1, 6, 3, 2, 2.0f}, {2, 2, 6, 3, 2, 0.0f}};
+      {1, 1, 5, 3, 4, 1.0f}, {1, 2, 5, 3, 4, 0.0f}, {2, 1, 6, 3, 4, 2.0f}, {2, 2, 6, 3, 4, 0.0f}};
   EXPECT_EQ(passes, expected);
   EXPECT_EQ(solves, 2) << "the wind of the second pass blows from the other side: nothing to solve";
   EXPECT_EQ(kova, 2);
@@ -179,7 +179,7 @@ TEST_F(DriverTest, CoupledCallsSolveOneRecordEachAndWrapAround) {
     m().run.nsteer = call;
     run(WaveCopy::inline_copy, recording(true));
     EXPECT_EQ(w().niw, 3) << "call " << call << ": grid counts back in the depth file's order";
-    EXPECT_EQ(w().njw, 2);
+    EXPECT_EQ(w().njw, 4);
     if (call == 1) {
       // The set-up is read once: later calls do without the input files.
       std::filesystem::remove("case.sim");
@@ -232,10 +232,16 @@ TEST_F(DriverTest, BreakingFormulaRuleOfTheInlineCopy) {
   EXPECT_EQ(w().iwvbk, 0);
 }
 
-TEST_F(DriverTest, WithoutTheSolverTheRunStopsWithAMessage) {
-  write_case(kOptions, {"1"});
-  EXPECT_THROW(run(WaveCopy::inline_copy, wave_default_hooks()), RunStopped);
-  EXPECT_NE(screen.find("The spectral wave solver is not available"), std::string::npos) << screen;
+// The hooks of the program march every record across the grid: a line per
+// column, heights in every wet cell.
+TEST_F(DriverTest, TheProgramsHooksMarchEveryRecord) {
+  write_case(kOptions, {"1", "2"});
+  run(WaveCopy::inline_copy, wave_default_hooks());
+  for (const char* line : {"Column 1\n", "Column 3\n", "Average wave height = "})
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  ASSERT_TRUE(w().march);
+  for (int j = 1; j <= w().njc; ++j)
+    for (int i = 1; i <= w().nic; ++i) EXPECT_GT(w().hwp(i, j), 0.0f) << "cell " << i << "," << j;
 }
 
 TEST(WaveIndexText, IndexAndDateFields) {
@@ -363,7 +369,7 @@ TEST_F(DriverTest, FieldOutputFilesStartWithTheGrid) {
     float dx = 0.0f;
     EXPECT_TRUE(r(ni, nj, dx));
     EXPECT_EQ(ni, 3);
-    EXPECT_EQ(nj, 2);
+    EXPECT_EQ(nj, 4);
     EXPECT_EQ(dx, 10.0f);
   }
 }

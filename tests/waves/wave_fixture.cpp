@@ -53,8 +53,13 @@ void wave_fixture_build(Model& m, const WaveFixture& f) {
 
   // The grid of the pass.
   wave_local_grid(w, 0);
-  w.ucur.fill(f.u);
-  w.vcur.fill(f.v);
+  w.ucur.fill(0.0f);
+  w.vcur.fill(0.0f);
+  for (int j = 1; j <= f.nj; ++j)
+    for (int i = f.ucol; i <= f.ni; ++i) {
+      w.ucur(i, j) = f.u;
+      w.vcur(i, j) = f.v;
+    }
   wave_working_depth(m);
   wave_structure_cells(m);
   wave_corner_fields(m);

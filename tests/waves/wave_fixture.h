@@ -20,6 +20,7 @@ struct WaveFixture {
   float dx = 10.0f, dy = 10.0f;                           // cell sizes [m]
   std::function<float(int i, int j)> depth;                // still-water depth of input cell (i, j) [m]
   float u = 0.0f, v = 0.0f;                                // uniform current [m/s]
+  int ucol = 1;                                            // the current runs from this column on
   std::vector<float> freqs = {0.1f};                       // bin frequencies [Hz]
   int ndir = 35;                                           // half-plane bins of 180 / (ndir + 1) degrees
   float hs = 0.1f;                                         // incident height 4 sqrt(E) [m]

@@ -55,7 +55,7 @@ TEST_F(GridInputsTest, DepthCellsLandWhereTheirValuesSay) {
 }
 
 TEST_F(GridInputsTest, DepthBoundsAndDryCells) {
-  read_depth("3 1 5.0 7.5\n-25 0.005 0.01\n");
+  read_depth("3 3 5.0 7.5\n1 1 1\n1 1 1\n-25 0.005 0.01\n");
   EXPECT_EQ(w().dtot(1, 1), -20.0f);
   EXPECT_EQ(w().dtot(2, 1), 0.005f) << "wetting and drying on";
   EXPECT_EQ(w().dmin, -25.0f) << "column 1 before the bound";
@@ -63,20 +63,20 @@ TEST_F(GridInputsTest, DepthBoundsAndDryCells) {
   EXPECT_EQ(w().dyw[0], 7.5f);
   EXPECT_NE(screen_.find("Constant dy="), std::string::npos) << screen_;
   w().iwetopt = 1;
-  read_depth("3 1 5.0 7.5\n-25 0.005 0.01\n");
+  read_depth("3 3 5.0 7.5\n1 1 1\n1 1 1\n-25 0.005 0.01\n");
   EXPECT_EQ(w().dtot(1, 1), -10.0f) << "with wetting and drying off every depth below 0.01 m is land";
   EXPECT_EQ(w().dtot(2, 1), -10.0f);
   EXPECT_EQ(w().dtot(3, 1), 0.01f);
 }
 
 TEST_F(GridInputsTest, VariableWidthsAndTheirFallback) {
-  read_depth("2 2 10.0 999\n1 2\n3 4\n4 6\n8 9\n");
+  read_depth("3 3 10.0 999\n1 2 3\n4 5 6\n7 8 9\n4 6 5\n8 9 3\n");
   EXPECT_EQ(w().dxw[0], 4.0f);
   EXPECT_EQ(w().dxw[1], 6.0f);
   EXPECT_EQ(w().dyw[1], 9.0f);
-  EXPECT_EQ(w().xlenw, 10.0f);
-  EXPECT_EQ(w().ylenw, 17.0f);
-  read_depth("2 2 10.0 999\n1 2\n3 4\n4\n");
+  EXPECT_EQ(w().xlenw, 15.0f);
+  EXPECT_EQ(w().ylenw, 20.0f);
+  read_depth("3 3 10.0 999\n1 2 3\n4 5 6\n7 8 9\n4\n");
   EXPECT_EQ(w().dxw[1], 10.0f) << "a short width list gives square cells";
   EXPECT_NE(screen_.find("*** Incomplete dx dy arrays ***"), std::string::npos) << screen_;
 }
@@ -84,7 +84,7 @@ TEST_F(GridInputsTest, VariableWidthsAndTheirFallback) {
 TEST_F(GridInputsTest, UnreadableHeaderAndShortRowsStop) {
   // The last: a header whose grid the file cannot hold is refused before
   // any storage is sized for it.
-  for (const char* text : {"four 3 10\n1 2 3 4\n", "0 3 10\n", "2 2 10\n1 2\n3\n", "2000000000 5 10\n1 2 3\n"}) {
+  for (const char* text : {"four 3 10\n1 2 3 4\n", "0 3 10\n", "3 3 10\n1 2 3\n4 5 6\n7\n", "2000000000 5 10\n1 2 3\n"}) {
     put("dep.in", text);
     ASSERT_TRUE(w().units.depth.open("dep.in"));
     ::testing::internal::CaptureStdout();
@@ -94,15 +94,29 @@ TEST_F(GridInputsTest, UnreadableHeaderAndShortRowsStop) {
   }
 }
 
+// The march needs a middle row and lateral edges: fewer than 3 columns or
+// rows are refused, naming the file.
+TEST_F(GridInputsTest, GridOfFewerThanThreeColumnsOrRowsIsRefused) {
+  for (const char* text : {"2 5 10\n10*1\n", "5 2 10\n10*1\n", "1 1 10\n1\n"}) {
+    put("dep.in", text);
+    ASSERT_TRUE(w().units.depth.open("dep.in"));
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(wave_read_depth(m(), WaveCopy::inline_copy), RunStopped) << text;
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find("at least 3 columns and 3 rows"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("File: dep.in"), std::string::npos) << screen;
+  }
+}
+
 TEST_F(GridInputsTest, RepeatCountsFillRows) {
-  put("dep.in", "3 2 10\n3*4.0\n2*5.0 6.0\n");
+  put("dep.in", "3 3 10\n3*4.0\n2*5.0 6.0\n3*1.0\n");
   ASSERT_TRUE(w().units.depth.open("dep.in"));
   wave_read_depth(m(), WaveCopy::inline_copy);
   EXPECT_EQ(w().niw, 3);
   float sum = 0.0f;
-  for (int j = 1; j <= 2; ++j)
+  for (int j = 1; j <= 3; ++j)
     for (int i = 1; i <= 3; ++i) sum += w().depw(i, j);
-  EXPECT_EQ(sum, 28.0f) << "the six depths 4 4 4 5 5 6";
+  EXPECT_EQ(sum, 31.0f) << "the nine depths 4 4 4 5 5 6 1 1 1";
 }
 
 TEST_F(GridInputsTest, WaterLevelIsAddedAndMissingLevelsFilled) {
@@ -122,8 +136,8 @@ TEST_F(GridInputsTest, WaterLevelIsAddedAndMissingLevelsFilled) {
 }
 
 TEST_F(GridInputsTest, ForwardReflectionField) {
-  read_depth("3 2 10\n" + coded_rows(3, 2, 1.0));
-  put("forward.dat", "3 2 10.0\n" + coded_rows(3, 2, 0.001));
+  read_depth("3 3 10\n" + coded_rows(3, 3, 1.0));
+  put("forward.dat", "3 3 10.0\n" + coded_rows(3, 3, 0.001));
   w().freffile = "forward.dat";
   w().iark = 2;
   w().iarkr = 2;  // no backward file: the constant coefficient
@@ -133,7 +147,7 @@ TEST_F(GridInputsTest, ForwardReflectionField) {
   ::testing::internal::CaptureStdout();
   wave_read_field_files(m(), WaveCopy::inline_copy);
   ::testing::internal::GetCapturedStdout();
-  for (int j = 1; j <= 2; ++j)
+  for (int j = 1; j <= 3; ++j)
     for (int i = 1; i <= 3; ++i) EXPECT_NEAR(w().arkfld(i, j), 0.001f * (100 * i + j), 1e-7);
   EXPECT_EQ(w().iark, 2);
   EXPECT_EQ(w().iarkr, 1);
@@ -141,8 +155,8 @@ TEST_F(GridInputsTest, ForwardReflectionField) {
 }
 
 TEST_F(GridInputsTest, FieldHeadersMustMatchTheGrid) {
-  read_depth("3 2 10.0001\n" + coded_rows(3, 2, 1.0));
-  put("forward.dat", "3 2 10.0\n" + coded_rows(3, 2, 0.001));
+  read_depth("3 3 10.0001\n" + coded_rows(3, 3, 1.0));
+  put("forward.dat", "3 3 10.0\n" + coded_rows(3, 3, 0.001));
   w().freffile = "forward.dat";
   w().iark = 2;
   ::testing::internal::CaptureStdout();
@@ -152,11 +166,11 @@ TEST_F(GridInputsTest, FieldHeadersMustMatchTheGrid) {
 
   w().iark = 0;
   w().ibf = 1;
-  put("friction.dat", "3 2 99.0\n");
+  put("friction.dat", "3 3 99.0\n");
   w().fricfile = "friction.dat";
   ::testing::internal::CaptureStdout();
   EXPECT_NO_THROW(wave_read_field_files(m(), WaveCopy::inline_copy)) << "friction compares ni and nj only";
-  put("friction.dat", "3 3 10.0001\n");
+  put("friction.dat", "3 4 10.0001\n");
   EXPECT_THROW(wave_read_field_files(m(), WaveCopy::inline_copy), RunStopped);
   screen = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(screen.find("Wrong friction field file"), std::string::npos) << screen;
@@ -164,8 +178,8 @@ TEST_F(GridInputsTest, FieldHeadersMustMatchTheGrid) {
 
 TEST_F(GridInputsTest, StructuresEditTheirCells) {
   // Depths 1.5 everywhere but (2, 1) = 3.0; water level 0.3, at (3, 2) 0.5.
-  put("eta.in", "t\n0\n0.3 0.3 0.5 0.3\n0.3 0.3 0.3 0.3\n");
-  read_depth("4 2 10\n1.5 1.5 1.5 1.5\n1.5 3.0 1.5 1.5\n");
+  put("eta.in", "t\n0\n0.3 0.3 0.3 0.3\n0.3 0.3 0.5 0.3\n0.3 0.3 0.3 0.3\n");
+  read_depth("4 3 10\n1.5 1.5 1.5 1.5\n1.5 1.5 1.5 1.5\n1.5 3.0 1.5 1.5\n");
   read_structures(lines({"7", "1 1 6 2.0", "2 1 6 2.0", "3 2 4 1.0", "4 2 1", "4 1 3 0.04", "9 1 1 -5", "1 2 2 -1"}));
   EXPECT_NEAR(w().dtot(1, 1), 2.3f, 1e-6) << "porous breakwater on 1.5 m at level 0.3";
   EXPECT_NEAR(w().dtot(2, 1), 3.3f, 1e-6) << "on 3.0 m";
@@ -185,7 +199,7 @@ TEST_F(GridInputsTest, StructuresEditTheirCells) {
 }
 
 TEST_F(GridInputsTest, MissingStructureFileIsNotCreated) {
-  read_depth("2 1 10\n1 1\n");
+  read_depth("3 3 10\n1 1 1\n1 1 1\n1 1 1\n");
   w().strucfile = "runs/none.struct";
   wave_open_structures(m());
   wave_read_structures(m(), WaveCopy::inline_copy);
@@ -195,7 +209,7 @@ TEST_F(GridInputsTest, MissingStructureFileIsNotCreated) {
 
 TEST_F(GridInputsTest, AutomaticRunupFromTheDepths) {
   w().irunup = 1;
-  read_depth("4 1 10\n2.0 0.04 -1.0 -5.0\n");
+  read_depth("4 3 10\n9 9 9 9\n9 9 9 9\n2.0 0.04 -1.0 -5.0\n");
   read_structures(lines({"1", "1 1 2 3.0"}));
   ASSERT_EQ(w().nrunup.size(), 2u) << "cells between -3 and 0.05 m; the file's line is not used";
   EXPECT_EQ(w().nrunup[0].i, 2);

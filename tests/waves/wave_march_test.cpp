@@ -118,7 +118,9 @@ TEST_P(CapTest, HeightAndFlag) {
   EXPECT_NEAR(mr.ee(r, 1, kd), mr.erow[r - 1] * ratio, 1e-5f * mr.erow[r - 1])
       << c.name << ": the row's spectrum scaled by (u/H)^2, the row total kept";
   EXPECT_EQ(mr.hrow[r - 1], w.hwp(2, r));
-  if (c.copy == WaveCopy::standalone) EXPECT_EQ(mr.dirrow[r - 1], 0.0f) << c.name;
+  if (c.copy == WaveCopy::standalone) {
+    EXPECT_EQ(mr.dirrow[r - 1], 0.0f) << c.name;
+  }
 }
 
 float hmax_inline(float d, float k) {

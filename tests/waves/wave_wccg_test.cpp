@@ -117,3 +117,26 @@ TEST(Wccg, DepthBelowOneCentimetreIsOneCentimetre) {
     EXPECT_EQ(r.cw, cm.cw);
   }
 }
+
+// The table of a current along the waves, T 4 s, h 20 m (1e-4 relative;
+// without a current the explicit start stands, within 0.8 % of the root),
+// and the explicit start within 0.8 % of the still-water root throughout.
+TEST(Wccg, CurrentTableAndExplicitStart) {
+  const double om = 2 * kPi / 4, h = 20;
+  struct Case {
+    double U, k, sg;
+  } cases[] = {{0.0, 0.25164, om}, {1.0, 0.19359, 1.37721}, {-1.0, 0.39347, 1.96426}, {-1.4, 0.57689, 2.37844}};
+  for (const auto& c : cases) {
+    const Kin r = wccg(0.0, h, c.U, 0.0, om);
+    EXPECT_LT(rel(r.wk, c.k), c.U == 0.0 ? 0.008 : 1e-4) << "U " << c.U << ": k measured " << r.wk << " expected " << c.k;
+    EXPECT_LT(rel(r.sg, c.sg), 1e-4) << "U " << c.U << ": sigma measured " << r.sg << " expected " << c.sg;
+  }
+  double worst = 0.0, at_T = 0.0, at_h = 0.0;
+  for (double T : {1.0, 2.0, 4.0, 8.0, 12.0, 20.0})
+    for (double d : {0.05, 0.5, 2.0, 10.0, 50.0, 500.0}) {
+      const double root = dispersion_root(kG, 2 * kPi / T, d);
+      const double e = rel(wccg(0.3, d, 0.0, 0.0, 2 * kPi / T).wk, root);
+      if (e > worst) worst = e, at_T = T, at_h = d;
+    }
+  EXPECT_LT(worst, 0.008) << "start off by " << worst << " at T " << at_T << " s, h " << at_h << " m";
+}

@@ -1,0 +1,51 @@
+// examples/wave-beach: a waves-only run on a 1:50 plane beach from 30 m to
+// dry land.  Every column gets its progress lines, the deep part included
+// (crossed in steps of several columns), the heights grow by shoaling and are
+// held to the depth where the waves break, and the march ends at the shore.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace fs = std::filesystem;
+
+TEST(ExampleCases, WaveBeachMarchesToTheShore) {
+  for (bool inline_copy : {false, true}) {
+    SCOPED_TRACE(inline_copy ? "inline" : "stand-alone");
+    const std::string dir = zeb::test::fresh_dir(inline_copy ? "inline" : "standalone");
+    for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/wave-beach"))
+      fs::copy(f.path(), dir);
+    std::vector<std::string> args = {"beach.sim"};
+    if (inline_copy) args.push_back("inline");
+    const auto r = zeb::test::run_zeb2d(dir, args, "", true);
+    EXPECT_EQ(r.status, 0) << r.output;
+    // The column heights, in order.
+    std::vector<int> cols;
+    std::vector<double> h;
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("Column ", 0) == 0) cols.push_back(std::stoi(line.substr(7)));
+      if (line.rfind("Average wave height = ", 0) == 0) h.push_back(std::stod(line.substr(22)));
+    }
+    ASSERT_EQ(cols.size(), 76u) << "columns 1 to 76, the first with a dry middle row";
+    ASSERT_EQ(h.size(), 76u);
+    for (int i = 1; i <= 76; ++i) EXPECT_EQ(cols[i - 1], i);
+    EXPECT_EQ(h[75], 0.0) << "the shore";
+    // Shoaling raises the height above the offshore one before the waves
+    // break; where they break the height stays below the depth limit (30 m
+    // - 0.4 m per column): 0.8 of the depth in the stand-alone copy,
+    // sqrt(2) 0.64 of it in the inline copy (k d below 0.46 here).
+    EXPECT_GT(*std::max_element(h.begin(), h.end()), 1.2 * h[0]);
+    const double limit = inline_copy ? std::sqrt(2.0) * 0.64 : 0.8;
+    for (int i = 60; i <= 75; ++i) {
+      const double depth = 30.0 - 0.4 * (i - 1);
+      EXPECT_LE(h[i - 1], limit * depth + 1e-4) << "column " << i << " depth " << depth;
+    }
+  }
+}

@@ -1,0 +1,214 @@
+// Whole marches on synthetic grids (wave_fixture.h) against linear wave
+// theory, read along the middle row: shoaling on a plane beach (energy flux
+// E cg conserved), Snell's law with shoaling, wave action on a current
+// (E (cg + U) / sigma conserved), side walls that reflect everything, the
+// progress lines and the independence of the thread count.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "steering/wave_oracles.h"
+#include "waves/wave_case_fixture.h"
+#include "waves/wave_fixture.h"
+#include "waves/wave_march.h"
+
+namespace zeb::test {
+namespace {
+
+using namespace zeb::wavetest;
+
+constexpr double kG = 9.806;
+
+class MarchPhysics : public WaveCase {
+ protected:
+  std::string march(const WaveFixture& f, WaveCopy copy = WaveCopy::standalone) {
+    wave_fixture_build(m(), f);
+    return wave_fixture_march(m(), copy);
+  }
+  // The column of a plane beach whose centre lies at depth h.
+  static int column_at(float h0, float slope, float dx, float h) {
+    return static_cast<int>(std::lround((h0 - h) / (slope * dx))) + 1;
+  }
+};
+
+// Shoaling at normal incidence, T = 10 s, on a 1:100 beach from 24 m, where
+// the march runs column by column: H/H0 = sqrt(cg0 / cg) with H0 the
+// deep-water height (the table), the first column's height standing for
+// sqrt(cg0 / cg(24 m)) H0.
+TEST_F(MarchPhysics, LinearShoalingOnAPlaneBeach) {
+  WaveFixture f;
+  f.dx = 5.0f;
+  f.ni = 469;  // down to 0.6 m
+  f.depth = plane_beach(24.0f, 0.01f, 5.0f);
+  march(f);
+  const auto& w = this->w();
+  const int mid = w.njc / 2 + 1;
+  const double om = 2 * kPi / 10.0, cg0 = kG / (2 * om);
+  auto ks = [&](double h) { return std::sqrt(cg0 / group_speed(kG, dispersion_root(kG, om, h), h)); };
+  struct Case {
+    float h, ratio;
+  } cases[] = {{20, 0.9174f}, {10, 0.9835f}, {5, 1.1107f}, {2, 1.3545f}, {1, 1.5946f}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(ks(c.h), c.ratio, 1e-3) << "the table at " << c.h << " m";
+    const int i = column_at(24.0f, 0.01f, 5.0f, c.h);
+    const double measured = w.hwp(i, mid) / f.hs * ks(24.0);
+    EXPECT_NEAR(measured, c.ratio, 0.01 * c.ratio) << "h " << c.h << " m (column " << i << "): H/H0 measured "
+                                                    << measured << " expected " << c.ratio;
+    EXPECT_NEAR(w.dirw(i, mid), 0.0f, 1e-3f) << "normal incidence stays normal";
+    EXPECT_EQ(w.ibrw(i, mid), 0);
+  }
+  // The energy flux H^2 cg of every column against the first's.
+  double worst = 0.0;
+  int iworst = 1;
+  for (int i = 1; i <= w.nic - 2; ++i) {
+    const double flux = std::pow(w.hwp(i, mid) / f.hs * ks(24.0) / ks(w.dloc(i, mid)), 2);
+    if (std::fabs(flux - 1) > worst) worst = std::fabs(flux - 1), iworst = i;
+  }
+  EXPECT_LT(worst, 0.02) << "energy flux off by " << worst << " at column " << iworst;
+}
+
+// Snell: 25 degrees at 24 m over straight parallel contours (5 degree
+// bins), read below: sin(theta) / c constant and H/H24 = sqrt(cg24 cos
+// theta24 / (cg cos theta)).
+TEST_F(MarchPhysics, SnellRefractionAndShoaling) {
+  WaveFixture f;
+  f.dx = 5.0f;
+  f.ni = 461;  // down to 1 m
+  f.depth = plane_beach(24.0f, 0.01f, 5.0f);
+  f.dir = 25.0f;
+  march(f);
+  const auto& w = this->w();
+  const int mid = w.njc / 2 + 1;
+  const double om = 2 * kPi / 10.0, th0 = 25.0 * kPi / 180.0;
+  const double k0 = dispersion_root(kG, om, 24.0), cg24 = group_speed(kG, k0, 24.0);
+  const float half_bin = 0.5f * 180.0f / static_cast<float>(f.ndir + 1);
+  for (float h : {20.0f, 10.0f, 5.0f, 2.0f}) {
+    const double k = dispersion_root(kG, om, h);
+    const double th = std::asin(std::sin(th0) * k0 / k);  // sin(theta) / c = sin(theta) k / om
+    const double ratio = std::sqrt(cg24 * std::cos(th0) / (group_speed(kG, k, h) * std::cos(th)));
+    const int i = column_at(24.0f, 0.01f, 5.0f, h);
+    const double dir = th * 180.0 / kPi;
+    EXPECT_NEAR(w.dirw(i, mid), dir, half_bin) << "h " << h << " m: direction measured " << w.dirw(i, mid)
+                                                << " expected " << dir;
+    const double measured = w.hwp(i, mid) / f.hs;
+    EXPECT_NEAR(measured, ratio, 0.03 * ratio) << "h " << h << " m: H/H24 measured " << measured << " expected "
+                                                << ratio;
+  }
+}
+
+// Wave action on a following or opposing current, h = 20 m, T = 4 s: the
+// waves enter still water and meet the current from column 10 on.
+TEST_F(MarchPhysics, WaveActionOnACurrent) {
+  struct Case {
+    float U, ratio;
+  } cases[] = {{0.5f, 0.8675f}, {1.0f, 0.7732f}, {-0.5f, 1.2078f}, {-1.0f, 1.6158f}};
+  for (const Case& c : cases) {
+    WaveFixture f;
+    f.ni = 40;
+    f.depth = flat_bottom(20.0f);
+    f.freqs = {0.25f};
+    f.u = c.U;
+    f.ucol = 10;
+    march(f);
+    const auto& w = this->w();
+    const int mid = w.njc / 2 + 1;
+    const double measured = w.hwp(30, mid) / f.hs;
+    EXPECT_NEAR(measured, c.ratio, 0.02 * c.ratio) << "U " << c.U << " m/s: H/H0 measured " << measured
+                                                    << " expected " << c.ratio;
+  }
+}
+
+// A channel 200 m wide between dry banks whose walls reflect everything:
+// the energy flux along the march, sum of E cg cos(theta) over the rows and
+// bins of a column (cg constant on the flat bottom), read from the spectra
+// of selected cells, stays within a few per cent over 400 m (the waves meet
+// each wall about once; the cells beside a bank see its slope in their
+// corner depths and turn part of the energy away); walls that absorb lose it.
+TEST_F(MarchPhysics, ReflectingSideWallsKeepTheFlux) {
+  double kept[2];
+  for (int reflect = 0; reflect <= 1; ++reflect) {
+    WaveFixture f;
+    f.ni = 60;
+    f.nj = 22;
+    f.depth = [](int, int j) { return j == 1 || j == 22 ? -1.0f : 10.0f; };
+    f.freqs = {0.125f};
+    f.dir = 20.0f;
+    f.iark = 1;
+    f.ark = reflect ? 1.0f : 0.0f;
+    wave_fixture_build(m(), f);
+    auto& w = this->w();
+    w.koutij.clear();
+    for (int i = 1; i <= 60; ++i)
+      for (int j = 2; j <= 21; ++j) w.koutij.push_back({i, j});
+    w.kout = static_cast<int>(w.koutij.size());
+    wave_fixture_march(m());
+    const auto& sp = w.march->sptout;
+    auto flux = [&](int i) {
+      double s = 0.0;
+      for (int j = 2; j <= 21; ++j)
+        for (int k = 1; k <= w.ndw; ++k) s += double(sp((i - 1) * 20 + j - 1, 1, k)) * w.cthb[k - 1];
+      return s;
+    };
+    kept[reflect] = flux(60) / flux(1);
+    if (reflect) {
+      double worst = 0.0;
+      int iworst = 1;
+      for (int i = 2; i <= 40; ++i)
+        if (std::fabs(flux(i) / flux(1) - 1) > worst) worst = std::fabs(flux(i) / flux(1) - 1), iworst = i;
+      EXPECT_LT(worst, 0.05) << "flux off by " << worst << " at column " << iworst;
+    }
+  }
+  EXPECT_LT(kept[0], 0.8 * kept[1]) << "absorbing walls keep " << kept[0] << ", reflecting walls " << kept[1];
+}
+
+// Every column gets its progress lines, also inside multi-column steps; the
+// second half-plane pass calls its height the seaward one.
+TEST_F(MarchPhysics, ProgressLines) {
+  WaveFixture f;
+  f.ni = 30;
+  f.depth = flat_bottom(40.0f);
+  std::string screen = march(f);
+  for (int j = 1; j <= 30; ++j) EXPECT_NE(screen.find("Column " + std::to_string(j) + "\n"), std::string::npos) << j;
+  EXPECT_NE(screen.find("Column 1\nAverage wave height =     0.1000\n"), std::string::npos) << screen.substr(0, 200);
+  wave_fixture_build(m(), f);
+  w().ipass = 2;
+  screen = wave_fixture_march(m());
+  EXPECT_NE(screen.find("Column 1\nSeaward wave height =     0.1000\n"), std::string::npos) << screen.substr(0, 200);
+  EXPECT_EQ(screen.find("Average wave height"), std::string::npos);
+}
+
+// The parallel relaxation at 1 and 4 threads agrees within the solver's
+// tolerance; the serial one gives the same bits whatever the thread count.
+TEST_F(MarchPhysics, ThreadCountDoesNotChangeTheResult) {
+  for (int isolv : {0, 2}) {
+    WaveFixture f;
+    f.ni = 80;
+    f.nj = 41;
+    f.depth = plane_beach(12.0f, 0.1f, 10.0f);
+    f.freqs = {0.1f, 0.12f, 0.14f};
+    f.dir = 20.0f;
+    f.isolv = isolv;
+    WPlane h[2];
+    for (int t = 0; t < 2; ++t) {
+      f.iproc = t == 0 ? 1 : 4;
+      march(f);
+      h[t] = w().hwp;
+    }
+    double worst = 0.0;
+    int bits = 0;
+    for (int j = 1; j <= 41; ++j)
+      for (int i = 1; i <= 80; ++i) {
+        bits += h[0](i, j) != h[1](i, j);
+        if (h[0](i, j) > 1e-3f) worst = std::max(worst, std::fabs(double(h[1](i, j)) / h[0](i, j) - 1.0));
+      }
+    if (isolv == 2) {
+      EXPECT_EQ(bits, 0) << "serial relaxation: cells that differ";
+    } else {
+      EXPECT_LT(worst, 2e-3) << "largest relative difference at 4 threads " << worst;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zeb::test
