@@ -59,24 +59,23 @@ const double kNone = std::nan("");
 // Heights agree within 3 % where the march's scheme allows it.  Where it
 // does not, the bound is the measured difference rounded up, so that a change
 // for the worse shows at once; the causes, measured on these cases:
-// - beaches: over water of 25 m and more the march takes steps of up to ten
-//   columns (250 m), and a step's shoaling and refraction are those of its
-//   last column only, so the waves reach 20 m depth 3 % too high (0.989 m
-//   against 0.960 m) and turn 3.3 degrees too little (29.7 against 26.4 at
-//   x = 2.5 km, oblique); marched one column at a time the heights agree
-//   within 3.1 % (normal) and 3.2 % (oblique) and the directions within 1.6
-//   degrees.  What remains is the first-order upwind step, whose cell value
-//   is the height at the cell's shoreward face (+2.4 % at h = 1.37 m), and
-//   the tails of the spectrum folded into its peak bin (+1.7 % there);
+// - beaches (3.04 % normal, 3.11 % oblique, both at the last wet point,
+//   h = 1.37 m): the first-order upwind step, whose cell value is the
+//   height at the cell's shoreward face (+2.4 % there), and the tails of the
+//   spectrum folded into its peak bin (+1.7 % there).  Over water of 25 m
+//   and more the march takes steps of up to ten columns (250 m) whose
+//   turning is that of the step's last column only, so the oblique waves
+//   turn 3.3 degrees too little by x = 2.5 km (29.7 against 26.4), within
+//   half a bin;
 // - shoal: the depth-weighted three-row smoothing of every column costs 7 %
 //   at the focus and the first-order steps in space and direction 6 % more
 //   (1.76 m against 2.02 m at x = 2250 m; the peer's own first-order run
 //   reaches 1.96 m).
 std::vector<PeerCase> cases() {
   return {
-      {"PlaneBeachNormal", "swan_plane_beach_normal", "beach", 200, 40, 25.0, beach, kNone, 0.075,
+      {"PlaneBeachNormal", "swan_plane_beach_normal", "beach", 200, 40, 25.0, beach, kNone, 0.035,
        {{"transect_periodic.csv", true}}},
-      {"PlaneBeachOblique", "swan_plane_beach_oblique", "beach", 200, 160, 25.0, beach, kNone, 0.075,
+      {"PlaneBeachOblique", "swan_plane_beach_oblique", "beach", 200, 160, 25.0, beach, kNone, 0.035,
        {{"transect_periodic.csv", true}}},
       {"CurrentFollowing05", "swan_current", "current", 80, 40, 25.0, flat, 0.5, 0.03,
        {{"transect_up05_periodic.csv", true}}},
