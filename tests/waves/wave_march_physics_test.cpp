@@ -32,65 +32,45 @@ class MarchPhysics : public WaveCase {
   }
 };
 
-// Shoaling at normal incidence, T = 10 s, on a 1:100 beach from 24 m, where
-// the march runs column by column: H/H0 = sqrt(cg0 / cg) with H0 the
-// deep-water height (the table), the first column's height standing for
-// sqrt(cg0 / cg(24 m)) H0.
+// Shoaling at normal incidence, T = 10 s, on a 1:100 beach: H/H0 =
+// sqrt(cg0 / cg) with H0 the deep-water height (the table), the first
+// column's height standing for sqrt(cg0 / cg(h0)) H0.  From 24 m the march
+// runs column by column; from 50 m it crosses the water deeper than 25 m in
+// steps of several columns (up to 250 m), whose waves enter through the face
+// of the column solved last, so the shoaling over the columns stepped across
+// is kept.
 TEST_F(MarchPhysics, LinearShoalingOnAPlaneBeach) {
-  WaveFixture f;
-  f.dx = 5.0f;
-  f.ni = 469;  // down to 0.6 m
-  f.depth = plane_beach(24.0f, 0.01f, 5.0f);
-  march(f);
-  const auto& w = this->w();
-  const int mid = w.njc / 2 + 1;
   const double om = 2 * kPi / 10.0, cg0 = kG / (2 * om);
   auto ks = [&](double h) { return std::sqrt(cg0 / group_speed(kG, dispersion_root(kG, om, h), h)); };
-  struct Case {
-    float h, ratio;
-  } cases[] = {{20, 0.9174f}, {10, 0.9835f}, {5, 1.1107f}, {2, 1.3545f}, {1, 1.5946f}};
-  for (const Case& c : cases) {
-    EXPECT_NEAR(ks(c.h), c.ratio, 1e-3) << "the table at " << c.h << " m";
-    const int i = column_at(24.0f, 0.01f, 5.0f, c.h);
-    const double measured = w.hwp(i, mid) / f.hs * ks(24.0);
-    EXPECT_NEAR(measured, c.ratio, 0.01 * c.ratio) << "h " << c.h << " m (column " << i << "): H/H0 measured "
-                                                    << measured << " expected " << c.ratio;
-    EXPECT_NEAR(w.dirw(i, mid), 0.0f, 1e-3f) << "normal incidence stays normal";
-    EXPECT_EQ(w.ibrw(i, mid), 0);
-  }
-  // The energy flux H^2 cg of every column against the first's.
-  double worst = 0.0;
-  int iworst = 1;
-  for (int i = 1; i <= w.nic - 2; ++i) {
-    const double flux = std::pow(w.hwp(i, mid) / f.hs * ks(24.0) / ks(w.dloc(i, mid)), 2);
-    if (std::fabs(flux - 1) > worst) worst = std::fabs(flux - 1), iworst = i;
-  }
-  EXPECT_LT(worst, 0.02) << "energy flux off by " << worst << " at column " << iworst;
-}
-
-// The same from 50 m, where the march crosses the water deeper than 25 m in
-// steps of several columns (up to 250 m): the waves enter each step through
-// the face of the column solved last, so the shoaling over the columns
-// stepped across is kept.  H/H0 with H0 the deep-water height.
-TEST_F(MarchPhysics, ShoalingThroughStepsOfSeveralColumns) {
-  WaveFixture f;
-  f.dx = 5.0f;
-  f.ni = 1000;  // 50 m to 0 m
-  f.depth = plane_beach(50.0f, 0.01f, 5.0f);  // 1:100
-  march(f);
-  const auto& w = this->w();
-  const int mid = w.njc / 2 + 1;
-  const double om = 2 * kPi / 10.0, cg0 = kG / (2 * om);
-  auto ks = [&](double h) { return std::sqrt(cg0 / group_speed(kG, dispersion_root(kG, om, h), h)); };
-  struct Case {
-    float h, ratio;
-  } cases[] = {{20, 0.9174f}, {10, 0.9835f}, {5, 1.1107f}, {2, 1.3545f}, {1, 1.5946f}};
   EXPECT_NEAR(ks(50.0), 0.9554, 1e-3) << "the table at 50 m";
-  for (const Case& c : cases) {
-    const int i = static_cast<int>(std::lround((50.0f - c.h) / (0.01f * 5.0f))) + 1;
-    const double measured = w.hwp(i, mid) / f.hs * ks(50.0);
-    EXPECT_NEAR(measured, c.ratio, 0.01 * c.ratio) << "h " << c.h << " m (column " << i << "): H/H0 measured "
-                                                    << measured << " expected " << c.ratio;
+  struct Case {
+    float h, ratio;
+  } cases[] = {{20, 0.9174f}, {10, 0.9835f}, {5, 1.1107f}, {2, 1.3545f}, {1, 1.5946f}};
+  for (const float h0 : {24.0f, 50.0f}) {
+    WaveFixture f;
+    f.dx = 5.0f;
+    f.ni = column_at(h0, 0.01f, 5.0f, 0.6f);  // down to 0.6 m
+    f.depth = plane_beach(h0, 0.01f, 5.0f);
+    march(f);
+    const auto& w = this->w();
+    const int mid = w.njc / 2 + 1;
+    for (const Case& c : cases) {
+      EXPECT_NEAR(ks(c.h), c.ratio, 1e-3) << "the table at " << c.h << " m";
+      const int i = column_at(h0, 0.01f, 5.0f, c.h);
+      const double measured = w.hwp(i, mid) / f.hs * ks(h0);
+      EXPECT_NEAR(measured, c.ratio, 0.01 * c.ratio) << "from " << h0 << " m, h " << c.h << " m (column " << i
+                                                      << "): H/H0 measured " << measured << " expected " << c.ratio;
+      EXPECT_NEAR(w.dirw(i, mid), 0.0f, 1e-3f) << "normal incidence stays normal";
+      EXPECT_EQ(w.ibrw(i, mid), 0);
+    }
+    // The energy flux H^2 cg of every column against the first's.
+    double worst = 0.0;
+    int iworst = 1;
+    for (int i = 1; i <= w.nic - 2; ++i) {
+      const double flux = std::pow(w.hwp(i, mid) / f.hs * ks(h0) / ks(w.dloc(i, mid)), 2);
+      if (std::fabs(flux - 1) > worst) worst = std::fabs(flux - 1), iworst = i;
+    }
+    EXPECT_LT(worst, 0.02) << "from " << h0 << " m: energy flux off by " << worst << " at column " << iworst;
   }
 }
 
