@@ -10,6 +10,7 @@ namespace zeb {
 namespace {
 constexpr float kTwoPi = 6.28318531f;
 constexpr float kMinDepth = 0.01f;  // the kinematics never see a depth below 1 cm
+constexpr int kRowsParallel = 32;   // segments of fewer rows stay on the calling thread
 }  // namespace
 
 void ColumnKinematics::allocate(int rows) {
@@ -24,8 +25,11 @@ void ColumnKinematics::allocate(int rows) {
 
 void SGMA(const GLOBAL_INLINE& w, ColumnKinematics& kin, int i, int j1, int j2, int f) {
   const float om = kTwoPi * w.fw[f - 1];
-  float cw, cg, sg, wk;
+  // Rows are independent: each is computed whole by one thread, so the
+  // values do not depend on the team.
+#pragma omp parallel for schedule(static) if (j2 - j1 >= kRowsParallel)
   for (int j = j1; j <= j2; ++j) {
+    float cw, cg, sg, wk;
     const float d = std::max(kMinDepth, w.dloc(i, j)), u = w.ucur(i, j), v = w.vcur(i, j);
     for (int k = w.idir1; k <= w.ndw; ++k) {
       WCCG(w.thb[k - 1], d, u, v, om, cw, cg, sg, wk);
@@ -35,7 +39,9 @@ void SGMA(const GLOBAL_INLINE& w, ColumnKinematics& kin, int i, int j1, int j2, 
   }
   // The previous column's intrinsic frequencies; the first column has none
   // and takes its own.
+#pragma omp parallel for schedule(static) if (j2 - j1 >= kRowsParallel)
   for (int j = j1; j <= j2; ++j) {
+    float cw, cg, sg, wk;
     if (i == 1) {
       for (int k = w.idir1; k <= w.ndw; ++k) kin.sigp(j, k) = kin.sigc(j, k);
       continue;
@@ -71,6 +77,7 @@ void VELOC(const GLOBAL_INLINE& w, ColumnKinematics& kin, const MarchRowState& r
   const float om = kTwoPi * fr;
   const int n = j2 - j1 + 1;
   corner_row(w, kin, i, j1, 1, om);
+#pragma omp parallel for schedule(static) if (n > kRowsParallel)
   for (int t = 1; t <= n; ++t) {
     corner_row(w, kin, i, j1 + t, t + 1, om);
     const int j = j1 + t - 1;

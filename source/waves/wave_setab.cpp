@@ -157,6 +157,9 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
     }
   }
 
+  // Each row writes only its own equations: rows are shared among the
+  // threads whole, so the system does not depend on the team.
+#pragma omp parallel for schedule(static) if (je - js >= 32)
   for (int j = js; j <= je; ++j) {
     const int r = j - js + 1, nb = (r - 1) * nk;
     const int code = w.kcell(i, j);

@@ -4,6 +4,7 @@
 // (E (cg + U) / sigma conserved), side walls that reflect everything, the
 // progress lines and the independence of the thread count.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <string>
@@ -185,7 +186,8 @@ TEST_F(MarchPhysics, ProgressLines) {
 }
 
 // The parallel relaxation at 1 and 4 threads agrees within the solver's
-// tolerance; the serial one gives the same bits whatever the thread count.
+// tolerance; the serial one gives the same bits whatever the thread count,
+// the rows of the kinematics and coefficients shared among 1 or 4 threads.
 TEST_F(MarchPhysics, ThreadCountDoesNotChangeTheResult) {
   for (int isolv : {0, 2}) {
     WaveFixture f;
@@ -198,7 +200,12 @@ TEST_F(MarchPhysics, ThreadCountDoesNotChangeTheResult) {
     WPlane h[2];
     for (int t = 0; t < 2; ++t) {
       f.iproc = t == 0 ? 1 : 4;
+      // The kinematics and the coefficients share their rows among the
+      // team of the calling thread: the same team size as the solver here.
+      const int team = omp_get_max_threads();
+      omp_set_num_threads(f.iproc);
       march(f);
+      omp_set_num_threads(team);
       h[t] = w().hwp;
     }
     double worst = 0.0;
