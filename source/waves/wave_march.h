@@ -103,6 +103,15 @@ void INITL(GLOBAL_INLINE& w, WaveMarch& mr);
 // The march of one pass.
 void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim);
 
+// The inline copy's twins: the same code with the inline copy's differences.
+inline void SETAB_INLINE(GLOBAL_INLINE& w, WaveMarch& mr, int i, int js, int je, int& neq, float fr, float dfr, int f,
+                         int lim) {
+  SETAB(w, mr, WaveCopy::inline_copy, i, js, je, neq, fr, dfr, f, lim);
+}
+inline void CALC_INLINE(Model& m, WaveMarch& mr, int i, int lim) { CALC(m, mr, WaveCopy::inline_copy, i, lim); }
+inline void INITL_INLINE(GLOBAL_INLINE& w, WaveMarch& mr) { INITL(w, mr); }
+inline void SETIN_INLINE(Model& m, WaveMarch& mr, int lim) { SETIN(m, mr, WaveCopy::inline_copy, lim); }
+
 // Step control of the march after column a is finished: the number of
 // columns of the next step, with dxstep the march distance it covers; ifine
 // is raised when column a holds a dry or breaking cell.  Deep water (every
