@@ -19,6 +19,7 @@
 #include "sediment/sed_step.h"
 #include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
+#include "waves/wave_march.h"
 
 namespace zeb {
 
@@ -47,5 +48,15 @@ void INITIALIZE_TRANSPORT(Model& m) {
   tr.sedrec.assign(static_cast<std::size_t>(std::max(m.geo.ncellsD, 0)), SEDREC_TYPE{});
   m.exp.g.sedtimer_exp = 0.0f;
 }
+
+// The wave march's processes of a finished column: the march runs without
+// them (no limiters, structures, stresses, set-up, dissipation or backward
+// reflection) until they are built.
+void limit_new_column(Model&, WaveMarch&, int, int) {}
+void structure_transmission(Model&, WaveMarch&, int) {}
+void update_row_height_limits(Model&, WaveMarch&, int) {}
+void stresses_setup_runup(Model&, WaveMarch&, WaveCopy, int) {}
+void dissipation(Model&, WaveMarch&, WaveCopy, int) {}
+void backward_pass(Model&, WaveMarch&, WaveCopy, int) {}
 
 }  // namespace zeb

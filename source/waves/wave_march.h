@@ -103,6 +103,19 @@ void INITL(GLOBAL_INLINE& w, WaveMarch& mr);
 // The march of one pass.
 void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim);
 
+// The processes of a finished column that join the march at these points
+// (stand-ins until they are built): the energy limiters of a new column
+// (lateral growth, column-to-column caps, block cells, first row), the
+// energy lost through structures, the update of the row height limits hsrow
+// under wind, the radiation stresses with set-up and run-up, the dissipation
+// field, and the backward pass of the waves reflected at listed cells.
+void limit_new_column(Model& m, WaveMarch& mr, int i, int step);
+void structure_transmission(Model& m, WaveMarch& mr, int j);
+void update_row_height_limits(Model& m, WaveMarch& mr, int j);
+void stresses_setup_runup(Model& m, WaveMarch& mr, WaveCopy copy, int j);
+void dissipation(Model& m, WaveMarch& mr, WaveCopy copy, int j);
+void backward_pass(Model& m, WaveMarch& mr, WaveCopy copy, int lim);
+
 // The inline copy's twins: the same code with the inline copy's differences.
 inline void SETAB_INLINE(GLOBAL_INLINE& w, WaveMarch& mr, int i, int js, int je, int& neq, float fr, float dfr, int f,
                          int lim) {

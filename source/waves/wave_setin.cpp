@@ -15,19 +15,6 @@ namespace zeb {
 
 namespace {
 
-// The processes of a column that join the march at these points: the
-// energy limiters of a new column (lateral growth, column-to-column caps,
-// block cells, first row), the energy lost through structures, the update
-// of the row height limits hsrow under wind, the radiation stresses with
-// set-up and run-up, the dissipation field, and the backward pass of the
-// waves reflected at listed cells.  This build marches without them.
-void limit_new_column(Model&, WaveMarch&, int /*i*/, int /*step*/) {}
-void structure_transmission(Model&, WaveMarch&, int /*j*/) {}
-void update_row_height_limits(Model&, WaveMarch&, int /*j*/) {}
-void stresses_setup_runup(Model&, WaveMarch&, WaveCopy, int /*j*/) {}
-void dissipation(Model&, WaveMarch&, WaveCopy, int /*j*/) {}
-void backward_pass(Model&, WaveMarch&, WaveCopy, int /*lim*/) {}
-
 // A progress line of the march: on the screen, and for the inline copy in
 // the diagnostic log every 10 columns.
 void march_line(Model& m, WaveCopy copy, int j, const std::string& text) {
