@@ -28,6 +28,7 @@ void wave_fixture_build(Model& m, const WaveFixture& f) {
   wave_allocate_grid(w, f.ni, f.nj);
   w.dxcell = f.dx;
   std::fill(w.dxw.begin(), w.dxw.end(), f.dx);
+  std::copy(f.dxs.begin(), f.dxs.begin() + std::min<std::size_t>(f.dxs.size(), w.dxw.size()), w.dxw.begin());
   std::fill(w.dyw.begin(), w.dyw.end(), f.dy);
   for (int j = 1; j <= f.nj; ++j)
     for (int i = 1; i <= f.ni; ++i) w.dtot(i, j) = f.depth(i, j);

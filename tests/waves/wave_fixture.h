@@ -18,6 +18,7 @@ namespace zeb::test {
 struct WaveFixture {
   int ni = 20, nj = 7;
   float dx = 10.0f, dy = 10.0f;                           // cell sizes [m]
+  std::vector<float> dxs;                                  // column widths [m] when they vary (else dx)
   std::function<float(int i, int j)> depth;                // still-water depth of input cell (i, j) [m]
   float u = 0.0f, v = 0.0f;                                // uniform current [m/s]
   int ucol = 1;                                            // the current runs from this column on

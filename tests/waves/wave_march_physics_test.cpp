@@ -75,32 +75,61 @@ TEST_F(MarchPhysics, LinearShoalingOnAPlaneBeach) {
   }
 }
 
-// Snell: 25 degrees at 24 m over straight parallel contours (5 degree
-// bins), read below: sin(theta) / c constant and H/H24 = sqrt(cg24 cos
-// theta24 / (cg cos theta)).
+// Snell over straight parallel contours of a 1:100 beach (5 degree bins),
+// read below 25 m: sin(theta) / c constant and H/Hs = sqrt(cg_s cos theta_s
+// / (cg cos theta)) from the start s.  From 24 m the march runs column by
+// column on 5 m cells.  From 50 m, 30 degrees (the worked table), the water
+// deeper than 25 m is laid out in 130 m columns, which the march crosses one
+// at a time (two would exceed 250 m), then 5 m cells: steps of several
+// columns turn the waves by the rate of the column solved last only, so on
+// 5 m cells throughout they would under-refract beyond 25 m.
 TEST_F(MarchPhysics, SnellRefractionAndShoaling) {
-  WaveFixture f;
-  f.dx = 5.0f;
-  f.ni = 461;  // down to 1 m
-  f.depth = plane_beach(24.0f, 0.01f, 5.0f);
-  f.dir = 25.0f;
-  march(f);
-  const auto& w = this->w();
-  const int mid = w.njc / 2 + 1;
-  const double om = 2 * kPi / 10.0, th0 = 25.0 * kPi / 180.0;
-  const double k0 = dispersion_root(kG, om, 24.0), cg24 = group_speed(kG, k0, 24.0);
-  const float half_bin = 0.5f * 180.0f / static_cast<float>(f.ndir + 1);
-  for (float h : {20.0f, 10.0f, 5.0f, 2.0f}) {
-    const double k = dispersion_root(kG, om, h);
-    const double th = std::asin(std::sin(th0) * k0 / k);  // sin(theta) / c = sin(theta) k / om
-    const double ratio = std::sqrt(cg24 * std::cos(th0) / (group_speed(kG, k, h) * std::cos(th)));
-    const int i = column_at(24.0f, 0.01f, 5.0f, h);
-    const double dir = th * 180.0 / kPi;
-    EXPECT_NEAR(w.dirw(i, mid), dir, half_bin) << "h " << h << " m: direction measured " << w.dirw(i, mid)
-                                                << " expected " << dir;
-    const double measured = w.hwp(i, mid) / f.hs;
-    EXPECT_NEAR(measured, ratio, 0.03 * ratio) << "h " << h << " m: H/H24 measured " << measured << " expected "
-                                                << ratio;
+  struct Start {
+    float h0, dir;
+    int wide;  // leading 130 m columns
+    float table[4][2];  // worked direction [deg] and H/Hs at 20, 10, 5, 2 m (0: none)
+  } starts[] = {{24.0f, 25.0f, 0, {}},
+                {50.0f, 30.0f, 20, {{23.62f, 0.9336f}, {17.78f, 0.9817f}, {12.93f, 1.0958f}, {8.31f, 1.3263f}}}};
+  const double om = 2 * kPi / 10.0;
+  for (const Start& s : starts) {
+    WaveFixture f;
+    f.dx = 5.0f;
+    f.dxs.assign(static_cast<std::size_t>(s.wide), 130.0f);
+    std::vector<double> x{0.0};  // cell centres from the first
+    for (;;) {
+      const double width = x.size() < f.dxs.size() ? f.dxs[x.size()] : f.dx;
+      const double prev = x.size() - 1 < f.dxs.size() ? f.dxs[x.size() - 1] : f.dx;
+      if (s.h0 - 0.01 * x.back() < 0.6) break;  // down to 0.6 m
+      x.push_back(x.back() + 0.5 * (prev + width));
+    }
+    f.ni = static_cast<int>(x.size());
+    f.depth = [&x, h0 = s.h0](int i, int) { return h0 - 0.01f * static_cast<float>(x[i - 1]); };
+    f.dir = s.dir;
+    march(f);
+    const auto& w = this->w();
+    const int mid = w.njc / 2 + 1;
+    const double th0 = s.dir * kPi / 180.0;
+    const double k0 = dispersion_root(kG, om, s.h0), cg0 = group_speed(kG, k0, s.h0);
+    const float half_bin = 0.5f * 180.0f / static_cast<float>(f.ndir + 1);
+    const float depths[] = {20.0f, 10.0f, 5.0f, 2.0f};
+    for (int n = 0; n < 4; ++n) {
+      const float h = depths[n];
+      const double k = dispersion_root(kG, om, h);
+      const double th = std::asin(std::sin(th0) * k0 / k);  // sin(theta) / c = sin(theta) k / om
+      const double ratio = std::sqrt(cg0 * std::cos(th0) / (group_speed(kG, k, h) * std::cos(th)));
+      const double dir = th * 180.0 / kPi;
+      if (s.table[n][0] > 0.0f) {
+        EXPECT_NEAR(dir, s.table[n][0], 0.01) << "the table's direction at " << h << " m";
+        EXPECT_NEAR(ratio, s.table[n][1], 1e-3) << "the table's height at " << h << " m";
+      }
+      int i = 1;
+      while (i < f.ni && s.h0 - 0.01 * x[i] >= h) ++i;  // the first column at most h deep
+      EXPECT_NEAR(w.dirw(i, mid), dir, half_bin) << "from " << s.h0 << " m, h " << h << " m: direction measured "
+                                                  << w.dirw(i, mid) << " expected " << dir;
+      const double measured = w.hwp(i, mid) / f.hs;
+      EXPECT_NEAR(measured, ratio, 0.03 * ratio) << "from " << s.h0 << " m, h " << h << " m: H/Hs measured "
+                                                  << measured << " expected " << ratio;
+    }
   }
 }
 
