@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "core/console.h"
 #include "core/fortran_format.h"
@@ -189,12 +190,12 @@ void gsr(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s
     const bool talk = copy == WaveCopy::standalone;
     if (type1) {
       ierr = 1;
-      if (talk) column_fail_line("GSR TYPE 1:", ic);
+      if (talk) column_fail_line(cs, "GSR TYPE 1:", ic);
       return;
     }
     if (count >= lim.maxsweep) {
       ierr = 2;
-      if (talk) column_fail_line("GSR TYPE 2:", ic, count, err);
+      if (talk) column_fail_line(cs, "GSR TYPE 2:", ic, count, err);
       return;
     }
   }
@@ -219,7 +220,7 @@ void gsm(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s
         const int* jc = &cs.jcol(1, i);
         if (std::fabs(a[0]) >= kDiagMin && jc[0] != i) {
           ierr = 1;
-          column_fail_line("GSM TYPE 1:", ic);
+          column_fail_line(cs, "GSM TYPE 1:", ic);
           return;
         }
         float xold, xnew;
@@ -229,7 +230,7 @@ void gsm(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s
       }
       if (count > lim.maxsweep) {
         ierr = 2;
-        column_fail_line("GSM TYPE 2:", ic, count, static_cast<float>(err));
+        column_fail_line(cs, "GSM TYPE 2:", ic, count, static_cast<float>(err));
         return;
       }
       if (!(err > tol)) break;
@@ -268,10 +269,19 @@ ColumnLimits column_limits(float dxcell) {
   return {1e-3f, 1000, 500};
 }
 
-void column_fail_line(const char* text, int ic) { console_line(trimmed(text + list_directed(ic))); }
+namespace {
+void fail_line(ColumnSystem& cs, std::string line) {
+  if (cs.held != nullptr)
+    cs.held->push_back(std::move(line));
+  else
+    console_line(line);
+}
+}  // namespace
 
-void column_fail_line(const char* text, int ic, int count, float err) {
-  console_line(trimmed(text + list_directed(ic) + list_directed(count) + list_directed(err)));
+void column_fail_line(ColumnSystem& cs, const char* text, int ic) { fail_line(cs, trimmed(text + list_directed(ic))); }
+
+void column_fail_line(ColumnSystem& cs, const char* text, int ic, int count, float err) {
+  fail_line(cs, trimmed(text + list_directed(ic) + list_directed(count) + list_directed(err)));
 }
 
 void column_solve(ColumnMethod method, WaveCopy copy, const ColumnLimits& lim, ColumnSystem& cs,

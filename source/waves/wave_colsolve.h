@@ -39,6 +39,7 @@
 // from run to run and with the thread count.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/array.h"
@@ -71,6 +72,10 @@ struct ColumnSystem {
   std::vector<float> gsrmax;
   int teammax = 1;
   int nsweep = 0;  // sweeps (ADI: iterations) made by the last solve
+  // When set, the failure lines of the solves go to this list instead of
+  // the screen: a caller that solves several systems at once prints them
+  // afterwards in a fixed order.
+  std::vector<std::string>* held = nullptr;
 };
 
 // Sizes the system for nrows rows of nbins bins (neqmax = nrows nbins).  A
@@ -119,8 +124,9 @@ void ADI(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, 
 void ADI_INLINE(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je,
                 int neq, int& ierr);
 
-// The failure line of a solver: the text, then the numbers, blank-separated.
-void column_fail_line(const char* text, int ic);
-void column_fail_line(const char* text, int ic, int count, float err);
+// The failure line of a solver: the text, then the numbers, blank-separated;
+// on the screen, or kept in the system's held list.
+void column_fail_line(ColumnSystem& cs, const char* text, int ic);
+void column_fail_line(ColumnSystem& cs, const char* text, int ic, int count, float err);
 
 }  // namespace zeb
