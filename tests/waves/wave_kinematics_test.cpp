@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "../steering/wave_oracles.h"
 #include "waves/wave_global_def.h"
@@ -151,4 +152,34 @@ TEST(WaveKinematics, FirstColumnReflectionAndCodes) {
     EXPECT_NEAR(fr.kin.dcel[0], c.depth, 1e-5);
     EXPECT_NEAR(fr.kin.dhds[0], c.gradient ? 0.02 : 0.0, 1e-6) << "code " << c.code;
   }
+}
+
+// The next column takes over the intrinsic frequencies of the cells and the
+// speeds at the corner line they share with the column solved before: the
+// bits of a fresh dispersion solve, also on rows whose depth or current
+// changed in between.
+TEST(WaveKinematics, TheNextColumnTakesOverTheSameBits) {
+  Frame fr(0.02f, 0.4f);
+  for (int i = 1; i <= 6; ++i)
+    for (int j = 1; j <= 5; ++j) fr.w.vcur(i, j) = 0.1f * static_cast<float>(j);
+  SGMA(fr.w, fr.kin, fr.mk, 2, 1, 5, 1);
+  VELOC(fr.w, fr.kin, fr.mk, fr.rows(), 2, 1, 5, 1);
+  fr.w.dloc(2, 3) += 0.5f;   // the cell of row 3 shared by columns 2 and 3
+  fr.w.ucorn(3, 4) += 0.2f;  // a corner of the line they share
+  auto column3 = [&] {
+    SGMA(fr.w, fr.kin, fr.mk, 3, 1, 5, 1);
+    VELOC(fr.w, fr.kin, fr.mk, fr.rows(), 3, 1, 5, 1);
+    std::vector<float> v;
+    for (int k = 1; k <= 3; ++k) {
+      for (int j = 1; j <= 5; ++j) v.push_back(fr.kin.sigp(j, k));
+      for (int m = 1; m <= 6; ++m) v.push_back(fr.kin.ccn(m, 1, k)), v.push_back(fr.kin.cgn(m, 1, k));
+    }
+    return v;
+  };
+  const std::vector<float> kept = column3();
+  fr.mk.forget();
+  const std::vector<float> fresh = column3();
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (std::size_t n = 0; n < kept.size(); ++n)
+    EXPECT_EQ(kept[n], fresh[n]) << "value " << n << ": taken over " << kept[n] << ", solved " << fresh[n];
 }
