@@ -87,7 +87,7 @@ struct ColumnSolveSettings {
   int idir1 = 1;         // first direction bin
   int ndw = 0;           // last direction bin
   float dxcell = 0.0f;   // grid spacing of the depth-file header [m]
-  int nthreads = 1;      // threads of the wave model (GSR only)
+  int nthreads = 1;      // threads of the solve (GSR only; the march solves each system on one thread)
 };
 
 // Tolerance and limits chosen from the grid spacing.
