@@ -128,7 +128,9 @@ inline float AKR_INLINE(const GLOBAL_INLINE& w, int i, int j) { return AKR(w, i,
 // frequency bin f (frequency fr, width dfr), in the work set ws of the
 // thread solving the bin (its kinematics, action and system); neq is
 // returned.  Its loop over the rows shares them among the team of the
-// calling thread when it is not already one thread of a team.
+// calling thread when it is not already one thread of a team.  What it
+// writes beyond ws follows the rules at the top of this file (a per-cell
+// value of the last bin only under ws.last_bin).
 void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, ColumnWork& ws, WaveCopy copy, int i, int js, int je, int& neq, float fr,
            float dfr, int f, int lim);
 
