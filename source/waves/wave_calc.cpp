@@ -6,7 +6,8 @@
 // is assembled and solved, a growth beyond what the depth allows is undone,
 // the result is smoothed across the rows with depth weights and stored back
 // as energy (action times this column's intrinsic frequency).  Rows outside
-// every segment get no energy.
+// every segment get no energy.  The bins are solved in parallel, each whole
+// on one thread in its work set (wave_march.h).
 #include <omp.h>
 
 #include <algorithm>
