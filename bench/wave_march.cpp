@@ -16,9 +16,12 @@
 //   and its equation updates (sweeps times equations), per second of march;
 // - kin%, setab%, solve%: time shares of the kinematics (SGMA, VELOC and
 //   their dispersion solves), the coefficients (SETAB, with its two
-//   dispersion solves per bin) and the solver;
+//   dispersion solves per bin) and the solver, in the threads' time (wall
+//   time times threads; the rest is the per-cell parameters and the threads'
+//   waits);
 // - solver_GB/s: 48 B per equation update (5 coefficients, 5 coupling
-//   numbers, right-hand side, solution) per second of solver time, beside a
+//   numbers, right-hand side, solution) per second of solver time (the
+//   threads' solver time over the threads), beside a
 //   STREAM-like triad over as many bytes as one column system measured in
 //   the same run at the same thread count ("of_triad"; target at least 0.5);
 // - at more than one thread, the speed-up of the march over the one-thread
@@ -155,10 +158,11 @@ void BM_WaveMarch(benchmark::State& state) {
   state.counters["march_s"] = wall;
   state.counters["sweeps/s"] = sweeps / wall;
   state.counters["updates/s"] = updates / wall;
-  state.counters["kin%"] = 100.0 * kin / wall;
-  state.counters["setab%"] = 100.0 * setab / wall;
-  state.counters["solve%"] = 100.0 * solve / wall;
-  const double gbs = solve > 0.0 ? kBytesPerUpdate * updates / solve * 1e-9 : 0.0;
+  const double busy = wall * threads;
+  state.counters["kin%"] = 100.0 * kin / busy;
+  state.counters["setab%"] = 100.0 * setab / busy;
+  state.counters["solve%"] = 100.0 * solve / busy;
+  const double gbs = solve > 0.0 ? kBytesPerUpdate * updates / (solve / threads) * 1e-9 : 0.0;
   state.counters["solver_GB/s"] = gbs;
   state.counters["triad_GB/s"] = triad;
   state.counters["of_triad"] = gbs / triad;

@@ -6,12 +6,15 @@
 // is assembled and solved, a growth beyond what the depth allows is undone,
 // the result is smoothed across the rows with depth weights and stored back
 // as energy (action times this column's intrinsic frequency).  Rows outside
-// every segment get no energy.
+// every segment get no energy.  The bins are solved in parallel, each whole
+// on one thread in its work set (wave_march.h).
 #include <omp.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "core/console.h"
 #include "core/model.h"
 #include "waves/wave_march.h"
 
@@ -72,34 +75,84 @@ class Clock {
   double t_;
 };
 
+// The segments of column i, from its codes, as pairs of first and last row
+// in mr.seg; returns their number.  A segment runs from a row of positive
+// code to the next row whose positive code is neither 1 nor 8; rows of code
+// 0 or less in between are carried.  The first column keeps the boundary
+// spectrum beyond its first segment: it has only that one.
+int column_segments(const GLOBAL_INLINE& w, WaveMarch& mr, int i) {
+  const int njc = w.njc;
+  int n = 0;
+  int jcur = 1, j1 = 1;
+  bool open = w.kcell(i, 1) > 0;
+  for (;;) {
+    int j = jcur + 1;
+    while (j <= njc && w.kcell(i, j) <= 0) ++j;
+    if (j > njc) break;
+    jcur = j;
+    if (!open) {
+      j1 = j;
+      open = true;
+      continue;
+    }
+    const int code = w.kcell(i, j);
+    if (code == 1 || code == 8) continue;
+    mr.seg[2 * n] = j1, mr.seg[2 * n + 1] = j;
+    ++n;
+    if (i == 1 || j >= njc) break;
+    open = false;
+  }
+  return n;
+}
+
 struct ColumnStep {
   Model& m;
   GLOBAL_INLINE& w;
   WaveMarch& mr;
+  ColumnWork& ws;
   WaveCopy copy;
   int i, lim;
   ColumnSolveSettings set;
   ColumnLimits limits;
 
-  // Segment [j1, j2] of frequency bin f.  Returns false in the first column,
-  // where the boundary spectrum of the first segment is kept as it stands.
-  bool segment(int f, int j1, int j2);
+  void bin(int f, int nseg);
+  // Segment [j1, j2] of frequency bin f.  The first column keeps the
+  // boundary spectrum of its segment as it stands.
+  void segment(int f, int j1, int j2);
   void limit_growth(int j1, int j2);
   void smooth(int j1, int j2);
 };
 
-bool ColumnStep::segment(int f, int j1, int j2) {
-  auto& kin = mr.kin;
-  auto& ecol = mr.ecol;
+// Frequency bin f of the column: its segments solved in turn, then the
+// action back to energy in ee; rows and bins never solved hold none.
+void ColumnStep::bin(int f, int nseg) {
+  auto& kin = ws.kin;
+  auto& ecol = ws.ecol;
+  const int njc = w.njc, k1 = w.idir1, k2 = w.ndw;
+  ws.f = f;
+  ws.last_bin = f == std::max(1, w.nfw);
+  for (int k = 1; k <= k2; ++k)
+    for (int j = 1; j <= njc; ++j) ecol(j, k) = 0.0f, kin.sigc(j, k) = -1.0f, kin.sigp(j, k) = -1.0f;
+  for (int s = 0; s < nseg; ++s) segment(f, mr.seg[2 * s], mr.seg[2 * s + 1]);
+  for (int k = k1; k <= k2; ++k)
+    for (int j = 1; j <= njc; ++j) {
+      const float sg = kin.sigc(j, k);
+      mr.ee(j, f, k) = std::max(0.0f, sg < 0.0f ? 0.0f : ecol(j, k) * sg);
+    }
+}
+
+void ColumnStep::segment(int f, int j1, int j2) {
+  auto& kin = ws.kin;
+  auto& ecol = ws.ecol;
   const int k1 = w.idir1, k2 = w.ndw;
   Clock clock(mr.timing);
-  SGMA(w, kin, i, j1, j2, f);
+  SGMA(w, kin, mr.kin, i, j1, j2, f);
   for (int k = k1; k <= k2; ++k)
     for (int j = j1; j <= j2; ++j)
       ecol(j, k) = kin.sigp(j, k) >= kSigMin ? mr.ee(j, f, k) / kin.sigp(j, k) : kActionFloor;
   if (i == 1) {
-    clock.lap(mr.t_kin);
-    return false;
+    clock.lap(ws.t_kin);
+    return;
   }
   // (The directional spreading beside obstacles acts on the incoming action
   // here, before the start values are taken.)
@@ -107,49 +160,48 @@ bool ColumnStep::segment(int f, int j1, int j2) {
     float s = 0.0f;
     for (int k = k1; k <= k2; ++k) {
       s += ecol(j, k);
-      mr.ecol0(j, k) = ecol(j, k);
+      ws.ecol0(j, k) = ecol(j, k);
     }
-    mr.esum0[j - 1] = kSumFloor + s;
+    ws.esum0[j - 1] = kSumFloor + s;
   }
   const MarchRowState rows{&w.tpw, &mr.dirrow};
-  VELOC(w, kin, rows, i, j1, j2, w.fw[f - 1]);
-  clock.lap(mr.t_kin);
+  VELOC(w, kin, mr.kin, rows, i, j1, j2, f);
+  clock.lap(ws.t_kin);
   int neq = 0;
-  SETAB(w, mr, copy, i, j1, j2, neq, w.fw[f - 1], w.dfw[f - 1], f, lim);
-  clock.lap(mr.t_setab);
+  SETAB(w, mr, ws, copy, i, j1, j2, neq, w.fw[f - 1], w.dfw[f - 1], f, lim);
+  clock.lap(ws.t_setab);
   int ierr = 0;
   if (w.isolv >= 0 && w.isolv <= 2) {
     const ColumnMethod method = w.isolv == 0 ? ColumnMethod::gsr : w.isolv == 1 ? ColumnMethod::adi : ColumnMethod::gsm;
-    column_solve(method, copy, limits, mr.sys, set, ecol, i, j1, j2, neq, ierr);
-    clock.lap(mr.t_solve);
+    column_solve(method, copy, limits, ws.sys, set, ecol, i, j1, j2, neq, ierr);
+    clock.lap(ws.t_solve);
     if (mr.timing) {
-      mr.sweeps += mr.sys.nsweep;
-      mr.updates += static_cast<long>(mr.sys.nsweep) * neq;
+      ws.sweeps += ws.sys.nsweep;
+      ws.updates += static_cast<long>(ws.sys.nsweep) * neq;
     }
   }
   if (w.wspd >= kWindLimit || ierr > 0) limit_growth(j1, j2);
   for (int k = k1; k <= k2; ++k)
-    for (int j = j1; j <= j2; ++j) mr.ecol0(j, k) = ecol(j, k);
+    for (int j = j1; j <= j2; ++j) ws.ecol0(j, k) = ecol(j, k);
   smooth(j1, j2);
-  return true;
 }
 
 // A row whose total grew beyond 1 + 0.5 tanh(h / 5) times its start goes
 // back to that many times its start values; a negative total to the start.
 void ColumnStep::limit_growth(int j1, int j2) {
-  auto& ecol = mr.ecol;
+  auto& ecol = ws.ecol;
   const int k1 = w.idir1, k2 = w.ndw;
   for (int j = j1; j <= j2; ++j) {
-    const float e0 = mr.esum0[j - 1];
+    const float e0 = ws.esum0[j - 1];
     if (e0 < kSumMin) continue;
     float s = 0.0f;
     for (int k = k1; k <= k2; ++k) s += ecol(j, k);
     const float ratio = s / e0;
     const float top = 1.0f + 0.5f * std::tanh(w.dloc(i, j) / 5.0f);
     if (ratio > top) {
-      for (int k = k1; k <= k2; ++k) ecol(j, k) = top * mr.ecol0(j, k);
+      for (int k = k1; k <= k2; ++k) ecol(j, k) = top * ws.ecol0(j, k);
     } else if (ratio < 0.0f) {
-      for (int k = k1; k <= k2; ++k) ecol(j, k) = mr.ecol0(j, k);
+      for (int k = k1; k <= k2; ++k) ecol(j, k) = ws.ecol0(j, k);
     }
   }
 }
@@ -158,8 +210,8 @@ void ColumnStep::limit_growth(int j1, int j2) {
 // of the segment).  Where the weights do not sum to a positive value (rows
 // of no depth) the row keeps its value.
 void ColumnStep::smooth(int j1, int j2) {
-  auto& ecol = mr.ecol;
-  const auto& e0 = mr.ecol0;
+  auto& ecol = ws.ecol;
+  const auto& e0 = ws.ecol0;
   const int k1 = w.idir1, k2 = w.ndw;
   auto d = [&](int j) { return w.dloc(i, j); };
   for (int j = j1; j <= j2; ++j) {
@@ -191,53 +243,53 @@ void ColumnStep::smooth(int j1, int j2) {
   }
 }
 
+// Threads for the bins of a column: one bin per thread when there are at
+// least half as many bins as threads; else the bins in turn on the calling
+// thread, whose team shares the rows of each (SGMA, VELOC, SETAB).
+int bin_team(const WaveMarch& mr, int nf) {
+  if (omp_in_parallel()) return 1;
+  const int team = std::min(omp_get_max_threads(), static_cast<int>(mr.work.size()));
+  return 2 * nf >= team ? std::min(team, nf) : 1;
+}
+
 }  // namespace
 
 void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim) {
   auto& w = m.waveglobal;
-  auto& kin = mr.kin;
-  auto& ecol = mr.ecol;
   const int njc = w.njc, k1 = w.idir1, k2 = w.ndw;
-  ColumnStep step{m, w, mr, copy, i, lim, {k1, k2, w.dxcell, std::max(1, w.iproc)}, column_limits(w.dxcell)};
-  std::fill(mr.erow.begin(), mr.erow.end(), 0.0f);
   const int nf = std::max(1, w.nfw);
+  // The codes and segments are those of every bin.
+  column_codes(w, i);
+  const int nseg = column_segments(w, mr, i);
+  // Each system is solved on its bin's thread alone (GSR's serial sweep).
+  const ColumnSolveSettings set{k1, k2, w.dxcell, 1};
+  const ColumnLimits limits = column_limits(w.dxcell);
+  const int team = bin_team(mr, nf);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(team) if (team > 1)
   for (int f = 1; f <= nf; ++f) {
-    for (int k = 1; k <= k2; ++k)
-      for (int j = 1; j <= njc; ++j) ecol(j, k) = 0.0f, kin.sigc(j, k) = -1.0f, kin.sigp(j, k) = -1.0f;
-    column_codes(w, i);
-
-    // Segments: from a row of positive code to the next row whose positive
-    // code is neither 1 nor 8; rows of code 0 or less in between are carried.
-    int jcur = 1, j1 = 1;
-    bool open = w.kcell(i, 1) > 0;
-    for (;;) {
-      int j = jcur + 1;
-      while (j <= njc && w.kcell(i, j) <= 0) ++j;
-      if (j > njc) break;
-      jcur = j;
-      if (!open) {
-        j1 = j;
-        open = true;
-        continue;
-      }
-      const int code = w.kcell(i, j);
-      if (code == 1 || code == 8) continue;
-      if (!step.segment(f, j1, j)) break;
-      if (j >= njc) break;
-      open = false;
-    }
-
-    // Action back to energy; rows and bins never solved hold none.
-    for (int k = k1; k <= k2; ++k)
-      for (int j = 1; j <= njc; ++j) {
-        const float s = kin.sigc(j, k);
-        const float e = std::max(0.0f, s < 0.0f ? 0.0f : ecol(j, k) * s);
-        ecol(j, k) = e;
-        mr.ee(j, f, k) = e;
-      }
-    for (int j = 1; j <= njc; ++j)
-      for (int k = k1; k <= k2; ++k) mr.erow[j - 1] += ecol(j, k);
+    ColumnWork& ws = mr.work[static_cast<std::size_t>(omp_get_thread_num())];
+    ws.sys.held = &mr.held[static_cast<std::size_t>(f - 1)];
+    ColumnStep step{m, w, mr, ws, copy, i, lim, set, limits};
+    step.bin(f, nseg);
+    ws.sys.held = nullptr;
   }
+  // The solvers' failure lines in bin order; the row totals summed over the
+  // bins and directions in that order.
+  for (int f = 1; f <= nf; ++f) {
+    for (const std::string& line : mr.held[static_cast<std::size_t>(f - 1)]) console_line(line);
+    mr.held[static_cast<std::size_t>(f - 1)].clear();
+  }
+  std::fill(mr.erow.begin(), mr.erow.end(), 0.0f);
+  for (int f = 1; f <= nf; ++f)
+    for (int k = k1; k <= k2; ++k)
+      for (int j = 1; j <= njc; ++j) mr.erow[j - 1] += mr.ee(j, f, k);
+  if (mr.timing)
+    for (ColumnWork& ws : mr.work) {
+      mr.t_kin += ws.t_kin, mr.t_setab += ws.t_setab, mr.t_solve += ws.t_solve;
+      mr.sweeps += ws.sweeps, mr.updates += ws.updates;
+      ws.t_kin = ws.t_setab = ws.t_solve = 0.0;
+      ws.sweeps = ws.updates = 0;
+    }
 }
 
 }  // namespace zeb

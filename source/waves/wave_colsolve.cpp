@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "core/console.h"
 #include "core/fortran_format.h"
@@ -122,23 +123,58 @@ std::string trimmed(std::string t) {
   return t;
 }
 
+// One sweep over the equations lo..hi in increasing order.  Returns the
+// largest relative change of the sweep (minus infinity when no equation is
+// relaxed); wrong is raised when a relaxed equation's slot 1 names another
+// variable.
+template <class V>
+float sweep(V& x, const float* amat, const int* jcol, const float* bvec, int lo, int hi, int neq, float thr,
+            bool& wrong) {
+  float mine = -std::numeric_limits<float>::infinity();
+  for (int i = lo; i <= hi; ++i) {
+    const float* a = amat + 5 * (i - 1);
+    const int* jc = jcol + 5 * (i - 1);
+    float xold, xnew;
+    if (!relax(x, a, jc, bvec[i - 1], i, neq, xold, xnew)) continue;
+    if (jc[0] != i) wrong = true;
+    const float r = change(xold, xnew, thr);
+    if (r > mine) mine = r;
+  }
+  return mine;
+}
+
 // Sweeps of GSR until err <= tol, the limit or a wrong slot 1.  Every thread
 // of the team runs its own copy of the loop control on the same data (the
 // merged maximum, the shared flag), so the team needs one barrier per sweep.
 // Returns the sweeps made; err and type1 as they stand after the last one.
-// A system of no more equations than the smallest loop worth a team runs on
-// the calling thread alone (the serial sweep).
+// A system of no more equations than the smallest loop worth a team, or a
+// team of one, runs on the calling thread alone: the serial sweep, with
+// plain loads and stores.
 int gsr_sweeps(ColumnSystem& cs, int neq, int nthreads, float thr, float tol, int limit, float& err, bool& type1) {
   const int team_wanted = std::clamp(nthreads, 1, cs.teammax);
   const bool parallel = team_wanted > 1 && neq > kParallelMinItems;
-  std::atomic<int> wrong_slot{0};
-  int sweeps = 0;
-  float last = 100.0f;
   const float* amat = cs.amat.data();
   const int* jcol = cs.jcol.data();
   const float* bvec = cs.bvec.data();
+  if (!parallel) {
+    Values<false> x{cs.xsol.data()};
+    int count = 0;
+    float e = 100.0f;
+    bool wrong = false;
+    while (e > tol && count < limit) {
+      ++count;
+      e = std::max(0.0f, sweep(x, amat, jcol, bvec, 1, neq, neq, thr, wrong));
+      if (wrong) break;
+    }
+    err = e;
+    type1 = wrong;
+    return count;
+  }
+  std::atomic<int> wrong_slot{0};
+  int sweeps = 0;
+  float last = 100.0f;
   float* partial = cs.gsrmax.data();
-#pragma omp parallel num_threads(team_wanted) if (parallel)
+#pragma omp parallel num_threads(team_wanted)
   {
     const int team = omp_get_num_threads(), t = omp_get_thread_num();
     const int share = neq / team, extra = neq % team;
@@ -149,17 +185,8 @@ int gsr_sweeps(ColumnSystem& cs, int neq, int nthreads, float thr, float tol, in
     float e = 100.0f;
     while (e > tol && count < limit) {
       ++count;
-      float mine = -std::numeric_limits<float>::infinity();
       bool wrong = false;
-      for (int i = lo; i <= hi; ++i) {
-        const float* a = amat + 5 * (i - 1);
-        const int* jc = jcol + 5 * (i - 1);
-        float xold, xnew;
-        if (!relax(x, a, jc, bvec[i - 1], i, neq, xold, xnew)) continue;
-        if (jc[0] != i) wrong = true;
-        const float r = change(xold, xnew, thr);
-        if (r > mine) mine = r;
-      }
+      const float mine = sweep(x, amat, jcol, bvec, lo, hi, neq, thr, wrong);
       if (wrong) wrong_slot.store(1, std::memory_order_relaxed);
       // Two sweeps' slots: a thread writes the next sweep's maximum while
       // slower ones may still read this one's.
@@ -189,12 +216,12 @@ void gsr(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s
     const bool talk = copy == WaveCopy::standalone;
     if (type1) {
       ierr = 1;
-      if (talk) column_fail_line("GSR TYPE 1:", ic);
+      if (talk) column_fail_line(cs, "GSR TYPE 1:", ic);
       return;
     }
     if (count >= lim.maxsweep) {
       ierr = 2;
-      if (talk) column_fail_line("GSR TYPE 2:", ic, count, err);
+      if (talk) column_fail_line(cs, "GSR TYPE 2:", ic, count, err);
       return;
     }
   }
@@ -219,7 +246,7 @@ void gsm(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s
         const int* jc = &cs.jcol(1, i);
         if (std::fabs(a[0]) >= kDiagMin && jc[0] != i) {
           ierr = 1;
-          column_fail_line("GSM TYPE 1:", ic);
+          column_fail_line(cs, "GSM TYPE 1:", ic);
           return;
         }
         float xold, xnew;
@@ -229,7 +256,7 @@ void gsm(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s
       }
       if (count > lim.maxsweep) {
         ierr = 2;
-        column_fail_line("GSM TYPE 2:", ic, count, static_cast<float>(err));
+        column_fail_line(cs, "GSM TYPE 2:", ic, count, static_cast<float>(err));
         return;
       }
       if (!(err > tol)) break;
@@ -268,10 +295,19 @@ ColumnLimits column_limits(float dxcell) {
   return {1e-3f, 1000, 500};
 }
 
-void column_fail_line(const char* text, int ic) { console_line(trimmed(text + list_directed(ic))); }
+namespace {
+void fail_line(ColumnSystem& cs, std::string line) {
+  if (cs.held != nullptr)
+    cs.held->push_back(std::move(line));
+  else
+    console_line(line);
+}
+}  // namespace
 
-void column_fail_line(const char* text, int ic, int count, float err) {
-  console_line(trimmed(text + list_directed(ic) + list_directed(count) + list_directed(err)));
+void column_fail_line(ColumnSystem& cs, const char* text, int ic) { fail_line(cs, trimmed(text + list_directed(ic))); }
+
+void column_fail_line(ColumnSystem& cs, const char* text, int ic, int count, float err) {
+  fail_line(cs, trimmed(text + list_directed(ic) + list_directed(count) + list_directed(err)));
 }
 
 void column_solve(ColumnMethod method, WaveCopy copy, const ColumnLimits& lim, ColumnSystem& cs,

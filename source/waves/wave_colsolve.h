@@ -39,6 +39,7 @@
 // from run to run and with the thread count.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/array.h"
@@ -71,6 +72,10 @@ struct ColumnSystem {
   std::vector<float> gsrmax;
   int teammax = 1;
   int nsweep = 0;  // sweeps (ADI: iterations) made by the last solve
+  // When set, the failure lines of the solves go to this list instead of
+  // the screen: a caller that solves several systems at once prints them
+  // afterwards in a fixed order.
+  std::vector<std::string>* held = nullptr;
 };
 
 // Sizes the system for nrows rows of nbins bins (neqmax = nrows nbins).  A
@@ -82,7 +87,7 @@ struct ColumnSolveSettings {
   int idir1 = 1;         // first direction bin
   int ndw = 0;           // last direction bin
   float dxcell = 0.0f;   // grid spacing of the depth-file header [m]
-  int nthreads = 1;      // threads of the wave model (GSR only)
+  int nthreads = 1;      // threads of the solve (GSR only; the march solves each system on one thread)
 };
 
 // Tolerance and limits chosen from the grid spacing.
@@ -119,8 +124,9 @@ void ADI(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, 
 void ADI_INLINE(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je,
                 int neq, int& ierr);
 
-// The failure line of a solver: the text, then the numbers, blank-separated.
-void column_fail_line(const char* text, int ic);
-void column_fail_line(const char* text, int ic, int count, float err);
+// The failure line of a solver: the text, then the numbers, blank-separated;
+// on the screen, or kept in the system's held list.
+void column_fail_line(ColumnSystem& cs, const char* text, int ic);
+void column_fail_line(ColumnSystem& cs, const char* text, int ic, int count, float err);
 
 }  // namespace zeb

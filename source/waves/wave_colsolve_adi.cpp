@@ -117,7 +117,7 @@ void column_solve_adi(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSol
     }
     if (!converged) {
       ierr = 2;
-      column_fail_line("ADI TYPE 2", ic, iter, err);
+      column_fail_line(cs, "ADI TYPE 2", ic, iter, err);
       return;
     }
   }

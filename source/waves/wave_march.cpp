@@ -1,34 +1,60 @@
 // The march state's storage, the diffraction column limit of a pass and the
 // boundary column of the march.
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "core/model.h"
 #include "waves/wave_march.h"
 
 namespace zeb {
 
+void ColumnWork::allocate(Model& m, int rows) {
+  column_system_allocate(m, sys, rows, GLOBAL_INLINE::kMaxDir);
+  kin.allocate(rows);
+  ecol.allocate(rows, GLOBAL_INLINE::kMaxDir);
+  ecol0.allocate(rows, GLOBAL_INLINE::kMaxDir);
+  esum0.assign(static_cast<std::size_t>(rows), 0.0f);
+  cgin.allocate(rows + 1, GLOBAL_INLINE::kMaxDir);
+}
+
 void wave_march_allocate(Model& m, WaveMarch& mr) {
   const auto& w = m.waveglobal;
   constexpr int nf = GLOBAL_INLINE::kMaxFreq, nb = GLOBAL_INLINE::kMaxDir;
   const int rows = std::max(w.niw, w.njw);
   if (rows > mr.nrows) {
-    column_system_allocate(m, mr.sys, rows, nb);
+    // The first work set checks the size (and stops the run on a grid too
+    // large); the others are sized each by its own thread, whose memory
+    // they then are.
+    const int sets = std::max({1, omp_get_num_procs(), omp_get_max_threads()});
+    mr.work.assign(static_cast<std::size_t>(sets), ColumnWork{});
+    mr.work[0].allocate(m, rows);
+    std::vector<int> done(static_cast<std::size_t>(sets), 0);
+    done[0] = 1;
+#pragma omp parallel num_threads(sets)
+    {
+      const auto t = static_cast<std::size_t>(omp_get_thread_num());
+      if (t < done.size() && done[t] == 0) mr.work[t].allocate(m, rows), done[t] = 1;
+    }
+    for (std::size_t t = 0; t < done.size(); ++t)
+      if (done[t] == 0) mr.work[t].allocate(m, rows);
     mr.nrows = rows;
     mr.ee.allocate(rows, nf, nb);
     mr.ee2.allocate(rows, nf, nb);
     mr.ecol.allocate(rows, nb);
-    mr.ecol0.allocate(rows, nb);
     mr.efr.allocate(rows, nf);
     for (std::vector<float>* v : {&mr.erow, &mr.erow2, &mr.hrow, &mr.dirrow, &mr.fprow, &mr.pkdir, &mr.qprow,
-                                  &mr.hsm1, &mr.hsm2, &mr.esum0, &mr.ufac})
+                                  &mr.hsm1, &mr.hsm2, &mr.ufac})
       v->assign(static_cast<std::size_t>(rows), 0.0f);
     mr.kpeak.assign(static_cast<std::size_t>(rows), 0);
     mr.kswell.assign(static_cast<std::size_t>(rows), 0);
     mr.bref1.assign(static_cast<std::size_t>(rows), 0);
+    mr.seg.assign(static_cast<std::size_t>(2 * rows), 0);
+    mr.held.assign(static_cast<std::size_t>(nf), {});
     mr.kin.allocate(rows);
-    mr.cgin.allocate(rows + 1, nb);
     mr.wkcel.allocate(rows + 1, rows + 1);
   }
   // Spectra of the selected and nest cells: the forward march's direction
@@ -104,6 +130,7 @@ void INITL(GLOBAL_INLINE& w, WaveMarch& mr) {
     mr.dirrow[j - 1] = w.thpk;
   }
   mr.istmet = 0;
+  mr.kin.forget();
 }
 
 }  // namespace zeb

@@ -15,8 +15,23 @@
 // kept by the wave model's storage (GLOBAL_INLINE::march); nothing is
 // allocated per column, per spectrum or per pass.  Results go to the result
 // planes of GLOBAL_INLINE (hwp, tpw, dirw, ibrw and the pass stores).
+//
+// The frequency bins of a column are independent once the previous column
+// is known: CALC shares them among the threads, each bin solved whole by
+// one thread in that thread's work set (ColumnWork), and everything summed
+// over the bins is summed after them in bin order; the solvers' systems are
+// solved on their bin's thread alone.  So the column's bits do not depend on
+// the team or on which thread solves which bin.  What a bin's routines
+// write beyond the bin's own entries (ee(., f, .), the kept kinematics of
+// f, the work set) must not depend on the order of the bins either: a value
+// per cell that the serial order leaves from its last bin is written only
+// when ColumnWork::last_bin is set (the bins' other writes to it are
+// dropped); a value carried from row to row is derived from the row, not
+// from the call before; a value carried from bin to bin is found before the
+// bins (or from the bin number).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/array.h"
@@ -28,13 +43,33 @@ namespace zeb {
 
 struct Model;
 
+// What one thread needs to solve a frequency bin of a column: the bin's
+// kinematics, its column system, its action before and after the solve.
+// Sized once per run, each by the thread that uses it.
+struct ColumnWork {
+  ColumnKinematics kin;  // intrinsic frequencies, corner speeds of the bin
+  ColumnSystem sys;      // the column system and its solvers' work space
+  Array<float, 2> ecol;  // (row, bin): the bin's action (energy in and out of CALC's bin step)
+  Array<float, 2> ecol0; // (row, bin): the action at the start of a solve
+  std::vector<float> esum0;  // per row: its sum
+  Array<float, 2> cgin;  // (corner position, bin): group speed at the entry face of a step of several columns
+  int f = 0;             // the frequency bin being solved
+  bool last_bin = false; // f is the column's last bin: the serial order's last word on per-cell values
+  // Timing of this thread's bins (WaveMarch::timing), added to the march's
+  // totals at the end of each column.
+  double t_kin = 0.0, t_setab = 0.0, t_solve = 0.0;
+  long sweeps = 0, updates = 0;
+
+  void allocate(Model& m, int rows);
+};
+
 struct WaveMarch {
   int nrows = 0;  // rows of either orientation of the grid (largest count)
 
   // March state of the current column.
   Array<float, 3> ee;    // (row, frequency, bin): energy per bin (density dfw dth)
   Array<float, 3> ee2;   // the previous column's; in a multi-column step, the increment per column
-  Array<float, 2> ecol;  // (row, bin): working array of the frequency bin being solved
+  Array<float, 2> ecol;  // (row, bin): working array of the per-cell parameters
   Array<float, 2> efr;   // (row, frequency): energy per frequency of the current column
   std::vector<float> erow, erow2;          // per row (index j-1): total energy, previous column's
   std::vector<float> hrow, dirrow, fprow, pkdir, qprow;  // per row: capped height, mean and peak direction,
@@ -44,12 +79,10 @@ struct WaveMarch {
   std::vector<int> kpeak, kswell;          // per row: peak frequency bin; last swell bin (0: no swell)
   std::vector<int> bref1;                  // per row: first backward-reflection entry of the column (0: none)
 
-  ColumnKinematics kin;  // intrinsic frequencies, wave numbers, corner speeds
-  ColumnSystem sys;      // the column system and its solvers' work space
-
-  // Column step scratch: the action at the start of a solve and its row sums.
-  Array<float, 2> ecol0;
-  std::vector<float> esum0;
+  MarchKinematics kin;           // wave numbers per frequency, the kinematics kept for the next column
+  std::vector<ColumnWork> work;  // one work set per thread that may solve bins
+  std::vector<int> seg;          // the column's segments: first and last row of each, in turn
+  std::vector<std::vector<std::string>> held;  // per frequency bin: the solver's failure lines of the column
 
   // Outputs of the march read by the outputs and the backward pass.
   Array<float, 3> sptout;  // (output cell, frequency, direction plane): |kout| + inest cells
@@ -59,23 +92,24 @@ struct WaveMarch {
   float tmin = 0.0f;    // shortest period of the bins [s]
   float dxstep = 0.0f;  // march distance of the current step [m]
   int istep1 = 0;       // first column of the current step (0: the column solved)
-  Array<float, 2> cgin; // (corner position, bin): group speed at the entry face of a step of several columns
   int ifine = 0;        // 1 once a column holds a dry or breaking cell: single-column steps from then on
   int ibackdone = 0, ibackpass = 0;
   int istmet = 0;       // 1 once a structure has cut the waves of the pass
 
   // Optional timing of the column steps, off by default: seconds spent in
   // the kinematics (SGMA and VELOC with their dispersion solves), in the
-  // coefficients and in the solver, and the solver's sweeps (ADI:
-  // iterations) and equation updates (sweeps times equations).
+  // coefficients and in the solver, summed over the threads, and the
+  // solver's sweeps (ADI: iterations) and equation updates (sweeps times
+  // equations).
   bool timing = false;
   double t_kin = 0.0, t_setab = 0.0, t_solve = 0.0;
   long sweeps = 0, updates = 0;
 };
 
 // Sizes the march state for the grid of the storage (niw, njw), the bins of
-// the storage's limits and the output and reflection lists; called once per
-// run before the first pass (again only when the lists grow).
+// the storage's limits, the output and reflection lists and a work set for
+// every thread the platform offers; called once per run before the first
+// pass (again only when the lists grow).
 void wave_march_allocate(Model& m, WaveMarch& mr);
 
 // The last column before the first column (from 2 on) that holds a shallow
@@ -91,9 +125,14 @@ inline float CKR_INLINE(const GLOBAL_INLINE& w, int i, int j) { return CKR(w, i,
 inline float AKR_INLINE(const GLOBAL_INLINE& w, int i, int j) { return AKR(w, i, j); }
 
 // Coefficients of the column system of rows js..je of column i for
-// frequency bin f (frequency fr, width dfr); neq is returned.
-void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je, int& neq, float fr, float dfr, int f,
-           int lim);
+// frequency bin f (frequency fr, width dfr), in the work set ws of the
+// thread solving the bin (its kinematics, action and system); neq is
+// returned.  Its loop over the rows shares them among the team of the
+// calling thread when it is not already one thread of a team.  What it
+// writes beyond ws follows the rules at the top of this file (a per-cell
+// value of the last bin only under ws.last_bin).
+void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, ColumnWork& ws, WaveCopy copy, int i, int js, int je, int& neq, float fr,
+           float dfr, int f, int lim);
 
 // One column step: ee of the column solved last becomes column i.
 void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim);
@@ -117,9 +156,9 @@ void dissipation(Model& m, WaveMarch& mr, WaveCopy copy, int j);
 void backward_pass(Model& m, WaveMarch& mr, WaveCopy copy, int lim);
 
 // The inline copy's twins: the same code with the inline copy's differences.
-inline void SETAB_INLINE(GLOBAL_INLINE& w, WaveMarch& mr, int i, int js, int je, int& neq, float fr, float dfr, int f,
-                         int lim) {
-  SETAB(w, mr, WaveCopy::inline_copy, i, js, je, neq, fr, dfr, f, lim);
+inline void SETAB_INLINE(GLOBAL_INLINE& w, WaveMarch& mr, ColumnWork& ws, int i, int js, int je, int& neq, float fr,
+                         float dfr, int f, int lim) {
+  SETAB(w, mr, ws, WaveCopy::inline_copy, i, js, je, neq, fr, dfr, f, lim);
 }
 inline void CALC_INLINE(Model& m, WaveMarch& mr, int i, int lim) { CALC(m, mr, WaveCopy::inline_copy, i, lim); }
 inline void INITL_INLINE(GLOBAL_INLINE& w, WaveMarch& mr) { INITL(w, mr); }

@@ -22,6 +22,8 @@
 // dsigma/dh = g k^2 / (2 sigma cosh^2 kh), the gradients from the corner
 // differences of the cell (the x differences span one column and are
 // divided by the step length).
+#include <omp.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -100,10 +102,10 @@ float AKR(const GLOBAL_INLINE& w, int i, int j) {
   return p < 0 ? 0.0f : w.arff[p];
 }
 
-void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je, int& neq, float fr, float /*dfr*/,
-           int /*f*/, int /*lim*/) {
-  ColumnSystem& sys = mr.sys;
-  const ColumnKinematics& kin = mr.kin;
+void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, ColumnWork& ws, WaveCopy copy, int i, int js, int je, int& neq, float fr,
+           float /*dfr*/, int /*f*/, int /*lim*/) {
+  ColumnSystem& sys = ws.sys;
+  const ColumnKinematics& kin = ws.kin;
   const int k1 = w.idir1, k2 = w.ndw, nk = k2 - k1 + 1;
   neq = nk * (je - js + 1);
   for (int n = 1; n <= neq; ++n) {
@@ -152,14 +154,15 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
       const float d = std::max(kMinDepth, w.dcorn(ia, jc)), u = w.ucorn(ia, jc), v = w.vcorn(ia, jc);
       for (int k = k1; k <= k2; ++k) {
         WCCG(w.thb[k - 1], d, u, v, om, cw, cg, sg, wk);
-        mr.cgin(t, k) = cg;
+        ws.cgin(t, k) = cg;
       }
     }
   }
 
   // Each row writes only its own equations: rows are shared among the
-  // threads whole, so the system does not depend on the team.
-#pragma omp parallel for schedule(static) if (je - js >= 32)
+  // threads whole, so the system does not depend on the team; a thread
+  // that is one of a team (solving one bin of several) keeps them all.
+#pragma omp parallel for schedule(static) if (je - js >= 32 && !omp_in_parallel())
   for (int j = js; j <= je; ++j) {
     const int r = j - js + 1, nb = (r - 1) * nk;
     const int code = w.kcell(i, j);
@@ -205,7 +208,7 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
     for (int k = k1; k <= k2; ++k) {
       const int n = nb + k - k1 + 1;
       // Group speeds through the four faces from the corner speeds.
-      const float cgW = ia < i ? (mr.cgin(r, k) + mr.cgin(r + 1, k)) / 2.0f
+      const float cgW = ia < i ? (ws.cgin(r, k) + ws.cgin(r + 1, k)) / 2.0f
                                : (kin.cgn(r, 1, k) + kin.cgn(r + 1, 1, k)) / 2.0f;
       const float cgE = (kin.cgn(r, 2, k) + kin.cgn(r + 1, 2, k)) / 2.0f;
       const float cgS = (kin.cgn(r, 1, k) + kin.cgn(r, 2, k)) / 2.0f;
@@ -238,7 +241,7 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
       const float aN = std::min(cyN, 0.0f);
       const float aKm = -std::max(ct[0], 0.0f);
       const float aKp = std::min(ct[1], 0.0f);
-      const float src = no_inflow ? 0.0f : cxW * mr.ecol(j, k);
+      const float src = no_inflow ? 0.0f : cxW * ws.ecol(j, k);
 
       sys.amat(1, n) = aP, sys.jcol(1, n) = n;
       sys.amat(2, n) = aS, sys.jcol(2, n) = n - nk;

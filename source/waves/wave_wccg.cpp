@@ -10,18 +10,23 @@ void WCCG(float th, float dw, float uc, float vc, float om, float& cw, float& cg
   // The start value divides by the depth: below 1 cm (or a depth that is no
   // number) the kinematics are those of 1 cm, so no caller receives a NaN.
   if (!(dw >= 0.01f)) dw = 0.01f;
-  // Current direction (defined for a zero current by the small offset), the
-  // cosine of its angle to the waves, its speed and its component along them.
-  const float thc = std::atan2(vc, uc + 1.0e-4f);
-  const float cp = std::cos(th - thc);
+  // The current's speed and its component along the waves (none without a
+  // current: the blocking test below reads cg + un as cg).
   const float speed = std::sqrt(uc * uc + vc * vc);
-  const float un = uc * std::cos(th) + vc * std::sin(th);
+  const float un = uc == 0.0f && vc == 0.0f ? 0.0f : uc * std::cos(th) + vc * std::sin(th);
 
   // Explicit still-water estimate.
   const float x = om * std::sqrt(dw / g);
   const float k0h = x * x / std::pow(1.0f - std::exp(-std::pow(x, 2.5f)), 0.4f);
   const float k0 = k0h / dw;
 
+  // A current of 0.01 m/s or more: its direction (defined for a zero
+  // current by the small offset) and the cosine of its angle to the waves.
+  float cp = 0.0f;
+  if (speed >= 0.01f) {
+    const float thc = std::atan2(vc, uc + 1.0e-4f);
+    cp = std::cos(th - thc);
+  }
   bool solved = false;
   if (speed < 0.01f || std::fabs(cp) < 0.5f) {
     wk = k0;

@@ -18,6 +18,8 @@ struct ColumnGrid {
   int ni, nj, nd;
 
   GLOBAL_INLINE& w() { return model->waveglobal; }
+  // The work set of a bin solved on the calling thread.
+  ColumnWork& ws() { return mr.work[0]; }
 
   ColumnGrid(int ni_, int nj_, int nd_, float depth, float dx = 10.0f, float dy = 10.0f, float freq = 0.125f)
       : ni(ni_), nj(nj_), nd(nd_) {
@@ -50,16 +52,7 @@ struct ColumnGrid {
     g.wspd = 0.0f;
     g.akap = 0.0f;
 
-    const int rows = nj + 1;
-    mr.nrows = rows;
-    mr.ee.allocate(rows, GLOBAL_INLINE::kMaxFreq, GLOBAL_INLINE::kMaxDir);
-    mr.ecol.allocate(rows, GLOBAL_INLINE::kMaxDir);
-    mr.ecol0.allocate(rows, GLOBAL_INLINE::kMaxDir);
-    mr.esum0.assign(rows, 0.0f);
-    mr.erow.assign(rows, 0.0f);
-    mr.dirrow.assign(rows, 0.0f);
-    mr.kin.allocate(rows);
-    column_system_allocate(*model, mr.sys, rows, nd);
+    wave_march_allocate(*model, mr);
     mr.dxstep = dx;
   }
 

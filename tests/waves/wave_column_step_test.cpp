@@ -4,6 +4,7 @@
 // sides, the thread count changes nothing, and the segments of a column
 // follow its cell codes.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstring>
@@ -94,25 +95,27 @@ TEST(WaveColumnStep, UniformSeaStaysUniform) {
                           << spread(g.w(), wk);
 }
 
-// GSM gives the same bits at any thread count; GSR at four threads agrees
-// with one thread within the solver's tolerance.
+// GSM and GSR give the same bits at any thread count (one bin: the rows of
+// the kinematics and coefficients shared among the threads, each system
+// solved on the calling thread), and GSR's serial sweep is GSM's.
 TEST(WaveColumnStep, ThreadCount) {
   auto run = [](int isolv, int threads) {
     ColumnGrid g(6, 121, 35, 10.0f);
     g.w().isolv = isolv;
     g.w().iproc = threads;
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(threads);
     incident(g, 61, 8.0f);
     march(g, 1, 5);
+    omp_set_num_threads(before);
     return energies(g);
   };
   const std::vector<float> gsm1 = run(2, 1), gsm4 = run(2, 4);
   ASSERT_EQ(gsm1.size(), gsm4.size());
   EXPECT_EQ(std::memcmp(gsm1.data(), gsm4.data(), gsm1.size() * sizeof(float)), 0) << "GSM differs at 4 threads";
   const std::vector<float> gsr1 = run(0, 1), gsr4 = run(0, 4);
-  float emax = 0.0f;
-  for (float e : gsr1) emax = std::max(emax, e);
   for (std::size_t n = 0; n < gsr1.size(); ++n) {
-    EXPECT_NEAR(gsr4[n], gsr1[n], 1e-2f * emax) << "value " << n;
+    EXPECT_EQ(gsr4[n], gsr1[n]) << "GSR at four threads, value " << n;
     EXPECT_EQ(gsr1[n], gsm1[n]) << "GSR at one thread is GSM, value " << n;
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "../steering/wave_oracles.h"
 #include "waves/wave_global_def.h"
@@ -23,6 +24,7 @@ double rel(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
 struct Frame {
   GLOBAL_INLINE w;
   ColumnKinematics kin;
+  MarchKinematics mk;
   WPlane tpk;
   std::vector<float> dirrow;
 
@@ -48,6 +50,7 @@ struct Frame {
     w.tpk = 8.0f;
     w.dmaxw = 10.0f;
     kin.allocate(5);
+    mk.allocate(5);
     tpk.allocate(6, 5);
     for (int i = 1; i <= 6; ++i)
       for (int j = 1; j <= 5; ++j) tpk(i, j) = 12.0f;
@@ -65,12 +68,12 @@ TEST(WaveKinematics, StillWaterWaveNumbersAndPreviousColumn) {
   Frame fr(0.02f);
   const double om = 2.0 * kPi * 0.1;
   for (int i : {1, 3}) {
-    SGMA(fr.w, fr.kin, i, 2, 4, 1);
+    SGMA(fr.w, fr.kin, fr.mk, i, 2, 4, 1);
     for (int j = 2; j <= 4; ++j)
       for (int k = 1; k <= 3; ++k) {
         const double h = fr.w.dloc(i, j);
         const double kref = dispersion_root(kG, om, h);
-        EXPECT_LT(rel(fr.kin.wkn(j, 1, k), kref), 0.01) << "i " << i << " k " << fr.kin.wkn(j, 1, k) << " root " << kref;
+        EXPECT_LT(rel(fr.mk.wkn(j, 1, k), kref), 0.01) << "i " << i << " k " << fr.mk.wkn(j, 1, k) << " root " << kref;
         const double hp = i == 1 ? h : fr.w.dloc(i - 1, j);
         const double kp = dispersion_root(kG, om, hp);
         const double sp = std::sqrt(kG * kp * std::tanh(kp * hp));
@@ -85,8 +88,8 @@ TEST(WaveKinematics, StillWaterWaveNumbersAndPreviousColumn) {
 TEST(WaveKinematics, FollowingCurrentDopplerShift) {
   Frame fr(0.0f, 0.5f);
   const double om = 2.0 * kPi * 0.1;
-  SGMA(fr.w, fr.kin, 2, 1, 5, 1);
-  const double k = fr.kin.wkn(3, 1, 2), sg = fr.kin.sigc(3, 2);
+  SGMA(fr.w, fr.kin, fr.mk, 2, 1, 5, 1);
+  const double k = fr.mk.wkn(3, 1, 2), sg = fr.kin.sigc(3, 2);
   EXPECT_LT(rel(sg + k * 0.5, om), 1e-4) << "sigma + kU " << sg + k * 0.5 << " omega " << om;
   const double kref = dispersion_root(kG, om, 10.0, 0.5);
   EXPECT_LT(rel(k, kref), 1e-4) << "k " << k << " root " << kref;
@@ -102,7 +105,7 @@ TEST(WaveKinematics, CornerSpeedsRepresentativeWaveAndSlope) {
   const int i = 3, j1 = 2, j2 = 4;
   for (double dir : {0.0, kPi / 2.0}) {
     fr.dirrow.assign(5, static_cast<float>(dir));
-    VELOC(fr.w, fr.kin, fr.rows(), i, j1, j2, 0.1f);
+    VELOC(fr.w, fr.kin, fr.mk, fr.rows(), i, j1, j2, 1);
     for (int m = 1; m <= j2 - j1 + 2; ++m)
       for (int s = 1; s <= 2; ++s) {
         const double h = fr.w.dcorn(i + s - 1, j1 + m - 1);
@@ -143,10 +146,40 @@ TEST(WaveKinematics, FirstColumnReflectionAndCodes) {
     fr.w.ifwdr = c.ifwdr;
     fr.w.dloc(1, 2) = static_cast<float>(own);  // differs from the corner mean
     fr.w.kcell(1, 2) = c.code;
-    VELOC(fr.w, fr.kin, fr.rows(), 1, 2, 2, 0.1f);
+    VELOC(fr.w, fr.kin, fr.mk, fr.rows(), 1, 2, 2, 1);
     const double k = dispersion_root(kG, 2.0 * kPi / c.period, c.depth);
     EXPECT_LT(rel(fr.kin.wlen[0], 2.0 * kPi / k), 0.01) << "period " << c.period << " L " << fr.kin.wlen[0];
     EXPECT_NEAR(fr.kin.dcel[0], c.depth, 1e-5);
     EXPECT_NEAR(fr.kin.dhds[0], c.gradient ? 0.02 : 0.0, 1e-6) << "code " << c.code;
   }
+}
+
+// The next column takes over the intrinsic frequencies of the cells and the
+// speeds at the corner line they share with the column solved before: the
+// bits of a fresh dispersion solve, also on rows whose depth or current
+// changed in between.
+TEST(WaveKinematics, TheNextColumnTakesOverTheSameBits) {
+  Frame fr(0.02f, 0.4f);
+  for (int i = 1; i <= 6; ++i)
+    for (int j = 1; j <= 5; ++j) fr.w.vcur(i, j) = 0.1f * static_cast<float>(j);
+  SGMA(fr.w, fr.kin, fr.mk, 2, 1, 5, 1);
+  VELOC(fr.w, fr.kin, fr.mk, fr.rows(), 2, 1, 5, 1);
+  fr.w.dloc(2, 3) += 0.5f;   // the cell of row 3 shared by columns 2 and 3
+  fr.w.ucorn(3, 4) += 0.2f;  // a corner of the line they share
+  auto column3 = [&] {
+    SGMA(fr.w, fr.kin, fr.mk, 3, 1, 5, 1);
+    VELOC(fr.w, fr.kin, fr.mk, fr.rows(), 3, 1, 5, 1);
+    std::vector<float> v;
+    for (int k = 1; k <= 3; ++k) {
+      for (int j = 1; j <= 5; ++j) v.push_back(fr.kin.sigp(j, k));
+      for (int m = 1; m <= 6; ++m) v.push_back(fr.kin.ccn(m, 1, k)), v.push_back(fr.kin.cgn(m, 1, k));
+    }
+    return v;
+  };
+  const std::vector<float> kept = column3();
+  fr.mk.forget();
+  const std::vector<float> fresh = column3();
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (std::size_t n = 0; n < kept.size(); ++n)
+    EXPECT_EQ(kept[n], fresh[n]) << "value " << n << ": taken over " << kept[n] << ", solved " << fresh[n];
 }

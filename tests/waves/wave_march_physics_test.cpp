@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "steering/wave_oracles.h"
 #include "waves/wave_case_fixture.h"
@@ -214,42 +215,47 @@ TEST_F(MarchPhysics, ProgressLines) {
   EXPECT_EQ(screen.find("Average wave height"), std::string::npos);
 }
 
-// The parallel relaxation at 1 and 4 threads agrees within the solver's
-// tolerance; the serial one gives the same bits whatever the thread count,
-// the rows of the kinematics and coefficients shared among 1 or 4 threads.
+// The bits of a march do not depend on the thread count (the option iproc
+// and the team following it, as a run sets them): the frequency bins of a
+// column are shared among the threads, each solved whole by one thread, or,
+// with fewer bins than half the team, the rows of each bin are; either way
+// with the serial relaxation and the parallel one, each system solved on its
+// bin's thread (a column of 121 rows is a system large enough for a team).
+// Heights, periods, directions and the screen agree.
 TEST_F(MarchPhysics, ThreadCountDoesNotChangeTheResult) {
-  for (int isolv : {0, 2}) {
-    WaveFixture f;
-    f.ni = 80;
-    f.nj = 41;
-    f.depth = plane_beach(12.0f, 0.1f, 10.0f);
-    f.freqs = {0.1f, 0.12f, 0.14f};
-    f.dir = 20.0f;
-    f.isolv = isolv;
-    WPlane h[2];
-    for (int t = 0; t < 2; ++t) {
-      f.iproc = t == 0 ? 1 : 4;
-      // The kinematics and the coefficients share their rows among the
-      // team of the calling thread: the same team size as the solver here.
-      const int team = omp_get_max_threads();
-      omp_set_num_threads(f.iproc);
-      march(f);
-      omp_set_num_threads(team);
-      h[t] = w().hwp;
-    }
-    double worst = 0.0;
-    int bits = 0;
-    for (int j = 1; j <= 41; ++j)
-      for (int i = 1; i <= 80; ++i) {
-        bits += h[0](i, j) != h[1](i, j);
-        if (h[0](i, j) > 1e-3f) worst = std::max(worst, std::fabs(double(h[1](i, j)) / h[0](i, j) - 1.0));
+  const std::vector<float> several = {0.07f, 0.08f, 0.1f, 0.12f, 0.14f, 0.17f}, one = {0.1f};
+  for (int isolv : {0, 2})
+    for (const auto* freqs : {&several, &one}) {
+      WaveFixture f;
+      f.ni = 60;
+      f.nj = 121;
+      f.depth = plane_beach(12.0f, 0.1f, 10.0f);
+      f.freqs = *freqs;
+      f.dir = 20.0f;
+      f.isolv = isolv;
+      WPlane ref[3];
+      std::string screen0;
+      for (int team : {1, 4, 8}) {
+        f.iproc = team;
+        const int before = omp_get_max_threads();
+        omp_set_num_threads(team);
+        const std::string screen = march(f);
+        omp_set_num_threads(before);
+        const WPlane* got[3] = {&w().hwp, &w().tpw, &w().dirw};
+        if (team == 1) {
+          for (int p = 0; p < 3; ++p) ref[p] = *got[p];
+          screen0 = screen;
+          continue;
+        }
+        int cells = 0;
+        for (int p = 0; p < 3; ++p)
+          for (int j = 1; j <= f.nj; ++j)
+            for (int i = 1; i <= f.ni; ++i) cells += (*got[p])(i, j) != ref[p](i, j);
+        EXPECT_EQ(cells, 0) << "isolv " << isolv << ", " << freqs->size() << " bins, " << team
+                            << " threads: values that differ from one thread's";
+        EXPECT_EQ(screen, screen0) << "isolv " << isolv << ", " << team << " threads";
       }
-    if (isolv == 2) {
-      EXPECT_EQ(bits, 0) << "serial relaxation: cells that differ";
-    } else {
-      EXPECT_LT(worst, 2e-3) << "largest relative difference at 4 threads " << worst;
     }
-  }
 }
 
 }  // namespace

@@ -32,23 +32,23 @@ struct Eq {
 // column step does) and returns every equation.
 std::vector<Eq> assemble(ColumnGrid& g, int i, int js, int je) {
   GLOBAL_INLINE& w = g.w();
-  SGMA(w, g.mr.kin, i, js, je, 1);
+  SGMA(w, g.ws().kin, g.mr.kin, i, js, je, 1);
   const MarchRowState rows{&w.tpw, &g.mr.dirrow};
-  VELOC(w, g.mr.kin, rows, i, js, je, w.fw[0]);
+  VELOC(w, g.ws().kin, g.mr.kin, rows, i, js, je, 1);
   int neq = 0;
-  SETAB(w, g.mr, WaveCopy::standalone, i, js, je, neq, w.fw[0], w.dfw[0], 1, 1);
+  SETAB(w, g.mr, g.ws(), WaveCopy::standalone, i, js, je, neq, w.fw[0], w.dfw[0], 1, 1);
   std::vector<Eq> eqs(static_cast<std::size_t>(neq));
   for (int n = 1; n <= neq; ++n) {
     Eq& e = eqs[static_cast<std::size_t>(n - 1)];
-    for (int q = 1; q <= 5; ++q) e.a[q - 1] = g.mr.sys.amat(q, n), e.jc[q - 1] = g.mr.sys.jcol(q, n);
-    e.b = g.mr.sys.bvec(n);
+    for (int q = 1; q <= 5; ++q) e.a[q - 1] = g.ws().sys.amat(q, n), e.jc[q - 1] = g.ws().sys.jcol(q, n);
+    e.b = g.ws().sys.bvec(n);
   }
   return eqs;
 }
 
 void fill_ecol(ColumnGrid& g, float v) {
   for (int j = 1; j <= g.nj; ++j)
-    for (int k = 1; k <= g.nd; ++k) g.mr.ecol(j, k) = v;
+    for (int k = 1; k <= g.nd; ++k) g.ws().ecol(j, k) = v;
 }
 
 }  // namespace
@@ -285,13 +285,13 @@ TEST(WaveColumnCoefficients, InfragravityDampsTheTurning) {
     if (c.walls >= 1) w.kcell(2, 2) = 4;
     if (c.walls >= 2) w.kcell(2, 4) = 5;
     // The middle row's coefficients.
-    SGMA(w, g.mr.kin, 2, 2, 4, 1);
+    SGMA(w, g.ws().kin, g.mr.kin, 2, 2, 4, 1);
     const MarchRowState rows{&w.tpw, &g.mr.dirrow};
-    VELOC(w, g.mr.kin, rows, 2, 2, 4, fr);
+    VELOC(w, g.ws().kin, g.mr.kin, rows, 2, 2, 4, 1);
     int neq = 0;
-    SETAB(w, g.mr, c.copy, 2, 2, 4, neq, fr, w.dfw[0], 1, 1);
+    SETAB(w, g.mr, g.ws(), c.copy, 2, 2, 4, neq, fr, w.dfw[0], 1, 1);
     const int n = g.nd + g.bin(0.0f) + 1;  // the bin above the march direction
-    const double measured = g.mr.sys.amat(4, n) / plain[static_cast<std::size_t>(n - 1)].a[3];
+    const double measured = g.ws().sys.amat(4, n) / plain[static_cast<std::size_t>(n - 1)].a[3];
     const double expected = c.damped ? factor : 1.0;
     EXPECT_NEAR(measured, expected, 1e-4) << (c.copy == WaveCopy::standalone ? "stand-alone" : "inline") << " igrav "
                                           << c.igrav << " walls " << c.walls << ": ratio " << measured
