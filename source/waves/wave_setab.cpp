@@ -26,6 +26,7 @@
 #include <array>
 #include <cmath>
 
+#include "waves/wave_breaking.h"
 #include "waves/wave_march.h"
 #include "waves/wave_wccg.h"
 
@@ -101,7 +102,7 @@ float AKR(const GLOBAL_INLINE& w, int i, int j) {
 }
 
 void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je, int& neq, float fr, float /*dfr*/,
-           int /*f*/, int /*lim*/) {
+           int f, int /*lim*/) {
   ColumnSystem& sys = mr.sys;
   const ColumnKinematics& kin = mr.kin;
   const int k1 = w.idir1, k2 = w.ndw, nk = k2 - k1 + 1;
@@ -184,6 +185,13 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
     const float vS = (w.vcorn(i, j) + w.vcorn(i + 1, j)) / 2.0f;
     const float vN = (w.vcorn(i, j + 1) + w.vcorn(i + 1, j + 1)) / 2.0f;
 
+    // Depth-limited breaking of the row's cell (the inline copy records the
+    // cell's breaking from the column's last frequency bin, as the bins
+    // solved in order would leave it).
+    CellBreaking cell;
+    const float brk = wave_breaking_rate({w, mr, kin}, copy, code, i, r, j, uc, vc, fr, cell);
+    if (cell.write && f >= w.nfw) w.ibrw(i, j) = cell.ibrw, w.dissw(i, j) = cell.dissw;
+
     float ftheta = 1.0f / dth;
     if (damp_turning)
       ftheta *= std::tanh(5.0f * fr * height * height) * std::tanh(std::sqrt(g * height) / (w.wspd + 0.01f));
@@ -232,7 +240,7 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
       // losses and gains of the sources join here), then through the north
       // and south faces and the bin edges (diffraction and angular
       // diffusion join after them).
-      float aP = cxE;
+      float aP = cxE + std::max(brk, 0.0f);  // a rate that would add energy counts as none
       aP = aP + std::max(cyN, 0.0f) - std::min(cyS, 0.0f) + std::max(ct[1], 0.0f) - std::min(ct[0], 0.0f);
       const float aS = -std::max(cyS, 0.0f);
       const float aN = std::min(cyN, 0.0f);
