@@ -58,6 +58,7 @@ struct ColumnGrid {
     mr.esum0.assign(rows, 0.0f);
     mr.erow.assign(rows, 0.0f);
     mr.dirrow.assign(rows, 0.0f);
+    mr.pkdir.assign(rows, 0.0f);
     mr.kin.allocate(rows);
     column_system_allocate(*model, mr.sys, rows, nd);
     mr.dxstep = dx;

@@ -157,6 +157,31 @@ TEST_F(SourcesPhysics, FetchLimitedGrowth) {
   }
 }
 
+// A wind field that blows the same everywhere grows the same sea as the
+// record's wind, to the last bit: each row takes the field's wind, and the
+// wind each column's system meets is that of the last row solved before.
+TEST_F(SourcesPhysics, UniformWindFieldGrowsTheRecordsSea) {
+  WaveFixture f;
+  f.ndir = 17;
+  f.dx = 250.0f;
+  f.ni = 43;
+  f.depth = flat_bottom(100.0f);
+  f.freqs.clear();
+  for (int n = 0; n < 28; ++n) f.freqs.push_back(0.06f + 0.02f * static_cast<float>(n));
+  f.hs = 0.0f;
+  f.wspd = 10.0f;
+  march(f);
+  const WPlane record = w().hwp;
+  wave_fixture_build(m(), f);
+  auto& w = this->w();
+  w.lwindf = 1;
+  w.uwnd.fill(f.wspd);
+  w.vwnd.fill(0.0f);
+  wave_fixture_march(m());
+  EXPECT_GT(record(f.ni, mid()), 0.5f) << "the sea grown over 10 km";
+  for (int i = 2; i <= f.ni; ++i) ASSERT_EQ(w.hwp(i, mid()), record(i, mid())) << "column " << i;
+}
+
 // A breakwater across the march (column 10, rows 1 to 20) in water 10 m
 // deep, waves of T = 6 s at normal incidence (bins of 10 degrees).  Beside its end the incoming
 // waves are spread over the bins turned towards the shadow, which carry
