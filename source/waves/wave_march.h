@@ -63,6 +63,10 @@ struct WaveMarch {
   Array<float, 2> cgin; // (corner position, bin): group speed at the entry face of a step of several columns
   int ifine = 0;        // 1 once a column holds a dry or breaking cell: single-column steps from then on
   int ibackdone = 0, ibackpass = 0;
+  // The segments of rows of the column being stepped (column segcol; every
+  // frequency bin has the same), in the order they are solved.
+  std::vector<int> segj1, segj2;
+  int nseg = 0, segcol = 0;
   int istmet = 0;       // 1 once a structure has cut the waves of the pass
 
   // Optional timing of the column steps, off by default: seconds spent in

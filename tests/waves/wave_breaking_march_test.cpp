@@ -70,7 +70,9 @@ TEST_F(BreakingMarch, PlaneBeachSurfZone) {
       bool near = false;
       for (int c = i; c <= std::min(i + 1, w.nic); ++c)
         for (int r = std::max(1, j - 1); r <= std::min(w.njc, j + 1); ++r) near = near || !wet(c, r);
-      if (near) EXPECT_EQ(w.ibrw(i, j), 1) << "cell (" << i << ", " << j << ") beside dry land";
+      if (near) {
+        EXPECT_EQ(w.ibrw(i, j), 1) << "cell (" << i << ", " << j << ") beside dry land";
+      }
     }
 
   // Before the cap is reached (1.4 m and deeper) the rate alone takes
