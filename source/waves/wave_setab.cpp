@@ -8,7 +8,9 @@
 // the cell's west face comes from the previous column (the right-hand side);
 // the fluxes through the south and north faces couple the same bin of the
 // neighbouring rows, the turning at the bin edges the neighbouring bins of
-// the row.  Outflow goes to the diagonal.  The first and the last row of the
+// the row.  Outflow goes to the diagonal, with the sources of the cell
+// (wave_sources.h), among them the depth-limited breaking rate of the row's
+// cell (wave_breaking.h).  The first and the last row of the
 // segment close the system by their cell code: open (2), absorbing (3), no
 // inflow at all (9), or a wall (4, 6 at the south end; 5, 7 at the north
 // end) that reflects the outgoing bins into their mirror bins about the
