@@ -26,6 +26,7 @@
 #include <array>
 #include <cmath>
 
+#include "waves/wave_breaking.h"
 #include "waves/wave_march.h"
 #include "waves/wave_sources.h"
 #include "waves/wave_wccg.h"
@@ -196,7 +197,6 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
     const RowSources rs = wave_row_sources(w, sc, i, j, wind, j >= jboost);
     const float dC = 2.0f * kap / (om * dy * dy);  // diffraction across the rows
     const bool inner = j != js && j != je;
-    const float brk = 0.0f;  // depth-limited breaking rate of the cell
 
     // Corner differences of the cell along and across the march, and the
     // currents through its faces.
@@ -213,6 +213,13 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
     const float uE = (w.ucorn(i + 1, j) + w.ucorn(i + 1, j + 1)) / 2.0f;
     const float vS = (w.vcorn(i, j) + w.vcorn(i + 1, j)) / 2.0f;
     const float vN = (w.vcorn(i, j + 1) + w.vcorn(i + 1, j + 1)) / 2.0f;
+
+    // Depth-limited breaking of the row's cell (the inline copy records the
+    // cell's breaking from the column's last frequency bin, as the bins
+    // solved in order would leave it).
+    CellBreaking cell;
+    const float brk = wave_breaking_rate({w, mr, kin}, copy, code, i, r, j, uc, vc, fr, cell);
+    if (cell.write && f >= w.nfw) w.ibrw(i, j) = cell.ibrw, w.dissw(i, j) = cell.dissw;
 
     float ftheta = 1.0f / dth;
     if (damp_turning)
