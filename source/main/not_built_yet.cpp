@@ -49,12 +49,11 @@ void INITIALIZE_TRANSPORT(Model& m) {
   m.exp.g.sedtimer_exp = 0.0f;
 }
 
-// The wave march's processes of a finished column: the march runs without
-// them (no limiters, structures, stresses, set-up, dissipation or backward
+// The wave march's processes of a column: the march runs without them (no
+// block-cell copies, structures, stresses, set-up, dissipation or backward
 // reflection) until they are built.
-void limit_new_column(Model&, WaveMarch&, int, int) {}
+void block_cell_copy(Model&, WaveMarch&, int) {}
 void structure_transmission(Model&, WaveMarch&, int) {}
-void update_row_height_limits(Model&, WaveMarch&, int) {}
 void stresses_setup_runup(Model&, WaveMarch&, WaveCopy, int) {}
 void dissipation(Model&, WaveMarch&, WaveCopy, int) {}
 void backward_pass(Model&, WaveMarch&, WaveCopy, int) {}

@@ -17,6 +17,7 @@
 #include "core/console.h"
 #include "core/model.h"
 #include "waves/wave_march.h"
+#include "waves/wave_sources.h"
 
 namespace zeb {
 
@@ -59,6 +60,36 @@ void column_codes(GLOBAL_INLINE& w, int i) {
       }
 }
 
+// The segments of column i in the order they are solved, into mr: from a
+// row of positive code to the next row whose positive code is neither 1 nor
+// 8; rows of code 0 or less in between are carried.  The first column
+// keeps only its first segment.
+void column_segments(const GLOBAL_INLINE& w, WaveMarch& mr, int i) {
+  const int njc = w.njc;
+  if (static_cast<int>(mr.segj1.size()) < njc) mr.segj1.resize(njc), mr.segj2.resize(njc);
+  mr.nseg = 0;
+  mr.segcol = i;
+  int jcur = 1, j1 = 1;
+  bool open = w.kcell(i, 1) > 0;
+  for (;;) {
+    int j = jcur + 1;
+    while (j <= njc && w.kcell(i, j) <= 0) ++j;
+    if (j > njc) break;
+    jcur = j;
+    if (!open) {
+      j1 = j;
+      open = true;
+      continue;
+    }
+    const int code = w.kcell(i, j);
+    if (code == 1 || code == 8) continue;
+    mr.segj1[mr.nseg] = j1, mr.segj2[mr.nseg] = j;
+    ++mr.nseg;
+    if (i == 1 || j >= njc) break;
+    open = false;
+  }
+}
+
 class Clock {
  public:
   explicit Clock(bool on) : on_(on), t_(on ? omp_get_wtime() : 0.0) {}
@@ -74,36 +105,6 @@ class Clock {
   bool on_;
   double t_;
 };
-
-// The segments of column i, from its codes, as pairs of first and last row
-// in mr.seg; returns their number.  A segment runs from a row of positive
-// code to the next row whose positive code is neither 1 nor 8; rows of code
-// 0 or less in between are carried.  The first column keeps the boundary
-// spectrum beyond its first segment: it has only that one.
-int column_segments(const GLOBAL_INLINE& w, WaveMarch& mr, int i) {
-  const int njc = w.njc;
-  int n = 0;
-  int jcur = 1, j1 = 1;
-  bool open = w.kcell(i, 1) > 0;
-  for (;;) {
-    int j = jcur + 1;
-    while (j <= njc && w.kcell(i, j) <= 0) ++j;
-    if (j > njc) break;
-    jcur = j;
-    if (!open) {
-      j1 = j;
-      open = true;
-      continue;
-    }
-    const int code = w.kcell(i, j);
-    if (code == 1 || code == 8) continue;
-    mr.seg[2 * n] = j1, mr.seg[2 * n + 1] = j;
-    ++n;
-    if (i == 1 || j >= njc) break;
-    open = false;
-  }
-  return n;
-}
 
 struct ColumnStep {
   Model& m;
@@ -133,7 +134,7 @@ void ColumnStep::bin(int f, int nseg) {
   ws.last_bin = f == std::max(1, w.nfw);
   for (int k = 1; k <= k2; ++k)
     for (int j = 1; j <= njc; ++j) ecol(j, k) = 0.0f, kin.sigc(j, k) = -1.0f, kin.sigp(j, k) = -1.0f;
-  for (int s = 0; s < nseg; ++s) segment(f, mr.seg[2 * s], mr.seg[2 * s + 1]);
+  for (int s = 0; s < nseg; ++s) segment(f, mr.segj1[s], mr.segj2[s]);
   for (int k = k1; k <= k2; ++k)
     for (int j = 1; j <= njc; ++j) {
       const float sg = kin.sigc(j, k);
@@ -154,8 +155,9 @@ void ColumnStep::segment(int f, int j1, int j2) {
     clock.lap(ws.t_kin);
     return;
   }
-  // (The directional spreading beside obstacles acts on the incoming action
-  // here, before the start values are taken.)
+  // The directional spreading beside obstacles acts on the incoming action
+  // here, before the start values are taken.
+  if (mr.ibackpass != 1 && w.akap != 0.0f) wave_obstacle_spreading(w, ecol, i, j1, j2);
   for (int j = j1; j <= j2; ++j) {
     float s = 0.0f;
     for (int k = k1; k <= k2; ++k) {
@@ -180,7 +182,9 @@ void ColumnStep::segment(int f, int j1, int j2) {
       ws.updates += static_cast<long>(ws.sys.nsweep) * neq;
     }
   }
-  if (w.wspd >= kWindLimit || ierr > 0) limit_growth(j1, j2);
+  // The wind after the solve: a wind field's at the segment's last row.
+  const float wind = wave_cell_wind(w, copy, i, j2, {w.wspd, w.wdir}).spd;
+  if (wind >= kWindLimit || ierr > 0) limit_growth(j1, j2);
   for (int k = k1; k <= k2; ++k)
     for (int j = j1; j <= j2; ++j) ws.ecol0(j, k) = ecol(j, k);
   smooth(j1, j2);
@@ -260,11 +264,14 @@ void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim) {
   const int nf = std::max(1, w.nfw);
   // The codes and segments are those of every bin.
   column_codes(w, i);
-  const int nseg = column_segments(w, mr, i);
+  column_segments(w, mr, i);
+  const int nseg = mr.nseg;
   // Each system is solved on its bin's thread alone (GSR's serial sweep).
   const ColumnSolveSettings set{k1, k2, w.dxcell, 1};
   const ColumnLimits limits = column_limits(w.dxcell);
-  const int team = bin_team(mr, nf);
+  // With the nonlinear transfer a bin reads the bin below as this column
+  // left it: the bins are then a chain, solved in turn.
+  const int team = w.nonln == 1 ? 1 : bin_team(mr, nf);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(team) if (team > 1)
   for (int f = 1; f <= nf; ++f) {
     ColumnWork& ws = mr.work[static_cast<std::size_t>(omp_get_thread_num())];
@@ -290,6 +297,13 @@ void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim) {
       ws.t_kin = ws.t_setab = ws.t_solve = 0.0;
       ws.sweeps = ws.updates = 0;
     }
+  // A wind field leaves the wind of the last row solved to what follows
+  // (the next column's coefficients, the limits of the finished column).
+  if (w.lwindf > 0 && i >= 2 && mr.nseg > 0) {
+    const RowWind last = wave_cell_wind(w, copy, i, mr.segj2[mr.nseg - 1], {w.wspd, w.wdir});
+    w.wspd = last.spd;
+    w.wdir = last.dir;
+  }
 }
 
 }  // namespace zeb

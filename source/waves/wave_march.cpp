@@ -47,12 +47,13 @@ void wave_march_allocate(Model& m, WaveMarch& mr) {
     mr.ecol.allocate(rows, nb);
     mr.efr.allocate(rows, nf);
     for (std::vector<float>* v : {&mr.erow, &mr.erow2, &mr.hrow, &mr.dirrow, &mr.fprow, &mr.pkdir, &mr.qprow,
-                                  &mr.hsm1, &mr.hsm2, &mr.ufac})
+                                  &mr.hsm1, &mr.hsm2, &mr.ufac, &mr.hsbuf})
       v->assign(static_cast<std::size_t>(rows), 0.0f);
     mr.kpeak.assign(static_cast<std::size_t>(rows), 0);
     mr.kswell.assign(static_cast<std::size_t>(rows), 0);
     mr.bref1.assign(static_cast<std::size_t>(rows), 0);
-    mr.seg.assign(static_cast<std::size_t>(2 * rows), 0);
+    mr.segj1.assign(static_cast<std::size_t>(rows), 0);
+    mr.segj2.assign(static_cast<std::size_t>(rows), 0);
     mr.held.assign(static_cast<std::size_t>(nf), {});
     mr.kin.allocate(rows);
     mr.wkcel.allocate(rows + 1, rows + 1);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "core/model.h"
 #include "waves/wave_march.h"

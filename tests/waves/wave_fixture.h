@@ -30,6 +30,10 @@ struct WaveFixture {
   int isolv = 2, iproc = 1;                                // column solver, threads
   float ark = 0.5f;                                        // forward (side wall) reflection coefficient
   int iark = 0;                                            // side walls reflect (1) or not
+  float fric = 0.0f, fmud = 0.0f;                          // bottom friction and mud coefficient of every cell
+  int imud = 0;                                            // mud law (>= 0 or < 0)
+  float akap = 1.0f;                                       // diffraction intensity
+  int nonln = 0, iwvbk = 0;                                // nonlinear transfer, breaking formula
 };
 
 // A plane beach: depth h0 at the first column centre, falling by slope per
