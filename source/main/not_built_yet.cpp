@@ -50,12 +50,11 @@ void INITIALIZE_TRANSPORT(Model& m) {
 }
 
 // The wave march's processes of a column: the march runs without them (no
-// block-cell copies, structures, stresses, set-up, dissipation or backward
-// reflection) until they are built.
+// block-cell copies, structures, set-up, run-up or backward reflection)
+// until they are built.
 void block_cell_copy(Model&, WaveMarch&, int) {}
 void structure_transmission(Model&, WaveMarch&, int) {}
-void stresses_setup_runup(Model&, WaveMarch&, WaveCopy, int) {}
-void dissipation(Model&, WaveMarch&, WaveCopy, int) {}
+void setup_runup(Model&, WaveMarch&, WaveCopy, int) {}
 void backward_pass(Model&, WaveMarch&, WaveCopy, int) {}
 
 }  // namespace zeb

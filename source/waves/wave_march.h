@@ -87,7 +87,7 @@ struct WaveMarch {
   // Outputs of the march read by the outputs and the backward pass.
   Array<float, 3> sptout;  // (output cell, frequency, direction plane): |kout| + inest cells
   Array<float, 3> brspec;  // (backward-reflection cell, frequency, bin): incident energy per bin
-  WPlane wkcel;            // wave number of the breaking cap per cell [rad/m]
+  WPlane wkcel;            // wave number of the breaking cap per cell [rad/m] (inline roller: its celerity [m/s])
 
   float tmin = 0.0f;    // shortest period of the bins [s]
   float dxstep = 0.0f;  // march distance of the current step [m]
@@ -154,14 +154,16 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim);
 void limit_new_column(Model& m, WaveMarch& mr, int i, int step);
 void update_row_height_limits(Model& m, WaveMarch& mr, int j);
 
-// The processes of a finished column that join the march at these points
-// (stand-ins until they are built): the copies at block cells of a new
-// column, the energy lost through structures, the radiation stresses with
-// set-up and run-up, the dissipation field, and the backward pass of the
-// waves reflected at listed cells.
+// The processes of a finished column that join the march at these points:
+// the copies at block cells of a new column, the energy lost through
+// structures, the set-up and run-up (after the column's radiation stresses,
+// wave_stress.h), the energy flux of the dissipation field (wave_dissip.cpp),
+// and the backward pass of the waves reflected at listed cells.  The block
+// cells, structures, set-up and run-up and the backward pass stand in
+// until they are built.
 void block_cell_copy(Model& m, WaveMarch& mr, int i);
 void structure_transmission(Model& m, WaveMarch& mr, int j);
-void stresses_setup_runup(Model& m, WaveMarch& mr, WaveCopy copy, int j);
+void setup_runup(Model& m, WaveMarch& mr, WaveCopy copy, int j);
 void dissipation(Model& m, WaveMarch& mr, WaveCopy copy, int j);
 void backward_pass(Model& m, WaveMarch& mr, WaveCopy copy, int lim);
 
