@@ -150,5 +150,33 @@ TEST(DefcorValues, FarUpwindDummyCell) {
   }
 }
 
+// The face corrections of one pass are kept in the model for the next; a
+// pass over a uniform field, after a pass over a front that corrected many
+// faces and with a cell gone dry between them, must leave every source as it
+// was: a uniform field has no higher-order part on any face.
+TEST(DefcorValues, AUniformFieldAfterAFrontLeavesTheSourcesUnchanged) {
+  auto mp = defcortest::make_model(Grid::square);
+  Model& m = *mp;
+  const Array<float> front = defcortest::field(m, [](double x, double y) { return x + 0.5 * y < 30.0 ? 5.0 : 35.0; });
+  const Array<float> ramp = defcortest::field(m, [](double x, double y) { return 0.3 * x + 0.1 * y; });
+  const Array<float> flat = defcortest::field(m, [](double, double) { return 20.0; });
+  for (bool pair : {false, true}) {
+    Array<float> su(m.geo.ncellsD), sv(m.geo.ncellsD);
+    m.flow.iwet.fill(1);
+    if (pair) DEFCORHLPAVEC(m, front, ramp, su, sv);
+    else DEFCORHLPA(m, ramp, su);
+    ASSERT_GT(defcortest::active_abs_sum(m, su), 1.0) << "the first pass corrects no face";
+    m.flow.iwet(10) = 0;
+    for (int i = 1; i <= m.geo.ncellsD; ++i) su(i) = sv(i) = 1.5f;
+    if (pair) DEFCORHLPAVEC(m, flat, flat, su, sv);
+    else DEFCORHLPA(m, flat, su);
+    for (int i = 1; i <= m.geo.ncells; ++i) {
+      EXPECT_EQ(su(i), 1.5f) << (pair ? "pair" : "scalar") << ", cell " << i << ": measured " << su(i)
+                             << ", expected 1.5";
+      if (pair) EXPECT_EQ(sv(i), 1.5f) << "cell " << i << ": measured " << sv(i) << ", expected 1.5";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zeb
