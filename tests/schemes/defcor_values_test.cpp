@@ -6,6 +6,7 @@
 // loses sum_k F_k (central_k - upwind_k) from its source.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "defcor_fixtures.h"
@@ -157,14 +158,16 @@ TEST(DefcorValues, FarUpwindDummyCell) {
 TEST(DefcorValues, AUniformFieldAfterAFrontLeavesTheSourcesUnchanged) {
   auto mp = defcortest::make_model(Grid::square);
   Model& m = *mp;
-  const Array<float> front = defcortest::field(m, [](double x, double y) { return x + 0.5 * y < 30.0 ? 5.0 : 35.0; });
-  const Array<float> ramp = defcortest::field(m, [](double x, double y) { return 0.3 * x + 0.1 * y; });
+  // Smooth fronts: every face in them has 0 < x < 1.
+  const Array<float> front =
+      defcortest::field(m, [](double x, double y) { return 20.0 + 15.0 * std::tanh((x + 0.5 * y - 40.0) / 15.0); });
+  const Array<float> ramp = defcortest::field(m, [](double x, double y) { return 1.0 + 0.002 * (x * x + 2.0 * y * y); });
   const Array<float> flat = defcortest::field(m, [](double, double) { return 20.0; });
   for (bool pair : {false, true}) {
     Array<float> su(m.geo.ncellsD), sv(m.geo.ncellsD);
     m.flow.iwet.fill(1);
     if (pair) DEFCORHLPAVEC(m, front, ramp, su, sv);
-    else DEFCORHLPA(m, ramp, su);
+    else DEFCORHLPA(m, front, su);
     ASSERT_GT(defcortest::active_abs_sum(m, su), 1.0) << "the first pass corrects no face";
     m.flow.iwet(10) = 0;
     for (int i = 1; i <= m.geo.ncellsD; ++i) su(i) = sv(i) = 1.5f;
