@@ -17,6 +17,11 @@
 //   speedup, triad_speedup, speedup/triad   at all threads, the step's and
 //                   the triad's speed-up over the fastest one-thread run
 //                   (target >= 0.75)
+//   free_procs      processors other programs left free when the run began
+//   team            threads the preconditioner's sweeps were given then
+// Case team 1 forces the recursions' team to all the threads asked for,
+// whatever else the machine runs, to show what the code can do on a busy
+// machine; team 0 sizes it to the free processors, as a run does.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -38,6 +43,7 @@
 #include "schemes/comp_lib.h"
 #include "solvers/solv_lib.h"
 #include "solvers/solv_settings.h"
+#include "core/thread_wait.h"
 
 namespace {
 
@@ -119,12 +125,16 @@ std::map<int, zeb::bench::OneThread>& one_thread() {
 void BM_SAL_IMP(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int threads = static_cast<int>(state.range(1));
+  const bool forced = state.range(2) != 0;
+  zeb::team_follows_free_processors = !forced;
   omp_set_num_threads(omp_get_num_procs());
   auto mp = basin(n);
   zeb::Model& m = *mp;
   m.com.nthreads = threads;
   omp_set_num_threads(threads);
   double wall = 0.0, assembly = 1e30;
+  const int free_procs = zeb::free_processors();
+  const int team = zeb::free_team(threads);
   for (auto _ : state) {
     const double t0 = omp_get_wtime();
     run_steps(m, kSteps);
@@ -144,16 +154,19 @@ void BM_SAL_IMP(benchmark::State& state) {
   state.counters["assembly_GB/s"] = agbs;
   state.counters["triad_GB/s"] = tri;
   state.counters["assembly/triad"] = agbs / tri;
+  state.counters["free_procs"] = free_procs;
+  state.counters["team"] = team;
   zeb::bench::speedup_counters(state, one_thread()[n], threads, wall, tri);
+  zeb::team_follows_free_processors = true;
 }
 
 void cases(benchmark::internal::Benchmark* b) {
   const int all = omp_get_num_procs();
   for (int n : {500, 1000}) {
-    b->Args({n, 1});
-    if (all > 1) b->Args({n, all});
+    b->Args({n, 1, 0});
+    if (all > 1) b->Args({n, all, 0}), b->Args({n, all, 1});
   }
-  b->ArgNames({"n", "threads"});
+  b->ArgNames({"n", "threads", "team"});
 }
 
 BENCHMARK(BM_SAL_IMP)->Apply(cases)->UseManualTime()->Iterations(1)->Repetitions(2)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@
 #include "roller/rol_def.h"
 #include "salinity/sal_def.h"
 #include "sediment/sed_beta_def.h"
+#include "schemes/defcor_def.h"
 #include "sediment/sed_def.h"
 #include "solvers/solv_def.h"
 #include "statistics/stat_def.h"
@@ -56,6 +57,7 @@ struct Model {
   STAT_DEF stat;
   DER_DEF der;
   INTERP_DEF interp;
+  DEFCOR_DEF defcor;  // deferred-correction work arrays
   DIAG_DEF diag;
   WAVE_FLOWGRID_DEF wave;
   DREDGE_DEF dredge;

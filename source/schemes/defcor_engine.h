@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "core/model.h"
 #include "schemes/defcor_lib.h"
@@ -46,24 +47,67 @@ void allocate(const GEO_DEF& geo, std::array<Field, N>& f) {
   for (auto& fq : f) fq.c.allocate(geo.nmaxfaces, geo.ncellsD);  // zeroed: the clear step
 }
 
+// The model's kept correction arrays lent to the fields of one pass (no
+// allocation once they have the grid's extents), returned when it ends.
+template <std::size_t N>
+class LentArrays {
+ public:
+  LentArrays(Model& m, std::array<Field, N>& f) : m_(m), f_(f) {
+    static_assert(N <= 2, "two kept arrays");
+    const auto& geo = m.geo;
+    for (std::size_t q = 0; q < N; ++q) {
+      auto& c = m.defcor.c[q];
+      if (c.size(1) != geo.nmaxfaces || c.size(2) != geo.ncellsD) c.allocate(geo.nmaxfaces, geo.ncellsD);
+      std::swap(c, f[q].c);
+    }
+  }
+  ~LentArrays() {
+    for (std::size_t q = 0; q < N; ++q) std::swap(m_.defcor.c[q], f_[q].c);
+  }
+  LentArrays(const LentArrays&) = delete;
+  LentArrays& operator=(const LentArrays&) = delete;
+
+ private:
+  Model& m_;
+  std::array<Field, N>& f_;
+};
+
 // Simple grids: the far-upwind cell is the cell behind the upwind cell.
 // far_test: skip a face whose far-upwind cell is a dummy or dry cell.
+// Every owned face is written on both its sides, the correction or 0, so
+// the kept arrays need no clearing: each cell's faces hold this pass's
+// values when the source pass sums them.
 template <std::size_t N>
 void simple_grid(Model& m, HighOrder ho, bool far_test, FaceFunctionArg psi, std::array<Field, N>& f) {
   const auto& geo = m.geo;
   const auto& flow = m.flow;
   const int ncells = geo.ncells;
-  allocate(geo, f);
+  LentArrays<N> lent(m, f);
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
 #pragma omp for schedule(static)
     for (int i = 1; i <= ncells; ++i) {
-      if (flow.iwet(i) != 1) continue;
+      const bool wet = flow.iwet(i) == 1;
       for (int j = 1; j <= geo.nxyface(i); ++j) {
         const int k = geo.kxyface(j, i);
         const int nb = geo.cell2cell(k, i);
-        if (nb > ncells || flow.iwet(nb) != 1) continue;
+        if (nb > ncells) {
+          for (std::size_t q = 0; q < N; ++q) f[q].c(k, i) = 0.0f;
+          continue;
+        }
         const int kk = geo.kkface(k, i);
+        float value[N] = {};
+        bool written[N] = {};
+        auto store = [&] {
+          for (std::size_t q = 0; q < N; ++q) {
+            f[q].c(k, i) = written[q] ? value[q] : 0.0f;
+            f[q].c(kk, nb) = written[q] ? -value[q] : 0.0f;
+          }
+        };
+        if (!wet || flow.iwet(nb) != 1) {
+          store();
+          continue;
+        }
         const float F = flow.flux(k, i);
         int C, D, U;
         if (F >= 0.0f) {
@@ -75,23 +119,25 @@ void simple_grid(Model& m, HighOrder ho, bool far_test, FaceFunctionArg psi, std
           D = i;
           U = geo.cell2cell(k, nb);
         }
-        if (far_test && (U > ncells || flow.iwet(U) != 1)) continue;
+        if (far_test && (U > ncells || flow.iwet(U) != 1)) {
+          store();
+          continue;
+        }
         for (std::size_t q = 0; q < N; ++q) {
           const auto& phi = *f[q].phi;
           const float dDU = phi(D) - phi(U);
           if (std::abs(dDU) <= 1.0e-20f) continue;
           const float x = (phi(C) - phi(U)) / dDU;
           if (!(x > 0.0f && x < 1.0f)) continue;
-          float value;
           if (ho == HighOrder::hlpa) {
-            value = F * x * (phi(D) - phi(C));
+            value[q] = F * x * (phi(D) - phi(C));
           } else {
             const float w = m.interp.fintp(k, i);
-            value = F * psi(x) * (w * phi(nb) + (1.0f - w) * phi(i) - phi(C));
+            value[q] = F * psi(x) * (w * phi(nb) + (1.0f - w) * phi(i) - phi(C));
           }
-          f[q].c(k, i) = value;
-          f[q].c(kk, nb) = -value;
+          written[q] = true;
         }
+        store();
       }
     }
     source_pass(geo, f);

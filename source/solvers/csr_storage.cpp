@@ -7,8 +7,8 @@
 // diagonal, then its upper neighbours in ascending column order; the pattern
 // is symmetric because the neighbour relation between active cells is.  The
 // pattern and its index maps are built once per grid (INDEXM); a solve only
-// refills the values (COEF2CSR, or ILU_CR on one thread), and a refill that
-// changes no stored value keeps the factors current (SOLV_DEF::lucurrent).
+// refills the values (COEF2CSR, and ILU_CR, the same refill), and a refill
+// that changes no stored value keeps the factors current (SOLV_DEF::lucurrent).
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -23,14 +23,27 @@ namespace zeb {
 namespace {
 
 // Position map (i, k) -> entry of face k of row i, from the neighbour lists:
-// running entry number q over the rows, lower faces, diagonal, upper faces.
-void position_map(SOLV_DEF& solv, int ncells) {
+// running entry number q over the rows, lower faces, diagonal, upper faces;
+// and its inverse, the face of each entry (facecsr), which lets a refill
+// walk the entries in storage order.
+void position_map(SOLV_DEF& solv, int ncells, int nmf) {
   int q = 0;
+  long total = 0;
+  for (int i = 1; i <= ncells; ++i) total += 1 + solv.nlowcsr(i) + solv.nuppcsr(i);
+  if (static_cast<long>(solv.facecsr.size()) != total) solv.facecsr.allocate(total);
+  auto face = [nmf](int i, int k) { return (i - 1) * nmf + k - 1; };
   for (int i = 1; i <= ncells; ++i) {
-    for (int n = 1; n <= solv.nlowcsr(i); ++n) solv.poscsr(i, solv.klowcsr(i, n)) = q + n;
+    for (int n = 1; n <= solv.nlowcsr(i); ++n) {
+      solv.poscsr(i, solv.klowcsr(i, n)) = q + n;
+      solv.facecsr(q + n) = face(i, solv.klowcsr(i, n));
+    }
     q += solv.nlowcsr(i);
     solv.poscsr(i, 0) = q + 1;
-    for (int n = 1; n <= solv.nuppcsr(i); ++n) solv.poscsr(i, solv.kuppcsr(i, n)) = q + 1 + n;
+    solv.facecsr(q + 1) = -1;
+    for (int n = 1; n <= solv.nuppcsr(i); ++n) {
+      solv.poscsr(i, solv.kuppcsr(i, n)) = q + 1 + n;
+      solv.facecsr(q + 1 + n) = face(i, solv.kuppcsr(i, n));
+    }
     q += 1 + solv.nuppcsr(i);
   }
 }
@@ -140,7 +153,7 @@ void INDEXM(Model& m) {
     solv.iacsr(i + 1) = e + 1;
   }
   diagonal_pointers(solv, ncells);
-  position_map(solv, ncells);
+  position_map(solv, ncells, geo.nmaxfaces);
   lu_blocks(solv, ncells);
   solv.lucurrent = false;
 }
@@ -166,7 +179,7 @@ void lu_blocks(SOLV_DEF& solv, int n) {
   solv.lublock(count + 1) = n + 1;
 }
 
-void MATRIX_POINTER_CR(Model& m) { position_map(m.solv, m.geo.ncells); }
+void MATRIX_POINTER_CR(Model& m) { position_map(m.solv, m.geo.ncells, m.geo.nmaxfaces); }
 
 void DIAGONAL_POINTER_CR(Model& m) { diagonal_pointers(m.solv, m.geo.ncells); }
 
@@ -185,37 +198,25 @@ void COEF2CSR(Model& m, const FaceCoef& acoef, const CellField& ap) {
   const int ncells = m.geo.ncells;
   auto& solv = m.solv;
   float* a = solv.acsr.data() - 1;
+  const int* ia = solv.iacsr.data() - 1;
+  const int* face = solv.facecsr.data() - 1;
+  const float* af = acoef.data();
+  const float* apv = ap.data() - 1;
   bool changed = false;
+  // The entries in storage order, each from its face (or the diagonal).
 #pragma omp parallel for schedule(static) reduction(|| : changed) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     bool c = false;
-    for (int n = 1; n <= solv.nlowcsr(i); ++n) {
-      const int k = solv.klowcsr(i, n);
-      c |= store_value(a, solv.poscsr(i, k), -acoef(k, i));
-    }
-    c |= store_value(a, solv.poscsr(i, 0), ap(i));
-    for (int n = 1; n <= solv.nuppcsr(i); ++n) {
-      const int k = solv.kuppcsr(i, n);
-      c |= store_value(a, solv.poscsr(i, k), -acoef(k, i));
+    for (int q = ia[i]; q < ia[i + 1]; ++q) {
+      const int f = face[q];
+      c |= store_value(a, q, f < 0 ? apv[i] : -af[f]);
     }
     changed = changed || c;
   }
   if (changed) solv.lucurrent = false;
 }
 
-void ILU_CR(Model& m, const FaceCoef& acoef, const CellField& ap) {
-  const int ncells = m.geo.ncells;
-  auto& solv = m.solv;
-  float* a = solv.acsr.data() - 1;
-  bool changed = false;
-  int e = 0;
-  for (int i = 1; i <= ncells; ++i) {
-    for (int n = 1; n <= solv.nlowcsr(i); ++n) changed |= store_value(a, ++e, -acoef(solv.klowcsr(i, n), i));
-    changed |= store_value(a, ++e, ap(i));
-    for (int n = 1; n <= solv.nuppcsr(i); ++n) changed |= store_value(a, ++e, -acoef(solv.kuppcsr(i, n), i));
-  }
-  if (changed) solv.lucurrent = false;
-}
+void ILU_CR(Model& m, const FaceCoef& acoef, const CellField& ap) { COEF2CSR(m, acoef, ap); }
 
 void CEAAMBK(int n, const Array<float>& aa, const Array<int>& ja, const Array<int>& ia, const Array<float>& b,
              Array<float>& c) {

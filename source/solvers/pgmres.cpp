@@ -26,10 +26,11 @@ void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, con
   constexpr float kTol = 0.001f;
   constexpr float kTiny = 1e-15f;
 
-  // The preconditioned vector: dummy entries 0 for the whole call.
+  // The preconditioned vector: dummy entries 0 for the whole call (each
+  // preconditioner solve writes every active entry before it is read).
   float* w = solv.kw.data();
-#pragma omp parallel for schedule(static) if (nD > kParallelMinItems)
-  for (int i = 0; i < nD; ++i) w[i] = 0.0f;
+#pragma omp parallel for schedule(static) if (nD - n > kParallelMinItems)
+  for (int i = n; i < nD; ++i) w[i] = 0.0f;
 
   solv.lastcycles = solv.lastproducts = 0;
   COEF2CSR(m, acoef, ap);

@@ -61,6 +61,7 @@ struct SOLV_DEF {
   Array<int, 2> poscsr;    // (i, k): entry of face k of cell i, k = 0 the diagonal (ncells, 0:nmaxfaces)
   Array<int> nuppcsr;      // upper (active, higher-numbered) neighbours of cell i (ncells)
   Array<int> nlowcsr;      // lower (active, lower-numbered) neighbours of cell i (ncells)
+  Array<int> facecsr;      // face of each entry: (i-1)*nmaxfaces + k-1 into the face arrays, -1 the diagonal
   Array<int> luidx;        // 1..n+1: first off-diagonal position of each row; from n+2: pivoted column
   Array<int> luupp;        // first U position of each row (ncells)
 

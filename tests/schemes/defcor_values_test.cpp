@@ -6,6 +6,7 @@
 // loses sum_k F_k (central_k - upwind_k) from its source.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "defcor_fixtures.h"
@@ -147,6 +148,36 @@ TEST(DefcorValues, FarUpwindDummyCell) {
     // Cell 1 has one correctable face, its east face (the others are boundary faces).
     EXPECT_FLOAT_EQ(su(1), r.uses_dummy ? corrected : 0.0f) << r.name;
     EXPECT_FLOAT_EQ(su(2) + su(1), corrected) << r.name << ": cell 2's east face is always corrected";
+  }
+}
+
+// The face corrections of one pass are kept in the model for the next; a
+// pass over a uniform field, after a pass over a front that corrected many
+// faces and with a cell gone dry between them, must leave every source as it
+// was: a uniform field has no higher-order part on any face.
+TEST(DefcorValues, AUniformFieldAfterAFrontLeavesTheSourcesUnchanged) {
+  auto mp = defcortest::make_model(Grid::square);
+  Model& m = *mp;
+  // Smooth fronts: every face in them has 0 < x < 1.
+  const Array<float> front =
+      defcortest::field(m, [](double x, double y) { return 20.0 + 15.0 * std::tanh((x + 0.5 * y - 40.0) / 15.0); });
+  const Array<float> ramp = defcortest::field(m, [](double x, double y) { return 1.0 + 0.002 * (x * x + 2.0 * y * y); });
+  const Array<float> flat = defcortest::field(m, [](double, double) { return 20.0; });
+  for (bool pair : {false, true}) {
+    Array<float> su(m.geo.ncellsD), sv(m.geo.ncellsD);
+    m.flow.iwet.fill(1);
+    if (pair) DEFCORHLPAVEC(m, front, ramp, su, sv);
+    else DEFCORHLPA(m, front, su);
+    ASSERT_GT(defcortest::active_abs_sum(m, su), 1.0) << "the first pass corrects no face";
+    m.flow.iwet(10) = 0;
+    for (int i = 1; i <= m.geo.ncellsD; ++i) su(i) = sv(i) = 1.5f;
+    if (pair) DEFCORHLPAVEC(m, flat, flat, su, sv);
+    else DEFCORHLPA(m, flat, su);
+    for (int i = 1; i <= m.geo.ncells; ++i) {
+      EXPECT_EQ(su(i), 1.5f) << (pair ? "pair" : "scalar") << ", cell " << i << ": measured " << su(i)
+                             << ", expected 1.5";
+      if (pair) EXPECT_EQ(sv(i), 1.5f) << "cell " << i << ": measured " << sv(i) << ", expected 1.5";
+    }
   }
 }
 
