@@ -12,6 +12,9 @@
 //   setup/step      the Cartesian set-up (cards, tables, boundary tables) over
 //                   one step (target <= 20); the flow state of the shared
 //                   set-up exists before it, as in a run
+//   floor/step      the floor of that set-up: one block of the bytes of the
+//                   arrays it makes, allocated and written once by the team
+//                   (page mapping and one write), over one step
 //   speedup, triad_speedup, speedup/triad   at all threads, the step's and
 //                   the triad's speed-up over the fastest one-thread run
 //                   (target >= 0.75)
@@ -47,6 +50,32 @@ std::map<int, zeb::bench::OneThread>& one_thread_best() {
   return r;
 }
 
+// Bytes of the arrays the explicit set-up makes on the benchmark's model.
+double made_bytes(const zeb::Model& m) {
+  const auto& g = m.exp.g;
+  double b = sizeof(int) * static_cast<double>(g.activity_exp.size());
+  for (const auto* a : {&g.qx_exp, &g.qxn_exp, &g.qy_exp, &g.qyn_exp, &g.etan_exp, &g.uf_exp, &g.vf_exp,
+                        &g.advmixx_exp, &g.advmixy_exp, &g.uc_exp, &g.vc_exp, &g.pfac_exp, &g.cfluxx_exp,
+                        &g.cfluxxy_exp, &g.cfluxy_exp, &g.cfluxyx_exp, &m.met.pressatm, &m.wave.wavestrx,
+                        &m.wave.wavestry, &m.met.tauwindx, &m.met.tauwindy})
+    b += sizeof(float) * static_cast<double>(a->size());
+  return b;
+}
+
+// Time [s] to allocate `bytes` and write them once by a static schedule.
+double map_and_touch(double bytes) {
+  const double t0 = omp_get_wtime();
+  zeb::Array<float> a;
+  const long n = static_cast<long>(bytes / sizeof(float));
+  a.allocate(zeb::for_overwrite, n);
+  float* p = a.data();
+#pragma omp parallel for schedule(static)
+  for (long i = 0; i < n; ++i) p[i] = 0.0f;
+  const double t = omp_get_wtime() - t0;
+  benchmark::DoNotOptimize(p[n / 2]);
+  return t;
+}
+
 void BM_EXP_DRIVER(benchmark::State& state) {
   using namespace zeb;
   const int n = static_cast<int>(state.range(0));
@@ -72,7 +101,7 @@ void BM_EXP_DRIVER(benchmark::State& state) {
   m.flow.hmin = 0.05f;
   m.exp.nup.nupdate = m.exp.nup.nupdate_count = 20;
   m.exp.trace = no_call;
-  double setup = 0.0, wall = 0.0, best = 1e30;
+  double setup = 0.0, wall = 0.0, best = 1e30, floor = 0.0;
   for (auto _ : state) {
     bench::ScreenToNull quiet;
     double t0 = omp_get_wtime();
@@ -90,6 +119,7 @@ void BM_EXP_DRIVER(benchmark::State& state) {
     }
     wall = sum / kSteps;
     state.SetIterationTime(wall);
+    floor = map_and_touch(made_bytes(m));
   }
   std::remove(cards.c_str());
   const double nd = m.geo.ncellsD;
@@ -98,6 +128,7 @@ void BM_EXP_DRIVER(benchmark::State& state) {
   state.counters["cell_steps/s"] = m.geo.ncells / wall;
   state.counters["triads/step"] = wall / triad_time;
   state.counters["setup/step"] = setup / wall;
+  state.counters["floor/step"] = floor / wall;
   bench::speedup_counters(state, one_thread()[n], threads, wall, tri);
   // The same from the fastest step, as the triad is its fastest sweep.
   auto& ref = one_thread_best()[n];

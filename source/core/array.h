@@ -4,6 +4,11 @@
 // bound 1 on every dimension unless set otherwise at allocation.  Indexing is
 // a(i), a(k, i), a(i, j, k); in Debug builds every index is checked against its
 // bounds.  Logical fields use an integer element type (iwet is 0 or 1).
+//
+// allocate(bounds) makes every element T{}.  allocate(for_overwrite, bounds)
+// writes nothing: the caller writes every element before any is read, usually
+// in a parallel loop with the schedule of the loops that use the array, so
+// that each page is first touched by the thread that works on it.
 #pragma once
 
 #include <algorithm>
@@ -16,9 +21,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/array_storage.h"
+
 namespace zeb {
 
 using Index = long;
+
+// Tag of the allocation that leaves the elements unwritten.
+struct ForOverwrite {};
+inline constexpr ForOverwrite for_overwrite{};
 
 // One dimension's bounds, inclusive: lower..upper.
 struct Bounds {
@@ -54,29 +65,29 @@ class Array {
     std::fill(data_.begin(), data_.end(), T{});
   }
 
+  // Allocates (or reallocates) with the given bounds, writing nothing: the
+  // elements' values are unspecified until the caller writes them.
+  template <class... B>
+    requires(sizeof...(B) == Rank)
+  void allocate(ForOverwrite, B... bounds) {
+    const std::size_t total = set_bounds(bounds...);
+    if (total != data_.size()) {
+      deallocate_storage();
+      data_.resize_for_overwrite(total);
+    }
+  }
+
   // New bounds over the storage as it stands: no allocation when the
   // element count is unchanged (a plane of ni x nj read as nj x ni).  The
   // elements keep their storage order; only their indices change.
   template <class... B>
     requires(sizeof...(B) == Rank)
   void reshape(B... bounds) {
-    std::array<Bounds, Rank> b{Bounds(bounds)...};
-    std::size_t total = 1;
-    for (int d = 0; d < Rank; ++d) {
-      lower_[d] = b[d].lower;
-      extent_[d] = b[d].extent();
-      total *= static_cast<std::size_t>(extent_[d]);
-    }
-    stride_[0] = 1;
-    for (int d = 1; d < Rank; ++d) stride_[d] = stride_[d - 1] * extent_[d - 1];
-    offset_ = 0;
-    for (int d = 0; d < Rank; ++d) offset_ += lower_[d] * stride_[d];
-    data_.resize(total, T{});
+    data_.resize(set_bounds(bounds...), T{});
   }
 
   void deallocate() {
-    data_.clear();
-    data_.shrink_to_fit();
+    deallocate_storage();
     extent_.fill(0);
   }
 
@@ -109,10 +120,32 @@ class Array {
   auto end() { return data_.end(); }
   auto begin() const { return data_.begin(); }
   auto end() const { return data_.end(); }
-  std::vector<T>& storage() { return data_; }
-  const std::vector<T>& storage() const { return data_; }
+  ArrayStorage<T>& storage() { return data_; }
+  const ArrayStorage<T>& storage() const { return data_; }
 
  private:
+  // Sets the bounds, strides and offset; returns the element count.
+  template <class... B>
+  std::size_t set_bounds(B... bounds) {
+    std::array<Bounds, Rank> b{Bounds(bounds)...};
+    std::size_t total = 1;
+    for (int d = 0; d < Rank; ++d) {
+      lower_[d] = b[d].lower;
+      extent_[d] = b[d].extent();
+      total *= static_cast<std::size_t>(extent_[d]);
+    }
+    stride_[0] = 1;
+    for (int d = 1; d < Rank; ++d) stride_[d] = stride_[d - 1] * extent_[d - 1];
+    offset_ = 0;
+    for (int d = 0; d < Rank; ++d) offset_ += lower_[d] * stride_[d];
+    return total;
+  }
+
+  void deallocate_storage() {
+    data_.clear();
+    data_.shrink_to_fit();
+  }
+
   template <class... I>
   std::size_t linear(I... idx) const {
     const std::array<Index, Rank> ix{idx...};
@@ -124,7 +157,7 @@ class Array {
     return static_cast<std::size_t>(pos);
   }
 
-  std::vector<T> data_;
+  ArrayStorage<T> data_;
   std::array<Index, Rank> lower_{};
   std::array<Index, Rank> extent_{};
   std::array<Index, Rank> stride_{};

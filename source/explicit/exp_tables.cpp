@@ -5,6 +5,7 @@
 // Faces: cell c carries its west face (x quantities) and its south face (y
 // quantities); its east face is carried by cell2cell(2, c), its north face by
 // cell2cell(1, c).  Slots: 1 north, 2 east, 3 south, 4 west.
+#include <algorithm>
 #include <vector>
 
 #include "core/model.h"
@@ -16,18 +17,27 @@ namespace zeb {
 
 namespace {
 
-// A new array of n zeros.  Storage that does not exist yet is zeroed once, as
-// it is made; an array that exists is reallocated and zeroed.
-template <class T, int R, class... N>
-void zeroed(Array<T, R>& a, N... n) {
-  if (a.allocated()) a.allocate(n...);
-  else a.reshape(n...);
-}
-
-// The array as it stands, or n zeros where none exists.
-void ensure(Array<float>& a, int n) {
-  if (!a.allocated()) zeroed(a, n);
-}
+// Arrays of ncellsD entries that the set-up makes without writing; the team
+// then fills them first, each thread its own cells and ghost cells by the
+// split of the driver's cell pass, so that their pages lie with the thread
+// that works on them at every step.
+struct FirstFill {
+  int nd = 0;
+  std::vector<float*> zeros;  // start at 0 (1-based)
+  std::vector<float*> set;    // every entry set by the start values (1-based)
+  // Makes a: zeros when `zero`, else left for the start values.
+  void make(Array<float>& a, bool zero) {
+    a.allocate(for_overwrite, nd);
+    (zero ? zeros : set).push_back(a.data() - 1);
+  }
+  // The array as it stands, or one of zeros where none exists.
+  void ensure(Array<float>& a) {
+    if (!a.allocated()) make(a, true);
+  }
+  void zero(int lo, int hi) const {
+    for (float* a : zeros) std::fill(a + lo, a + hi + 1, 0.0f);
+  }
+};
 
 // The water-level strings whose cells the explicit step holds at their
 // boundary level: every single-level string, every tidal string, every
@@ -66,21 +76,30 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
       });
   exp_cell_runs(m);
 
-  // 2-5. Per-cell arrays (allocated at 0) and their start values.
-  for (Array<float>* a : {&g.qx_exp, &g.qxn_exp, &g.qy_exp, &g.qyn_exp, &g.etan_exp, &g.uf_exp, &g.vf_exp,
-                          &g.advmixx_exp, &g.advmixy_exp, &g.uc_exp, &g.vc_exp, &g.pfac_exp})
-    zeroed(*a, nd);
-  for (Array<float>* a : {&flow.eta, &flow.h, &flow.u, &flow.v, &flow.uv}) ensure(*a, nd);
-  if (!flow.iwet.allocated()) zeroed(flow.iwet, nd);
+  // 2-5, 10. Per-cell arrays at 0, those set by the start values, and the
+  // forcing arrays the step reads where the set-up made none.  A new level
+  // starts at 0 as well when the start values read it (a hot start).
+  const bool cold = m.hot.coldstart;
+  FirstFill ff;
+  ff.nd = nd;
+  for (Array<float>* a : {&g.qx_exp, &g.qxn_exp, &g.qy_exp, &g.qyn_exp, &g.uf_exp, &g.vf_exp, &g.advmixx_exp,
+                          &g.advmixy_exp})
+    ff.make(*a, true);
+  for (Array<float>* a : {&g.etan_exp, &g.uc_exp, &g.vc_exp, &g.pfac_exp}) ff.make(*a, false);
   if (g.adv_exp || g.mix_exp) {
-    for (Array<float>* a : {&g.cfluxx_exp, &g.cfluxxy_exp, &g.cfluxy_exp, &g.cfluxyx_exp}) zeroed(*a, nd);
+    for (Array<float>* a : {&g.cfluxx_exp, &g.cfluxxy_exp, &g.cfluxy_exp, &g.cfluxyx_exp}) ff.make(*a, true);
   }
+  if (!flow.eta.allocated()) ff.make(flow.eta, !cold);
+  for (Array<float>* a : {&flow.h, &flow.u, &flow.v, &flow.uv, &m.met.pressatm, &m.wave.wavestrx, &m.wave.wavestry,
+                          &m.met.tauwindx, &m.met.tauwindy})
+    ff.ensure(*a);
+  const bool new_iwet = !flow.iwet.allocated();
+  if (new_iwet) flow.iwet.allocate(for_overwrite, nd);
 
   // The start level: still water at 0 on a cold start; on a hot start (or an
   // initial-condition file) the loaded level, where a level of -999 means dry.
   // 6. A film of 0.9 hdry on ground that is dry or shallower than that.
   // 7. Ghost values from their cells.
-  const bool cold = m.hot.coldstart;
   if (!cold) {
     DIAG_PRINT_WARNING(m, "The explicit solver restarts the face fluxes at 0:",
                        "  the water levels of the start state are kept, its fluxes and velocities are not.");
@@ -102,6 +121,7 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, ncells);
+    ff.zero(lo, hi);
     for (int i = lo; i <= hi; ++i) {
       start_values(i);
       const float e = cold ? 0.0f : eta[i];
@@ -111,9 +131,16 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
                                              : e;
       etan[i] = eta[i];
     }
+    // Dummy cells without a source (none on a grid whose every boundary face
+    // has its own ghost) keep zeros.
+    const auto [glo, ghi] = exp_my_block(1, nd - ncells);
+    ff.zero(ncells + glo, ncells + ghi);
+    for (int k = std::max(glo, nghost + 1); k <= ghi; ++k) {
+      for (float* a : ff.set) a[ncells + k] = 0.0f;
+      if (new_iwet) iwet[ncells + k] = 0;
+    }
 #pragma omp barrier
-    const auto [glo, ghi] = exp_my_block(1, nghost);
-    for (int k = glo; k <= ghi; ++k) {
+    for (int k = glo; k <= std::min(ghi, nghost); ++k) {
       const int gc = ncells + k;
       start_values(gc);
       eta[gc] = etan[gc] = eta[src[k]];
@@ -149,13 +176,6 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
   };
   g.nbndcorner_exp = exp_list_by_blocks(
       ncells, sw_corner, [&](int n) { g.bndcorner_exp.allocate(n); }, [&](int c, int at) { g.bndcorner_exp(at) = c; });
-
-  // 10. Forcing arrays the step reads, where the set-up made none.
-  ensure(m.met.pressatm, nd);
-  ensure(m.wave.wavestrx, nd);
-  ensure(m.wave.wavestry, nd);
-  ensure(m.met.tauwindx, nd);
-  ensure(m.met.tauwindy, nd);
 }
 
 void INITIALIZE_ACTIVITYARRAY(Model& m) {
@@ -164,7 +184,7 @@ void INITIALIZE_ACTIVITYARRAY(Model& m) {
   const int nd = m.geo.ncellsD;
   const auto& c2c = m.geo.cell2cell;
   auto& act = g.activity_exp;
-  zeroed(act, nd, 3);
+  act.allocate(for_overwrite, nd, 3);
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, ncells);
@@ -173,6 +193,9 @@ void INITIALIZE_ACTIVITYARRAY(Model& m) {
       act(i, 2) = c2c(3, i) > ncells ? 0 : 1;
       act(i, 3) = 1;
     }
+    const auto [glo, ghi] = exp_my_block(ncells + 1, nd - ncells);
+    for (int k = 1; k <= 3; ++k)
+      for (int i = glo; i <= ghi; ++i) act(i, k) = 0;
   }
 
   for_level_strings(m, true, [&](const Array<int>& cells, int n) {

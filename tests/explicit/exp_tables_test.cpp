@@ -277,5 +277,48 @@ TEST(ExplicitTables, SameTablesAtOneAndFourThreads) {
   EXPECT_EQ(one.flow.eta(test::cell_at(one, 8, 10)), 0.0f);
 }
 
+// Over storage that holds other values (arrays of the right size already
+// there, as a second set-up finds them), every entry of the per-cell arrays,
+// ghost cells included, takes its start value on a team of four: fluxes,
+// face velocities and momentum terms 0, cell velocities 0.005 m/s, pressure
+// factor 1, new level = level, activity from the neighbours (0 on ghosts).
+TEST(ExplicitTables, EveryEntryTakesItsStartValueOverStaleStorage) {
+  const int saved = omp_get_max_threads();
+  omp_set_num_threads(4);
+  Model m;
+  test::holed_basin(m);
+  auto& g = m.exp.g;
+  const int ncells = m.geo.ncells;
+  const int nd = m.geo.ncellsD;
+  const std::vector<Array<float>*> zeros = {&g.qx_exp,      &g.qxn_exp,     &g.qy_exp,     &g.qyn_exp,
+                                            &g.uf_exp,      &g.vf_exp,      &g.advmixx_exp, &g.advmixy_exp,
+                                            &g.cfluxx_exp,  &g.cfluxxy_exp, &g.cfluxy_exp,  &g.cfluxyx_exp};
+  const std::vector<Array<float>*> set = {&g.etan_exp, &g.uc_exp, &g.vc_exp, &g.pfac_exp};
+  for (auto* list : {&zeros, &set})
+    for (Array<float>* a : *list) {
+      a->allocate(nd);
+      a->fill(-7.5f);
+    }
+  g.activity_exp.allocate(nd, 3);
+  g.activity_exp.fill(-7);
+  INITIALIZE_FLOW_ARRAYS(m);
+  INITIALIZE_ACTIVITYARRAY(m);
+  omp_set_num_threads(saved);
+  ASSERT_GT(ncells, 4096);
+
+  const auto& c2c = m.geo.cell2cell;
+  int bad = 0;
+  for (int i = 1; i <= nd; ++i) {
+    for (const Array<float>* a : zeros) bad += (*a)(i) != 0.0f;
+    bad += g.uc_exp(i) != 0.005f || g.vc_exp(i) != 0.005f || g.pfac_exp(i) != 1.0f;
+    bad += g.etan_exp(i) != m.flow.eta(i);
+    const bool cell = i <= ncells;
+    bad += g.activity_exp(i, 1) != (cell && c2c(4, i) <= ncells ? 1 : 0);
+    bad += g.activity_exp(i, 2) != (cell && c2c(3, i) <= ncells ? 1 : 0);
+    bad += g.activity_exp(i, 3) != (cell ? 1 : 0);
+  }
+  EXPECT_EQ(bad, 0) << "entries off their start value, of " << nd << " cells";
+}
+
 }  // namespace
 }  // namespace zeb
