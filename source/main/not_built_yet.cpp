@@ -50,13 +50,10 @@ void INITIALIZE_TRANSPORT(Model& m) {
 }
 
 // The wave march's processes of a finished column: the march runs without
-// them (no limiters, structures, stresses, set-up, dissipation or backward
-// reflection) until they are built.
+// them (no limiters, stresses or dissipation) until they are built.
 void limit_new_column(Model&, WaveMarch&, int, int) {}
-void structure_transmission(Model&, WaveMarch&, int) {}
 void update_row_height_limits(Model&, WaveMarch&, int) {}
-void stresses_setup_runup(Model&, WaveMarch&, WaveCopy, int) {}
+void radiation_stresses(Model&, WaveMarch&, WaveCopy, int) {}
 void dissipation(Model&, WaveMarch&, WaveCopy, int) {}
-void backward_pass(Model&, WaveMarch&, WaveCopy, int) {}
 
 }  // namespace zeb

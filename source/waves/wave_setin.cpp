@@ -108,6 +108,19 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
   w.tpw.fill(mr.tmin);
   w.dirw.fill(0.0f);
   mr.sptout.fill(0.0f);
+  mr.setup.fill(0.0f);
+  std::fill(mr.rcoef.begin(), mr.rcoef.end(), 1.0f);
+  // The reflected waves start afresh with each spectrum of a half-plane run
+  // (the inline copy: also with the first pass of a full-plane run).
+  if (copy == WaveCopy::inline_copy ? w.ipass <= 1 : w.ipass == 0) {
+    mr.hback.fill(0.0f);
+    mr.dback.fill(0.0f);
+    mr.tback.fill(copy == WaveCopy::inline_copy ? mr.tmin : 1.0f);
+  }
+  const bool reflect = w.ibwdr == 1 && w.nrfb != 0;
+  if (reflect)
+    for (int j = 1; j <= w.njc + 1; ++j)
+      for (int i = 1; i <= w.nic + 1; ++i) mr.kcellf(i, j) = w.kcell(i, j);
   for (std::vector<float>* v : {&mr.qprow, &mr.hsm1, &mr.hsm2}) std::fill(v->begin(), v->end(), w.hs0);
   std::fill(mr.bref1.begin(), mr.bref1.end(), 0);
   mr.ibackdone = 0;
@@ -120,6 +133,7 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
     mr.istep1 = i - step + 1;
     CALC(m, mr, copy, i, lim);
     limit_new_column(m, mr, i, step);
+    limit_block_cells(m, mr, i);
     if (step > 1) split_step(w, mr, step);
     for (int j = i - step + 1; j <= i; ++j) {
       if (step > 1) add_increment(w, mr);
@@ -130,7 +144,8 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
       wave_column_parameters(w, mr, copy, j);
       if (w.wspd >= 0.1f) update_row_height_limits(m, mr, j);
       march_line(m, copy, j, height_text + fmt_f(havg, 10, 4));
-      stresses_setup_runup(m, mr, copy, j);
+      if (w.irs >= 1) radiation_stresses(m, mr, copy, j);
+      setup_runup(m, mr, copy, j);
       dissipation(m, mr, copy, j);
     }
     keep_column(w, mr);
@@ -141,7 +156,7 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
     if (step >= 2)
       for (int r = 1; r <= w.njc; ++r) w.tpw(a + step - 1, r) = w.tpw(a, r);
   }
-  if (w.ibwdr == 1 && w.nrfb != 0) backward_pass(m, mr, copy, lim);
+  if (reflect) backward_pass(m, mr, copy, lim);
 }
 
 }  // namespace zeb
