@@ -1,8 +1,8 @@
 // The backward pass of a march: the waves that the forward march brought to
 // the backward-reflection cells (cells facing a dry cell ahead) go back
 // across the grid.  The grid is mirrored along the march (column c of the
-// forward frame becomes column nic + 1 - c; corner c becomes corner
-// nic + 2 - c; currents along the march change sign), each reflection cell
+// forward frame becomes column nic + 1 - c, currents along the march change
+// sign), each reflection cell
 // sends K^2 times the spectrum kept there, turned by twice the wall angle,
 // into the column behind it, and CALC marches the reflected waves back
 // without wind and without breaking.  The reflected energy of a cell is
@@ -23,16 +23,18 @@ namespace zeb {
 namespace {
 
 // Code of a cell on the mirrored grid from its forward code v and the
-// forward code w of the next column: the upwave and downwave sides change
-// places (1 <-> 8, 2 and 9 -> 3, 3 -> 9, 6 <-> 4 and 7 <-> 5), except that a
-// wet cell beside dry land keeps its code when it reflects backwards or when
-// the next forward column is neither dry nor an upwave-dry cell.
+// forward code w of the next column.  A wet cell (1, 3, 4, 5) whose next
+// forward cell is dry or blocked has the dry side upwave on the mirrored
+// grid (8, 9, 6, 7: no waves come in), unless it reflects: the reflected
+// waves enter there.  Cells that were dry upwave are dry downwave now
+// (8 -> 1, 6 -> 4, 7 -> 5), and edge cells 2 and 9 become 3.
 int mirrored_code(int v, int w, bool reflecting) {
+  const bool keep = reflecting || (w > 0 && w < 6);
   switch (v) {
-    case 1: return 8;
-    case 3: return 9;
-    case 4: return reflecting || (w > 0 && w < 6) ? 4 : 6;
-    case 5: return reflecting || (w > 0 && w < 6) ? 5 : 7;
+    case 1: return keep ? 1 : 8;
+    case 3: return keep ? 3 : 9;
+    case 4: return keep ? 4 : 6;
+    case 5: return keep ? 5 : 7;
     case 2:
     case 9: return 3;
     case 6: return 4;
@@ -53,28 +55,30 @@ void swap_columns(WPlane& p, int a, int b, int nr, float sign) {
 }
 
 // Mirrors depths (and, when `all`, the corner depths and the currents)
-// along the march: cells c <-> nic + 1 - c, corners c <-> nic + 2 - c.
+// along the march: column c <-> nic + 1 - c for cells and corners alike, so
+// the cell before a wall keeps wet corners on both faces; the last corner
+// column repeats the one before.  Currents along the march change sign, in
+// the middle column of an odd count too.
 void mirror_depths(GLOBAL_INLINE& w, bool all) {
   const int nic = w.nic, nr = w.njc + 1;
   for (int c = 1; c <= nic / 2; ++c) {
     std::swap(w.dxl[c - 1], w.dxl[nic - c]);
     swap_columns(w.dloc, c, nic + 1 - c, nr, 1.0f);
-    if (all) {
-      swap_columns(w.vcur, c, nic + 1 - c, nr, 1.0f);
-      swap_columns(w.ucur, c, nic + 1 - c, nr, -1.0f);
-    }
+    if (!all) continue;
+    swap_columns(w.dcorn, c, nic + 1 - c, nr, 1.0f);
+    swap_columns(w.vcur, c, nic + 1 - c, nr, 1.0f);
+    swap_columns(w.vcorn, c, nic + 1 - c, nr, 1.0f);
+    swap_columns(w.ucur, c, nic + 1 - c, nr, -1.0f);
+    swap_columns(w.ucorn, c, nic + 1 - c, nr, -1.0f);
   }
   if (!all) return;
   if (nic % 2 == 1)
-    for (int r = 1; r <= nr; ++r) w.ucur((nic + 1) / 2, r) = -w.ucur((nic + 1) / 2, r);
-  const int ncor = nic + 1;
-  for (int c = 1; c <= ncor / 2; ++c) {
-    swap_columns(w.dcorn, c, ncor + 1 - c, nr, 1.0f);
-    swap_columns(w.vcorn, c, ncor + 1 - c, nr, 1.0f);
-    swap_columns(w.ucorn, c, ncor + 1 - c, nr, -1.0f);
-  }
-  if (ncor % 2 == 1)
-    for (int r = 1; r <= nr; ++r) w.ucorn((ncor + 1) / 2, r) = -w.ucorn((ncor + 1) / 2, r);
+    for (int r = 1; r <= nr; ++r) {
+      const int c = (nic + 1) / 2;
+      w.ucur(c, r) = -w.ucur(c, r);
+      w.ucorn(c, r) = -w.ucorn(c, r);
+    }
+  for (int r = 1; r <= nr; ++r) w.dcorn(nic + 1, r) = w.dcorn(nic, r);
 }
 
 // The direction shift of a wall angle a [deg]: twice the angle in whole
@@ -102,8 +106,8 @@ void backward_pass(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
     for (int r = 1; r <= njc + 1; ++r) w.kcell(ni0 - c, r) = mirrored_code(mr.kcellf(c, r), mr.kcellf(c + 1, r), false);
   for (int n = 1; n <= w.nrfb; ++n) {
     const WaveCell& c = w.lrfb[n - 1];
-    const int v = mr.kcellf(c.i, c.j);
-    if (v == 4 || v == 5) w.kcell(ni0 - c.i, c.j) = v;
+    if (c.i >= 1 && c.i <= nic && c.j >= 1 && c.j <= njc + 1)
+      w.kcell(ni0 - c.i, c.j) = mirrored_code(mr.kcellf(c.i, c.j), mr.kcellf(c.i + 1, c.j), true);
   }
   for (int c = 1; c <= nic; ++c)
     for (int r : {1, njc})

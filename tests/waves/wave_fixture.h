@@ -30,6 +30,15 @@ struct WaveFixture {
   int isolv = 2, iproc = 1;                                // column solver, threads
   float ark = 0.5f;                                        // forward (side wall) reflection coefficient
   int iark = 0;                                            // side walls reflect (1) or not
+  float arkr = 0.3f;                                       // backward (wall ahead) reflection coefficient
+  int iarkr = 0;                                           // walls ahead reflect backwards (1) or not
+  int irs = 0, iwvbk = 0;                                  // stresses and set-up; breaking formula
+  // Structure cells (input orientation; the depth function gives the depth
+  // the structure file leaves): breakwaters of types 3, 6, 7, bottom mounds
+  // of types 4 and 5, run-up cells.
+  std::vector<WaveBreakwaterCell> breakwaters;
+  std::vector<WaveMoundCell> mounds;
+  std::vector<WaveRunupCell> runup;
 };
 
 // A plane beach: depth h0 at the first column centre, falling by slope per
