@@ -129,7 +129,7 @@ void dissipation(Model& m, WaveMarch& mr, WaveCopy copy, int j);
 // Block cells (wave_structures_march.cpp): with "block.dat" read and more
 // than 8 rows, an inner row coded 2 beside a dry row (code 0) takes over the
 // spectrum of its other neighbour.
-void limit_block_cells(Model& m, WaveMarch& mr, int i);
+void block_cell_copy(Model& m, WaveMarch& mr, int i);
 // Energy lost through the breakwater cells of column j (types 3, 6, 7 and
 // above of nstr367), each row scaled by 1 / tau:
 //   floating (type 3, draft p):  tau = 1 + (k B sinh(k d) / cosh(k |d - p|))^2

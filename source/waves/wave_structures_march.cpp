@@ -30,7 +30,7 @@ void cut_row(const GLOBAL_INLINE& w, WaveMarch& mr, int r, float tau) {
 
 }  // namespace
 
-void limit_block_cells(Model& m, WaveMarch& mr, int i) {
+void block_cell_copy(Model& m, WaveMarch& mr, int i) {
   const auto& w = m.waveglobal;
   if (w.blockfound != 1 || w.njc <= 8) return;
   for (int r = 5; r <= w.njc - 4; ++r) {
