@@ -23,6 +23,16 @@ class SetupRunup : public WaveCase {
     wave_march_allocate(m(), *w().march);
     return *w().march;
   }
+  // A 1:50 beach from 3 m, 5 m columns, 1 m waves, set-up on.
+  static WaveFixture beach() {
+    WaveFixture f;
+    f.ni = 40;
+    f.dx = 5.0f;
+    f.depth = plane_beach(3.0f, 0.02f, 5.0f);
+    f.hs = 1.0f;
+    f.irs = 2;
+    return f;
+  }
 };
 
 // Stresses given on a flat channel 5 m deep (wide, so the middle row does
@@ -67,12 +77,7 @@ TEST_F(SetupRunup, SetupFromGivenStresses) {
 // by at most dd/10 per column towards dd/10 + 1 cm, the level at which the
 // pull back to 5 mm + half the set-up balances the rise.
 TEST_F(SetupRunup, SetupOnAPlaneBeach) {
-  WaveFixture f;
-  f.ni = 40;
-  f.dx = 5.0f;
-  f.depth = plane_beach(3.0f, 0.02f, 5.0f);
-  f.hs = 1.0f;
-  f.irs = 2;
+  WaveFixture f = beach();
   wave_fixture_build(m(), f);
   wave_fixture_march(m());
   const auto& w = this->w();
@@ -101,12 +106,7 @@ TEST_F(SetupRunup, SetupOnAPlaneBeach) {
 // depth): the first dry columns flood and carry waves; without the list
 // they stay dry.
 TEST_F(SetupRunup, RunupCellsAheadOfTheShoreFlood) {
-  WaveFixture f;
-  f.ni = 40;
-  f.dx = 5.0f;
-  f.depth = plane_beach(3.0f, 0.02f, 5.0f);
-  f.hs = 1.0f;
-  f.irs = 2;
+  WaveFixture f = beach();
   const int dry = 31;  // first column at or below the still water level
   wave_fixture_build(m(), f);
   wave_fixture_march(m());
