@@ -50,9 +50,7 @@ void INITIALIZE_TRANSPORT(Model& m) {
 }
 
 // The wave march's processes of a finished column: the march runs without
-// them (no limiters, stresses or dissipation) until they are built.
-void limit_new_column(Model&, WaveMarch&, int, int) {}
-void update_row_height_limits(Model&, WaveMarch&, int) {}
+// them (no stresses or dissipation) until they are built.
 void radiation_stresses(Model&, WaveMarch&, WaveCopy, int) {}
 void dissipation(Model&, WaveMarch&, WaveCopy, int) {}
 

@@ -14,6 +14,7 @@
 
 #include "core/model.h"
 #include "waves/wave_march.h"
+#include "waves/wave_sources.h"
 
 namespace zeb {
 
@@ -54,6 +55,36 @@ void column_codes(GLOBAL_INLINE& w, int i) {
         w.kcell(i, j) = 5;
         break;
       }
+}
+
+// The segments of column i in the order they are solved, into mr: from a
+// row of positive code to the next row whose positive code is neither 1 nor
+// 8; rows of code 0 or less in between are carried.  The first column
+// keeps only its first segment.
+void column_segments(const GLOBAL_INLINE& w, WaveMarch& mr, int i) {
+  const int njc = w.njc;
+  if (static_cast<int>(mr.segj1.size()) < njc) mr.segj1.resize(njc), mr.segj2.resize(njc);
+  mr.nseg = 0;
+  mr.segcol = i;
+  int jcur = 1, j1 = 1;
+  bool open = w.kcell(i, 1) > 0;
+  for (;;) {
+    int j = jcur + 1;
+    while (j <= njc && w.kcell(i, j) <= 0) ++j;
+    if (j > njc) break;
+    jcur = j;
+    if (!open) {
+      j1 = j;
+      open = true;
+      continue;
+    }
+    const int code = w.kcell(i, j);
+    if (code == 1 || code == 8) continue;
+    mr.segj1[mr.nseg] = j1, mr.segj2[mr.nseg] = j;
+    ++mr.nseg;
+    if (i == 1 || j >= njc) break;
+    open = false;
+  }
 }
 
 class Clock {
@@ -101,8 +132,9 @@ bool ColumnStep::segment(int f, int j1, int j2) {
     clock.lap(mr.t_kin);
     return false;
   }
-  // (The directional spreading beside obstacles acts on the incoming action
-  // here, before the start values are taken.)
+  // The directional spreading beside obstacles acts on the incoming action
+  // here, before the start values are taken.
+  if (mr.ibackpass != 1 && w.akap != 0.0f) wave_obstacle_spreading(w, ecol, i, j1, j2);
   for (int j = j1; j <= j2; ++j) {
     float s = 0.0f;
     for (int k = k1; k <= k2; ++k) {
@@ -127,7 +159,9 @@ bool ColumnStep::segment(int f, int j1, int j2) {
       mr.updates += static_cast<long>(mr.sys.nsweep) * neq;
     }
   }
-  if (w.wspd >= kWindLimit || ierr > 0) limit_growth(j1, j2);
+  // The wind after the solve: a wind field's at the segment's last row.
+  const float wind = wave_cell_wind(w, copy, i, j2, {w.wspd, w.wdir}).spd;
+  if (wind >= kWindLimit || ierr > 0) limit_growth(j1, j2);
   for (int k = k1; k <= k2; ++k)
     for (int j = j1; j <= j2; ++j) mr.ecol0(j, k) = ecol(j, k);
   smooth(j1, j2);
@@ -201,31 +235,13 @@ void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim) {
   ColumnStep step{m, w, mr, copy, i, lim, {k1, k2, w.dxcell, std::max(1, w.iproc)}, column_limits(w.dxcell)};
   std::fill(mr.erow.begin(), mr.erow.end(), 0.0f);
   const int nf = std::max(1, w.nfw);
+  column_codes(w, i);
+  column_segments(w, mr, i);
   for (int f = 1; f <= nf; ++f) {
     for (int k = 1; k <= k2; ++k)
       for (int j = 1; j <= njc; ++j) ecol(j, k) = 0.0f, kin.sigc(j, k) = -1.0f, kin.sigp(j, k) = -1.0f;
-    column_codes(w, i);
-
-    // Segments: from a row of positive code to the next row whose positive
-    // code is neither 1 nor 8; rows of code 0 or less in between are carried.
-    int jcur = 1, j1 = 1;
-    bool open = w.kcell(i, 1) > 0;
-    for (;;) {
-      int j = jcur + 1;
-      while (j <= njc && w.kcell(i, j) <= 0) ++j;
-      if (j > njc) break;
-      jcur = j;
-      if (!open) {
-        j1 = j;
-        open = true;
-        continue;
-      }
-      const int code = w.kcell(i, j);
-      if (code == 1 || code == 8) continue;
-      if (!step.segment(f, j1, j)) break;
-      if (j >= njc) break;
-      open = false;
-    }
+    for (int s = 0; s < mr.nseg; ++s)
+      if (!step.segment(f, mr.segj1[s], mr.segj2[s])) break;
 
     // Action back to energy; rows and bins never solved hold none.
     for (int k = k1; k <= k2; ++k)
@@ -237,6 +253,13 @@ void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim) {
       }
     for (int j = 1; j <= njc; ++j)
       for (int k = k1; k <= k2; ++k) mr.erow[j - 1] += ecol(j, k);
+  }
+  // A wind field leaves the wind of the last row solved to what follows
+  // (the next column's coefficients, the limits of the finished column).
+  if (w.lwindf > 0 && i >= 2 && mr.nseg > 0) {
+    const RowWind last = wave_cell_wind(w, copy, i, mr.segj2[mr.nseg - 1], {w.wspd, w.wdir});
+    w.wspd = last.spd;
+    w.wdir = last.dir;
   }
 }
 

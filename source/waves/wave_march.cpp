@@ -22,7 +22,7 @@ void wave_march_allocate(Model& m, WaveMarch& mr) {
     mr.ecol0.allocate(rows, nb);
     mr.efr.allocate(rows, nf);
     for (std::vector<float>* v : {&mr.erow, &mr.erow2, &mr.hrow, &mr.dirrow, &mr.fprow, &mr.pkdir, &mr.qprow,
-                                  &mr.hsm1, &mr.hsm2, &mr.esum0, &mr.ufac})
+                                  &mr.hsm1, &mr.hsm2, &mr.esum0, &mr.ufac, &mr.hsbuf})
       v->assign(static_cast<std::size_t>(rows), 0.0f);
     mr.kpeak.assign(static_cast<std::size_t>(rows), 0);
     mr.kswell.assign(static_cast<std::size_t>(rows), 0);

@@ -41,6 +41,7 @@ struct WaveMarch {
                                                          // peak frequency, running height/peakedness
   std::vector<float> hsm1, hsm2;           // smoothed row heights of the set-up and run-up
   std::vector<float> ufac;                 // per row: energy factor of the breaking cap of the column
+  std::vector<float> hsbuf;                // per row: the row height limits being smoothed [m]
   std::vector<int> kpeak, kswell;          // per row: peak frequency bin; last swell bin (0: no swell)
   std::vector<int> bref1;                  // per row: first backward-reflection entry of the column (0: none)
 
@@ -75,6 +76,10 @@ struct WaveMarch {
   Array<float, 2> cgin; // (corner position, bin): group speed at the entry face of a step of several columns
   int ifine = 0;        // 1 once a column holds a dry or breaking cell: single-column steps from then on
   int ibackdone = 0, ibackpass = 0;
+  // The segments of rows of the column being stepped (column segcol; every
+  // frequency bin has the same), in the order they are solved.
+  std::vector<int> segj1, segj2;
+  int nseg = 0, segcol = 0;
   int istmet = 0;       // 1 once a structure has cut the waves of the pass
 
   // Optional timing of the column steps, off by default: seconds spent in
@@ -116,13 +121,17 @@ void INITL(GLOBAL_INLINE& w, WaveMarch& mr);
 // The march of one pass.
 void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim);
 
-// The processes of a finished column that join the march at these points:
-// the energy limiters of a new column (lateral growth, column-to-column
-// caps, first row), the update of the row height limits hsrow under wind,
-// the radiation stresses of column j (forward march: stored; backward pass:
-// added), the dissipation field.
+// The energy limiters of a new column i reached in a step of `step`
+// columns (wave_limiters.cpp): lateral growth and the dry-edge cap (second
+// half-plane pass with wind), the column-to-column caps (single-column
+// steps), the block cells, the first row.  After the row loops of a finished
+// column j under wind, the update of the row height limits hsrow.
 void limit_new_column(Model& m, WaveMarch& mr, int i, int step);
 void update_row_height_limits(Model& m, WaveMarch& mr, int j);
+
+// The processes of a finished column that join the march at these points
+// (stand-ins until they are built): the radiation stresses of column j
+// (forward march: stored; backward pass: added), the dissipation field.
 void radiation_stresses(Model& m, WaveMarch& mr, WaveCopy copy, int j);
 void dissipation(Model& m, WaveMarch& mr, WaveCopy copy, int j);
 

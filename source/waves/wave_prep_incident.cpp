@@ -83,14 +83,7 @@ void seed_and_peak(Model& m, WavePassSpec& ps, bool report_log) {
 // generated wind sea in the window of bins around half the wind direction.
 void wind_sea(GLOBAL_INLINE& w) {
   const float g = w.gacc;
-  w.fseed = std::min(w.pi2, 0.9f * g / w.wspd);
-  float b = w.wdir + w.pi / 2.0f;
-  if (w.iview >= 1) b += w.dth / 2.0f;
-  const float c0 = 0.0002f * g * 1.333f / w.pi;
-  for (int d = w.idir1; d <= w.ndw; ++d) {
-    const float c = std::cos((static_cast<float>(d) * w.dth - b) / 2.0f);
-    w.dsw[d - 1] = c0 * c * c * c * c;
-  }
+  wave_wind_weights(w);
   if (w.hs0 >= 0.05f) return;
   const float fc = std::min(0.33f, 3.0f * w.fseed / w.pi2);
   const float df = w.nfw >= 2 ? w.fw[w.nfw - 1] - w.fw[w.nfw - 2] : w.dfw[0];
@@ -105,6 +98,18 @@ void wind_sea(GLOBAL_INLINE& w) {
 }
 
 }  // namespace
+
+void wave_wind_weights(GLOBAL_INLINE& w) {
+  const float g = w.gacc;
+  w.fseed = std::min(w.pi2, 0.9f * g / w.wspd);
+  float b = w.wdir + w.pi / 2.0f;
+  if (w.iview >= 1) b += w.dth / 2.0f;
+  const float c0 = 0.0002f * g * 1.333f / w.pi;
+  for (int d = w.idir1; d <= w.ndw; ++d) {
+    const float c = std::cos((static_cast<float>(d) * w.dth - b) / 2.0f);
+    w.dsw[d - 1] = c0 * c * c * c * c;
+  }
+}
 
 void wave_trim_tails(Model& m, WavePassSpec& ps) {
   auto& w = m.waveglobal;

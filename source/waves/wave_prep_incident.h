@@ -25,6 +25,10 @@ struct Model;
 // direction to radians, wind sea; then the tails (no wind) or grouping and
 // extension bins (wind).
 void wave_spectrum_summary(Model& m, WavePassSpec& ps);
+// Under wind (wspd, wdir [rad]): the angular frequency of a fully grown
+// wind sea, fseed = min(2 pi, 0.9 g / wspd) [rad/s], and the directional
+// weights dsw of the wind sea.
+void wave_wind_weights(GLOBAL_INLINE& w);
 // The stages of the frequency list, each on its own.
 void wave_trim_tails(Model& m, WavePassSpec& ps);
 bool wave_group_by_three(Model& m, WavePassSpec& ps);  // false when the list is not grouped

@@ -8,7 +8,9 @@
 // the cell's west face comes from the previous column (the right-hand side);
 // the fluxes through the south and north faces couple the same bin of the
 // neighbouring rows, the turning at the bin edges the neighbouring bins of
-// the row.  Outflow goes to the diagonal.  The first and the last row of the
+// the row.  Outflow goes to the diagonal, with the sources of the cell
+// (wave_sources.h), among them the depth-limited breaking rate of the row's
+// cell (wave_breaking.h).  The first and the last row of the
 // segment close the system by their cell code: open (2), absorbing (3), no
 // inflow at all (9), or a wall (4, 6 at the south end; 5, 7 at the north
 // end) that reflects the outgoing bins into their mirror bins about the
@@ -26,7 +28,9 @@
 #include <array>
 #include <cmath>
 
+#include "waves/wave_breaking.h"
 #include "waves/wave_march.h"
+#include "waves/wave_sources.h"
 #include "waves/wave_wccg.h"
 
 namespace zeb {
@@ -88,6 +92,22 @@ void end_rule(ColumnSystem& sys, int n, int code, bool south, float a, bool refl
   }
 }
 
+// The wind the call for rows js.. of column i and frequency bin f meets:
+// in the order the column is solved (bin after bin, segment after
+// segment), a wind field leaves the wind of the last row of the segment
+// solved before; the first segment of the first bin meets the wind of the
+// column stepped before, which the storage holds.  Derived from the rows,
+// it does not depend on the order in which bins are solved.
+RowWind entry_wind(const GLOBAL_INLINE& w, const WaveMarch& mr, WaveCopy copy, int i, int js, int f) {
+  const RowWind stored{w.wspd, w.wdir};
+  if (w.lwindf <= 0 || mr.segcol != i || mr.nseg < 1) return stored;
+  int s = 0;
+  while (s < mr.nseg && mr.segj1[s] != js) ++s;
+  if (s == mr.nseg || (s == 0 && f == 1)) return stored;
+  const int jlast = s > 0 ? mr.segj2[s - 1] : mr.segj2[mr.nseg - 1];
+  return wave_cell_wind(w, copy, i, jlast, stored);
+}
+
 }  // namespace
 
 float CKR(const GLOBAL_INLINE& w, int i, int j) {
@@ -100,8 +120,8 @@ float AKR(const GLOBAL_INLINE& w, int i, int j) {
   return p < 0 ? 0.0f : w.arff[p];
 }
 
-void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je, int& neq, float fr, float /*dfr*/,
-           int /*f*/, int /*lim*/) {
+void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je, int& neq, float fr, float dfr,
+           int f, int lim) {
   ColumnSystem& sys = mr.sys;
   const ColumnKinematics& kin = mr.kin;
   const int k1 = w.idir1, k2 = w.ndw, nk = k2 - k1 + 1;
@@ -114,6 +134,15 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
 
   const bool standalone = copy == WaveCopy::standalone;
   const float g = w.gacc, om = w.pi2 * fr, dth = w.dth, dx = mr.dxstep;
+  const RowWind entry = entry_wind(w, mr, copy, i, js, f);
+  const SourceConstants sc = wave_source_constants(w, copy, i, fr, dfr, lim, entry);
+  const float kap = sc.kap;
+  // With the nonlinear transfer, the wind input constant is raised from the
+  // first row of the call under wind on.
+  int jboost = je + 1;
+  if (w.nonln == 1)
+    for (int j = js; j <= je && jboost > je; ++j)
+      if (wave_cell_wind(w, copy, i, j, entry).spd > 0.1f) jboost = j;
 
   // The two edges of every bin (angle, sine, cosine, sine of twice the
   // angle) and the running angle of the bin, which the walls test.
@@ -163,10 +192,13 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
   for (int j = js; j <= je; ++j) {
     const int r = j - js + 1, nb = (r - 1) * nk;
     const int code = w.kcell(i, j);
-    const float height = i >= 2 ? w.hwp(i - 1, j) : w.hs0;
     const float hh = std::max(kMinDepth, w.dloc(i, j));
     const float dy = w.dyl[j - 1];
     const float uc = w.ucur(i, j), vc = w.vcur(i, j);
+    const RowWind wind = wave_cell_wind(w, copy, i, j, entry);
+    const RowSources rs = wave_row_sources(w, sc, i, j, wind, j >= jboost);
+    const float dC = 2.0f * kap / (om * dy * dy);  // diffraction across the rows
+    const bool inner = j != js && j != je;
 
     // Corner differences of the cell along and across the march, and the
     // currents through its faces.
@@ -184,9 +216,16 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
     const float vS = (w.vcorn(i, j) + w.vcorn(i + 1, j)) / 2.0f;
     const float vN = (w.vcorn(i, j + 1) + w.vcorn(i + 1, j + 1)) / 2.0f;
 
+    // Depth-limited breaking of the row's cell (the inline copy records the
+    // cell's breaking from the column's last frequency bin, as the bins
+    // solved in order would leave it).
+    CellBreaking cell;
+    const float brk = wave_breaking_rate({w, mr, kin}, copy, code, i, r, j, uc, vc, fr, cell);
+    if (cell.write && f >= w.nfw) w.ibrw(i, j) = cell.ibrw, w.dissw(i, j) = cell.dissw;
+
     float ftheta = 1.0f / dth;
     if (damp_turning)
-      ftheta *= std::tanh(5.0f * fr * height * height) * std::tanh(std::sqrt(g * height) / (w.wspd + 0.01f));
+      ftheta *= std::tanh(5.0f * fr * rs.H * rs.H) * std::tanh(std::sqrt(g * rs.H) / (wind.spd + 0.01f));
 
     // The walls of this row's ends (the list is searched only when forward
     // reflection is on; else coefficient and angle are 0).
@@ -210,17 +249,29 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
       const float cgE = (kin.cgn(r, 2, k) + kin.cgn(r + 1, 2, k)) / 2.0f;
       const float cgS = (kin.cgn(r, 1, k) + kin.cgn(r, 2, k)) / 2.0f;
       const float cgN = (kin.cgn(r + 1, 1, k) + kin.cgn(r + 1, 2, k)) / 2.0f;
+      // Phase speeds likewise, and the products C Cg of the faces.
+      const float cW = (kin.ccn(r, 1, k) + kin.ccn(r + 1, 1, k)) / 2.0f;
+      const float cE = (kin.ccn(r, 2, k) + kin.ccn(r + 1, 2, k)) / 2.0f;
+      const float cS = (kin.ccn(r, 1, k) + kin.ccn(r, 2, k)) / 2.0f;
+      const float cN = (kin.ccn(r + 1, 1, k) + kin.ccn(r + 1, 2, k)) / 2.0f;
+      const float pS = cS * cgS, pN = cN * cgN, pm = (pS + pN) / 2.0f;
+      const float cgWk = (kin.cgn(r, 1, k) + kin.cgn(r + 1, 1, k)) / 2.0f;
+      // Diffraction along the march.
+      const float dif = (pm / (dx * dx) + (cW * cgWk + cE * cgE) / (2.0f * dy * dy)) * 0.5f * kap / om;
       const float cth = w.cthb[k - 1], sth = w.sthb[k - 1];
       const float cxW = std::max(0.0f, (cgW * cth + uW) / dx);
       const float cxE = std::max(0.0f, (cgE * cth + uE) / dx);
       const float cyS = (cgS * sth + vS) / dy;
       const float cyN = (cgN * sth + vN) / dy;
 
-      // Turning rates at the two bin edges.
-      float ct[2];
+      // Turning rates at the two bin edges, and the bin's mean wave.
+      float ct[2], cwe[2], cge[2], wke[2];
       for (int l = 0; l < 2; ++l) {
         const Edge& e = edge[k][l];
-        float cw, cg, sg, wk;
+        float& cw = cwe[l];
+        float& cg = cge[l];
+        float& wk = wke[l];
+        float sg;
         WCCG(e.th, hh, uc, vc, om, cw, cg, sg, wk);
         const float ch = std::cosh(std::min(kCoshCap, wk * hh));
         const float q = 0.5f * g * wk * wk / (ch * ch * sg);
@@ -228,17 +279,31 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int i, int js, int je
                           (e.cs * e.cs * dyU + 0.5f * e.s2 * dyV) / dy);
       }
 
-      // Diagonal: propagation out of the cell through the east face (the
-      // losses and gains of the sources join here), then through the north
-      // and south faces and the bin edges (diffraction and angular
-      // diffusion join after them).
-      float aP = cxE;
+      BinWave bw;
+      bw.cS = cS, bw.cgS = cgS, bw.thk = thk[k];
+      bw.nbar = (cge[0] + cge[1]) / (cwe[0] + cwe[1]);
+      bw.kbar = (wke[0] + wke[1]) / 2.0f;
+      bw.cgbar = (cge[0] + cge[1]) / 2.0f;
+      bw.kh = (wke[0] * hh + wke[1] * hh) / 2.0f;
+      const float n2 = (2.0f * bw.nbar - 1.0f) * (2.0f * bw.nbar - 1.0f);
+      bw.gam = (((n2 * std::cosh(std::min(kCoshCap, 2.0f * bw.kh)) + 1.0f) / 2.0f) / (bw.nbar * bw.nbar) - 1.0f) /
+               bw.nbar / om;
+      const float dtheta = kap * bw.kbar * bw.cgbar / (dth * dth);  // angular diffusion
+
+      // Diagonal: propagation out of the cell through the east face, the
+      // sources (which raise the incoming action to the wind sea) and
+      // diffraction across the rows, then the outflow through the north and
+      // south faces and the bin edges, diffraction along the march and
+      // angular diffusion.
+      float aP = cxE + wave_bin_sources(w, mr, sc, rs, i, j, k, f, bw, brk) + dC * pm;
       aP = aP + std::max(cyN, 0.0f) - std::min(cyS, 0.0f) + std::max(ct[1], 0.0f) - std::min(ct[0], 0.0f);
-      const float aS = -std::max(cyS, 0.0f);
-      const float aN = std::min(cyN, 0.0f);
-      const float aKm = -std::max(ct[0], 0.0f);
-      const float aKp = std::min(ct[1], 0.0f);
-      const float src = no_inflow ? 0.0f : cxW * mr.ecol(j, k);
+      if (inner) aP = aP + dif;
+      aP = aP + 2.0f * dtheta;
+      const float aS = dC * (pm / 2.0f - pS) - std::max(cyS, 0.0f);
+      const float aN = dC * (pm / 2.0f - pN) + std::min(cyN, 0.0f);
+      const float aKm = -std::max(ct[0], 0.0f) - dtheta;
+      const float aKp = std::min(ct[1], 0.0f) - dtheta;
+      const float src = no_inflow ? 0.0f : cxW * mr.ecol(j, k) + (inner ? dif * mr.ecol(j, k) : 0.0f);
 
       sys.amat(1, n) = aP, sys.jcol(1, n) = n;
       sys.amat(2, n) = aS, sys.jcol(2, n) = n - nk;

@@ -133,7 +133,6 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
     mr.istep1 = i - step + 1;
     CALC(m, mr, copy, i, lim);
     limit_new_column(m, mr, i, step);
-    block_cell_copy(m, mr, i);
     if (step > 1) split_step(w, mr, step);
     for (int j = i - step + 1; j <= i; ++j) {
       if (step > 1) add_increment(w, mr);

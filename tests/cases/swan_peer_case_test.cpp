@@ -2,7 +2,9 @@
 // peer, SWAN 41.45AB.3) on the cases of tests/cases/swan_*: a plane beach at
 // normal and at 30 degree incidence, a uniform current on a flat bed and a
 // Gaussian shoal, all with wind, whitecapping, nonlinear transfer,
-// diffraction, friction, breaking and set-up off.  Each run goes through the
+// diffraction, friction, breaking and set-up off; and the normal plane beach
+// with depth-limited breaking on in both (Battjes and Janssen's, breaker
+// index 0.73), compared in its surf zone.  Each run goes through the
 // stand-alone driver in process; the heights (hwp) and mean directions (dirw)
 // left in the storage are read along the peer's transect, sampled as the peer
 // samples it (bilinear between cell centres), and must agree within half a
@@ -45,6 +47,7 @@ struct PeerCase {
   double current;                             // uniform current along x [m/s]; NaN: none
   double hs_tol;                              // largest relative height difference accepted
   std::vector<PeerTransect> transects;
+  double xfrom = 0.0;                         // heights compared from here shoreward [m]
 };
 
 double beach(double x, double) { return 50.0 - 49.0 * x / 5000.0; }
@@ -67,6 +70,12 @@ const double kNone = std::nan("");
 //   turning is that of the step's last column only, so the oblique waves
 //   turn 3.3 degrees too little by x = 2.5 km (29.7 against 26.4), within
 //   half a bin;
+// - breaking beach (compared from x = 4.8 km, the height's maximum, to the
+//   last point, h = 1.12 m): within 2.0 %, bound 10 %: the breaking models
+//   differ in their numerics (a closed form of the fraction of breaking
+//   waves, the rate of the bin's frequency, no second-order propagation),
+//   and the height enters the surf zone 1.6 % above the peer's, as on the
+//   beach without breaking;
 // - shoal: the depth-weighted three-row smoothing of every column costs 7 %
 //   at the focus and the first-order steps in space and direction 6 % more
 //   (1.76 m against 2.02 m at x = 2250 m; the peer's own first-order run
@@ -85,6 +94,8 @@ std::vector<PeerCase> cases() {
        {{"transect_um05_periodic.csv", true}}},
       {"CurrentOpposing10", "swan_current", "current", 80, 40, 25.0, flat, -1.0, 0.03,
        {{"transect_um10_periodic.csv", true}}},
+      {"PlaneBeachBreaking", "swan_plane_beach_breaking", "beach", 200, 40, 25.0, beach, kNone, 0.10,
+       {{"transect_periodic.csv", true}}, 4800.0},
       {"GaussianShoal", "swan_gaussian_shoal", "shoal", 200, 200, 20.0, shoal, kNone, 0.14,
        {{"transect_x_y2000_wide.csv", true},
         {"transect_y_x3000_wide.csv", false},
@@ -198,11 +209,12 @@ TEST_P(PeerCaseTest, HeightAndDirectionAlongTheTransectMatchThePeer) {
       const double d = sample(wg.dirw, c, p.x, p.y);
       const double eh = h / p.hs - 1.0;
       const double ed = std::remainder(d - p.dir, 360.0);
-      if (!worst_h || std::fabs(eh) > std::fabs(dh)) worst_h = &p, dh = eh, zh = h;
+      if (p.x >= c.xfrom && (!worst_h || std::fabs(eh) > std::fabs(dh))) worst_h = &p, dh = eh, zh = h;
       if (!worst_d || std::fabs(ed) > std::fabs(dd)) worst_d = &p, dd = ed, zd = d;
     }
     std::ostringstream report;
-    report << c.name << " " << t.file << ": worst Hs " << zh << " m against the peer's " << worst_h->hs << " m ("
+    report << c.name << " " << t.file << (c.xfrom > 0.0 ? " from x = " + fmt_f(static_cast<float>(c.xfrom), 0, 1) : "")
+           << ": worst Hs " << zh << " m against the peer's " << worst_h->hs << " m ("
            << 100.0 * dh << " %) at x = " << worst_h->x << ", y = " << worst_h->y << " m; worst direction " << zd
            << " deg against " << worst_d->dir << " deg (" << dd << " deg) at x = " << worst_d->x
            << ", y = " << worst_d->y << " m";

@@ -1,7 +1,8 @@
 // examples/wave-beach: a waves-only run on a 1:50 plane beach from 30 m to
 // dry land.  Every column gets its progress lines, the deep part included
-// (crossed in steps of several columns), the heights grow by shoaling and are
-// held to the depth where the waves break, and the march ends at the shore.
+// (crossed in steps of several columns), the heights grow by shoaling, lose
+// energy to depth-limited breaking and are held to the depth where the waves
+// break, and the march ends at the shore.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,11 +38,12 @@ TEST(ExampleCases, WaveBeachMarchesToTheShore) {
     ASSERT_EQ(h.size(), 76u);
     for (int i = 1; i <= 76; ++i) EXPECT_EQ(cols[i - 1], i);
     EXPECT_EQ(h[75], 0.0) << "the shore";
-    // Shoaling raises the height above the offshore one before the waves
-    // break; where they break the height stays below the depth limit (30 m
-    // - 0.4 m per column): 0.8 of the depth in the stand-alone copy,
-    // sqrt(2) 0.64 of it in the inline copy (k d below 0.46 here).
-    EXPECT_GT(*std::max_element(h.begin(), h.end()), 1.2 * h[0]);
+    // Shoaling raises the height above the offshore one (by a fifth, to
+    // about 1.0 m near 2 m depth) before breaking takes it down; where the
+    // waves break the height stays below the depth limit (30 m - 0.4 m per
+    // column): 0.8 of the depth in the stand-alone copy, sqrt(2) 0.64 of it
+    // in the inline copy (k d below 0.46 here).
+    EXPECT_GT(*std::max_element(h.begin(), h.end()), 1.15 * h[0]);
     const double limit = inline_copy ? std::sqrt(2.0) * 0.64 : 0.8;
     for (int i = 60; i <= 75; ++i) {
       const double depth = 30.0 - 0.4 * (i - 1);

@@ -39,10 +39,11 @@ WaveFixture walled_channel(float d, float hs, float K, int ni = 30) {
 
 // At the wall the reflected height is K times the incident one, unless the
 // forward and reflected waves together would exceed the depth: then the
-// reflected energy is what the depth leaves, Hb^2 = d^2 - Hf^2 (heights not
-// capped by breaking in that case).  The reflected waves travel back
-// (direction 180 degrees) along the flat channel without losing height,
-// with the period of the forward waves.  Both copies.
+// reflected energy is what the depth leaves, Hb^2 = d^2 - Hf^2 (none where
+// the forward height fills the depth; heights not capped by breaking in
+// those cases).  Small reflected waves travel back (direction 180 degrees)
+// along the flat channel without losing height, with the period of the
+// forward waves.  Both copies.
 TEST_F(Backward, WallAtTheEndOfAFlatChannel) {
   struct Case {
     const char* what;
@@ -51,7 +52,8 @@ TEST_F(Backward, WallAtTheEndOfAFlatChannel) {
     bool capped;
   } cases[] = {{"K = 0.5 in 5 m", 5.0f, 0.5f, 0.5f, 0, false},
                {"K = 0.8 in 3 m", 3.0f, 0.3f, 0.8f, 0, false},
-               {"K = 1, 1.2 m waves in 2 m (uncapped heights)", 2.0f, 1.2f, 1.0f, 6, true},
+               {"K = 1, 1.6 m waves in 2 m (uncapped heights)", 2.0f, 1.6f, 1.0f, 6, true},
+               {"K = 1, 0.7 m waves in 1 m (uncapped heights)", 1.0f, 0.7f, 1.0f, 6, true},
                {"K = 1, 0.9 m waves in 1 m (uncapped heights)", 1.0f, 0.9f, 1.0f, 6, true}};
   for (const WaveCopy copy : {WaveCopy::standalone, WaveCopy::inline_copy})
     for (const Case& c : cases) {
@@ -62,32 +64,26 @@ TEST_F(Backward, WallAtTheEndOfAFlatChannel) {
       const int mid = w.njc / 2 + 1, wall = f.ni - 1;
       ASSERT_EQ(w.nrfb, f.nj) << "one reflection cell per row in front of the land";
       const float hf = w.hwp(wall, mid);
-      const float expected = c.capped ? std::sqrt(std::max(0.0f, c.d * c.d - hf * hf)) : c.K * hf;
-      ASSERT_GT(hf, 0.5f * c.hs) << c.what;
+      const float expected = std::min(c.K * hf, std::sqrt(std::max(0.0f, c.d * c.d - hf * hf)));
       const std::string tag = std::string(c.what) + (copy == WaveCopy::standalone ? " (stand-alone)" : " (inline)");
+      ASSERT_GT(hf, 0.5f * c.hs) << tag;
+      EXPECT_EQ(expected < c.K * hf, c.capped) << tag << ": the depth binds only where meant to (Hf " << hf << ")";
+      const float at_wall = mr().hback(wall, mid);
       if (expected == 0.0f) {
-        // The forward waves fill the depth: nothing is left to reflect.
-        EXPECT_EQ(mr().hback(wall, mid), 0.0f) << tag << ": Hf " << hf << " in " << c.d << " m";
+        EXPECT_EQ(at_wall, 0.0f) << tag << ": the forward waves fill the depth (Hf " << hf << ")";
         continue;
       }
-      if (c.capped) {
-        EXPECT_LT(expected, c.K * hf) << c.what << ": the depth must bind";
-      }
-      const float at_wall = mr().hback(wall, mid);
       EXPECT_NEAR(at_wall, expected, 0.01f * expected)
           << tag << ": hback at the wall measured " << at_wall << " expected " << expected << " (Hf " << hf << ")";
       EXPECT_NEAR(std::fabs(mr().dback(wall, mid)), 180.0f, 0.5f) << tag << ": direction " << mr().dback(wall, mid);
       EXPECT_NEAR(mr().tback(wall, mid), 10.0f, 1e-3f) << tag;
-      // Back across the channel to its second column, within the depth the
-      // forward waves leave there.
-      const float h2 = w.hwp(2, mid);
-      const float back = c.capped ? std::min(at_wall, std::sqrt(std::max(0.0f, c.d * c.d - h2 * h2))) : at_wall;
-      EXPECT_NEAR(mr().hback(2, mid), back, 0.02f * back)
-          << tag << ": hback at column 2 measured " << mr().hback(2, mid) << " expected " << back;
-      EXPECT_NEAR(std::fabs(mr().dback(2, mid)), 180.0f, 0.5f) << tag;
       EXPECT_EQ(mr().hback(wall + 1, mid), 0.0f) << tag << ": nothing on the land";
       EXPECT_EQ(w.wspd, f.wspd) << tag << ": the wind comes back after the pass";
       EXPECT_EQ(w.ibwdr, 1) << tag;
+      if (c.capped) continue;  // (high waves lose height to whitecapping on the way back)
+      EXPECT_NEAR(mr().hback(2, mid), at_wall, 0.01f * at_wall)
+          << tag << ": hback at column 2 measured " << mr().hback(2, mid) << " expected " << at_wall;
+      EXPECT_NEAR(std::fabs(mr().dback(2, mid)), 180.0f, 0.5f) << tag;
     }
 }
 

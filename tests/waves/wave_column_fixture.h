@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "core/model.h"
 #include "waves/wave_march.h"
@@ -58,6 +59,7 @@ struct ColumnGrid {
     mr.esum0.assign(rows, 0.0f);
     mr.erow.assign(rows, 0.0f);
     mr.dirrow.assign(rows, 0.0f);
+    for (std::vector<float>* v : {&mr.hrow, &mr.pkdir, &mr.hsbuf}) v->assign(rows, 0.0f);
     mr.kin.allocate(rows);
     column_system_allocate(*model, mr.sys, rows, nd);
     mr.dxstep = dx;

@@ -9,6 +9,7 @@
 #include "waves/wave_march.h"
 #include "waves/wave_orient.h"
 #include "waves/wave_pass_grid.h"
+#include "waves/wave_prep_incident.h"
 #include "waves/wave_prep_spectrum.h"
 
 namespace zeb::test {
@@ -47,10 +48,13 @@ void wave_fixture_build(Model& m, const WaveFixture& f) {
   w.icur = f.u != 0.0f || f.v != 0.0f ? 1 : 0;
   w.iark = f.iark;
   w.ark = f.ark;
+  w.akap = f.akap;
+  w.nonln = f.nonln;
+  w.iwvbk = f.iwvbk;
+  w.imud = f.imud;
   w.iarkr = f.iarkr;
   w.arkr = f.arkr;
   w.irs = f.irs;
-  w.iwvbk = f.iwvbk;
   w.ipass = 0;
   w.itms = 1;
   w.wlev = 0.0f;
@@ -64,6 +68,8 @@ void wave_fixture_build(Model& m, const WaveFixture& f) {
 
   // The grid of the pass.
   wave_local_grid(w, 0);
+  w.fric.fill(f.fric);
+  w.fmud.fill(f.fmud);
   w.ucur.fill(0.0f);
   w.vcur.fill(0.0f);
   for (int j = 1; j <= f.nj; ++j)
@@ -91,6 +97,8 @@ void wave_fixture_build(Model& m, const WaveFixture& f) {
     w.cthb[d - 1] = std::cos(w.thb[d - 1]);
     w.sthb[d - 1] = std::sin(w.thb[d - 1]);
   }
+  w.ndin = f.ndir;
+  if (f.wspd >= 0.1f) wave_wind_weights(w);
   w.ein.fill(0.0f);
   const int kd = wave_fixture_bin(f);
   const float e = (f.hs / 4.0f) * (f.hs / 4.0f) / static_cast<float>(w.nfw);

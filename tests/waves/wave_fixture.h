@@ -30,9 +30,13 @@ struct WaveFixture {
   int isolv = 2, iproc = 1;                                // column solver, threads
   float ark = 0.5f;                                        // forward (side wall) reflection coefficient
   int iark = 0;                                            // side walls reflect (1) or not
+  float fric = 0.0f, fmud = 0.0f;                          // bottom friction and mud coefficient of every cell
+  int imud = 0;                                            // mud law (>= 0 or < 0)
+  float akap = 1.0f;                                       // diffraction intensity
+  int nonln = 0, iwvbk = 0;                                // nonlinear transfer, breaking formula
   float arkr = 0.3f;                                       // backward (wall ahead) reflection coefficient
   int iarkr = 0;                                           // walls ahead reflect backwards (1) or not
-  int irs = 0, iwvbk = 0;                                  // stresses and set-up; breaking formula
+  int irs = 0;                                             // stresses and set-up
   // Structure cells (input orientation; the depth function gives the depth
   // the structure file leaves): breakwaters of types 3, 6, 7, bottom mounds
   // of types 4 and 5, run-up cells.

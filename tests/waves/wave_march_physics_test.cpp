@@ -161,6 +161,8 @@ TEST_F(MarchPhysics, WaveActionOnACurrent) {
 // of selected cells, stays within a few per cent over 400 m (the waves meet
 // each wall about once; the cells beside a bank see its slope in their
 // corner depths and turn part of the energy away); walls that absorb lose it.
+// No diffraction: its angular diffusion widens the spectrum and so lowers
+// the flux along the march by itself.
 TEST_F(MarchPhysics, ReflectingSideWallsKeepTheFlux) {
   double kept[2];
   for (int reflect = 0; reflect <= 1; ++reflect) {
@@ -172,6 +174,7 @@ TEST_F(MarchPhysics, ReflectingSideWallsKeepTheFlux) {
     f.dir = 20.0f;
     f.iark = 1;
     f.ark = reflect ? 1.0f : 0.0f;
+    f.akap = 0.0f;  // no angular diffusion: the walls alone turn the waves
     wave_fixture_build(m(), f);
     auto& w = this->w();
     w.koutij.clear();
