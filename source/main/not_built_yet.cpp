@@ -49,9 +49,4 @@ void INITIALIZE_TRANSPORT(Model& m) {
   m.exp.g.sedtimer_exp = 0.0f;
 }
 
-// The wave march's processes of a finished column: the march runs without
-// them (no stresses or dissipation) until they are built.
-void radiation_stresses(Model&, WaveMarch&, WaveCopy, int) {}
-void dissipation(Model&, WaveMarch&, WaveCopy, int) {}
-
 }  // namespace zeb

@@ -16,6 +16,7 @@
 #include "core/console.h"
 #include "core/model.h"
 #include "waves/wave_march.h"
+#include "waves/wave_stress.h"
 #include "waves/wave_utils.h"
 
 namespace zeb {
@@ -199,7 +200,7 @@ void backward_pass(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
           for (int f = 1; f <= w.nfw; ++f)
             mr.sptout(static_cast<int>(n) + 1, f, k2 + k - k1 + 1) = mr.ee(s.j, f, k) / (w.dfw[f - 1] * w.dth);
       }
-    if (w.irs >= 1) radiation_stresses(m, mr, copy, c);
+    if (w.irs >= 1) SXYCALC(w, mr, c);
   }
 
   if (stand) w.wspd = wspd;

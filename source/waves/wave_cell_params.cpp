@@ -67,13 +67,15 @@ float standalone_cap(GLOBAL_INLINE& w, WaveMarch& mr, int j, int r, float H, flo
 }
 
 // The inline cap: the coupling's depth-limited height with the wave number
-// of the spectrum's peak frequency; none in the first column.
+// of the spectrum's peak frequency (kept per cell in wkcel); none in the
+// first column.
 float inline_cap(GLOBAL_INLINE& w, WaveMarch& mr, int j, int r, float H, float d) {
-  if (j <= 1) return H;
   const float q = mr.dirrow[r - 1];
-  const float s = cell_slope(w, j, r, q);
   const int kd = std::clamp(direction_bin(w, q), 1, w.ndw);
   const float kw = std::fabs(mr.kin.wkn(r, w.ipkf, kd));
+  mr.wkcel(j, r) = kw;  // the peak wave's number of the cell (the surface roller's celerity)
+  if (j <= 1) return H;
+  const float s = cell_slope(w, j, r, q);
   float hmax = 0.0f;
   WAVE_HMAX(d, s, kw, hmax);
   const float hr = H / std::sqrt(2.0f);

@@ -16,6 +16,7 @@
 #include "waves/wave_prepare.h"
 #include "waves/wave_run_files.h"
 #include "waves/wave_spectra.h"
+#include "waves/wave_stress.h"
 #include "waves/wave_structures.h"
 #include "waves/wave_utils.h"
 
@@ -114,9 +115,13 @@ void pass_head_resets(GLOBAL_INLINE& w) {
   w.icolstr = 10000;
   w.idir1 = 1;
   w.ifast = 0;
+  for (WPlane* p : {&w.sxx, &w.sxy, &w.syy, &w.dsxxdx, &w.dsxydx, &w.dsxydy, &w.dsyydy}) p->fill(0.0f);
   if (w.ipass < 2) {
+    // Kept for a second pass, which adds to the first's turned values.  The
+    // energy flux is among them, so a column that the march of a spectrum
+    // does not reach holds no flux of an earlier spectrum.
     for (WPlane* p : {&w.ucur, &w.vcur, &w.uwnd, &w.vwnd, &w.pst1a, &w.pst1b, &w.pst2a, &w.pst2b, &w.pst3a, &w.pst3b,
-                      &w.sxw, &w.syw})
+                      &w.sxw, &w.syw, &w.efx, &w.efy})
       p->fill(0.0f);
   }
 }
@@ -124,15 +129,7 @@ void pass_head_resets(GLOBAL_INLINE& w) {
 // The pass stores of a first pass turned by 180 degrees for the second, in
 // place: cell (i, j) and cell (nic + 1 - i, njc + 1 - j) change places.
 void turn_pass_stores(GLOBAL_INLINE& w) {
-  const int nic = w.nic, njc = w.njc;
-  for (WPlane* p : {&w.pst1a, &w.pst1b, &w.pst2a, &w.pst2b, &w.pst3a, &w.pst3b}) {
-    WPlane& a = *p;
-    for (int j = 1; j <= (njc + 1) / 2; ++j) {
-      const int jt = njc + 1 - j;
-      const int iend = j == jt ? nic / 2 : nic;  // the middle row turns about its centre
-      for (int i = 1; i <= iend; ++i) std::swap(a(i, j), a(nic + 1 - i, jt));
-    }
-  }
+  for (WPlane* p : {&w.pst1a, &w.pst1b, &w.pst2a, &w.pst2b, &w.pst3a, &w.pst3b}) wave_turn_plane(*p, w.nic, w.njc, 1.0f);
 }
 
 // The end of a call: files of the spectra's second source and the options
@@ -157,7 +154,9 @@ WaveHooks wave_default_hooks(WaveCopy copy) {
     INITL(w, *w.march);
   };
   h.setin = [copy](Model& m, int& lim) { SETIN(m, *m.waveglobal.march, copy, lim); };
-  h.dfds = h.rstress = h.outfile = h.kovaout = [](Model&) {};
+  h.dfds = [copy](Model& m) { DFDS(m.waveglobal, copy); };
+  h.rstress = [copy](Model& m) { RSTRESS(m, copy); };
+  h.outfile = h.kovaout = [](Model&) {};
   return h;
 }
 

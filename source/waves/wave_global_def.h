@@ -199,6 +199,11 @@ struct GLOBAL_INLINE {
   WPlane etas;              // water level per cell, then the solver's level field
   WPlane hsw, hwp, tpw, dirw, dissw, sxw, syw;
   WIPlane ibrw;
+  // Radiation stresses per cell divided by the water density [m^3/s^2] and
+  // their gradients [m^2/s^2]; the wave energy flux per cell, x and y
+  // components (stand-alone copy: variance times group speed [m^3/s];
+  // inline copy: times g as well [m^3/s^3]).
+  WPlane sxx, sxy, syy, dsxxdx, dsxydx, dsxydy, dsyydy, efx, efy;
   WPlane pst1a, pst1b, pst2a, pst2b, pst3a, pst3b, rotw1, rotw2;
   // The swell and sea parts of the waves, a pair of pass stores for each
   // quantity, so that a second half-plane pass adds to the first's.

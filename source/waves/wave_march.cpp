@@ -30,7 +30,7 @@ void wave_march_allocate(Model& m, WaveMarch& mr) {
     mr.kin.allocate(rows);
     mr.cgin.allocate(rows + 1, nb);
     mr.wkcel.allocate(rows + 1, rows + 1);
-    for (WPlane* p : {&mr.hback, &mr.tback, &mr.dback, &mr.setup, &mr.sxx, &mr.sxy, &mr.syy}) {
+    for (WPlane* p : {&mr.hback, &mr.tback, &mr.dback, &mr.setup}) {
       p->allocate(rows + 1, rows + 1);
       p->fill(0.0f);
     }

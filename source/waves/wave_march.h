@@ -55,14 +55,11 @@ struct WaveMarch {
   // Outputs of the march read by the outputs and the backward pass.
   Array<float, 3> sptout;  // (output cell, frequency, direction plane): |kout| + inest cells
   Array<float, 3> brspec;  // (backward-reflection cell, frequency, bin): incident energy per bin
-  WPlane wkcel;            // wave number of the breaking cap per cell [rad/m]
+  WPlane wkcel;            // wave number of the breaking cap per cell [rad/m] (inline roller: its celerity [m/s])
   // The waves reflected at the backward-reflection cells, per cell of the
   // forward frame: height [m], period [s] and direction [deg, forward frame].
   WPlane hback, tback, dback;
   WPlane setup;            // wave set-up per cell [m]
-  // Radiation stresses per cell divided by the water density [m^3/s^2],
-  // x along the march (filled by the stresses of each finished column).
-  WPlane sxx, sxy, syy;
   std::vector<float> rcoef;  // per row: run-up coefficient of the pass (1: not set yet)
 
   // Scratch of the finished columns and the backward pass.
@@ -129,10 +126,7 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim);
 void limit_new_column(Model& m, WaveMarch& mr, int i, int step);
 void update_row_height_limits(Model& m, WaveMarch& mr, int j);
 
-// The processes of a finished column that join the march at these points
-// (stand-ins until they are built): the radiation stresses of column j
-// (forward march: stored; backward pass: added), the dissipation field.
-void radiation_stresses(Model& m, WaveMarch& mr, WaveCopy copy, int j);
+// The dissipation field's energy flux of finished column j (wave_dissip.cpp).
 void dissipation(Model& m, WaveMarch& mr, WaveCopy copy, int j);
 
 // Block cells (wave_structures_march.cpp): with "block.dat" read and more

@@ -10,6 +10,7 @@
 #include "core/model.h"
 #include "waves/wave_cell_params.h"
 #include "waves/wave_march.h"
+#include "waves/wave_stress.h"
 
 namespace zeb {
 
@@ -143,7 +144,7 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
       wave_column_parameters(w, mr, copy, j);
       if (w.wspd >= 0.1f) update_row_height_limits(m, mr, j);
       march_line(m, copy, j, height_text + fmt_f(havg, 10, 4));
-      if (w.irs >= 1) radiation_stresses(m, mr, copy, j);
+      if (w.irs >= 1) SXYCALC(w, mr, j);
       setup_runup(m, mr, copy, j);
       dissipation(m, mr, copy, j);
     }

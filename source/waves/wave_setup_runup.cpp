@@ -57,7 +57,7 @@ void Column::march() {
     const float dd = d(j, r);
     if (!(dd > kWet)) continue;
     const float h = std::max({dd, e, d(j - 1, r) - 0.05f * dx});
-    float D = ((mr.sxx(j, r) - mr.sxx(j - 1, r)) + 0.5f * (mr.sxy(j, r + 1) - mr.sxy(j, r - 1)) * dx / w.dyl[r - 1]) / h;
+    float D = ((w.sxx(j, r) - w.sxx(j - 1, r)) + 0.5f * (w.sxy(j, r + 1) - w.sxy(j, r - 1)) * dx / w.dyl[r - 1]) / h;
     D = std::clamp(D, -0.001f, 0.001f);
     eta(r) = eta0(r) - D;
     if (w.ibrw(j, r) == 1) eta(r) = std::max(0.0f, (d(j - 1, r) - dd) / 5.0f + eta0(r));

@@ -1,0 +1,149 @@
+// The wave forcing of the flow: the negative divergence of the radiation
+// stresses (with the surface roller's stress when it is on), held down
+// beside dry cells, and in a full-plane run the two half planes combined.
+//
+// Surface roller (ibk >= 2, iroll = r > 0): the roller energy e [m^3/s^2]
+// is marched along x from 0 at the first column,
+//   d(cos th c e)/dx = 0.25 r D - d(sin th c e)/dy - 0.025 r g e / c,
+// fed by the breaking dissipation D (negative where the waves lose energy,
+// so e is negative there) and damped at the rate 0.025 r g / c, with the
+// shallow-water celerity c = sqrt(g max(d, 0.01)); its stress e (cos^2 th,
+// sin 2th, sin^2 th) is taken off (Sxx, Sxy, Syy).
+#include <algorithm>
+#include <cmath>
+
+#include "core/model.h"
+#include "waves/wave_march.h"
+#include "waves/wave_stress.h"
+
+namespace zeb {
+
+namespace {
+
+// Roller celerity per cell into c.  The inline copy bounds it by the peak
+// wave's phase speed 2 pi / (T k) and stores it in place of the wave number.
+void roller_celerity(GLOBAL_INLINE& w, WaveMarch* mr, WaveCopy copy, WPlane& c) {
+  for (int j = 1; j <= w.njc; ++j)
+    for (int i = 1; i <= w.nic; ++i) {
+      float v = std::sqrt(w.gacc * std::max(w.dloc(i, j), 0.01f));
+      if (copy == WaveCopy::inline_copy) {
+        const float kp = mr ? mr->wkcel(i, j) : 0.0f;
+        v = std::min(v, w.pi2 / ((w.tpw(i, j) + 1.0e-10f) * (kp + 1.0e-10f)));
+        if (mr) mr->wkcel(i, j) = v;
+      }
+      c(i, j) = v;
+    }
+}
+
+void roller(GLOBAL_INLINE& w, WaveMarch* mr, WaveCopy copy, WPlane& e, WPlane& c) {
+  const int nic = w.nic, njc = w.njc;
+  roller_celerity(w, mr, copy, c);
+  const float r = static_cast<float>(w.iroll);
+  auto th = [&](int i, int j) { return w.dirw(i, j) * w.deg2rad; };
+  for (int i = 1; i <= nic - 1; ++i) {
+    const float dx = w.dxl[i - 1];
+    for (int j = 2; j <= njc - 1; ++j) {
+      if (w.dloc(i, j) < 0.01f || w.hwp(i, j) < 0.01f) continue;
+      const float ds = w.dyl[j - 1] + (w.dyl[j - 2] + w.dyl[j]) / 2.0f;
+      const float gy = (std::sin(th(i, j + 1)) * c(i, j + 1) * e(i, j + 1) -
+                        std::sin(th(i, j - 1)) * c(i, j - 1) * e(i, j - 1)) / ds;
+      float s = 0.25f * r * w.dissw(i + 1, j) - gy - 0.025f * r * w.gacc * e(i, j) / c(i, j);
+      if (dx > 10.0f && (w.ibrw(i + 1, j - 1) == 0 || w.ibrw(i + 1, j) == 0 || w.ibrw(i + 1, j + 1) == 0))
+        s = std::max(s, -1.0e-7f);
+      e(i + 1, j) = (std::cos(th(i, j)) * c(i, j) * e(i, j) + dx * s) /
+                    std::max(0.5f, std::cos(th(i + 1, j)) * c(i + 1, j));
+    }
+    e(i + 1, 1) = e(i + 1, 2);
+    e(i + 1, njc) = e(i + 1, njc - 1);
+  }
+  for (int j = 1; j <= njc; ++j)
+    for (int i = 1; i <= nic; ++i) {
+      const float t = th(i, j), v = e(i, j), st = std::sin(t), ct = std::cos(t);
+      w.syy(i, j) -= st * st * v;
+      w.sxy(i, j) -= std::sin(2.0f * t) * v;
+      w.sxx(i, j) -= ct * ct * v;
+    }
+}
+
+// Number of dry cells (depth 0 or less) among the four side neighbours of
+// (i, j), or when none is dry among the four corner neighbours; indices
+// held inside the grid (a missing neighbour is the cell itself).
+int dry_neighbours(const GLOBAL_INLINE& w, int i, int j) {
+  const int ip = std::min(i + 1, w.nic), im = std::max(i - 1, 1);
+  const int jp = std::min(j + 1, w.njc), jm = std::max(j - 1, 1);
+  auto dry = [&](int a, int b) { return w.dloc(a, b) <= 0.0f ? 1 : 0; };
+  const int side = dry(ip, j) + dry(im, j) + dry(i, jp) + dry(i, jm);
+  return side > 0 ? side : dry(ip, jp) + dry(ip, jm) + dry(im, jp) + dry(im, jm);
+}
+
+}  // namespace
+
+void RSTRESS(Model& m, WaveCopy copy) {
+  auto& w = m.waveglobal;
+  const int nic = w.nic, njc = w.njc;
+  WPlane& savex = w.work[0];
+  WPlane& savey = w.work[1];
+  WPlane& eroll = w.work[2];
+  WPlane& cel = w.work[3];
+
+  // Stage 1: the surface roller.
+  if (w.ibk >= 2 && w.iroll != 0) {
+    eroll.fill(0.0f);
+    roller(w, w.march.get(), copy, eroll, cel);
+  }
+
+  // Stage 2: gradients, the lateral rows copying their neighbours.
+  wave_ddx(w, w.sxx, w.dsxxdx);
+  wave_ddx(w, w.sxy, w.dsxydx);
+  wave_ddy(w, w.sxy, w.dsxydy, false);
+  wave_ddy(w, w.syy, w.dsyydy, false);
+  for (WPlane* p : {&w.dsxxdx, &w.dsxydx, &w.dsxydy, &w.dsyydy}) wave_copy_edge_rows(w, *p);
+
+  // Stage 3: the second pass keeps the first pass's turned forcing.
+  if (w.ipass == 2) {
+    std::copy(w.sxw.begin(), w.sxw.end(), savex.begin());
+    std::copy(w.syw.begin(), w.syw.end(), savey.begin());
+  }
+
+  // Stage 4: the forcing.
+  for (int j = 1; j <= njc; ++j)
+    for (int i = 1; i <= nic; ++i) {
+      const float d = w.dloc(i, j);
+      if (!(d >= 0.01f)) {
+        w.sxw(i, j) = w.syw(i, j) = 0.0f;
+        continue;
+      }
+      float fx = -w.dsxxdx(i, j) - w.dsxydy(i, j);
+      float fy = -w.dsxydx(i, j) - w.dsyydy(i, j);
+      if (const int n = dry_neighbours(w, i, j); n >= 1) {
+        const float dx = w.dxl[i - 1], dy = w.dyl[j - 1];
+        const float r = 0.0005f * std::sqrt(dx * dx + dy * dy) / static_cast<float>(n) /
+                        std::sqrt(fx * fx + fy * fy + 1.0e-10f);
+        if (r < 1.0f) {
+          fx *= r;
+          fy *= r;
+        }
+      }
+      if (copy == WaveCopy::standalone && w.ibrw(i, j) == 0) {
+        const float damp = std::exp(std::min(std::max(0.0f, d - w.hs0), 10.0f));
+        fx /= damp;
+        fy /= damp;
+      }
+      w.sxw(i, j) = fx;
+      w.syw(i, j) = fy;
+    }
+
+  // Stage 5: the passes of a full-plane run.
+  if (w.ipass == 1) {
+    wave_turn_plane(w.sxw, nic, njc, -1.0f);
+    wave_turn_plane(w.syw, nic, njc, -1.0f);
+  } else if (w.ipass == 2) {
+    for (int j = 1; j <= njc; ++j)
+      for (int i = 1; i <= nic; ++i) {
+        w.sxw(i, j) += savex(i, j);
+        w.syw(i, j) += savey(i, j);
+      }
+  }
+}
+
+}  // namespace zeb
