@@ -19,7 +19,6 @@
 #include "sediment/sed_step.h"
 #include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
-#include "waves/wave_march.h"
 
 namespace zeb {
 
@@ -48,13 +47,5 @@ void INITIALIZE_TRANSPORT(Model& m) {
   tr.sedrec.assign(static_cast<std::size_t>(std::max(m.geo.ncellsD, 0)), SEDREC_TYPE{});
   m.exp.g.sedtimer_exp = 0.0f;
 }
-
-// The wave march's processes of a column: the march runs without them (no
-// block-cell copies, structures, set-up, run-up or backward reflection)
-// until they are built.
-void block_cell_copy(Model&, WaveMarch&, int) {}
-void structure_transmission(Model&, WaveMarch&, int) {}
-void setup_runup(Model&, WaveMarch&, WaveCopy, int) {}
-void backward_pass(Model&, WaveMarch&, WaveCopy, int) {}
 
 }  // namespace zeb

@@ -51,10 +51,7 @@ float standalone_cap(GLOBAL_INLINE& w, WaveMarch& mr, int j, int r, float H, flo
     if (s >= 0.04f) hd = (0.5f * std::tanh((s / 0.05f) * (s / 0.05f)) + 0.6f) * d;
   }
   if (j > 1 && w.ibrw(j - 1, r) == 1) hd = b * d;
-  const int kd = std::clamp(direction_bin(w, q), w.idir1, w.ndw);
-  const float T = j <= 1 ? w.tpk : w.tpw(j - 1, r);
-  const int kf = nearest_frequency_bin(w, 1.0f / T);
-  const float kw = std::fabs(mr.kin.wkn(r, kf, kd));
+  const float kw = wave_row_number(w, mr, j, r, q);
   mr.wkcel(j, r) = kw;
   float hl = hd;
   if (kw != 0.0f) {  // Miche-type limits
@@ -188,6 +185,13 @@ void sea_and_swell(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int j, int r)
 
 }  // namespace
 
+float wave_row_number(const GLOBAL_INLINE& w, const WaveMarch& mr, int j, int r, float q) {
+  const int kd = std::clamp(direction_bin(w, q), w.idir1, w.ndw);
+  const float T = j <= 1 ? w.tpk : w.tpw(j - 1, r);
+  const int kf = nearest_frequency_bin(w, 1.0f / T);
+  return std::fabs(mr.kin.wkn(r, kf, kd));
+}
+
 void wave_output_spectra(const GLOBAL_INLINE& w, WaveMarch& mr, int j) {
   const WaveOrient o = wave_orient(w);
   auto store = [&](int n, const WaveCell& cell) {
@@ -288,6 +292,12 @@ void wave_column_parameters(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int 
       }
       ss += ed * w.sthb[k - 1];
       sc += ed * w.cthb[k - 1];
+    }
+    // The inline copy keeps the first half-plane's direction (the row's
+    // running direction, radians) and period for its output.
+    if (copy == WaveCopy::inline_copy && w.ipass == 1) {
+      mr.dback(j, r) = mr.dirrow[r - 1];
+      mr.tback(j, r) = w.tpw(j, r);
     }
     mr.dirrow[r - 1] = std::atan2(ss, sc);
     w.dirw(j, r) = mr.dirrow[r - 1] / w.deg2rad;

@@ -24,6 +24,11 @@
 
 namespace zeb {
 
+// The wave number [rad/m] of row r of column j for direction q [rad]: the
+// bin of q and the frequency bin nearest to the previous column's period
+// (the spectrum's in the first column), from the column's wave numbers.
+float wave_row_number(const GLOBAL_INLINE& w, const WaveMarch& mr, int j, int r, float q);
+
 // Spectral densities ee / (dfw dth) of the selected cells and then the nest
 // cells that lie in column j, into sptout (cells in the input orientation).
 void wave_output_spectra(const GLOBAL_INLINE& w, WaveMarch& mr, int j);

@@ -57,7 +57,18 @@ void wave_march_allocate(Model& m, WaveMarch& mr) {
     mr.held.assign(static_cast<std::size_t>(nf), {});
     mr.kin.allocate(rows);
     mr.wkcel.allocate(rows + 1, rows + 1);
+    for (WPlane* p : {&mr.hback, &mr.tback, &mr.dback, &mr.setup}) {
+      p->allocate(rows + 1, rows + 1);
+      p->fill(0.0f);
+    }
+    mr.tback.fill(1.0f);
+    mr.kcellf.allocate(rows + 1, rows + 1);
+    for (std::vector<float>* v : {&mr.rcoef, &mr.bsm, &mr.glat}) v->assign(static_cast<std::size_t>(rows) + 1, 0.0f);
+    mr.lhead.assign(static_cast<std::size_t>(rows) + 2, 0);
   }
+  // Chains of list entries per row or column: the longest list of the run.
+  const std::size_t nlist = std::max({w.nrunup.size(), w.nstr45.size(), static_cast<std::size_t>(w.nrfb)}) + 1;
+  if (nlist > mr.lnext.size()) mr.lnext.assign(nlist, 0);
   // Spectra of the selected and nest cells: the forward march's direction
   // planes, the backward pass's behind them.
   const int ncells = std::abs(w.kout) + w.inest;

@@ -88,6 +88,16 @@ struct WaveMarch {
   Array<float, 3> sptout;  // (output cell, frequency, direction plane): |kout| + inest cells
   Array<float, 3> brspec;  // (backward-reflection cell, frequency, bin): incident energy per bin
   WPlane wkcel;            // wave number of the breaking cap per cell [rad/m] (inline roller: its celerity [m/s])
+  // The waves reflected at the backward-reflection cells, per cell of the
+  // forward frame: height [m], period [s] and direction [deg, forward frame].
+  WPlane hback, tback, dback;
+  WPlane setup;            // wave set-up per cell [m]
+  std::vector<float> rcoef;  // per row: run-up coefficient of the pass (1: not set yet)
+
+  // Scratch of the finished columns and the backward pass.
+  WIPlane kcellf;                // cell codes as the forward march started
+  std::vector<float> bsm, glat;  // per row: smoothed set-up, mean lateral depth ahead
+  std::vector<int> lhead, lnext; // per row (column): first list entry; per entry: the next one
 
   float tmin = 0.0f;    // shortest period of the bins [s]
   float dxstep = 0.0f;  // march distance of the current step [m]
@@ -154,17 +164,41 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim);
 void limit_new_column(Model& m, WaveMarch& mr, int i, int step);
 void update_row_height_limits(Model& m, WaveMarch& mr, int j);
 
-// The processes of a finished column that join the march at these points:
-// the copies at block cells of a new column, the energy lost through
-// structures, the set-up and run-up (after the column's radiation stresses,
-// wave_stress.h), the energy flux of the dissipation field (wave_dissip.cpp),
-// and the backward pass of the waves reflected at listed cells.  The block
-// cells, structures, set-up and run-up and the backward pass stand in
-// until they are built.
-void block_cell_copy(Model& m, WaveMarch& mr, int i);
-void structure_transmission(Model& m, WaveMarch& mr, int j);
-void setup_runup(Model& m, WaveMarch& mr, WaveCopy copy, int j);
+// The dissipation field's energy flux of finished column j (wave_dissip.cpp).
 void dissipation(Model& m, WaveMarch& mr, WaveCopy copy, int j);
+
+// Block cells (wave_structures_march.cpp): with "block.dat" read and more
+// than 8 rows, an inner row coded 2 beside a dry row (code 0) takes over the
+// spectrum of its other neighbour.
+void block_cell_copy(Model& m, WaveMarch& mr, int i);
+// Energy lost through the breakwater cells of column j (types 3, 6, 7 and
+// above of nstr367), each row scaled by 1 / tau:
+//   floating (type 3, draft p):  tau = 1 + (k B sinh(k d) / cosh(k |d - p|))^2
+//       (k d and k |d - p| at most 10), k the wave number of the row's mean
+//       direction and the bin nearest the previous column's period, B the
+//       cell width along the march;
+//   porous, permeable (6, 7, ...): tau = 1 / Kt^2,
+//       Kt = 0.64 (H / B)^0.31 + 0.4 max(s, 0) / (H + 0.01) in [0.01, 0.99],
+//       H the previous column's height, s the crest submergence; an incident
+//       height above 0.9 H (type 6) or 1.01 H (type 7) raises tau to
+//       1.25 or 1.5 times its square ratio.
+void structure_transmission(Model& m, WaveMarch& mr, int j);
+
+// Set-up and run-up of finished column j (wave_setup_runup.cpp): with irs >= 2
+// the set-up march, eta_j = eta_{j-1} - (dSxx + dSxy/dy dx) / h within 1 mm
+// per column, one fifth of the depth decrease in breaking cells, smoothed
+// across the rows, with the run-up of the listed cells ahead (flooded up to
+// the run-up height); whatever irs, the depth over the bottom-mound cells
+// ahead raised by the waves (overtopping the dry cells behind).
+void setup_runup(Model& m, WaveMarch& mr, WaveCopy copy, int j);
+
+// The backward pass (wave_backward.cpp): after the forward march, the grid
+// mirrored along the march, the spectra kept at the backward-reflection
+// cells injected with K^2 and the direction turned by twice the wall angle,
+// and marched back; the reflected height, period and direction into hback,
+// tback, dback, their stresses added.  Depths and column widths are mirrored
+// back at the end; corner depths, currents, cell codes and the forward
+// reflection list stay mirrored until the next pass lays them out again.
 void backward_pass(Model& m, WaveMarch& mr, WaveCopy copy, int lim);
 
 // The inline copy's twins: the same code with the inline copy's differences.

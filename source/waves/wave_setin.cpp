@@ -109,6 +109,19 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
   w.tpw.fill(mr.tmin);
   w.dirw.fill(0.0f);
   mr.sptout.fill(0.0f);
+  mr.setup.fill(0.0f);
+  std::fill(mr.rcoef.begin(), mr.rcoef.end(), 1.0f);
+  // The reflected waves start afresh with each spectrum of a half-plane run
+  // (the inline copy: also with the first pass of a full-plane run).
+  if (copy == WaveCopy::inline_copy ? w.ipass <= 1 : w.ipass == 0) {
+    mr.hback.fill(0.0f);
+    mr.dback.fill(0.0f);
+    mr.tback.fill(copy == WaveCopy::inline_copy ? mr.tmin : 1.0f);
+  }
+  const bool reflect = w.ibwdr == 1 && w.nrfb != 0;
+  if (reflect)
+    for (int j = 1; j <= w.njc + 1; ++j)
+      for (int i = 1; i <= w.nic + 1; ++i) mr.kcellf(i, j) = w.kcell(i, j);
   for (std::vector<float>* v : {&mr.qprow, &mr.hsm1, &mr.hsm2}) std::fill(v->begin(), v->end(), w.hs0);
   std::fill(mr.bref1.begin(), mr.bref1.end(), 0);
   mr.ibackdone = 0;
@@ -143,7 +156,7 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
     if (step >= 2)
       for (int r = 1; r <= w.njc; ++r) w.tpw(a + step - 1, r) = w.tpw(a, r);
   }
-  if (w.ibwdr == 1 && w.nrfb != 0) backward_pass(m, mr, copy, lim);
+  if (reflect) backward_pass(m, mr, copy, lim);
 }
 
 }  // namespace zeb

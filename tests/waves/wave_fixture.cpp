@@ -35,6 +35,12 @@ void wave_fixture_build(Model& m, const WaveFixture& f) {
     for (int i = 1; i <= f.ni; ++i) w.dtot(i, j) = f.depth(i, j);
   w.depw = w.dtot;
   w.depstr = w.dtot;
+  w.dmaxw = 0.0f;
+  for (int j = 1; j <= f.nj; ++j)
+    for (int i = 1; i <= f.ni; ++i) w.dmaxw = std::max(w.dmaxw, w.dtot(i, j));
+  w.nstr367 = f.breakwaters;
+  w.nstr45 = f.mounds;
+  w.nrunup = f.runup;
 
   // Options and the record.
   w.isolv = f.isolv;
@@ -46,6 +52,9 @@ void wave_fixture_build(Model& m, const WaveFixture& f) {
   w.nonln = f.nonln;
   w.iwvbk = f.iwvbk;
   w.imud = f.imud;
+  w.iarkr = f.iarkr;
+  w.arkr = f.arkr;
+  w.irs = f.irs;
   w.ipass = 0;
   w.itms = 1;
   w.wlev = 0.0f;
@@ -103,7 +112,7 @@ void wave_fixture_build(Model& m, const WaveFixture& f) {
   std::fill(w.hsrow.begin(), w.hsrow.end(), w.hs0);
   std::fill(w.thrw.begin(), w.thrw.end(), w.thpk);
   w.ifwdr = w.iark >= 1 ? 1 : 0;
-  w.ibwdr = 0;
+  w.ibwdr = w.iarkr >= 1 ? 1 : 0;
   w.ibrw.fill(0);
   ::testing::internal::GetCapturedStdout();
 }

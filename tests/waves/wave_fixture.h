@@ -34,6 +34,15 @@ struct WaveFixture {
   int imud = 0;                                            // mud law (>= 0 or < 0)
   float akap = 1.0f;                                       // diffraction intensity
   int nonln = 0, iwvbk = 0;                                // nonlinear transfer, breaking formula
+  float arkr = 0.3f;                                       // backward (wall ahead) reflection coefficient
+  int iarkr = 0;                                           // walls ahead reflect backwards (1) or not
+  int irs = 0;                                             // stresses and set-up
+  // Structure cells (input orientation; the depth function gives the depth
+  // the structure file leaves): breakwaters of types 3, 6, 7, bottom mounds
+  // of types 4 and 5, run-up cells.
+  std::vector<WaveBreakwaterCell> breakwaters;
+  std::vector<WaveMoundCell> mounds;
+  std::vector<WaveRunupCell> runup;
 };
 
 // A plane beach: depth h0 at the first column centre, falling by slope per
