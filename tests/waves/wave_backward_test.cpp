@@ -16,14 +16,7 @@
 namespace zeb::test {
 namespace {
 
-class Backward : public WaveCase {
- protected:
-  std::string march(const WaveFixture& f, WaveCopy copy = WaveCopy::standalone) {
-    wave_fixture_build(m(), f);
-    return wave_fixture_march(m(), copy);
-  }
-  WaveMarch& mr() { return *w().march; }
-};
+class Backward : public MarchCase {};
 
 // A channel of depth d whose last column is land: the cells before it
 // reflect with coefficient K.

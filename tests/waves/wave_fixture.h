@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/model.h"
+#include "waves/wave_case_fixture.h"
 #include "waves/wave_colsolve.h"
+#include "waves/wave_march.h"
 
 namespace zeb::test {
 
@@ -59,5 +61,22 @@ std::string wave_fixture_march(Model& m, WaveCopy copy = WaveCopy::standalone);
 
 // The direction bin of the fixture's incident direction.
 int wave_fixture_bin(const WaveFixture& f);
+
+// A test case that lays synthetic passes out and marches them.
+class MarchCase : public WaveCase {
+ protected:
+  // Lays the pass out and marches it; returns the screen.
+  std::string march(const WaveFixture& f, WaveCopy copy = WaveCopy::standalone) {
+    wave_fixture_build(m(), f);
+    return wave_fixture_march(m(), copy);
+  }
+  WaveMarch& mr() { return *w().march; }
+  // The march state sized for the grid laid out, before a march.
+  WaveMarch& sized() {
+    if (!w().march) w().march = std::make_shared<WaveMarch>();
+    wave_march_allocate(m(), *w().march);
+    return *w().march;
+  }
+};
 
 }  // namespace zeb::test

@@ -22,12 +22,8 @@ using namespace zeb::wavetest;
 
 constexpr double kG = 9.806;
 
-class MarchPhysics : public WaveCase {
+class MarchPhysics : public MarchCase {
  protected:
-  std::string march(const WaveFixture& f, WaveCopy copy = WaveCopy::standalone) {
-    wave_fixture_build(m(), f);
-    return wave_fixture_march(m(), copy);
-  }
   // The column of a plane beach whose centre lies at depth h.
   static int column_at(float h0, float slope, float dx, float h) {
     return static_cast<int>(std::lround((h0 - h) / (slope * dx))) + 1;

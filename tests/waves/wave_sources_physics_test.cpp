@@ -21,12 +21,8 @@ using namespace zeb::wavetest;
 
 constexpr double kG = 9.806;
 
-class SourcesPhysics : public WaveCase {
+class SourcesPhysics : public MarchCase {
  protected:
-  void march(const WaveFixture& f) {
-    wave_fixture_build(m(), f);
-    wave_fixture_march(m());
-  }
   // Middle row of the grid.
   int mid() { return w().njc / 2 + 1; }
 };

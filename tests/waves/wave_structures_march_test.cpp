@@ -21,20 +21,7 @@ namespace {
 
 using namespace zeb::wavetest;
 
-class StructuresMarch : public WaveCase {
- protected:
-  std::string march(const WaveFixture& f, WaveCopy copy = WaveCopy::standalone) {
-    wave_fixture_build(m(), f);
-    return wave_fixture_march(m(), copy);
-  }
-  WaveMarch& mr() { return *w().march; }
-  // The march state sized for the grid built, before a march.
-  WaveMarch& sized() {
-    if (!w().march) w().march = std::make_shared<WaveMarch>();
-    wave_march_allocate(m(), *w().march);
-    return *w().march;
-  }
-};
+class StructuresMarch : public MarchCase {};
 
 // A row of breakwater cells across a flat channel 5 m deep (T = 10 s,
 // 0.5 m waves, cells 10 m wide) against the same channel without it: the
