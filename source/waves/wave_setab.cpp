@@ -298,15 +298,21 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, ColumnWork& ws, WaveCopy copy, int i
       // diffraction across the rows, then the outflow through the north and
       // south faces and the bin edges, diffraction along the march and
       // angular diffusion.
-      float aP = cxE + wave_bin_sources(w, mr, ws.ecol, sc, rs, i, j, k, f, bw, brk) + dC * pm;
+      const BinSources bs = wave_bin_sources(w, mr, ws.ecol, sc, rs, i, j, k, f, bw, brk);
+      float aP = cxE + bs.diag + dC * pm;
       aP = aP + std::max(cyN, 0.0f) - std::min(cyS, 0.0f) + std::max(ct[1], 0.0f) - std::min(ct[0], 0.0f);
       if (inner) aP = aP + dif;
       aP = aP + 2.0f * dtheta;
+      // Wind input beyond what the cell's losses and transport carry acts on
+      // the incoming action (a positive diagonal, a bounded gain).
+      const WindSplit wsp = wave_wind_split(aP, bs.wind);
+      aP = wsp.aP;
       const float aS = dC * (pm / 2.0f - pS) - std::max(cyS, 0.0f);
       const float aN = dC * (pm / 2.0f - pN) + std::min(cyN, 0.0f);
       const float aKm = -std::max(ct[0], 0.0f) - dtheta;
       const float aKp = std::min(ct[1], 0.0f) - dtheta;
-      const float src = no_inflow ? 0.0f : cxW * ws.ecol(j, k) + (inner ? dif * ws.ecol(j, k) : 0.0f);
+      const float src = no_inflow ? 0.0f
+                                  : (cxW + wsp.rhs) * ws.ecol(j, k) + (inner ? dif * ws.ecol(j, k) : 0.0f);
 
       sys.amat(1, n) = aP, sys.jcol(1, n) = n;
       sys.amat(2, n) = aS, sys.jcol(2, n) = n - nk;

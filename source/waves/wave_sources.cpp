@@ -99,8 +99,8 @@ RowSources wave_row_sources(const GLOBAL_INLINE& w, const SourceConstants& c, in
   return rs;
 }
 
-float wave_bin_sources(const GLOBAL_INLINE& w, const WaveMarch& mr, Array<float, 2>& ecol, const SourceConstants& c, const RowSources& rs, int i,
-                       int j, int k, int f, const BinWave& b, float brk) {
+BinSources wave_bin_sources(const GLOBAL_INLINE& w, const WaveMarch& mr, Array<float, 2>& ecol, const SourceConstants& c,
+                            const RowSources& rs, int i, int j, int k, int f, const BinWave& b, float brk) {
   const float om = c.om, d = w.dloc(i, j), U = rs.wind.spd, wdir = rs.wind.dir;
   const bool forward = mr.ibackpass == 0;
   float& e = ecol(j, k);
@@ -153,7 +153,18 @@ float wave_bin_sources(const GLOBAL_INLINE& w, const WaveMarch& mr, Array<float,
     const float ec = mr.ee(j, f, k), em = f > 1 ? mr.ee(j, f - 1, k) : 0.0f, ep = f < w.nfw ? mr.ee(j, f + 1, k) : 0.0f;
     a = a - b.nbar * (3.0f * ep * ep * ep - 2.0f * ec * ec * ec - em * em * em) * k3 * rs.N2 * n4 / (E + kEmpty);
   }
-  return a;
+  return {a, Sw};
+}
+
+WindSplit wave_wind_split(float aP, float Sw) {
+  if (!(Sw > 0.0f)) return {aP, 0.0f};
+  const float rest = aP + Sw;  // the diagonal without the wind input
+  const float floor = rest / kWindGainMax;
+  if (aP >= floor) return {aP, 0.0f};
+  // Without losses or transport to carry any of it, all of the wind input
+  // goes explicit.
+  if (!(rest > 0.0f)) return {rest, Sw};
+  return {floor, Sw - (rest - floor)};
 }
 
 void wave_obstacle_spreading(const GLOBAL_INLINE& w, Array<float, 2>& ecol, int i, int j1, int j2) {

@@ -83,11 +83,32 @@ struct BinWave {
   float thk = 0.0f;                // running angle of the bin [rad]
 };
 
-// The sources of bin k of row j (frequency bin f) on the diagonal,
-// max(brk, Y) - Sw + Sf + Sm plus the nonlinear transfer; raises
-// ecol(j, k), the bin's action, to the wind-sea level first where the wind blows.
-float wave_bin_sources(const GLOBAL_INLINE& w, const WaveMarch& mr, Array<float, 2>& ecol, const SourceConstants& c, const RowSources& rs, int i,
-                       int j, int k, int f, const BinWave& b, float brk);
+// The sources of bin k of row j (frequency bin f) on the diagonal:
+// `diag` = max(brk, Y) - Sw + Sf + Sm plus the nonlinear transfer, and the
+// wind input Sw in it; raises ecol(j, k), the bin's action, to the
+// wind-sea level first where the wind blows.
+struct BinSources {
+  float diag = 0.0f;  // net loss rate on the diagonal [1/s]
+  float wind = 0.0f;  // wind input rate Sw, a gain, included in diag [1/s]
+};
+BinSources wave_bin_sources(const GLOBAL_INLINE& w, const WaveMarch& mr, Array<float, 2>& ecol, const SourceConstants& c,
+                            const RowSources& rs, int i, int j, int k, int f, const BinWave& b, float brk);
+
+// The diagonal of a bin's equation and the wind input's share of the
+// right-hand side, given the diagonal `aP` with the wind input Sw on it
+// implicitly.  Implicit wind input amplifies the bin by (aP + Sw) / aP over
+// the step, without bound as Sw approaches the losses and the transport out
+// of the cell, and with a change of sign beyond (a negative diagonal: the
+// solution loses its sign and no longer depends continuously on the
+// input).  The implicit share is therefore held to amplify by at most
+// kWindGainMax; the rest of Sw acts explicitly on the incoming action,
+// (rest) * N0 on the right-hand side.  Below that bound nothing changes.
+struct WindSplit {
+  float aP = 0.0f;        // diagonal
+  float rhs = 0.0f;  // rate that multiplies the incoming action on the right-hand side [1/s]
+};
+inline constexpr float kWindGainMax = 4.0f;
+WindSplit wave_wind_split(float aP, float Sw);
 
 // The directional spreading of the incoming action of rows j1..j2 of
 // column i beside obstacle cells (codes 6 and above): the bins turned

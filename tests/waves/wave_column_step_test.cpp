@@ -216,3 +216,30 @@ TEST(WaveColumnStep, GrowthLimiterByDepth) {
       }
   }
 }
+
+// A strong wind over a wide column: a bin heading down the wind (0.5 Hz,
+// 100 m deep, columns of 500 m) gains from the wind faster than it leaves
+// the cell (Cg / dx = 0.0031 / s).  What the bin holds after the column
+// still grows steadily with the wind speed, and stays positive and finite,
+// where an implicit gain beyond the losses would turn the equation's
+// diagonal negative: without bound as the gain nears Cg / dx and negative
+// beyond.  The sea is so faint that the row growth limiter leaves it alone
+// and the whitecapping has no hold on it.
+TEST(WaveColumnStep, WindGainGrowsSteadilyWithTheWind) {
+  constexpr float e0 = 1e-8f;
+  float before = 0.0f;
+  for (int u = 1; u <= 30; ++u) {
+    ColumnGrid g(41, 7, 17, 100.0f, 500.0f, 500.0f, 0.5f);
+    g.w().wspd = static_cast<float>(u);
+    g.w().wdir = 0.0f;
+    const int kw = g.bin(0.0f);
+    for (int j = 1; j <= g.nj; ++j)
+      for (int k = 1; k <= g.nd; ++k) g.mr.ee(j, 1, k) = e0 * spread(g.w(), k);
+    march(g, 40, 40);
+    const float gain = g.mr.ee(4, 1, kw) / e0;
+    ASSERT_TRUE(std::isfinite(gain) && gain > 0.0f) << "wind " << u << " m/s: gain " << gain;
+    EXPECT_GE(gain, before) << "wind " << u << " m/s: gain " << gain << ", at " << u - 1 << " m/s " << before;
+    if (u == 1) EXPECT_TRUE(gain <= 1.0f && gain > 0.99f) << "a wind slower than the waves adds nothing: gain " << gain;
+    before = gain;
+  }
+}

@@ -93,6 +93,12 @@ TEST_F(SourcesPhysics, FrictionAndMudDecayAsOneOverH) {
 //   g Hm0 / U^2 = 0.0016 (g F / U^2)^(1/2),  U fp / g = 3.5 (g F / U^2)^(-1/3).
 // The height grows with the fetch all the way and levels off: over 200 to
 // 300 km it grows by less than a tenth of its growth over the first 100 km.
+// It never exceeds the fully developed sea, g Hm0 / U^2 = 0.24 (Komen,
+// Hasselmann and Hasselmann 1984, the Pierson-Moskowitz limit for the wind
+// at 10 m): 2.45 m at 10 m/s, 9.79 m at 20 m/s.
+// Columns of 500 m at 20 m/s, without angular diffusion (akap 0), take the
+// wind input beyond Cg / dx in the high bins; there the sea grows as steadily
+// and reaches the fetch law's height at 20 km (1.445 m) within the band.
 TEST_F(SourcesPhysics, FetchLimitedGrowth) {
   auto law_h = [](double U, double F) { return 0.0016 * U * U / kG * std::sqrt(kG * F / (U * U)); };
   auto law_t = [](double U, double F) { return U / (3.5 * kG * std::pow(kG * F / (U * U), -1.0 / 3.0)); };
@@ -103,12 +109,16 @@ TEST_F(SourcesPhysics, FetchLimitedGrowth) {
     EXPECT_NEAR(law_h(c.U, c.F), c.h, 1e-3) << "the table's height, U " << c.U << " F " << c.F;
     EXPECT_NEAR(law_t(c.U, c.F), c.t, 1e-2) << "the table's period, U " << c.U << " F " << c.F;
   }
-  constexpr float dx = 250.0f;
-  for (const float U : {10.0f, 20.0f}) {
+  struct Run {
+    float U, dx, akap, fetch;
+  } runs[] = {{10.0f, 250.0f, 1.0f, 300e3f}, {20.0f, 250.0f, 1.0f, 50e3f}, {20.0f, 500.0f, 0.0f, 20e3f}};
+  for (const Run& run : runs) {
+    const float U = run.U, dx = run.dx;
     WaveFixture f;
     f.ndir = 17;
     f.dx = dx;
-    f.ni = static_cast<int>((U == 10.0f ? 300e3f : 50e3f) / dx) + 3;
+    f.akap = run.akap;
+    f.ni = static_cast<int>(run.fetch / dx) + 3;
     f.depth = flat_bottom(100.0f);
     f.freqs.clear();
     for (int n = 0; n < 28; ++n) f.freqs.push_back(0.06f + 0.02f * static_cast<float>(n));
@@ -135,18 +145,29 @@ TEST_F(SourcesPhysics, FetchLimitedGrowth) {
       hs[i] = 4 * std::sqrt(e);
     }
     auto at = [&](double F) { return static_cast<int>(std::lround(F / dx)) + 1; };
-    for (const Case& c : cases) {
-      if (c.U != U) continue;
-      const int i = at(c.F);
-      EXPECT_NEAR(hs[i], c.h, 0.3 * c.h) << "U " << U << " m/s, F " << c.F << " m: Hm0 measured " << hs[i]
-                                          << " expected " << c.h;
-      EXPECT_NEAR(tp[i], c.t, 0.3 * c.t) << "U " << U << " m/s, F " << c.F << " m: Tp measured " << tp[i]
-                                          << " expected " << c.t;
+    const std::string what = "U " + std::to_string(U) + " m/s, dx " + std::to_string(dx) + " m";
+    if (dx == 250.0f) {
+      for (const Case& c : cases) {
+        if (c.U != U) continue;
+        const int i = at(c.F);
+        EXPECT_NEAR(hs[i], c.h, 0.3 * c.h) << what << ", F " << c.F << " m: Hm0 measured " << hs[i] << " expected "
+                                            << c.h;
+        EXPECT_NEAR(tp[i], c.t, 0.3 * c.t) << what << ", F " << c.F << " m: Tp measured " << tp[i] << " expected "
+                                            << c.t;
+      }
+    } else {
+      const double h = law_h(U, run.fetch), measured = hs[at(run.fetch)];
+      EXPECT_NEAR(measured, h, 0.3 * h) << what << ", F " << run.fetch << " m: Hm0 measured " << measured
+                                        << " expected " << h;
     }
-    for (int i = 3; i <= f.ni; ++i)
-      ASSERT_GE(hs[i], hs[i - 1]) << "U " << U << ": Hm0 falls from " << hs[i - 1] << " to " << hs[i] << " at "
+    const double full = 0.24 * U * U / kG;
+    for (int i = 3; i <= f.ni; ++i) {
+      ASSERT_GE(hs[i], hs[i - 1]) << what << ": Hm0 falls from " << hs[i - 1] << " to " << hs[i] << " at "
                                   << (i - 1) * dx << " m";
-    if (U == 10.0f) {
+      ASSERT_LE(hs[i], full) << what << ": Hm0 " << hs[i] << " at " << (i - 1) * dx
+                             << " m beyond full development " << full;
+    }
+    if (run.fetch >= 300e3f) {
       const double first = hs[at(100e3)] - hs[at(0)], last = hs[at(300e3)] - hs[at(200e3)];
       EXPECT_LT(last, 0.1 * first) << "growth over 200-300 km " << last << " m, over 0-100 km " << first << " m";
     }
