@@ -160,10 +160,7 @@ WindSplit wave_wind_split(float aP, float Sw) {
   if (!(Sw > 0.0f)) return {aP, 0.0f};
   const float rest = aP + Sw;  // the diagonal without the wind input
   const float floor = rest / kWindGainMax;
-  if (aP >= floor) return {aP, 0.0f};
-  // Without losses or transport to carry any of it, all of the wind input
-  // goes explicit.
-  if (!(rest > 0.0f)) return {rest, Sw};
+  if (!(rest > 0.0f) || aP >= floor) return {aP, 0.0f};
   return {floor, Sw - (rest - floor)};
 }
 

@@ -96,15 +96,16 @@ BinSources wave_bin_sources(const GLOBAL_INLINE& w, const WaveMarch& mr, Array<f
 
 // The diagonal of a bin's equation and the wind input's share of the
 // right-hand side, given the diagonal `aP` with the wind input Sw on it
-// implicitly.  Implicit wind input amplifies the bin by (aP + Sw) / aP over
-// the step, without bound as Sw approaches the losses and the transport out
-// of the cell, and with a change of sign beyond (a negative diagonal: the
-// solution loses its sign and no longer depends continuously on the
-// input).  The implicit share is therefore held to amplify by at most
-// kWindGainMax; the rest of Sw acts explicitly on the incoming action,
-// (rest) * N0 on the right-hand side.  Below that bound nothing changes.
+// implicitly.  Implicit wind input amplifies the bin over the step by
+// (aP + Sw) / aP: without bound as Sw approaches the losses and the
+// transport out of the cell, and with a change of sign beyond (a negative
+// diagonal: the solution loses its sign).  The implicit share is held to
+// amplify by at most kWindGainMax; the rest of Sw acts explicitly, `rhs`
+// times the incoming action on the right-hand side.  Below that bound, and
+// where the diagonal without the wind input is not positive (the nonlinear
+// transfer), nothing changes.
 struct WindSplit {
-  float aP = 0.0f;        // diagonal
+  float aP = 0.0f;   // diagonal
   float rhs = 0.0f;  // rate that multiplies the incoming action on the right-hand side [1/s]
 };
 inline constexpr float kWindGainMax = 4.0f;
