@@ -1,8 +1,9 @@
 // The column step on a flat bottom in still water: the wave energy flux
 // across the march is conserved from column to column (no sources, nothing
 // leaves through the sides), a uniform sea stays uniform between open
-// sides, the thread count changes nothing, and the segments of a column
-// follow its cell codes.
+// sides, the thread count changes nothing, the segments of a column
+// follow its cell codes, and a wind that outruns the transport out of a
+// wide column still grows its bins steadily.
 #include <gtest/gtest.h>
 #include <omp.h>
 
