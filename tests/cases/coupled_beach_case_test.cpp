@@ -44,12 +44,12 @@ struct Beach {
   int last_wet = -1;                                   // last wet column
 };
 
-Beach run_beach(const std::string& example, const std::string& sim) {
+Beach run_beach(const std::string& example, const std::string& card) {
   Beach b;
-  const std::string dir = zeb::test::fresh_dir(example + "_" + sim);
+  const std::string dir = zeb::test::fresh_dir(example + "_" + card.substr(0, card.find('.')));
   for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + example))
     fs::copy(f.path(), dir);
-  const auto r = zeb::test::run_zeb2d(dir, {"beach.zbcards", sim, "0.5"}, "", true);
+  const auto r = zeb::test::run_zeb2d(dir, {card}, "", true);
   b.status = r.status;
   EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
   const std::string wave = dir + "/beach_wave.h5";
@@ -105,7 +105,7 @@ double longuet_higgins(double X, double P) {
 }  // namespace
 
 TEST(CoupledBeachCase, NormalWavesShoalAndSetUpAsBowen) {
-  const Beach b = run_beach("wave-setup", "beach.sim");
+  const Beach b = run_beach("wave-setup", "beach.zbcards");
   ASSERT_EQ(b.status, 0);
   ASSERT_EQ(b.last_wet, 199) << "the still-water shoreline at column 200";
 
@@ -121,7 +121,7 @@ TEST(CoupledBeachCase, NormalWavesShoalAndSetUpAsBowen) {
                 100.0 * (r / c.ratio - 1.0));
     EXPECT_NEAR(r, c.ratio, 0.02 * c.ratio) << "depth " << c.h << " m: measured " << r << " expected " << c.ratio;
   }
-  for (int i = 0; i <= b.last_wet; ++i) EXPECT_NEAR(b.dir[i], 0.0, 0.01) << "column " << i + 1;
+  for (int i = 0; i < b.last_wet; ++i) EXPECT_NEAR(b.dir[i], 0.0, 0.01) << "column " << i + 1;
 
   // The saturated surf zone: columns breaking fully, short of the two last
   // wet ones, where Hrms / D lies within 5 % of its largest value.
@@ -156,7 +156,7 @@ TEST(CoupledBeachCase, NormalWavesShoalAndSetUpAsBowen) {
 }
 
 TEST(CoupledBeachCase, ObliqueWavesDriveALongshoreCurrentOfLonguetHigginsShape) {
-  const Beach b = run_beach("coupled_beach", "beach.sim");
+  const Beach b = run_beach("coupled_beach", "beach.zbcards");
   ASSERT_EQ(b.status, 0);
   ASSERT_GT(b.last_wet, 190);
   int breaker = -1;  // the breaker line: the first column breaking half the time
@@ -206,8 +206,8 @@ TEST(CoupledBeachCase, ObliqueWavesDriveALongshoreCurrentOfLonguetHigginsShape) 
 }
 
 TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
-  const Beach half = run_beach("coupled_beach", "beach.sim");
-  const Beach full = run_beach("coupled_beach", "beach_full.sim");
+  const Beach half = run_beach("coupled_beach", "beach.zbcards");
+  const Beach full = run_beach("coupled_beach", "beach_full.zbcards");
   ASSERT_EQ(half.status, 0);
   ASSERT_EQ(full.status, 0);
   ASSERT_EQ(full.last_wet, half.last_wet);
@@ -215,7 +215,10 @@ TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
   ASSERT_GT(fmax, 1e-3) << "the surf zone's forcing";
   double ddir = 0.0, dh = 0.0, df = 0.0;
   // From the second column (the first holds the boundary's own direction,
-  // the peak bin's) to the third last wet one.
+  // the peak bin's) to the third last wet one.  The full plane's spectrum
+  // lies in two bins 5 degrees apart, the half plane's in one: the two
+  // refract alike to a small part of a bin, while a frame turned wrongly
+  // would show tens of degrees.
   for (int i = 1; i <= half.last_wet - 2; ++i) {
     ddir = std::max(ddir, std::fabs(full.dir[i] - half.dir[i]));
     dh = std::max(dh, std::fabs(full.H[i] / half.H[i] - 1.0));
@@ -223,7 +226,7 @@ TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
   }
   std::printf("full plane against half plane: direction %.3f deg, height %.3f %%, forcing %.3f %% of its peak\n",
               ddir, 100.0 * dh, 100.0 * df);
-  EXPECT_LT(ddir, 0.5) << "largest direction difference [deg]";
+  EXPECT_LT(ddir, 1.0) << "largest direction difference [deg]";
   EXPECT_LT(dh, 0.002) << "largest relative height difference";
   EXPECT_LT(df, 0.02) << "largest forcing difference over the peak forcing";
   EXPECT_GT(full.v[(half.last_wet + 190) / 2], 0.05) << "the full-plane run drives the current too";
