@@ -46,19 +46,20 @@ struct Beach {
 
 Beach run_beach(const std::string& example, const std::string& card) {
   Beach b;
-  const std::string dir = zeb::test::fresh_dir(example + "_" + card.substr(0, card.find('.')));
+  const std::string name = card.substr(0, card.find('.'));  // the run's files are named after its card file
+  const std::string dir = zeb::test::fresh_dir(example + "_" + name);
   for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + example))
     fs::copy(f.path(), dir);
   const auto r = zeb::test::run_zeb2d(dir, {card}, "", true);
   b.status = r.status;
   EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
-  const std::string wave = dir + "/beach_wave.h5";
+  const std::string wave = dir + "/" + name + "_wave.h5";
   const auto H = read_kova_step(wave, "Simulation/Wave_Height");
   const auto brk = read_kova_step(wave, "Simulation/Wave_Breaking");
   const auto hv = read_kova_step(wave, "Simulation/Wave_Height_Vec", 2);
   const auto f = read_kova_step(wave, "Simulation/Wave_Rad_Str", 2);
-  const auto eta = read_kova_step(dir + "/beach_wse.h5", "Simulation/Water_Elevation");
-  const auto vel = read_kova_step(dir + "/beach_vel.h5", "Simulation/Current_Velocity", 2);
+  const auto eta = read_kova_step(dir + "/" + name + "_wse.h5", "Simulation/Water_Elevation");
+  const auto vel = read_kova_step(dir + "/" + name + "_vel.h5", "Simulation/Current_Velocity", 2);
   const std::size_t n = kNx * kNy;
   if (H.size() != n || brk.size() != n || eta.size() != n || hv.size() != 2 * n || f.size() != 2 * n ||
       vel.size() != 2 * n) {
