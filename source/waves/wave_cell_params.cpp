@@ -296,7 +296,7 @@ void wave_column_parameters(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int 
     // The inline copy keeps the first half-plane's height, direction (the
     // row's running direction, radians) and period for its output.
     if (copy == WaveCopy::inline_copy && w.ipass == 1) {
-      mr.hback(j, r) = h;
+      if (mr.ibackpass == 0) mr.hback(j, r) = h;  // the backward pass keeps its reflected heights
       mr.dback(j, r) = mr.dirrow[r - 1];
       mr.tback(j, r) = w.tpw(j, r);
     }
