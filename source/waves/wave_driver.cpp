@@ -14,6 +14,7 @@
 #include "waves/wave_march.h"
 #include "waves/wave_options.h"
 #include "waves/wave_prepare.h"
+#include "waves/wave_results.h"
 #include "waves/wave_run_files.h"
 #include "waves/wave_spectra.h"
 #include "waves/wave_stress.h"
@@ -156,7 +157,9 @@ WaveHooks wave_default_hooks(WaveCopy copy) {
   h.setin = [copy](Model& m, int& lim) { SETIN(m, *m.waveglobal.march, copy, lim); };
   h.dfds = [copy](Model& m) { DFDS(m.waveglobal, copy); };
   h.rstress = [copy](Model& m) { RSTRESS(m, copy); };
-  h.outfile = h.kovaout = [](Model&) {};
+  if (copy == WaveCopy::inline_copy) h.outfile = [](Model& m) { OUTFILE_INLINE(m); };
+  else h.outfile = [](Model&) {};
+  h.kovaout = [](Model&) {};
   return h;
 }
 

@@ -35,7 +35,8 @@ struct WaveHooks {
 
 // The hooks of this build: the preparation of the pass for the given copy,
 // the march of the pass (INITL, then SETIN with the diffraction column
-// limit of wave_lim), outputs that write nothing.
+// limit of wave_lim); the inline copy's output step finishes the result
+// fields (OUTFILE_INLINE) and writes no file, the stand-alone copy's does nothing.
 WaveHooks wave_default_hooks(WaveCopy copy = WaveCopy::inline_copy);
 
 // One call of the driver.

@@ -62,6 +62,10 @@ void wave_march_allocate(Model& m, WaveMarch& mr) {
       p->fill(0.0f);
     }
     mr.tback.fill(1.0f);
+    mr.brk1.allocate(rows + 1, rows + 1);
+    mr.brk1.fill(0);
+    mr.diss1.allocate(rows + 1, rows + 1);
+    mr.diss1.fill(0.0f);
     mr.kcellf.allocate(rows + 1, rows + 1);
     for (std::vector<float>* v : {&mr.rcoef, &mr.bsm, &mr.glat}) v->assign(static_cast<std::size_t>(rows) + 1, 0.0f);
     mr.lhead.assign(static_cast<std::size_t>(rows) + 2, 0);

@@ -92,6 +92,10 @@ struct WaveMarch {
   // forward frame: height [m], period [s] and direction [deg, forward frame].
   WPlane hback, tback, dback;
   WPlane setup;            // wave set-up per cell [m]
+  // The first pass of a full-plane run: its breaking index and dissipation,
+  // kept for the second pass, which adds them to its own.
+  WIPlane brk1;
+  WPlane diss1;
   std::vector<float> rcoef;  // per row: run-up coefficient of the pass (1: not set yet)
 
   // Scratch of the finished columns and the backward pass.

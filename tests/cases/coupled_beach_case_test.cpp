@@ -1,0 +1,234 @@
+// Coupled runs of the wave model and the flow on a 1:100 plane beach
+// (examples/wave-setup, examples/coupled_beach): 210 columns of 10 m from
+// 20 m deep to 1 m above the datum, 4 rows alongshore, one narrow spectrum of
+// 8 s and 0.5 m from offshore, the wave model run every half hour.  The
+// fields are those the flow cells receive, read from the run's own files.
+//   - Normal incidence: the heights shoal as linear theory says,
+//     H(h) / H(20 m) = sqrt(cg(20 m) / cg(h)) = 1.1139 at 5 m and 1.3348 at
+//     2 m; in the saturated surf zone the mean level rises as Bowen's
+//     set-up, d(eta)/dx = -K dh/dx, K = 1 / (1 + 8 / (3 gamma^2)), gamma the
+//     model's own Hrms / D there.
+//   - Waves at 20 degrees: a longshore current of Longuet-Higgins' shape.
+//   - The same waves as a full-plane run (two half-plane passes) give the
+//     flow cells the half-plane run's directions, heights and forcing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/column_fit.h"
+#include "support/kova_series.h"
+#include "support/run_program.h"
+
+namespace fs = std::filesystem;
+using zeb::test::read_kova_step;
+
+namespace {
+
+constexpr int kNx = 210, kNy = 4;
+constexpr double kDx = 10.0, kSlope = 0.01, kD0 = 20.0;
+constexpr double kShore = kD0 / kSlope;  // x of the still-water shoreline [m]
+
+double depth(int i) { return kD0 - kSlope * (i + 0.5) * kDx; }  // column i from 0
+double x_of(int i) { return (i + 0.5) * kDx; }
+
+// The columns of a run, each the mean of the two inner rows (the outer rows
+// of the oblique case are its cross-shore boundary strings).
+struct Beach {
+  int status = -1;
+  std::vector<double> H, brk, eta, u, v, dir, fx, fy;  // dir in degrees
+  int last_wet = -1;                                   // last wet column
+};
+
+Beach run_beach(const std::string& example, const std::string& card) {
+  Beach b;
+  const std::string name = card.substr(0, card.find('.'));  // the run's files are named after its card file
+  const std::string dir = zeb::test::fresh_dir(example + "_" + name);
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + example))
+    fs::copy(f.path(), dir);
+  const auto r = zeb::test::run_zeb2d(dir, {card}, "", true);
+  b.status = r.status;
+  EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+  const std::string wave = dir + "/" + name + "_wave.h5";
+  const auto H = read_kova_step(wave, "Simulation/Wave_Height");
+  const auto brk = read_kova_step(wave, "Simulation/Wave_Breaking");
+  const auto hv = read_kova_step(wave, "Simulation/Wave_Height_Vec", 2);
+  const auto f = read_kova_step(wave, "Simulation/Wave_Rad_Str", 2);
+  const auto eta = read_kova_step(dir + "/" + name + "_wse.h5", "Simulation/Water_Elevation");
+  const auto vel = read_kova_step(dir + "/" + name + "_vel.h5", "Simulation/Current_Velocity", 2);
+  const std::size_t n = kNx * kNy;
+  if (H.size() != n || brk.size() != n || eta.size() != n || hv.size() != 2 * n || f.size() != 2 * n ||
+      vel.size() != 2 * n) {
+    ADD_FAILURE() << "unexpected dataset sizes";
+    return b;
+  }
+  for (int i = 0; i < kNx; ++i) {
+    auto mean = [i](const std::vector<float>& a, int comps, int k) {
+      return 0.5 * (a[(kNx + i) * comps + k] + a[(2 * kNx + i) * comps + k]);
+    };
+    if (H[kNx + i] > -900.0f && H[2 * kNx + i] > -900.0f) b.last_wet = i;
+    b.H.push_back(mean(H, 1, 0));
+    b.brk.push_back(mean(brk, 1, 0));
+    b.eta.push_back(mean(eta, 1, 0));
+    b.u.push_back(mean(vel, 2, 0));
+    b.v.push_back(mean(vel, 2, 1));
+    b.fx.push_back(mean(f, 2, 0));
+    b.fy.push_back(mean(f, 2, 1));
+    b.dir.push_back(std::atan2(mean(hv, 2, 1), mean(hv, 2, 0)) * 180.0 / M_PI);
+  }
+  return b;
+}
+
+// The height at still-water depth h, linear between the column centres.
+double height_at(const Beach& b, double h) {
+  for (int i = 0; i + 1 < kNx; ++i)
+    if (depth(i) >= h && h >= depth(i + 1)) {
+      const double t = (depth(i) - h) / (depth(i) - depth(i + 1));
+      return (1.0 - t) * b.H[i] + t * b.H[i + 1];
+    }
+  return -1.0;
+}
+
+// Longuet-Higgins' (1970) longshore current on a plane beach, over its value
+// at the breaker line without mixing, at X = distance from the shoreline /
+// width of the surf zone, with the mixing parameter P (P != 2/5).
+double longuet_higgins(double X, double P) {
+  const double A = 1.0 / (1.0 - 2.5 * P), r = std::sqrt(9.0 / 16.0 + 1.0 / P);
+  const double p1 = -0.75 + r, p2 = -0.75 - r;
+  if (X < 1.0) return (p2 - 1.0) / (p1 - p2) * A * std::pow(X, p1) + A * X;
+  return (p1 - 1.0) / (p1 - p2) * A * std::pow(X, p2);
+}
+
+}  // namespace
+
+TEST(CoupledBeachCase, NormalWavesShoalAndSetUpAsBowen) {
+  const Beach b = run_beach("wave-setup", "beach.zbcards");
+  ASSERT_EQ(b.status, 0);
+  ASSERT_EQ(b.last_wet, 199) << "the still-water shoreline at column 200";
+
+  // Shoaling, against the height of the offshore edge (x = 0, 20 m deep),
+  // extrapolated from the first two columns.
+  const double h20 = b.H[0] + 0.5 * (b.H[0] - b.H[1]);
+  struct Case {
+    double h, ratio;
+  };
+  for (const Case c : {Case{5.0, 1.1139}, Case{2.0, 1.3348}}) {
+    const double r = height_at(b, c.h) / h20;
+    std::printf("shoaling at %.0f m: H/H(20 m) = %.4f (linear theory %.4f, %+.2f %%)\n", c.h, r, c.ratio,
+                100.0 * (r / c.ratio - 1.0));
+    EXPECT_NEAR(r, c.ratio, 0.02 * c.ratio) << "depth " << c.h << " m: measured " << r << " expected " << c.ratio;
+  }
+  for (int i = 0; i < b.last_wet; ++i) EXPECT_NEAR(b.dir[i], 0.0, 0.01) << "column " << i + 1;
+
+  // The saturated surf zone: columns breaking fully, short of the two last
+  // wet ones, where Hrms / D lies within 5 % of its largest value.
+  std::vector<int> surf;
+  std::vector<double> gamma;
+  for (int i = 0; i <= b.last_wet - 2; ++i)
+    if (b.brk[i] > 0.99) {
+      surf.push_back(i);
+      gamma.push_back(b.H[i] / std::sqrt(2.0) / (depth(i) + b.eta[i]));
+    }
+  ASSERT_GE(surf.size(), 5u);
+  const double gmax = *std::max_element(gamma.begin(), gamma.end());
+  std::vector<double> eta;
+  double gsum = 0.0;
+  int first = -1;
+  for (std::size_t k = 0; k < surf.size(); ++k) {
+    if (gamma[k] < 0.95 * gmax) continue;
+    if (first < 0) first = surf[k];
+    EXPECT_EQ(surf[k], first + static_cast<int>(eta.size())) << "one stretch of columns";
+    eta.push_back(b.eta[surf[k]]);
+    gsum += gamma[k];
+  }
+  ASSERT_GE(eta.size(), 5u) << "saturated columns";
+  const double g = gsum / static_cast<double>(eta.size());
+  const double K = 1.0 / (1.0 + 8.0 / (3.0 * g * g));
+  const double slope = zeb::test::column_fit(eta, kDx).slope, bowen = K * kSlope;
+  std::printf("set-up over columns %d-%d: gamma %.4f, d(eta)/dx %.4e, Bowen %.4e (%+.1f %%)\n", first + 1,
+              first + static_cast<int>(eta.size()), g, slope, bowen, 100.0 * (slope / bowen - 1.0));
+  EXPECT_NEAR(slope, bowen, 0.1 * bowen) << "measured " << slope << " expected " << bowen;
+  // Seaward of breaking the level stays within millimetres of the datum.
+  for (int i = 0; i < surf.front() - 5; ++i) EXPECT_LT(std::fabs(b.eta[i]), 0.003) << "column " << i + 1;
+}
+
+TEST(CoupledBeachCase, ObliqueWavesDriveALongshoreCurrentOfLonguetHigginsShape) {
+  const Beach b = run_beach("coupled_beach", "beach.zbcards");
+  ASSERT_EQ(b.status, 0);
+  ASSERT_GT(b.last_wet, 190);
+  int breaker = -1;  // the breaker line: the first column breaking half the time
+  for (int i = 0; i <= b.last_wet && breaker < 0; ++i)
+    if (b.brk[i] >= 0.5) breaker = i;
+  ASSERT_GE(breaker, 0);
+  const int peak = static_cast<int>(std::max_element(b.v.begin(), b.v.begin() + b.last_wet + 1) - b.v.begin());
+  const double vmax = b.v[peak];
+  std::printf("breaker line column %d (depth %.2f m), peak %.4f m/s at column %d (depth %.2f m)\n", breaker + 1,
+              depth(breaker), vmax, peak + 1, depth(peak));
+  EXPECT_GT(vmax, 0.05) << "the current runs alongshore with the waves";
+  EXPECT_GT(peak, breaker) << "the peak lies inside the surf zone";
+  EXPECT_LT(peak, b.last_wet - 2);
+  EXPECT_LT(b.v[b.last_wet], 0.4 * vmax) << "the current falls towards the shore";
+  for (int i = 0; depth(i) > 2.0 * depth(breaker); ++i)
+    EXPECT_LT(std::fabs(b.v[i]), 0.01 * vmax) << "column " << i + 1 << " offshore of the surf zone";
+
+  // The shape: Longuet-Higgins' profile with the surf zone from the model's
+  // breaker line to the still-water shoreline, its mixing parameter P and
+  // scale fitted by least squares over the columns shallower than 4 m.
+  const double xb = x_of(breaker);
+  std::vector<int> cols;
+  for (int i = 0; i <= b.last_wet; ++i)
+    if (depth(i) < 4.0) cols.push_back(i);
+  double best = 1e30, bestP = 0.0, bestV = 0.0;
+  for (int k = 1; k < 200; ++k) {
+    const double P = 0.005 * k;
+    if (std::fabs(P - 0.4) < 1e-9) continue;
+    double ff = 0.0, fv = 0.0;
+    for (int i : cols) {
+      const double f = longuet_higgins((kShore - x_of(i)) / (kShore - xb), P);
+      ff += f * f;
+      fv += f * b.v[i];
+    }
+    const double V0 = fv / ff;
+    double ss = 0.0;
+    for (int i : cols) {
+      const double e = V0 * longuet_higgins((kShore - x_of(i)) / (kShore - xb), P) - b.v[i];
+      ss += e * e;
+    }
+    const double rms = std::sqrt(ss / static_cast<double>(cols.size()));
+    if (rms < best) best = rms, bestP = P, bestV = V0;
+  }
+  std::printf("Longuet-Higgins fit: P %.3f, V0 %.4f m/s, rms misfit %.4f m/s (%.1f %% of the peak)\n", bestP, bestV,
+              best, 100.0 * best / vmax);
+  EXPECT_LT(best, 0.08 * vmax) << "rms misfit measured " << best << " expected below " << 0.08 * vmax;
+}
+
+TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
+  const Beach half = run_beach("coupled_beach", "beach.zbcards");
+  const Beach full = run_beach("coupled_beach", "beach_full.zbcards");
+  ASSERT_EQ(half.status, 0);
+  ASSERT_EQ(full.status, 0);
+  ASSERT_EQ(full.last_wet, half.last_wet);
+  const double fmax = *std::max_element(half.fx.begin(), half.fx.begin() + half.last_wet + 1);
+  ASSERT_GT(fmax, 1e-3) << "the surf zone's forcing";
+  double ddir = 0.0, dh = 0.0, df = 0.0;
+  // From the second column (the first holds the boundary's own direction,
+  // the peak bin's) to the third last wet one.  The full plane's spectrum
+  // lies in two bins 5 degrees apart, the half plane's in one: the two
+  // refract alike to a small part of a bin, while a frame turned wrongly
+  // would show tens of degrees.
+  for (int i = 1; i <= half.last_wet - 2; ++i) {
+    ddir = std::max(ddir, std::fabs(full.dir[i] - half.dir[i]));
+    dh = std::max(dh, std::fabs(full.H[i] / half.H[i] - 1.0));
+    df = std::max({df, std::fabs(full.fx[i] - half.fx[i]) / fmax, std::fabs(full.fy[i] - half.fy[i]) / fmax});
+  }
+  std::printf("full plane against half plane: direction %.3f deg, height %.3f %%, forcing %.3f %% of its peak\n",
+              ddir, 100.0 * dh, 100.0 * df);
+  EXPECT_LT(ddir, 1.0) << "largest direction difference [deg]";
+  EXPECT_LT(dh, 0.002) << "largest relative height difference";
+  EXPECT_LT(df, 0.02) << "largest forcing difference over the peak forcing";
+  EXPECT_GT(full.v[(half.last_wet + 190) / 2], 0.05) << "the full-plane run drives the current too";
+}
