@@ -1,4 +1,4 @@
-// Stand-ins of the output steps while they are built.
+// The date stamp of the output records; stand-ins of the steps not built yet.
 #include "waves/wave_out_parts.h"
 
 #include "core/fortran_format.h"
@@ -11,10 +11,6 @@ std::string wave_date_stamp(int kdatehi, int kdate, bool pad5) {
   return fmt_i(kdatehi / 10, 7) + fmt_i((kdatehi % 10) * 100000L + kdate, 6);
 }
 
-void wave_out_nest_spectra(Model&, WaveCopy) {}
-void wave_out_obs_spectra(Model&, WaveCopy, const WaveOutFields&) {}
-void wave_out_selected(Model&, WaveCopy, const WaveOutFields&) {}
 void wave_out_ship_wakes(Model&, WaveOutFields&) {}
-void KOVAOUT_INLINE(Model&, const WaveOutFields&) {}
 
 }  // namespace zeb
