@@ -86,12 +86,19 @@ struct WaveRunupCell {
 
 struct WaveMarch;  // the march state of a pass (wave_march.h)
 
+// A ship of the ship-track file: length, width, draft and beam [m].
+struct WaveShip {
+  float len = 0.0f, wid = 0.0f, draft = 0.0f, beam = 0.0f;
+};
+
 // What the output steps keep from one call to the next: the moments of the
 // selected cells' first-pass spectra (zeroth moment and mean period m0/m1,
-// per cell) and the KOVA time steps written in this run.
+// per cell), the KOVA time steps written in this run and the ships of the
+// ship-track file (empty: no ship-track file).
 struct WaveOutKeep {
   std::vector<float> sm0, stm01;
   int kova_steps = 0;
+  std::vector<WaveShip> ships;
 };
 
 struct GLOBAL_INLINE {

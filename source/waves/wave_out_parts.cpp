@@ -1,4 +1,4 @@
-// The date stamp of the output records; stand-ins of the steps not built yet.
+// The date stamp that opens the records of the wave output files.
 #include "waves/wave_out_parts.h"
 
 #include "core/fortran_format.h"
@@ -10,7 +10,5 @@ std::string wave_date_stamp(int kdatehi, int kdate, bool pad5) {
   if (kdate > 9999) return fmt_i(kdatehi, 8) + fmt_i(kdate, 5);
   return fmt_i(kdatehi / 10, 7) + fmt_i((kdatehi % 10) * 100000L + kdate, 6);
 }
-
-void wave_out_ship_wakes(Model&, WaveOutFields&) {}
 
 }  // namespace zeb

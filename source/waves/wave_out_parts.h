@@ -61,6 +61,10 @@ void wave_out_selected(Model& m, WaveCopy copy, const WaveOutFields& f);
 // copy): the ships' waves added to the first-pass fields and their forcing
 // to sxw, syw; then the backward-reflection fields are reset.
 void wave_out_ship_wakes(Model& m, WaveOutFields& f);
+// The period [s] of the waves of a ship at speed V [m/s], and their height [m]
+// in water of depth d [m].
+float wave_ship_period(float V, float g);
+float wave_ship_height(const WaveShip& s, float V, float d, float g);
 
 // The KOVA result file of the wave model: one time step per call appended to
 // the datasets of group "Dataset" (kovafile).  Reads hsw, tpw, the turned

@@ -1,5 +1,6 @@
 #include "waves/wave_spectra.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -362,6 +363,7 @@ WaveSpecRead wave_spectral_setup(Model& m, const SteeringTag& tag, WaveCopy copy
   }
 
   // Ship tracks of the stand-alone copy.
+  w.outkeep.ships.clear();
   if (stand && EXISTFILE(w.setupfile)) {
     wave_blank(m);
     wave_say(m, " *** ShipFile Found ***");
@@ -375,7 +377,12 @@ WaveSpecRead wave_spectral_setup(Model& m, const SteeringTag& tag, WaveCopy copy
                 "  It gives " + std::to_string(ntracks) + " ship tracks; at most 30 are read.");
     std::vector<float> tracks(4 * static_cast<std::size_t>(ntracks));
     if (s.read_values(tracks.data(), static_cast<long>(tracks.size())) != WaveRead::ok)
-      wave_stop(m, "Wrong Shiptrack file", "  File: " + w.setupfile);
+      wave_stop(m, "Wrong Shiptrack file", "  File: " + w.setupfile,
+                "  Line: " + std::to_string(std::max(1L, s.line_number())),
+                "  The file ends, or a value cannot be read, before the dimensions of every ship.");
+    auto& ships = w.outkeep.ships;
+    ships.assign(ntracks, WaveShip{});
+    for (int k = 0; k < ntracks; ++k) ships[k] = {tracks[4 * k], tracks[4 * k + 1], tracks[4 * k + 2], tracks[4 * k + 3]};
   }
   w.itms = skipped;
   w.imod = 0;
