@@ -61,6 +61,10 @@ void wave_out_selected(Model& m, WaveCopy copy, const WaveOutFields& f);
 // copy): the ships' waves added to the first-pass fields and their forcing
 // to sxw, syw; then the backward-reflection fields are reset.
 void wave_out_ship_wakes(Model& m, WaveOutFields& f);
+// The ship-track file's head (stand-alone copy, at set-up): the number of
+// ships (1 to 30) and their length, width, draft and beam, kept in
+// outkeep.ships; the file stays open at the first time record.
+void wave_read_ships(Model& m);
 // The period [s] of the waves of a ship at speed V [m/s], and their height [m]
 // in water of depth d [m].
 float wave_ship_period(float V, float g);

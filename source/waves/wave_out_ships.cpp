@@ -42,6 +42,33 @@ int column_of(const std::vector<float>& edge, int n, float x) {
 
 }  // namespace
 
+void wave_read_ships(Model& m) {
+  auto& w = m.waveglobal;
+  auto& s = w.units.ship;
+  const std::string& file = w.setupfile;
+  wave_blank(m);
+  wave_say(m, " *** ShipFile Found ***");
+  wave_blank(m);
+  auto line = [&s]() { return "  Line: " + std::to_string(std::max(1L, s.line_number())); };
+  int ntracks = 0;
+  if (!s.open(file) || s.read(ntracks) != WaveRead::ok || ntracks == 0)
+    wave_stop(m, "Wrong Shiptrack file", "  File: " + file, line());
+  if (ntracks < 0 || ntracks > 30)
+    wave_stop(m, "Wrong Shiptrack file", "  File: " + file, line(),
+              "  It gives " + std::to_string(ntracks) + " ships; at most 30 can be followed.");
+  std::vector<float> dims(4 * static_cast<std::size_t>(ntracks));
+  if (s.read_values(dims.data(), static_cast<long>(dims.size())) != WaveRead::ok)
+    wave_stop(m, "Wrong Shiptrack file", "  File: " + file, line(),
+              "  The file ends, or a value cannot be read, before the dimensions of every ship.");
+  for (float v : dims)
+    if (!(v > 0.0f))
+      wave_stop(m, "Wrong Shiptrack file", "  File: " + file, line(),
+                "  A ship's length, width, draft and beam must all be above 0 m.");
+  auto& ships = w.outkeep.ships;
+  ships.assign(ntracks, WaveShip{});
+  for (int k = 0; k < ntracks; ++k) ships[k] = {dims[4 * k], dims[4 * k + 1], dims[4 * k + 2], dims[4 * k + 3]};
+}
+
 float wave_ship_period(float V, float g) { return 3.14159274f * V / g * (1.0f + std::tanh(5.0f / V)); }
 
 float wave_ship_height(const WaveShip& s, float V, float d, float g) {
