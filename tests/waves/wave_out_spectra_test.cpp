@@ -238,5 +238,45 @@ TEST_F(WaveOutSpectra, SelectedLinesIndependentOfOrientation) {
   }
 }
 
+// A full-plane infragravity run: the first pass keeps the moments of the
+// selected cell's spectrum (all of it at 0.1 Hz: mean period 10 s); the
+// second pass (all at 0.2 Hz, filled 0.3 / 0.7 into 0.1 Hz: m1/m0 = 0.17 Hz,
+// 5.882 s) merges the periods weighted by the equal m0: tpk = 7.941 s.  The
+// second block's reference height is sqrt(hsig^2 - hpass1^2) = sqrt(25 - 9),
+// and its values carry it: 4 sqrt(sum E df pi/(D + 1)) = 4.
+TEST_F(WaveOutSpectra, SecondPassBlockAndPeriodMerge) {
+  wave_out_grid(m(), 3, 2, 0);
+  bins({0.1f, 0.2f}, 3, {0.1f, 0.2f});
+  w().iview = 1, w().igrav = 3, w().kout = 1, w().koutij = {{2, 2}};
+  WPlane h1;
+  h1.allocate(4, 3);
+  h1.fill(3.0f);
+  WaveOutFields f;
+  f.hpass1 = &h1;
+  auto& sp = w().march->sptout;
+  for (int d = 1; d <= 3; ++d) sp(1, 1, d) = 2.0f;
+  w().ipass = 1;
+  open(w().units.obse, "spec.out");
+  wave_out_obs_spectra(m(), WaveCopy::standalone, f);
+  sp.fill(0.0f);
+  for (int d = 1; d <= 3; ++d) sp(1, 2, d) = 2.0f;
+  w().ipass = 2, w().imod = 2;
+  w().hsw.fill(5.0f);
+  w().tpw.fill(1.0f);
+  open(w().units.selht, "selhts.out");
+  wave_out_selected(m(), WaveCopy::standalone, f);
+  w().units.obse.close();
+  w().units.selht.close();
+  EXPECT_NEAR(w().tpw(2, 1), 7.941176f, 1e-4f) << "the cell (2, 2) of case 2";
+  const auto l = read_lines("spec.out");
+  ASSERT_EQ(l.size(), 6u);
+  EXPECT_EQ(l[0].substr(13), "    2    2    0   3.000");
+  EXPECT_EQ(l[3].substr(13), "    2    2  180   4.000");
+  double m0 = 0.0;
+  for (int k : {4, 5})
+    for (float x : numbers(l[k])) m0 += x * 0.1;
+  EXPECT_NEAR(4.0 * std::sqrt(m0 * 3.14159265 / 4.0), 4.0, 0.005);
+}
+
 }  // namespace
 }  // namespace zeb::test
