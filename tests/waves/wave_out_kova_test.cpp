@@ -198,5 +198,44 @@ TEST_F(WaveOutKova, RerunRecreatesAndUndeletableFileStops) {
   }
 }
 
+// One physical state expressed in each orientation case writes the same
+// datasets: heights, turned directions, breaking flags and the forcing
+// vector in world axes (grid angle 30 degrees).
+TEST_F(WaveOutKova, DatasetsIndependentOfOrientation) {
+  std::vector<std::vector<double>> first;
+  for (int imod = 0; imod <= 3; ++imod) {
+    std::filesystem::remove("zeb-wave_out.h5");
+    w().outkeep.kova_steps = 0;
+    wave_out_grid(m(), 3, 2, imod);
+    w().irs = 1, w().ibk = 1, w().x0w[2] = 30.0f;
+    const WaveOrient o = wave_orient(w());
+    WPlane dir;
+    dir.allocate(4, 4);
+    for (int jl = 1; jl <= o.nj; ++jl)
+      for (int il = 1; il <= o.ni; ++il) {
+        const WaveCell c = o.input(il, jl);
+        w().hsw(il, jl) = 0.1f * static_cast<float>(10 * c.i + c.j);
+        dir(il, jl) = static_cast<float>(20 * c.i - 30 * c.j);
+        w().ibrw(il, jl) = (c.i + c.j) % 2;
+        o.vector(0.5f * c.i, -0.25f * c.j, w().sxw(il, jl), w().syw(il, jl));
+      }
+    WaveOutFields f;
+    f.dirout = &dir;
+    KOVAOUT_INLINE(m(), f);
+    std::vector<std::vector<double>> got;
+    for (const char* name : {"Height", "Direction", "Breaking_Dissipation", "RadStress", "Wave"})
+      got.push_back(dataset("zeb-wave_out.h5", std::string("/Dataset/") + name + "/Values"));
+    if (imod == 0) {
+      first = got;
+      continue;
+    }
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      ASSERT_EQ(got[k].size(), first[k].size()) << "imod " << imod << " dataset " << k;
+      for (std::size_t n = 0; n < got[k].size(); ++n)
+        EXPECT_NEAR(got[k][n], first[k][n], 1e-5) << "imod " << imod << " dataset " << k << " value " << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zeb::test
