@@ -34,7 +34,8 @@ struct WaveOutFields {
   const WPlane* dirout = nullptr;
 };
 
-// The date stamp that opens a record: iidate alone (after 5 blanks when pad5),
+// The date stamp that opens a record: kdate alone in I8 (after 5 blanks when
+// pad5) when kdatehi < 1,
 // kdatehi I8 + kdate I5 when kdate > 9999, else kdatehi/10 I7 and
 // mod(kdatehi, 10)*100000 + kdate I6.
 std::string wave_date_stamp(int kdatehi, int kdate, bool pad5);
@@ -73,7 +74,10 @@ float wave_ship_height(const WaveShip& s, float V, float d, float g);
 // The KOVA result file of the wave model: one time step per call appended to
 // the datasets of group "Dataset" (kovafile).  Reads hsw, tpw, the turned
 // directions (f.dirout, else dirw), ibrw, dissw, sxw, syw, depw, etaw, ucw,
-// vcw as the output sequence leaves them.
+// vcw as the output sequence leaves them.  The driver's hook takes the model
+// only, so the sequence keeps its turned directions where the hook can hand
+// them on.  The first call of a run deletes a result file left by an earlier
+// run (one that cannot be deleted stops the run).
 void KOVAOUT_INLINE(Model& m, const WaveOutFields& f);
 
 }  // namespace zeb
