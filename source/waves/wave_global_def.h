@@ -86,6 +86,21 @@ struct WaveRunupCell {
 
 struct WaveMarch;  // the march state of a pass (wave_march.h)
 
+// A ship of the ship-track file: length, width, draft and beam [m].
+struct WaveShip {
+  float len = 0.0f, wid = 0.0f, draft = 0.0f, beam = 0.0f;
+};
+
+// What the output steps keep from one call to the next: the moments of the
+// selected cells' first-pass spectra (zeroth moment and mean period m0/m1,
+// per cell), the KOVA time steps written in this run and the ships of the
+// ship-track file (empty: no ship-track file).
+struct WaveOutKeep {
+  std::vector<float> sm0, stm01;
+  int kova_steps = 0;
+  std::vector<WaveShip> ships;
+};
+
 struct GLOBAL_INLINE {
   // Constants, set at every full set-up.
   float pi = 3.14159274f, pi2 = 2.0f * 3.14159274f, pio2 = 3.14159274f / 2.0f, deg2rad = 3.14159274f / 180.0f;
@@ -214,6 +229,8 @@ struct GLOBAL_INLINE {
   WPlane& dswl = pst3a;  // swell mean direction [deg]
   WPlane& dsea = pst3b;  // sea mean direction [deg]
   std::array<WPlane, 8> work;  // the solver's and the outputs' scratch planes
+
+  WaveOutKeep outkeep;
 
   // The march state, sized at the first pass of a run.
   std::shared_ptr<WaveMarch> march;

@@ -13,21 +13,22 @@
 
 namespace zeb {
 
-void wave_bin_widths(GLOBAL_INLINE& w) {
-  const int n = w.nfw;
+void wave_bin_widths(const float* f, int n, float* df) {
   if (n <= 0) return;
   if (n == 1) {
-    w.dfw[0] = 1.0f;
+    df[0] = 1.0f;
     return;
   }
   if (n == 2) {
-    w.dfw[0] = w.dfw[1] = w.fw[1] - w.fw[0];
+    df[0] = df[1] = f[1] - f[0];
     return;
   }
-  for (int k = 1; k < n - 1; ++k) w.dfw[k] = (w.fw[k + 1] - w.fw[k - 1]) / 2.0f;
-  w.dfw[0] = w.dfw[1];
-  w.dfw[n - 1] = w.dfw[n - 2];
+  for (int k = 1; k < n - 1; ++k) df[k] = (f[k + 1] - f[k - 1]) / 2.0f;
+  df[0] = df[1];
+  df[n - 1] = df[n - 2];
 }
+
+void wave_bin_widths(GLOBAL_INLINE& w) { wave_bin_widths(w.fw.data(), w.nfw, w.dfw.data()); }
 
 float wave_spectrum_energy(const GLOBAL_INLINE& w, int d1, int d2) {
   float s = 0.0f;

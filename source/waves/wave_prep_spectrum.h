@@ -28,6 +28,8 @@ struct WavePassSpec {
 // widths.  One frequency: a width of 1 Hz, so that the density given is the
 // energy of the bin per radian.
 void wave_bin_widths(GLOBAL_INLINE& w);
+// The same rule for any n increasing frequencies f, widths into df.
+void wave_bin_widths(const float* f, int n, float* df);
 // dth sum_{d=d1..d2} sum_{k=1..nfw} E(k, d) dfw(k)  [m2]
 float wave_spectrum_energy(const GLOBAL_INLINE& w, int d1, int d2);
 // The wide bins of the FAST MODE: consecutive groups of 35/ndw input bins

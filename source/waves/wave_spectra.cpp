@@ -1,5 +1,6 @@
 #include "waves/wave_spectra.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "utilities/diag_lib.h"
 #include "waves/wave_depth.h"
 #include "waves/wave_orient.h"
+#include "waves/wave_out_parts.h"
 #include "waves/wave_utils.h"
 
 namespace zeb {
@@ -362,21 +364,8 @@ WaveSpecRead wave_spectral_setup(Model& m, const SteeringTag& tag, WaveCopy copy
   }
 
   // Ship tracks of the stand-alone copy.
-  if (stand && EXISTFILE(w.setupfile)) {
-    wave_blank(m);
-    wave_say(m, " *** ShipFile Found ***");
-    wave_blank(m);
-    auto& s = u.ship;
-    int ntracks = 0;
-    if (!s.open(w.setupfile) || s.read(ntracks) != WaveRead::ok || ntracks == 0)
-      wave_stop(m, "Wrong Shiptrack file", "  File: " + w.setupfile);
-    if (ntracks < 0 || ntracks > 30)
-      wave_stop(m, "Wrong Shiptrack file", "  File: " + w.setupfile,
-                "  It gives " + std::to_string(ntracks) + " ship tracks; at most 30 are read.");
-    std::vector<float> tracks(4 * static_cast<std::size_t>(ntracks));
-    if (s.read_values(tracks.data(), static_cast<long>(tracks.size())) != WaveRead::ok)
-      wave_stop(m, "Wrong Shiptrack file", "  File: " + w.setupfile);
-  }
+  w.outkeep.ships.clear();
+  if (stand && EXISTFILE(w.setupfile)) wave_read_ships(m);
   w.itms = skipped;
   w.imod = 0;
   return result;
