@@ -63,6 +63,22 @@ void PRINT_STATUS(Model& m);
 void ZIMPLICIT_VAR_DEALLOCATE(Model& m);
 void ZPRINT_HEADER(Model& m);
 
+// Series look-up of the boundaries: bracket index idx (1-based, only moving
+// forward) and the interpolation fraction at `time` in it; 1 at or past the
+// bracket's right end (past_end: beyond the series' last time).
+float exp_series_fraction(const float* t, int n, int& idx, float time, bool& past_end);
+// The series value at `time`: linear in the bracket, the last value past the end.
+float exp_series_value(const float* t, const float* v, int n, int& idx, float time);
+// Set-up: boundary series times must increase (an error naming the series);
+// one warning for each series the run outlasts.
+void exp_check_series(Model& m);
+// Set-up: the largest gravity-wave Courant number dt sqrt(g h) sqrt(1/dx^2 + 1/dy^2)
+// on the screen and in the log, with a warning above 1; returns it.
+double exp_courant_report(Model& m);
+// Stops the run when a level is not finite or lies more than 100 m above
+// both the datum and the highest bed.
+void exp_level_check(Model& m);
+
 // The routines of one explicit step and the transport and structure set-ups.
 void UPDATE_WSE_BC(Model& m);
 void UPDATE_Q_BC(Model& m);
