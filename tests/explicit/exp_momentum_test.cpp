@@ -127,7 +127,9 @@ TEST(ExplicitMomentum, StillWaterOverStepBedStaysAtRest) {
   EXPECT_EQ(moved, 0) << "faces with a flux in still water";
   // Faces the step does not compute keep their value.
   for (int i = 1; i <= m.geo.ncells; ++i) {
-    if (m.exp.g.activity_exp(i, 1) == 0) ASSERT_EQ(m.exp.g.qxn_exp(i), 1.0f) << "boundary x face of cell " << i;
+    if (m.exp.g.activity_exp(i, 1) == 0) {
+      ASSERT_EQ(m.exp.g.qxn_exp(i), 1.0f) << "boundary x face of cell " << i;
+    }
   }
 }
 
