@@ -157,5 +157,100 @@ TEST(ExplicitForcingCase, PressureGradientTiltsTheBasin) {
   EXPECT_NEAR(got, want, 0.01 * std::fabs(want)) << "slope " << got << " expected " << want;
 }
 
+// The Courant limit: a basin of 20 x 20 cells of 10 m, 10 m deep, with a
+// 0.1 m harmonic on its west side.  A long wave crosses a cell diagonally in
+// dx / (sqrt(g h) sqrt(2)) = 0.714 s.  At 0.6 s (Courant 0.840) the run,
+// started at the mouth's level, lasts its 2 hours with |eta| <= 0.2 m; at 0.9 s (Courant 1.261) the set-up warns
+// and the run stops with the blow-up message on the screen and in the log,
+// exit status 1.
+std::string courant_cards(double dt, double hours) {
+  return explicit_cards(dt, hours) +
+         "MANNINGS_N_CONSTANT 0.02\n"
+         "BOUNDARY_BEGIN\n  NAME Mouth\n  CELLSTRING case.bid 1\n"
+         "  WSE_BEGIN\n    WSE_CONSTITUENTS HARMONIC\n  WSE_END\n"
+         "  HARMONIC_BEGIN\n    SPEED_UNITS deg\n    HARMONIC 28.984104 0.1 0.0\n"
+         "  HARMONIC_END\nBOUNDARY_END\n";
+}
+
+std::vector<std::pair<std::string, std::string>> courant_files() {
+  std::vector<int> west;
+  for (int j = 0; j < 20; ++j) west.push_back(20 * j + 1);
+  return {{"case.bid", bid_text({west})}};
+}
+
+TEST(ExplicitForcingCase, CourantLimit) {
+  const std::string cart = cart_text(20, 20, 10.0f, 10.0f, [](double, double) { return 10.0; });
+  {
+    auto mp = set_up(fresh_dir("courant_06"), courant_cards(0.6, 2.0), cart, courant_files());
+    Model& m = *mp;
+    const double limit = 10.0 / (std::sqrt(m.flow.grav * 10.0) * std::sqrt(2.0));
+    EXPECT_NEAR(limit, 0.714, 5e-4);
+    const std::string log = zeb::test::read_file(m.run.dgfile);
+    EXPECT_NE(log.find("Largest gravity-wave Courant number: 0.840"), std::string::npos) << log;
+    set_level(m, [](double, double) { return 0.1; });  // the mouth's level at the start
+    double top = 0.0;
+    ASSERT_FALSE(run(m, [&](Model& mm) {
+      for (int i = 1; i <= mm.geo.ncells; ++i) top = std::max(top, std::fabs(static_cast<double>(mm.flow.eta(i))));
+    }));
+    EXPECT_NEAR(m.com.timehrs, 2.0f, 1e-3);
+    EXPECT_LE(top, 0.2) << "largest |eta| " << top << " m";
+  }
+  {
+    const std::string dir = fresh_dir("courant_09");
+    zeb::test::write_file(dir + "/case.zbcards", courant_cards(0.9, 2.0) + "END_PARAMETERS\n");
+    zeb::test::write_file(dir + "/case.cart", cart);
+    for (const auto& f : courant_files()) zeb::test::write_file(dir + "/" + f.first, f.second);
+    const auto r = zeb::test::run_zeb2d(dir, {"case.zbcards"}, "", /*closed_stdin=*/true);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("The largest gravity-wave Courant number is 1.261"), std::string::npos) << r.output;
+    const std::string msg = "ETA values greater than 100 are evident.  Reduce the timestep";
+    EXPECT_NE(r.output.find(msg), std::string::npos) << r.output;
+    EXPECT_NE(zeb::test::read_file(dir + "/ZEB_DIAG.txt").find(msg), std::string::npos);
+  }
+}
+
+// A basin of 80 x 60 cells (above the size at which the cell loops take a
+// team of threads) with a harmonic mouth, a river, an island and advection:
+// 300 steps at one thread and at four give the same levels and fluxes, bit
+// for bit.
+TEST(ExplicitForcingCase, OneAndFourThreadsAgreeBitForBit) {
+  const int nx = 80, ny = 60;
+  const std::string cart = cart_text(nx, ny, 20.0f, 20.0f, [](double x, double y) {
+    if (std::hypot(x - 900.0, y - 600.0) < 100.0) return -0.5;  // island
+    return 2.0 + 0.003 * x + 0.5 * std::sin(y / 90.0);
+  });
+  std::vector<int> west, south;
+  for (int j = 0; j < ny; ++j) west.push_back(nx * j + 1);
+  for (int i = 30; i < 40; ++i) south.push_back(i + 1);
+  auto one_run = [&](int threads) {
+    std::string cards = explicit_cards(1.0, 300.0 / 3600.0, threads) +
+                        "MANNINGS_N_CONSTANT 0.025\n"
+                        "BOUNDARY_BEGIN\n  NAME Mouth\n  CELLSTRING case.bid 1\n"
+                        "  WSE_BEGIN\n    WSE_CONSTITUENTS HARMONIC\n  WSE_END\n"
+                        "  HARMONIC_BEGIN\n    SPEED_UNITS deg\n    HARMONIC 600.0 0.3 0.0\n"
+                        "  HARMONIC_END\nBOUNDARY_END\n"
+                        "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING case.bid 2\n"
+                        "  FLUX_BEGIN\n    FLUX_VALUE 20.0 m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n";
+    auto mp = set_up(fresh_dir("threads" + std::to_string(threads)), cards, cart,
+                     {{"case.bid", bid_text({west, south})}});
+    EXPECT_FALSE(run(*mp));
+    return mp;
+  };
+  auto a = one_run(1);
+  auto b = one_run(4);
+  omp_set_num_threads(1);
+  ASSERT_EQ(a->geo.ncellsD, b->geo.ncellsD);
+  int differ = 0;
+  double qmax = 0.0;
+  for (int i = 1; i <= a->geo.ncellsD; ++i) {
+    differ += a->flow.eta(i) != b->flow.eta(i);
+    differ += a->exp.g.qx_exp(i) != b->exp.g.qx_exp(i);
+    differ += a->exp.g.qy_exp(i) != b->exp.g.qy_exp(i);
+    qmax = std::max(qmax, std::fabs(static_cast<double>(a->exp.g.qx_exp(i))));
+  }
+  EXPECT_EQ(differ, 0) << "entries that differ between one and four threads";
+  EXPECT_GT(qmax, 0.01) << "the basin should be moving";
+}
+
 }  // namespace
 }  // namespace zeb::expcase
