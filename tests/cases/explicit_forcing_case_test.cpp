@@ -118,17 +118,19 @@ TEST(ExplicitForcingCase, ManningNormalFlow) {
 // from the tilted level of the analytic balance
 //   g h d(eta)/dx = tau,   d(eta)/dx = -G / (rho_w g):
 // over three hours the mean slope of the column levels stays at the balance.
-double mean_slope(const std::string& name, double tau, double grad_pa) {
+// With wind cards the stress comes from the wind curves; else it is set.
+double mean_slope(const std::string& name, double tau, double grad_pa, const std::string& wind_cards = "",
+                  const std::vector<std::pair<std::string, std::string>>& files = {}) {
   const int nx = 20, ny = 3;
   const double dx = 500.0;
-  auto mp = set_up(fresh_dir(name), explicit_cards(10.0, 3.0) + "MANNINGS_N_CONSTANT 0.02\n",
-                   cart_text(nx, ny, 500.0f, 500.0f, [](double, double) { return 10.0; }));
+  auto mp = set_up(fresh_dir(name), explicit_cards(10.0, 3.0) + "MANNINGS_N_CONSTANT 0.02\n" + wind_cards,
+                   cart_text(nx, ny, 500.0f, 500.0f, [](double, double) { return 10.0; }), files);
   Model& m = *mp;
   const double g = m.flow.grav;
   const double slope = tau / (g * 10.0) - grad_pa / (m.flow.rhow * g);
   set_level(m, [&](double x, double) { return slope * (x - 5000.0); });
   for (int i = 1; i <= m.geo.ncellsD; ++i) {
-    m.met.tauwindx(i) = static_cast<float>(tau);
+    if (wind_cards.empty()) m.met.tauwindx(i) = static_cast<float>(tau);
     m.met.pressatm(i) = static_cast<float>(101325.0 + grad_pa * (m.geo.x(i) - 5000.0));
   }
   double total = 0.0;
@@ -147,6 +149,19 @@ TEST(ExplicitForcingCase, WindSetUpSlope) {
   const double want = 1.0e-4 / (9.81 * 10.0);
   EXPECT_NEAR(want, 1.0194e-6, 1e-9);
   const double got = mean_slope("wind_setup", 1.0e-4, 0.0);
+  EXPECT_NEAR(got, want, 0.02 * want) << "slope " << got << " expected " << want;
+}
+
+// The same under the wind curves of examples/basin_wind: 10 m/s from the
+// west, tau = 0.0012 Cd(10) 10^2 = 0.00019375 m^2/s^2 (the worked stress of
+// that example), slope 1.975e-6.
+TEST(ExplicitForcingCase, WindCurveSetUpSlope) {
+  const double tau = 0.00019375;
+  const double want = tau / (9.81 * 10.0);
+  const std::string cards = "WIND_SPEED_CURVE \"wind_speed.xys\"\nWIND_DIRECTION_CURVE \"wind_dir.xys\"\n";
+  const double got = mean_slope("wind_curve_setup", tau, 0.0, cards,
+                                {{"wind_speed.xys", "XYS 1 1 \"wind speed [m/s]\"\n0.0 10.0\n"},
+                                 {"wind_dir.xys", "XYS 2 1 \"wind direction [deg, from]\"\n0.0 270.0\n"}});
   EXPECT_NEAR(got, want, 0.02 * want) << "slope " << got << " expected " << want;
 }
 
