@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -17,6 +18,12 @@ namespace zeb::expcase {
 namespace {
 
 using zeb::test::fresh_dir;
+
+std::string sci(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.5e", v);
+  return buf;
+}
 
 // Stoker's dam break: h0 = 1 m for x < 0 onto still water h1, no friction,
 // no mixing, t = 2 s.  The plateau between rarefaction and shock has depth
@@ -149,6 +156,7 @@ TEST(ExplicitForcingCase, WindSetUpSlope) {
   const double want = 1.0e-4 / (9.81 * 10.0);
   EXPECT_NEAR(want, 1.0194e-6, 1e-9);
   const double got = mean_slope("wind_setup", 1.0e-4, 0.0);
+  RecordProperty("wind_slope", sci(got));
   EXPECT_NEAR(got, want, 0.02 * want) << "slope " << got << " expected " << want;
 }
 
@@ -162,6 +170,7 @@ TEST(ExplicitForcingCase, WindCurveSetUpSlope) {
   const double got = mean_slope("wind_curve_setup", tau, 0.0, cards,
                                 {{"wind_speed.xys", "XYS 1 1 \"wind speed [m/s]\"\n0.0 10.0\n"},
                                  {"wind_dir.xys", "XYS 2 1 \"wind direction [deg, from]\"\n0.0 270.0\n"}});
+  RecordProperty("wind_curve_slope", sci(got));
   EXPECT_NEAR(got, want, 0.02 * want) << "slope " << got << " expected " << want;
 }
 
@@ -169,6 +178,7 @@ TEST(ExplicitForcingCase, PressureGradientTiltsTheBasin) {
   const double want = -0.01 / (1025.0 * 9.81);
   EXPECT_NEAR(want, -9.945e-7, 1e-10);
   const double got = mean_slope("pressure_tilt", 0.0, 0.01);
+  RecordProperty("pressure_slope", sci(got));
   EXPECT_NEAR(got, want, 0.01 * std::fabs(want)) << "slope " << got << " expected " << want;
 }
 
