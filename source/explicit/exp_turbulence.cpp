@@ -200,9 +200,9 @@ void DISWALLEXP(Model& m) {
   float* dwall = flow.dwall.data() - 1;
 
   auto& dry = m.exp.wall_dry;
-  exp_list_by_blocks(
-      ncells, [&](int c) { return iwet[c] == 0 ? 1 : 0; }, [&](int n) { dry.pick.resize(static_cast<std::size_t>(n)); },
-      [&](int c, int at) { dry.pick[static_cast<std::size_t>(at - 1)] = c; });
+  dry.pick.clear();  // keeps its storage: no allocation once it has held as many
+  for (int c = 1; c <= ncells; ++c)
+    if (iwet[c] == 0) dry.pick.push_back(c);
   bucket_build(dry, x, y, dx, dy);
   auto& ghosts = m.exp.wall_ghost;
   ghosts.pick.resize(static_cast<std::size_t>(nd - ncells));
