@@ -47,6 +47,8 @@ void INITIALIZE_WABC(Model& m);
 void INITIALIZE_EXTRAPOLATIONS_QZT(Model& m);
 // The runs of the driver's cell pass, from cell2cell (once per grid).
 void exp_cell_runs(Model& m);
+// The row runs of the momentum passes, from cell2cell (once per grid).
+void exp_momentum_runs(Model& m);
 // The driver's cell work of a step: depth, cell-centre velocities and speed,
 // ghost copies (rows 7, 9 and 10), in one pass.
 void exp_cell_pass(Model& m);

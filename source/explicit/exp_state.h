@@ -196,6 +196,17 @@ struct EXP_BUCKETS {
   std::vector<int> cell;           // cell of each entry
   std::vector<float> px, py, half; // centre and half the smaller size of the cell [m]
   std::vector<int> pick, slot;     // the points' cells before sorting, their buckets
+  std::vector<int> rowlo, rowhi;   // (nby) first and last bucket column holding points (lo > hi: none)
+};
+
+// Runs of cells for the momentum passes: run r holds the cells first(r) to
+// first(r+1) - 1; along it the east and west neighbours of cell c are c + 1
+// and c - 1, the north one c + north(r), the south one c - south(r) and that
+// cell's west neighbour c - south(r) - 1; where north(r) is 0 the
+// neighbours are read from cell2cell.
+struct EXP_ROW_RUNS {
+  int n = 0;
+  Array<int> first, north, south;
 };
 
 // Test hook: a recorder of the rows of a step.  When set, every call of the
@@ -212,6 +223,7 @@ struct EXP_DEF {
   ExpTraceFn trace = nullptr;
   std::vector<std::string> trace_rows;  // filled by a recorder that wants them
   EXP_BUCKETS wall_dry, wall_ghost;     // wall-distance search: dry cells, ghost cells
+  EXP_ROW_RUNS mom_runs;                // neighbour pattern of the momentum passes
 };
 
 }  // namespace zeb

@@ -13,7 +13,7 @@
 // the dry active cells j other than i (the distance from the centre of i to
 // the near edge of j) and, for a cell whose level a boundary imposes, over
 // the ghost cells too; 1e9 m where there is none.  The search runs over a
-// bucket grid of the candidate centres, ring by ring around the cell, and
+// bucket grid of the candidate centres, row by row out from the cell, and
 // stops once no unvisited bucket can hold a nearer edge; every candidate it
 // measures is measured exactly as a search over all pairs would, so the
 // result is that search's to the last bit.
@@ -61,6 +61,8 @@ void bucket_build(EXP_BUCKETS& bk, const float* x, const float* y, const float* 
   bk.x0 = xmin;
   bk.y0 = ymin;
   bk.first.assign(static_cast<std::size_t>(nx) * ny + 1, 0);
+  bk.rowlo.assign(static_cast<std::size_t>(ny), nx);
+  bk.rowhi.assign(static_cast<std::size_t>(ny), -1);
   bk.slot.resize(static_cast<std::size_t>(n));
   auto index = [&](float v, float v0, int nb) {
     const float t = (v - v0) / bk.bs;
@@ -69,7 +71,10 @@ void bucket_build(EXP_BUCKETS& bk, const float* x, const float* y, const float* 
   // Counting sort, stable: bucket b holds entries first[b] .. first[b+1]-1.
   for (int k = 0; k < n; ++k) {
     const int c = bk.pick[static_cast<std::size_t>(k)];
-    const int b = index(x[c], bk.x0, nx) + nx * index(y[c], bk.y0, ny);
+    const int a = index(x[c], bk.x0, nx), r = index(y[c], bk.y0, ny);
+    const int b = a + nx * r;
+    bk.rowlo[static_cast<std::size_t>(r)] = std::min(bk.rowlo[static_cast<std::size_t>(r)], a);
+    bk.rowhi[static_cast<std::size_t>(r)] = std::max(bk.rowhi[static_cast<std::size_t>(r)], a);
     bk.slot[static_cast<std::size_t>(k)] = b;
     bk.first[static_cast<std::size_t>(b)] += 1;
   }
@@ -88,16 +93,15 @@ void bucket_build(EXP_BUCKETS& bk, const float* x, const float* y, const float* 
   }
 }
 
-// Distance from (px, py) to the rectangle [ax, bx] x [ay, by].
-inline double rect_distance(double px, double py, double ax, double bx, double ay, double by) {
-  const double ex = std::max({ax - px, 0.0, px - bx});
-  const double ey = std::max({ay - py, 0.0, py - by});
-  return std::sqrt(ex * ex + ey * ey);
-}
-
 // The least edge distance from (px, py) to the points of bk other than cell
-// `self`, or `best` when that is smaller.
-float bucket_nearest(const EXP_BUCKETS& bk, float px, float py, int self, float best) {
+// `self`, or `best` when that is smaller.  `hint` is the entry that was
+// nearest to the previous point (-1 for none): measured first, it bounds the
+// walk from the start; it is one of the candidates, so the least value is
+// the same with or without it.  On return it holds the nearest entry.  Rows of buckets are taken from the
+// point's own row outwards, and in each row the buckets from the point's
+// column outwards; the distance to a bucket grows along both walks, so a walk
+// ends at the first bucket that cannot hold an edge nearer than `best`.
+float bucket_nearest(const EXP_BUCKETS& bk, float px, float py, int self, float best, int& hint) {
   if (bk.nbx == 0) return best;
   const int nx = bk.nbx, ny = bk.nby;
   const double bs = bk.bs, x0 = bk.x0, y0 = bk.y0;
@@ -107,37 +111,48 @@ float bucket_nearest(const EXP_BUCKETS& bk, float px, float py, int self, float 
   };
   const int ci = index(px, bk.x0, nx), cj = index(py, bk.y0, ny);
   // Bucket bounds are formed in single precision: allow for their rounding.
-  const double slack = 1e-3 * bs + 1e-5 * (std::fabs(px) + std::fabs(py) + std::fabs(x0) + std::fabs(y0));
+  const double reach = bk.hmax + 1e-3 * bs + 1e-5 * (std::fabs(px) + std::fabs(py) + std::fabs(x0) + std::fabs(y0));
+  // Distance from the point to the band [v0 + k bs, v0 + (k + 1) bs].
+  auto band = [bs](double p, double v0, int k) {
+    const double lo = v0 + k * bs, hi = lo + bs;
+    return p < lo ? lo - p : p > hi ? p - hi : 0.0;
+  };
+  auto measure = [&](int e) {
+    if (bk.cell[static_cast<std::size_t>(e)] == self) return;
+    const float ddx = px - bk.px[static_cast<std::size_t>(e)];
+    const float ddy = py - bk.py[static_cast<std::size_t>(e)];
+    const float d = std::sqrt(ddx * ddx + ddy * ddy) - bk.half[static_cast<std::size_t>(e)];
+    if (d < best) best = d, hint = e;
+  };
   auto visit = [&](int a, int b) {
     const std::size_t k = static_cast<std::size_t>(a) + static_cast<std::size_t>(nx) * b;
-    for (int e = bk.first[k]; e < bk.first[k + 1]; ++e) {
-      if (bk.cell[static_cast<std::size_t>(e)] == self) continue;
-      const float ddx = px - bk.px[static_cast<std::size_t>(e)];
-      const float ddy = py - bk.py[static_cast<std::size_t>(e)];
-      const float d = std::sqrt(ddx * ddx + ddy * ddy) - bk.half[static_cast<std::size_t>(e)];
-      best = std::min(best, d);
-    }
+    for (int e = bk.first[k]; e < bk.first[k + 1]; ++e) measure(e);
   };
-  const double X1 = x0 + nx * bs, Y1 = y0 + ny * bs;
-  for (int r = 0;; ++r) {
-    const int a0 = std::max(ci - r, 0), a1 = std::min(ci + r, nx - 1);
-    for (int b = std::max(cj - r, 0); b <= std::min(cj + r, ny - 1); ++b) {
-      if (b == cj - r || b == cj + r) {
-        for (int a = a0; a <= a1; ++a) visit(a, b);
-      } else {
-        if (ci - r >= 0) visit(ci - r, b);
-        if (r > 0 && ci + r < nx) visit(ci + r, b);
-      }
-    }
-    // The nearest unvisited bucket: in the columns left or right of the
-    // visited square, or in the rows below or above it.
-    double lb = HUGE_VAL;
-    if (ci - r > 0) lb = std::min(lb, rect_distance(px, py, x0, x0 + (ci - r) * bs, y0, Y1));
-    if (ci + r < nx - 1) lb = std::min(lb, rect_distance(px, py, x0 + (ci + r + 1) * bs, X1, y0, Y1));
-    if (cj - r > 0) lb = std::min(lb, rect_distance(px, py, x0, X1, y0, y0 + (cj - r) * bs));
-    if (cj + r < ny - 1) lb = std::min(lb, rect_distance(px, py, x0, X1, y0 + (cj + r + 1) * bs, Y1));
-    if (lb == HUGE_VAL || lb - bk.hmax - slack > best) return best;
+  if (hint >= 0) measure(hint);
+  // No edge in a bucket at distance sqrt(ex^2 + ey^2) can be nearer than best.
+  auto far = [&](double ex, double ey) {
+    const double r = static_cast<double>(best) + reach;
+    return ex * ex + ey * ey > r * r;
+  };
+  // One row: from the point's column (or the nearest column holding points)
+  // leftwards, then rightwards, over the columns that hold points.
+  auto row = [&](int b) {
+    const double ey = band(py, y0, b);
+    if (far(0.0, ey)) return false;
+    const int lo = bk.rowlo[static_cast<std::size_t>(b)], hi = bk.rowhi[static_cast<std::size_t>(b)];
+    if (lo > hi) return true;
+    const int c = std::clamp(ci, lo, hi);
+    for (int a = c; a >= lo && !far(band(px, x0, a), ey); --a) visit(a, b);
+    for (int a = c + 1; a <= hi && !far(band(px, x0, a), ey); ++a) visit(a, b);
+    return true;
+  };
+  row(cj);
+  bool down = true, up = true;
+  for (int r = 1; down || up; ++r) {
+    if (down) down = cj - r >= 0 && row(cj - r);
+    if (up) up = cj + r < ny && row(cj + r);
   }
+  return best;
 }
 
 }  // namespace
@@ -185,9 +200,9 @@ void DISWALLEXP(Model& m) {
   float* dwall = flow.dwall.data() - 1;
 
   auto& dry = m.exp.wall_dry;
-  exp_list_by_blocks(
-      ncells, [&](int c) { return iwet[c] == 0 ? 1 : 0; }, [&](int n) { dry.pick.resize(static_cast<std::size_t>(n)); },
-      [&](int c, int at) { dry.pick[static_cast<std::size_t>(at - 1)] = c; });
+  dry.pick.clear();  // keeps its storage: no allocation once it has held as many
+  for (int c = 1; c <= ncells; ++c)
+    if (iwet[c] == 0) dry.pick.push_back(c);
   bucket_build(dry, x, y, dx, dy);
   auto& ghosts = m.exp.wall_ghost;
   ghosts.pick.resize(static_cast<std::size_t>(nd - ncells));
@@ -197,9 +212,10 @@ void DISWALLEXP(Model& m) {
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, ncells);
+    int near_dry = -1, near_ghost = -1;  // nearest entries of the previous cell
     for (int i = lo; i <= hi; ++i) {
-      float d = bucket_nearest(dry, x[i], y[i], i, kNoWall);
-      if (held[i] == 0) d = bucket_nearest(ghosts, x[i], y[i], i, d);
+      float d = bucket_nearest(dry, x[i], y[i], i, kNoWall, near_dry);
+      if (held[i] == 0) d = bucket_nearest(ghosts, x[i], y[i], i, d, near_ghost);
       dwall[i] = d;
     }
   }
