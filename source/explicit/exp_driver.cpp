@@ -6,7 +6,7 @@
 // depth h = eta - zb, the cell-centre velocities u = (uf_w + uf_e)/2,
 // v = (vf_s + vf_n)/2 and their ghost copies (exp_cell_pass.cpp);
 // on update steps the meteorological forcing, friction, velocity gradients,
-// wall distance and eddy viscosity; momentum, wet/dry, continuity,
+// wall distance and eddy viscosity; the blow-up check; momentum, wet/dry, continuity,
 // along-boundary fluxes; sediment, salinity, rainfall; the new level and
 // fluxes become current; culverts; output; dredging; progress line.
 //
@@ -102,6 +102,8 @@ void exp_setup_tables_c(Model& m) {
   INITIALIZE_BC(m);
   INITIALIZE_WABC(m);
   INITIALIZE_EXTRAPOLATIONS_QZT(m);
+  exp_check_series(m);
+  exp_courant_report(m);
   call(m, "INITIALIZE_TRANSPORT", INITIALIZE_TRANSPORT);
   call(m, "INITIALIZE_STRUCTURES_QZT", INITIALIZE_STRUCTURES_QZT);
 }
@@ -166,6 +168,7 @@ void exp_step_c(Model& m) {
     call(m, "FLOW_EDDYVIS", FLOW_EDDYVIS);
   }
 
+  exp_level_check(m);
   call(m, "UPDATE_MOMENTUM", UPDATE_MOMENTUM);
   call(m, "UPDATE_WETDRY", UPDATE_WETDRY);
   call(m, "UPDATE_WSE", UPDATE_WSE);

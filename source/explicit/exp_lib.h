@@ -47,6 +47,8 @@ void INITIALIZE_WABC(Model& m);
 void INITIALIZE_EXTRAPOLATIONS_QZT(Model& m);
 // The runs of the driver's cell pass, from cell2cell (once per grid).
 void exp_cell_runs(Model& m);
+// The row runs of the momentum passes, from cell2cell (once per grid).
+void exp_momentum_runs(Model& m);
 // The driver's cell work of a step: depth, cell-centre velocities and speed,
 // ghost copies (rows 7, 9 and 10), in one pass.
 void exp_cell_pass(Model& m);
@@ -62,6 +64,22 @@ void SMOOTH(Array<float>& a, int n, int mode);
 void PRINT_STATUS(Model& m);
 void ZIMPLICIT_VAR_DEALLOCATE(Model& m);
 void ZPRINT_HEADER(Model& m);
+
+// Series look-up of the boundaries: bracket index idx (1-based, only moving
+// forward) and the interpolation fraction at `time` in it; 1 at or past the
+// bracket's right end (past_end: beyond the series' last time).
+float exp_series_fraction(const float* t, int n, int& idx, float time, bool& past_end);
+// The series value at `time`: linear in the bracket, the last value past the end.
+float exp_series_value(const float* t, const float* v, int n, int& idx, float time);
+// Set-up: boundary series times must increase (an error naming the series);
+// one warning for each series the run outlasts.
+void exp_check_series(Model& m);
+// Set-up: the largest gravity-wave Courant number dt sqrt(g h) sqrt(1/dx^2 + 1/dy^2)
+// on the screen and in the log, with a warning above 1; returns it.
+double exp_courant_report(Model& m);
+// Stops the run when a level is not finite or lies more than 100 m above
+// both the datum and the highest bed.
+void exp_level_check(Model& m);
 
 // The routines of one explicit step and the transport and structure set-ups.
 void UPDATE_WSE_BC(Model& m);

@@ -183,6 +183,32 @@ struct EXP_TRANSPORT_DEF {
   bool cohes_on = false;
 };
 
+// A bucket grid over points of the plane (cell centres) for nearest-edge
+// searches: the points of bucket (bi, bj) are entries first(b) .. first(b+1)-1
+// of the point arrays, b = bi + nbx bj (0-based).  Kept between calls so a
+// search allocates only when it meets more points than before.
+struct EXP_BUCKETS {
+  int nbx = 0, nby = 0;            // buckets along x and y
+  float x0 = 0.0f, y0 = 0.0f;      // lower-left corner of the grid [m]
+  float bs = 1.0f;                 // bucket size [m]
+  float hmax = 0.0f;               // largest half size of the points' cells [m]
+  std::vector<int> first;          // (nbx nby + 1)
+  std::vector<int> cell;           // cell of each entry
+  std::vector<float> px, py, half; // centre and half the smaller size of the cell [m]
+  std::vector<int> pick, slot;     // the points' cells before sorting, their buckets
+  std::vector<int> rowlo, rowhi;   // (nby) first and last bucket column holding points (lo > hi: none)
+};
+
+// Runs of cells for the momentum passes: run r holds the cells first(r) to
+// first(r+1) - 1; along it the east and west neighbours of cell c are c + 1
+// and c - 1, the north one c + north(r), the south one c - south(r) and that
+// cell's west neighbour c - south(r) - 1; where north(r) is 0 the
+// neighbours are read from cell2cell.
+struct EXP_ROW_RUNS {
+  int n = 0;
+  Array<int> first, north, south;
+};
+
 // Test hook: a recorder of the rows of a step.  When set, every call of the
 // step that belongs to another subsystem or to the explicit step routines is
 // recorded by name instead of made; the driver's own work still runs.
@@ -196,6 +222,8 @@ struct EXP_DEF {
   EXP_TRANSPORT_DEF tr;
   ExpTraceFn trace = nullptr;
   std::vector<std::string> trace_rows;  // filled by a recorder that wants them
+  EXP_BUCKETS wall_dry, wall_ghost;     // wall-distance search: dry cells, ghost cells
+  EXP_ROW_RUNS mom_runs;                // neighbour pattern of the momentum passes
 };
 
 }  // namespace zeb

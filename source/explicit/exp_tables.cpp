@@ -75,6 +75,7 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
         for (int k = boundary_faces(c); k > 0; --k) g.ghost_src_exp(at++) = c;
       });
   exp_cell_runs(m);
+  exp_momentum_runs(m);
 
   // 2-5, 10. Per-cell arrays at 0, those set by the start values, and the
   // forcing arrays the step reads where the set-up made none.  A new level

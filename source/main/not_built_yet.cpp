@@ -24,22 +24,11 @@ namespace zeb {
 
 // The explicit flow step: its routines leave the state alone until they are
 // built, so a closed basin at rest stays at rest.
-void UPDATE_WSE_BC(Model&) {}
-void UPDATE_Q_BC(Model&) {}
-void UPDATE_UV_FROM_QXQY(Model&) {}
-void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model&) {}
-void UPDATE_MOMENTUM(Model&) {}
-void UPDATE_WETDRY(Model&) {}
-void UPDATE_WSE(Model&) {}
-void UPDATE_WABC(Model&) {}
 void UPDATE_SEDTRANS(Model&) {}
 void SED_EXP(Model&) {}
 void UPDATE_SALINITY(Model&) {}
 void RAIN_EVAP(Model&) {}
-void UPDATE_VARIABLES(Model&) {}
 void UPDATE_CULVERTS(Model&) {}
-void DERIVATIVEEXP(Model&) {}
-void DISWALLEXP(Model&) {}
 void INITIALIZE_STRUCTURES_QZT(Model&) {}
 // The transport set-up: only the records the driver's sediment sums use.
 void INITIALIZE_TRANSPORT(Model& m) {

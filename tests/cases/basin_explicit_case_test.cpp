@@ -1,12 +1,16 @@
-// The closed basin run by the explicit solver: a day at a 1 s step.  A basin
-// at rest stays at rest: level 0 on wet cells, the film zb + 0.9 hdry on dry
-// ground, no flow; progress every 300 steps; the end report.  A mesh stops.
+// The basin run by the explicit solver: a day at a 1 s step.  Without its
+// tidal mouth the basin at rest stays at rest: level 0 on wet cells, the film
+// zb + 0.9 hdry on dry ground, no flow; progress every 300 steps; the end
+// report.  With the mouth the basin follows the tide, and the levels are
+// written every hour.  A mesh stops.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 
+#include "support/harmonic_fit.h"
+#include "support/kova_series.h"
 #include "support/run_program.h"
 
 using zeb::test::find_line;
@@ -27,8 +31,21 @@ std::string copy_example(const std::string& name, const std::string& to) {
 
 }  // namespace
 
+// The card file of a case without its boundary blocks.
+void drop_boundaries(const std::string& file) {
+  std::string cards;
+  bool in_block = false;
+  for (const auto& l : read_lines(file)) {
+    if (l.rfind("BOUNDARY_BEGIN", 0) == 0) in_block = true;
+    if (!in_block) cards += l + "\n";
+    if (l.rfind("BOUNDARY_END", 0) == 0) in_block = false;
+  }
+  zeb::test::write_file(file, cards);
+}
+
 TEST(BasinExplicitCase, StaysAtRestForADay) {
   const std::string dir = copy_example("basin_explicit", "basin_explicit");
+  drop_boundaries(dir + "/basin_explicit.zbcards");
   auto r = run_zeb2d(dir, {"basin_explicit.zbcards"}, "", /*closed_stdin=*/true);
   ASSERT_EQ(r.status, 0) << r.output;
 
@@ -79,6 +96,35 @@ TEST(BasinExplicitCase, StaysAtRestForADay) {
     in >> t;
     while (in >> u) EXPECT_EQ(u, 0.0) << l;
   }
+}
+
+// With its mouth the basin, a few minutes of wave travel across, follows the
+// 0.1 m tide: over the day the level at the far end (cell 11) has the tide's
+// amplitude and phase (the seiche of the start averages out), and the
+// levels are written every hour, 25 fields.
+TEST(BasinExplicitCase, FollowsTheTideOfItsMouth) {
+  const std::string dir = copy_example("basin_explicit", "basin_explicit_tide");
+  auto r = run_zeb2d(dir, {"basin_explicit.zbcards"}, "", /*closed_stdin=*/true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Largest gravity-wave Courant number: 0.099"), std::string::npos) << r.output;
+  const double w = 28.984104 * 3.14159265358979 / 180.0;  // [rad/h]
+  zeb::test::HarmonicFit fit(w);
+  int rows = 0;
+  for (const auto& l : read_lines(dir + "/basin_explicit_eta.txt")) {
+    if (l.empty() || l[0] == '%') continue;
+    std::istringstream in(l);
+    double t, v;
+    in >> t >> v;
+    ASSERT_TRUE(in) << l;
+    fit.add(t, v);
+    ++rows;
+  }
+  EXPECT_EQ(rows, 289);
+  EXPECT_NEAR(fit.amplitude(), 0.1, 0.005) << "tidal amplitude at cell 11 " << fit.amplitude() << " expected 0.1";
+  EXPECT_NEAR(fit.phase_deg(), 0.0, 3.0) << "tidal phase at cell 11 " << fit.phase_deg() << " deg";
+  const auto wse = zeb::test::read_kova_series(dir + "/basin_explicit_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(wse.times.size(), 25u);
+  for (std::size_t k = 0; k < wse.times.size(); ++k) EXPECT_NEAR(wse.times[k], static_cast<double>(k), 1e-4);
 }
 
 TEST(BasinExplicitCase, MeshIsRefused) {

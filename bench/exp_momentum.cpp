@@ -1,0 +1,158 @@
+// The explicit momentum update on a wet tidal basin of n x n Cartesian cells
+// of 10 m (n = 500 and 1000), advection on, with a tidal wave in the level
+// and fluxes, friction, viscosity and wind; the west column is a level
+// boundary (its cells search the ghost cells for their wall distance).  With
+// island = 1 a dry island of 0.3 % of the cells lies off the centre, and
+// every cell measures its wall distance to it.  At one thread and at all
+// threads.
+//
+// Counters of a run:
+//   cell_steps/s      active cells times plain steps over their wall time
+//   triads/step       a plain step (UPDATE_MOMENTUM) over a STREAM triad over
+//                     every per-cell array the step reads or writes once
+//                     (31 arrays of 4 B: 124 B a cell), same thread count
+//                     (target <= 5)
+//   update_raise      the mean over a cycle of 20 steps, of which the first
+//                     also renews the velocity gradients and the wall
+//                     distances (the mixing-length model's inputs), over the
+//                     plain step, minus 1 (target <= 0.25)
+//   speedup, triad_speedup, speedup/triad   at all threads, the plain step's
+//                     and the triad's speed-up over the one-thread run
+//                     (target >= 0.75)
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "bench_grids.h"
+#include "bench_measure.h"
+#include "core/model.h"
+#include "explicit/exp_blocks.h"
+#include "explicit/exp_lib.h"
+
+namespace {
+
+constexpr int kCycles = 3;        // update cycles timed
+constexpr int kCycle = 20;        // steps of a cycle
+constexpr double kBytesPerCell = 124.0;
+
+std::map<int, zeb::bench::OneThread>& one_thread() {
+  static std::map<int, zeb::bench::OneThread> r;
+  return r;
+}
+
+// The per-cell fields a run holds before the step, written first by the
+// cell loops' split of the cells.
+void basin_state(zeb::Model& m, int n, bool island) {
+  using namespace zeb;
+  auto& g = m.exp.g;
+  auto& flow = m.flow;
+  const int nd = m.geo.ncellsD, nc = m.geo.ncells;
+  flow.grav = 9.81f;
+  flow.rhow = 1025.0f;
+  flow.fc0 = 1e-4f;
+  flow.iturb = 4;
+  g.dtexp = 0.5f;
+  g.hdry_exp = 0.05f;
+  g.adv_exp = g.mix_exp = true;
+  for (auto* a : {&flow.eta, &flow.h, &flow.u, &flow.v, &flow.uv}) a->allocate(for_overwrite, nd);
+  for (auto* a : {&flow.vis, &flow.dux, &flow.duy, &flow.dvx, &flow.dvy, &flow.dwall, &m.fric.cfrict,
+                  &m.fric.uelwc})
+    a->allocate(for_overwrite, nd);
+  flow.iwet.allocate(for_overwrite, nd);
+#pragma omp parallel
+  {
+    const auto [lo, hi] = exp_my_block(1, nd);
+    for (int i = lo; i <= hi; ++i) {
+      flow.eta(i) = flow.h(i) = flow.u(i) = flow.v(i) = flow.uv(i) = 0.0f;
+      flow.vis(i) = 0.5f;
+      flow.dux(i) = flow.duy(i) = flow.dvx(i) = flow.dvy(i) = flow.dwall(i) = 0.0f;
+      m.fric.cfrict(i) = 0.0025f;
+      m.fric.uelwc(i) = 0.3f;
+      flow.iwet(i) = 1;
+    }
+  }
+  INITIALIZE_FLOW_ARRAYS(m);
+  INITIALIZE_ACTIVITYARRAY(m);
+  const float L = 10.0f * n, k = 2.0f * 3.14159265f / L;
+  const float cx = 0.3f * L, cy = 0.6f * L, r = 0.03f * L;
+#pragma omp parallel
+  {
+    const auto [lo, hi] = exp_my_block(1, nd);
+    for (int i = lo; i <= hi; ++i) {
+      const float x = m.geo.x(i), y = m.geo.y(i);
+      flow.eta(i) = 0.3f * std::cos(k * x) * std::cos(0.5f * k * y);
+      const float h = flow.eta(i) - m.geo.zb(i);
+      g.uf_exp(i) = 0.4f * std::sin(k * x);
+      g.vf_exp(i) = 0.2f * std::sin(0.5f * k * y);
+      g.qx_exp(i) = h * g.uf_exp(i);
+      g.qy_exp(i) = h * g.vf_exp(i);
+      flow.u(i) = g.uf_exp(i);
+      flow.v(i) = g.vf_exp(i);
+      m.met.tauwindx(i) = 1e-4f;
+      if (island && i <= nc && (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r) flow.iwet(i) = 0;
+    }
+  }
+  // The mouth: the west column's levels are imposed.
+  for (int i = 1; i <= nc; ++i)
+    if (m.geo.cell2cell(4, i) > nc) g.activity_exp(i, 3) = 0;
+}
+
+void BM_EXP_MOMENTUM(benchmark::State& state) {
+  using namespace zeb;
+  const int n = static_cast<int>(state.range(0));
+  const int threads = static_cast<int>(state.range(1));
+  omp_set_num_threads(threads);
+  auto mp = std::make_unique<Model>();
+  Model& m = *mp;
+  bench::square_grid(m, n);
+  m.run.dgfile = "/dev/null";
+  basin_state(m, n, state.range(2) != 0);
+  UPDATE_MOMENTUM(m);  // a first call outside the timing
+  double plain = 1e30, cycle = 0.0;
+  for (auto _ : state) {
+    double total = 0.0, tplain = 0.0;
+    int nplain = 0;
+    for (int c = 0; c < kCycles; ++c) {
+      for (int s = 0; s < kCycle; ++s) {
+        const double t0 = omp_get_wtime();
+        if (s == 0) {
+          DERIVATIVEEXP(m);
+          DISWALLEXP(m);
+        }
+        UPDATE_MOMENTUM(m);
+        const double t = omp_get_wtime() - t0;
+        total += t;
+        if (s != 0) tplain += t, ++nplain;
+      }
+    }
+    plain = tplain / nplain;
+    cycle = total / (kCycles * kCycle);
+    state.SetIterationTime(cycle);
+  }
+  const double nd = m.geo.ncellsD;
+  const double tri = bench::triad_gbs(kBytesPerCell * nd);
+  const double triad_time = kBytesPerCell * nd / (tri * 1e9);
+  state.counters["cell_steps/s"] = m.geo.ncells / plain;
+  state.counters["triads/step"] = plain / triad_time;
+  state.counters["update_raise"] = cycle / plain - 1.0;
+  bench::speedup_counters(state, one_thread()[n + static_cast<int>(state.range(2))], threads, plain, tri);
+}
+
+void cases(benchmark::internal::Benchmark* b) {
+  const int all = omp_get_num_procs();
+  for (int n : {500, 1000}) {
+    b->Args({n, 1, 0});
+    if (all > 1) b->Args({n, all, 0});
+  }
+  b->Args({1000, 1, 1});
+  if (all > 1) b->Args({1000, all, 1});
+  b->ArgNames({"n", "threads", "island"});
+}
+
+}  // namespace
+
+BENCHMARK(BM_EXP_MOMENTUM)->Apply(cases)->UseManualTime()->Iterations(1)->Repetitions(2)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,139 @@
+// Wet/dry rules, continuity and the end-of-step copy of the explicit step,
+// and the check that stops a run whose levels blow up.
+//
+// A cell is dry when its depth eta - zb is at most hdry.  On every west and
+// south face of an active cell the new flux is zeroed between two dry cells,
+// and where it would draw water out of a dry cell into a wet one; water may
+// always flow into a dry cell.
+//
+// Continuity on the staggered grid, for every cell whose level is not imposed:
+//   etan = eta + ((qx_w - qx_e) dy + (qy_s - qy_n) dx) dt / (dx dy)
+// (a rubble-mound cell divides the change by its porosity).  A new depth at
+// or below hdry/10 is raised to hdry/10; the wet flag uses the depth before.
+#include <cmath>
+#include <limits>
+
+#include "core/model.h"
+#include "core/omp_grain.h"
+#include "explicit/exp_lib.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+namespace {
+
+// The face rule: A the west or south cell, B the east or north cell.
+inline float wetdry_face(float q, bool dryA, bool dryB) {
+  if (dryA && dryB) return 0.0f;
+  if (dryA && !dryB && q > 0.0f) return 0.0f;
+  if (!dryA && dryB && q < 0.0f) return 0.0f;
+  return q;
+}
+
+// Floor and wet flag of cell c after its new level is formed.
+inline void floor_and_flag(int c, float* etan, const float* zb, int* iwet, float hdry) {
+  const float d = etan[c] - zb[c];
+  if (0.1 * static_cast<double>(hdry) >= static_cast<double>(d))
+    etan[c] = static_cast<float>(static_cast<double>(zb[c]) + 0.1 * static_cast<double>(hdry));
+  iwet[c] = d <= hdry ? 0 : 1;
+}
+
+}  // namespace
+
+void UPDATE_WETDRY(Model& m) {
+  auto& g = m.exp.g;
+  const auto& c2c = m.geo.cell2cell;
+  const int ncells = m.geo.ncells;
+  const float* eta = m.flow.eta.data() - 1;
+  const float* zb = m.geo.zb.data() - 1;
+  float* qxn = g.qxn_exp.data() - 1;
+  float* qyn = g.qyn_exp.data() - 1;
+  const float hdry = g.hdry_exp;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    const bool dry = eta[i] - zb[i] <= hdry;
+    const int w = c2c(4, i);
+    const int s = c2c(3, i);
+    qxn[i] = wetdry_face(qxn[i], eta[w] - zb[w] <= hdry, dry);
+    qyn[i] = wetdry_face(qyn[i], eta[s] - zb[s] <= hdry, dry);
+  }
+}
+
+void UPDATE_WSE(Model& m) {
+  auto& g = m.exp.g;
+  auto& str = m.exp.str;
+  const auto& c2c = m.geo.cell2cell;
+  const int ncells = m.geo.ncells;
+  const int nd = m.geo.ncellsD;
+  const float* eta = m.flow.eta.data() - 1;
+  const float* zb = m.geo.zb.data() - 1;
+  const float* dx = m.geo.dx.data() - 1;
+  const float* dy = m.geo.dy.data() - 1;
+  const float* qxn = g.qxn_exp.data() - 1;
+  const float* qyn = g.qyn_exp.data() - 1;
+  float* etan = g.etan_exp.data() - 1;
+  int* iwet = m.flow.iwet.data() - 1;
+  const auto& act = g.activity_exp;
+  const float dt = g.dtexp;
+  const float hdry = g.hdry_exp;
+  auto divergence = [&](int i) {
+    return (qxn[i] - qxn[c2c(2, i)]) * dy[i] + (qyn[i] - qyn[c2c(1, i)]) * dx[i];
+  };
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    if (act(i, 3) != 0) etan[i] = eta[i] + divergence(i) * dt / (dx[i] * dy[i]);
+    floor_and_flag(i, etan, zb, iwet, hdry);
+  }
+  if (str.struct_exp && str.rm_on) {
+    for (int j = 1; j <= str.nrm_exp; ++j) {
+      const int c = str.rm_cell(j);
+      if (act(c, 3) == 0) continue;
+      etan[c] = eta[c] + (1.0f / str.rm_por(j)) * divergence(c) * dt / (dx[c] * dy[c]);
+      floor_and_flag(c, etan, zb, iwet, hdry);
+    }
+  }
+  const int* src = g.ghost_src_exp.data() - 1;
+  const int nghost = static_cast<int>(g.ghost_src_exp.size());
+  for (int k = 1; k <= nd - ncells && k <= nghost; ++k) etan[ncells + k] = etan[src[k]];
+}
+
+void UPDATE_VARIABLES(Model& m) {
+  auto& g = m.exp.g;
+  const int ncells = m.geo.ncells;
+  const int nd = m.geo.ncellsD;
+  float* eta = m.flow.eta.data() - 1;
+  const float* etan = g.etan_exp.data() - 1;
+  float* qx = g.qx_exp.data() - 1;
+  float* qy = g.qy_exp.data() - 1;
+  const float* qxn = g.qxn_exp.data() - 1;
+  const float* qyn = g.qyn_exp.data() - 1;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    qx[i] = qxn[i];
+    qy[i] = qyn[i];
+    eta[i] = etan[i];
+  }
+  const int* src = g.ghost_src_exp.data() - 1;
+  const int nghost = static_cast<int>(g.ghost_src_exp.size());
+  for (int k = 1; k <= nd - ncells && k <= nghost; ++k) eta[ncells + k] = eta[src[k]];
+}
+
+void exp_level_check(Model& m) {
+  const int nd = m.geo.ncellsD;
+  const float* eta = m.flow.eta.data() - 1;
+  const float* zb = m.geo.zb.data() - 1;
+  float top = -std::numeric_limits<float>::infinity();
+  float bed = -std::numeric_limits<float>::infinity();
+  int bad = 0;
+#pragma omp parallel for schedule(static) reduction(max : top, bed) reduction(+ : bad) if (nd > kParallelMinItems)
+  for (int i = 1; i <= nd; ++i) {
+    const float e = eta[i];
+    if (!std::isfinite(e)) ++bad;
+    else top = std::max(top, e);
+    bed = std::max(bed, zb[i]);
+  }
+  if (bad > 0 || top > std::max(100.0f, bed + 100.0f))
+    DIAG_PRINT_ERROR(m, "ETA values greater than 100 are evident.  Reduce the timestep");
+}
+
+}  // namespace zeb

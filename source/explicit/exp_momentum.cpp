@@ -1,0 +1,349 @@
+// The explicit unit-flux momentum update on a Cartesian grid.
+//
+// For the x flux q on the west face of cell i (w its west neighbour), with
+// H = eta - zb the cell depths, dx_f = (dx_i + dx_w)/2 and the face means
+// H_f, c_f (drag coefficient), U_f (near-bed speed), tau_f (kinematic wind
+// stress):
+//
+//   q' = [q + dt (-(g/2) T/dx_f + F_wave - A + tau_f + f qy)] / [1 + dt c_f U_f / H_f]
+//
+//   T = r_i H_i^2 - r_w H_w^2 - r_f (H_i + H_w)(zb_w - zb_i) + (H_i + H_w)(a_i - a_w)
+//
+// T is the level gradient in a form that is exact for still water over any
+// bed (with r = 1 it equals (H_i + H_w)(eta_i - eta_w)); a = p/(rho_w g) is
+// the atmospheric pressure head [m] (p in Pa).  Bed friction is linearised
+// and taken implicitly in the new flux.  Coriolis uses the y flux stored at
+// the same cell (its south face), f qy in the x equation and -f qx in the y
+// equation, whatever the grid orientation.  The wave forcing is the cell's
+// own value.  A is the divergence of the momentum fluxes
+//
+//   A = (C_i - C_w)/dx_f + (K_N - K_i)/dy_i
+//
+// with C the flux through the cell centre (viscous -H nu du/dx plus first-order
+// upwind advection qc u) and K the flux through the cell's south-west corner
+// (viscous -nu_c H_c du/dy with four- or three-cell means, plus upwind q u).
+// A corner that touches the boundary carries no viscous flux; at a concave
+// corner of the domain the advective corner flux is set from the cell-centre
+// velocities.  The y flux on the south face is the mirror image.
+//
+// Faces inside rubble mounds follow a porous law instead:
+//   q' = [q + dt (-(g/2) T/dist + f qy)] / [1 + dt g a + dt g b (uv_i + uv_w)/2]
+//
+// A face whose two cells have no water (H_f = 0) gets no flux.
+//
+// Two passes over the cells: the centre and corner fluxes, then (after the
+// serial corner corrections) the divergence and the face update.  Each pass
+// writes only its own cell's entries; the result does not depend on the
+// number of threads.
+#include <omp.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+#include "core/model.h"
+#include "core/omp_grain.h"
+#include "explicit/exp_blocks.h"
+#include "explicit/exp_lib.h"
+
+namespace zeb {
+
+namespace {
+
+// Level-gradient term T of the face between cell i and its neighbour w across
+// the face (see the header): 2 H_f times the level difference for r = 1.
+inline float level_term(float hi, float hw, float zbi, float zbw, float ri, float rw, float headi, float headw) {
+  const float rf = 0.5f * (ri + rw);
+  return ri * hi * hi - rw * hw * hw - rf * (hi + hw) * (zbw - zbi) + (hi + hw) * (headi - headw);
+}
+
+// a when `take`, else b: a select by bit masks, which the face loop keeps
+// free of branches and conditional stores.
+inline float pick(bool take, float a, float b) {
+  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(take);
+  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) | (std::bit_cast<std::uint32_t>(b) & ~mask));
+}
+
+// The new flux of a face from its explicit sum and friction; none through a
+// face with no water.
+inline float face_flux(float q, float dt, float rhs, float cfu, float hf) {
+  const float qn = (q + dt * rhs) / (1.0f + dt * cfu / hf);  // formed always, kept only with water
+  return pick(hf > 0.0f, qn, 0.0f);
+}
+
+// Neighbours of cell i: north, east, south, west and the south cell's west.
+struct Nbrs {
+  int n, e, s, w, sw;
+};
+
+// Neighbours read from cell2cell; the south-west cell may be missing (0).
+struct TableNbrs {
+  static constexpr bool kFour = false;
+  const int* c2c;
+  int nf;
+  Nbrs operator()(int i) const {
+    const int* c = c2c + nf * (i - 1);
+    const int s = c[2];
+    return {c[0], c[1], s, c[3], s >= 1 ? c2c[nf * (s - 1) + 3] : 0};
+  }
+};
+
+// Neighbours of a run of cells along a row: east i + 1, west i - 1, north
+// i + sn, south i - ss and its west neighbour i - ss - 1.
+struct RowNbrs {
+  static constexpr bool kFour = true;
+  int sn, ss;
+  Nbrs operator()(int i) const { return {i + sn, i + 1, i - ss, i - 1, i - ss - 1}; }
+};
+
+// Pass 1 over cells a..b: the centre fluxes (viscous, then upwind advective)
+// and the south-west corner fluxes.
+template <bool Adv, class Nb>
+void flux_range(int a, int b, Nb nb, const float* __restrict eta, const float* __restrict zb,
+                const float* __restrict vis, const float* __restrict uf, const float* __restrict vf,
+                const float* __restrict qx, const float* __restrict qy, const float* __restrict dx,
+                const float* __restrict dy, float* __restrict cfx, float* __restrict cfy, float* __restrict kx,
+                float* __restrict ky) {
+  for (int i = a; i <= b; ++i) {
+    const Nbrs c = nb(i);
+    const float hi = eta[i] - zb[i];
+    float cx = -hi * vis[i] * (uf[c.e] - uf[i]) / dx[i];
+    float cy = -hi * vis[i] * (vf[c.n] - vf[i]) / dy[i];
+    const float hs = eta[c.s] - zb[c.s], hw = eta[c.w] - zb[c.w];
+    float nuc, hc;
+    if (Nb::kFour || c.sw >= 1) {
+      nuc = (vis[i] + vis[c.s] + vis[c.w] + vis[c.sw]) * 0.25f;
+      hc = (hi + hs + hw + (eta[c.sw] - zb[c.sw])) * 0.25f;
+    } else {
+      nuc = (vis[i] + vis[c.s] + vis[c.w]) / 3.0f;
+      hc = (hi + hs + hw) / 3.0f;
+    }
+    float kxi = -nuc * hc * (uf[i] - uf[c.s]) / ((dy[c.s] + dy[i]) * 0.5f);
+    float kyi = -nuc * hc * (vf[i] - vf[c.w]) / ((dx[c.w] + dx[i]) * 0.5f);
+    if (Adv) {
+      const float qyc = 0.5f * (qy[i] + qy[c.n]);
+      cy += qyc * (qyc > 0.0f ? vf[i] : vf[c.n]);
+      const float qxc = 0.5f * (qx[i] + qx[c.e]);
+      cx += qxc * (qxc > 0.0f ? uf[i] : uf[c.e]);
+      const float qcx = 0.5f * (qy[i] + qy[c.w]);
+      kxi += qcx * (qcx > 0.0f ? uf[c.s] : uf[i]);
+      const float qcy = 0.5f * (qx[i] + qx[c.s]);
+      kyi += qcy * (qcy > 0.0f ? vf[c.w] : vf[i]);
+    }
+    cfx[i] = cx;
+    cfy[i] = cy;
+    kx[i] = kxi;
+    ky[i] = kyi;
+  }
+}
+
+// Constants of the face update.
+struct FaceConsts {
+  float dt, ghalf, fc, headfac;
+};
+
+// Pass 2 over cells a..b: the divergence of the momentum fluxes and the new
+// fluxes of the faces that activity selects (the others keep theirs).
+template <class Nb>
+void face_range(int a, int b, Nb nb, FaceConsts k, const float* __restrict eta, const float* __restrict zb,
+                const float* __restrict dx, const float* __restrict dy, const float* __restrict rho,
+                const float* __restrict pat, const float* __restrict qx, const float* __restrict qy,
+                const float* __restrict wsx, const float* __restrict wsy, const float* __restrict twx,
+                const float* __restrict twy, const float* __restrict cfr, const float* __restrict ubed,
+                const int* __restrict actx, const int* __restrict acty, const float* __restrict cfx,
+                const float* __restrict cfy, const float* __restrict kx, const float* __restrict ky,
+                float* __restrict ax, float* __restrict ay, float* __restrict qxn, float* __restrict qyn) {
+  for (int i = a; i <= b; ++i) {
+    const Nbrs c = nb(i);
+    const int w = c.w, s = c.s;
+    const float axi = (cfx[i] - cfx[w]) / ((dx[i] + dx[w]) * 0.5f) + (kx[c.n] - kx[i]) / dy[i];
+    const float ayi = (cfy[i] - cfy[s]) / ((dy[i] + dy[s]) * 0.5f) + (ky[c.e] - ky[i]) / dx[i];
+    ax[i] = axi;
+    ay[i] = ayi;
+    const float hi = eta[i] - zb[i];
+    const float headi = k.headfac * pat[i];
+    const float hw = eta[w] - zb[w];
+    const float tx = level_term(hi, hw, zb[i], zb[w], rho[i], rho[w], headi, k.headfac * pat[w]);
+    const float rx = -k.ghalf * tx / ((dx[i] + dx[w]) * 0.5f) + wsx[i] - axi + 0.5f * (twx[i] + twx[w]) + k.fc * qy[i];
+    const float fx = 0.5f * (cfr[i] + cfr[w]) * (0.5f * (ubed[i] + ubed[w]));
+    const float qnx = face_flux(qx[i], k.dt, rx, fx, 0.5f * (hi + hw));
+    const float hs = eta[s] - zb[s];
+    const float ty = level_term(hi, hs, zb[i], zb[s], rho[i], rho[s], headi, k.headfac * pat[s]);
+    const float ry = -k.ghalf * ty / ((dy[i] + dy[s]) * 0.5f) + wsy[i] - ayi + 0.5f * (twy[i] + twy[s]) - k.fc * qx[i];
+    const float fy = 0.5f * (cfr[i] + cfr[s]) * (0.5f * (ubed[i] + ubed[s]));
+    const float qny = face_flux(qy[i], k.dt, ry, fy, 0.5f * (hi + hs));
+    qxn[i] = pick(actx[i] != 0, qnx, qxn[i]);
+    qyn[i] = pick(acty[i] != 0, qny, qyn[i]);
+  }
+}
+
+}  // namespace
+
+void exp_momentum_runs(Model& m) {
+  auto& r = m.exp.mom_runs;
+  const auto& c2c = m.geo.cell2cell;
+  const int ncells = m.geo.ncells;
+  // Offsets (north, south) of a cell whose neighbours follow the row pattern
+  // (east c + 1, west c - 1, south-west its south cell's west c - ss - 1);
+  // (0, 0) for any other.
+  auto key = [&](int c) -> std::pair<int, int> {
+    const int s = c2c(3, c);
+    if (c2c(2, c) != c + 1 || c2c(4, c) != c - 1 || s < 2 || s > ncells || c2c(4, s) != s - 1) return {0, 0};
+    return {c2c(1, c) - c, c - s};
+  };
+  auto starts = [&](int c) { return c == 1 || key(c) != key(c - 1) ? 1 : 0; };
+  r.n = exp_list_by_blocks(
+      ncells, starts,
+      [&](int n) {
+        r.first.allocate(n + 1);
+        r.north.allocate(std::max(n, 1));
+        r.south.allocate(std::max(n, 1));
+      },
+      [&](int c, int at) {
+        const auto [sn, ss] = key(c);
+        r.first(at) = c;
+        r.north(at) = sn;
+        r.south(at) = ss;
+      });
+  r.first(r.n + 1) = ncells + 1;
+}
+
+void UPDATE_MOMENTUM(Model& m) {
+  auto& g = m.exp.g;
+  auto& geo = m.geo;
+  auto& flow = m.flow;
+  auto& str = m.exp.str;
+  const int ncells = geo.ncells;
+  const int nd = geo.ncellsD;
+  const bool adv = g.adv_exp;
+  const float dt = g.dtexp;
+  const float grav = flow.grav;
+  const float ghalf = 0.5f * grav;
+  const float fc = flow.fc0;
+  const float rhog = flow.rhow * flow.grav;
+  const float headfac = rhog > 0.0f ? 1.0f / rhog : 0.0f;  // pascals to metres of water
+  if (m.exp.mom_runs.n == 0 || m.exp.mom_runs.first(m.exp.mom_runs.n + 1) != ncells + 1) exp_momentum_runs(m);
+  const auto& runs = m.exp.mom_runs;
+
+  const int nf = geo.nmaxfaces;
+  const int* c2c = geo.cell2cell.data();  // cell2cell(k, i) at c2c[nf (i - 1) + k - 1]
+  auto nbr = [c2c, nf](int k, int i) { return c2c[nf * (i - 1) + k - 1]; };
+  const float* eta = flow.eta.data() - 1;
+  const float* zb = geo.zb.data() - 1;
+  const float* dx = geo.dx.data() - 1;
+  const float* dy = geo.dy.data() - 1;
+  const float* vis = flow.vis.data() - 1;
+  const float* u = flow.u.data() - 1;
+  const float* v = flow.v.data() - 1;
+  const float* uv = flow.uv.data() - 1;
+  const float* qx = g.qx_exp.data() - 1;
+  const float* qy = g.qy_exp.data() - 1;
+  const float* uf = g.uf_exp.data() - 1;
+  const float* vf = g.vf_exp.data() - 1;
+  const float* rho = g.pfac_exp.data() - 1;
+  const float* cfr = m.fric.cfrict.data() - 1;
+  const float* ubed = m.fric.uelwc.data() - 1;
+  const float* twx = m.met.tauwindx.data() - 1;
+  const float* twy = m.met.tauwindy.data() - 1;
+  const float* pat = m.met.pressatm.data() - 1;
+  const float* wsx = m.wave.wavestrx.data() - 1;
+  const float* wsy = m.wave.wavestry.data() - 1;
+  const int* actx = g.activity_exp.data() - 1;       // column 1: west face
+  const int* acty = g.activity_exp.data() + nd - 1;  // column 2: south face
+  float* cfx = g.cfluxx_exp.data() - 1;
+  float* cfy = g.cfluxy_exp.data() - 1;
+  float* kx = g.cfluxxy_exp.data() - 1;  // x momentum through the south-west corner
+  float* ky = g.cfluxyx_exp.data() - 1;  // y momentum through the south-west corner
+  float* ax = g.advmixx_exp.data() - 1;
+  float* ay = g.advmixy_exp.data() - 1;
+  float* qxn = g.qxn_exp.data() - 1;
+  float* qyn = g.qyn_exp.data() - 1;
+  const FaceConsts consts{dt, ghalf, fc, headfac};
+  const TableNbrs table{c2c, nf};
+
+  // Upwind advective corner fluxes of cell i (south-west corner), as pass 1 forms them.
+  auto corner_adv_x = [&](int i, int s, int w) {
+    const float qc = 0.5f * (qy[i] + qy[w]);
+    return qc * (qc > 0.0f ? uf[s] : uf[i]);
+  };
+  auto corner_adv_y = [&](int i, int s, int w) {
+    const float qc = 0.5f * (qx[i] + qx[s]);
+    return qc * (qc > 0.0f ? vf[w] : vf[i]);
+  };
+
+  // The runs of cells lo..hi, each by its row pattern or by the table.
+  const int* first = runs.first.data() - 1;
+  const int* north = runs.north.data() - 1;
+  const int* south = runs.south.data() - 1;
+  auto by_runs = [&](int lo, int hi, auto&& range) {
+    if (lo > hi) return;
+    int r = static_cast<int>(std::upper_bound(first + 1, first + runs.n + 2, lo) - first) - 1;
+    for (int a = lo; a <= hi; ++r) {
+      const int b = std::min(hi, first[r + 1] - 1);
+      if (north[r] != 0) range(a, b, RowNbrs{north[r], south[r]});
+      else range(a, b, table);
+      a = b + 1;
+    }
+  };
+  auto pass1 = [&](int a, int b, auto nb) {
+    if (adv) flux_range<true>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
+    else flux_range<false>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
+  };
+  auto pass2 = [&](int a, int b, auto nb) {
+    face_range(a, b, nb, consts, eta, zb, dx, dy, rho, pat, qx, qy, wsx, wsy, twx, twy, cfr, ubed, actx, acty, cfx,
+               cfy, kx, ky, ax, ay, qxn, qyn);
+  };
+
+#pragma omp parallel if (ncells > kParallelMinItems)
+  {
+    const auto [lo, hi] = exp_my_block(1, ncells);
+    by_runs(lo, hi, pass1);
+#pragma omp barrier
+#pragma omp single
+    {
+      // Corners touching the boundary: no shear stress, only the advective part.
+      const int* wc = g.bndcorner_exp.data() - 1;
+      for (int k = 1; k <= g.nbndcorner_exp; ++k) {
+        const int i = wc[k];
+        const int s = nbr(3, i), w = nbr(4, i);
+        kx[i] = adv ? corner_adv_x(i, s, w) : 0.0f;
+        ky[i] = adv ? corner_adv_y(i, s, w) : 0.0f;
+      }
+      // Concave corners: the advective corner fluxes of the ghost cells there,
+      // from the cell-centre velocities.
+      if (adv) {
+        for (int k = 1; k <= g.nrecorner_exp; ++k) {
+          const int c1 = g.recorner_exp(k, 1), c2 = g.recorner_exp(k, 2);
+          const int c3 = g.recorner_exp(k, 3), c4 = g.recorner_exp(k, 4);
+          const float q1 = 0.5f * (qy[c1] + qy[c4]);
+          kx[c1] = q1 * (q1 > 0.0f ? u[c3] : u[c1]);
+          const float q2 = 0.5f * (qx[c2] + qx[c3]);
+          ky[c2] = q2 * (q2 > 0.0f ? v[c4] : v[c1]);
+        }
+      }
+    }
+    by_runs(lo, hi, pass2);
+  }
+
+  // Rubble-mound faces: the porous law replaces the face update.
+  if (str.struct_exp && str.rm_on) {
+    auto mound = [&](int i, int w, float dist, float a, float b, float q, float cor) {
+      const float hi = eta[i] - zb[i], hw = eta[w] - zb[w];
+      const float t = level_term(hi, hw, zb[i], zb[w], rho[i], rho[w], headfac * pat[i], headfac * pat[w]);
+      return (q + dt * (-ghalf * t / dist + cor)) / (1.0f + dt * grav * a + dt * grav * b * (uv[i] + uv[w]) * 0.5f);
+    };
+    for (int k = 1; k <= str.nrmx_exp; ++k) {
+      const int i = str.rmx_cell(k);
+      if (actx[i] != 0)
+        qxn[i] = mound(i, nbr(4, i), str.rmx_dist(k), str.rmx_a(k), str.rmx_b(k), qx[i], fc * qy[i]);
+    }
+    for (int k = 1; k <= str.nrmy_exp; ++k) {
+      const int i = str.rmy_cell(k);
+      if (acty[i] != 0)
+        qyn[i] = mound(i, nbr(3, i), str.rmy_dist(k), str.rmy_a(k), str.rmy_b(k), qy[i], -fc * qx[i]);
+    }
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,224 @@
+// Turbulence inputs of the explicit solver for the eddy-viscosity models:
+// velocity gradients of the cell-centre velocities and the distance of each
+// cell to the nearest dry cell.
+//
+// Gradients, cell i with neighbours N, E, S, W:
+//   dux = (u_E - u_i)/dx_i                   dvy = (v_N - v_i)/dy_i
+//   duy = (u_N - u_S)/(dy_N/4 + dy_i/2 + dy_S/4)
+//   dvx = (v_E - v_W)/(dx_E/4 + dx_i/2 + dx_W/4)
+// The cross derivatives divide a difference over two cells by one cell size:
+// they are twice the velocity gradient, and the calibrated closures expect so.
+//
+// Wall distance of cell i: the least of |x_i - x_j| - min(dx_j, dy_j)/2 over
+// the dry active cells j other than i (the distance from the centre of i to
+// the near edge of j) and, for a cell whose level a boundary imposes, over
+// the ghost cells too; 1e9 m where there is none.  The search runs over a
+// bucket grid of the candidate centres, row by row out from the cell, and
+// stops once no unvisited bucket can hold a nearer edge; every candidate it
+// measures is measured exactly as a search over all pairs would, so the
+// result is that search's to the last bit.
+#include <algorithm>
+#include <cmath>
+
+#include "core/model.h"
+#include "core/omp_grain.h"
+#include "explicit/exp_blocks.h"
+#include "explicit/exp_lib.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr float kNoWall = 1.0e9f;  // wall distance with nothing to measure to [m]
+
+// Sorts the cells in bk.pick into a bucket grid over their centres.
+void bucket_build(EXP_BUCKETS& bk, const float* x, const float* y, const float* dx, const float* dy) {
+  const int n = static_cast<int>(bk.pick.size());
+  bk.nbx = bk.nby = 0;
+  bk.hmax = 0.0f;
+  if (n == 0) return;
+  float xmin = x[bk.pick[0]], xmax = xmin, ymin = y[bk.pick[0]], ymax = ymin;
+  for (int c : bk.pick) {
+    xmin = std::min(xmin, x[c]);
+    xmax = std::max(xmax, x[c]);
+    ymin = std::min(ymin, y[c]);
+    ymax = std::max(ymax, y[c]);
+    bk.hmax = std::max(bk.hmax, 0.5f * std::min(dx[c], dy[c]));
+  }
+  const double w = static_cast<double>(xmax) - xmin, h = static_cast<double>(ymax) - ymin;
+  // About one point per bucket, never more buckets than 4n + 16.
+  double bs = std::max({std::sqrt(w * h / n), std::max(w, h) / n, 1e-3});
+  auto count = [&](double s, int& nx, int& ny) {
+    nx = static_cast<int>(w / s) + 1;
+    ny = static_cast<int>(h / s) + 1;
+    return static_cast<double>(nx) * ny;
+  };
+  int nx = 0, ny = 0;
+  while (count(bs, nx, ny) > 4.0 * n + 16.0) bs *= 1.5;
+  bk.nbx = nx;
+  bk.nby = ny;
+  bk.bs = static_cast<float>(bs);
+  bk.x0 = xmin;
+  bk.y0 = ymin;
+  bk.first.assign(static_cast<std::size_t>(nx) * ny + 1, 0);
+  bk.rowlo.assign(static_cast<std::size_t>(ny), nx);
+  bk.rowhi.assign(static_cast<std::size_t>(ny), -1);
+  bk.slot.resize(static_cast<std::size_t>(n));
+  auto index = [&](float v, float v0, int nb) {
+    const float t = (v - v0) / bk.bs;
+    return t <= 0.0f ? 0 : t >= static_cast<float>(nb - 1) ? nb - 1 : static_cast<int>(t);
+  };
+  // Counting sort, stable: bucket b holds entries first[b] .. first[b+1]-1.
+  for (int k = 0; k < n; ++k) {
+    const int c = bk.pick[static_cast<std::size_t>(k)];
+    const int a = index(x[c], bk.x0, nx), r = index(y[c], bk.y0, ny);
+    const int b = a + nx * r;
+    bk.rowlo[static_cast<std::size_t>(r)] = std::min(bk.rowlo[static_cast<std::size_t>(r)], a);
+    bk.rowhi[static_cast<std::size_t>(r)] = std::max(bk.rowhi[static_cast<std::size_t>(r)], a);
+    bk.slot[static_cast<std::size_t>(k)] = b;
+    bk.first[static_cast<std::size_t>(b)] += 1;
+  }
+  for (std::size_t b = 1; b < bk.first.size(); ++b) bk.first[b] += bk.first[b - 1];
+  bk.cell.resize(static_cast<std::size_t>(n));
+  bk.px.resize(static_cast<std::size_t>(n));
+  bk.py.resize(static_cast<std::size_t>(n));
+  bk.half.resize(static_cast<std::size_t>(n));
+  for (int k = n - 1; k >= 0; --k) {
+    const int c = bk.pick[static_cast<std::size_t>(k)];
+    const auto e = static_cast<std::size_t>(--bk.first[static_cast<std::size_t>(bk.slot[static_cast<std::size_t>(k)])]);
+    bk.cell[e] = c;
+    bk.px[e] = x[c];
+    bk.py[e] = y[c];
+    bk.half[e] = 0.5f * std::min(dx[c], dy[c]);
+  }
+}
+
+// The least edge distance from (px, py) to the points of bk other than cell
+// `self`, or `best` when that is smaller.  `hint` is the entry that was
+// nearest to the previous point (-1 for none): measured first, it bounds the
+// walk from the start; it is one of the candidates, so the least value is
+// the same with or without it.  On return it holds the nearest entry.  Rows of buckets are taken from the
+// point's own row outwards, and in each row the buckets from the point's
+// column outwards; the distance to a bucket grows along both walks, so a walk
+// ends at the first bucket that cannot hold an edge nearer than `best`.
+float bucket_nearest(const EXP_BUCKETS& bk, float px, float py, int self, float best, int& hint) {
+  if (bk.nbx == 0) return best;
+  const int nx = bk.nbx, ny = bk.nby;
+  const double bs = bk.bs, x0 = bk.x0, y0 = bk.y0;
+  auto index = [&](float v, float v0, int nb) {
+    const float t = (v - v0) / bk.bs;
+    return t <= 0.0f ? 0 : t >= static_cast<float>(nb - 1) ? nb - 1 : static_cast<int>(t);
+  };
+  const int ci = index(px, bk.x0, nx), cj = index(py, bk.y0, ny);
+  // Bucket bounds are formed in single precision: allow for their rounding.
+  const double reach = bk.hmax + 1e-3 * bs + 1e-5 * (std::fabs(px) + std::fabs(py) + std::fabs(x0) + std::fabs(y0));
+  // Distance from the point to the band [v0 + k bs, v0 + (k + 1) bs].
+  auto band = [bs](double p, double v0, int k) {
+    const double lo = v0 + k * bs, hi = lo + bs;
+    return p < lo ? lo - p : p > hi ? p - hi : 0.0;
+  };
+  auto measure = [&](int e) {
+    if (bk.cell[static_cast<std::size_t>(e)] == self) return;
+    const float ddx = px - bk.px[static_cast<std::size_t>(e)];
+    const float ddy = py - bk.py[static_cast<std::size_t>(e)];
+    const float d = std::sqrt(ddx * ddx + ddy * ddy) - bk.half[static_cast<std::size_t>(e)];
+    if (d < best) best = d, hint = e;
+  };
+  auto visit = [&](int a, int b) {
+    const std::size_t k = static_cast<std::size_t>(a) + static_cast<std::size_t>(nx) * b;
+    for (int e = bk.first[k]; e < bk.first[k + 1]; ++e) measure(e);
+  };
+  if (hint >= 0) measure(hint);
+  // No edge in a bucket at distance sqrt(ex^2 + ey^2) can be nearer than best.
+  auto far = [&](double ex, double ey) {
+    const double r = static_cast<double>(best) + reach;
+    return ex * ex + ey * ey > r * r;
+  };
+  // One row: from the point's column (or the nearest column holding points)
+  // leftwards, then rightwards, over the columns that hold points.
+  auto row = [&](int b) {
+    const double ey = band(py, y0, b);
+    if (far(0.0, ey)) return false;
+    const int lo = bk.rowlo[static_cast<std::size_t>(b)], hi = bk.rowhi[static_cast<std::size_t>(b)];
+    if (lo > hi) return true;
+    const int c = std::clamp(ci, lo, hi);
+    for (int a = c; a >= lo && !far(band(px, x0, a), ey); --a) visit(a, b);
+    for (int a = c + 1; a <= hi && !far(band(px, x0, a), ey); ++a) visit(a, b);
+    return true;
+  };
+  row(cj);
+  bool down = true, up = true;
+  for (int r = 1; down || up; ++r) {
+    if (down) down = cj - r >= 0 && row(cj - r);
+    if (up) up = cj + r < ny && row(cj + r);
+  }
+  return best;
+}
+
+}  // namespace
+
+void DERIVATIVEEXP(Model& m) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const int ncells = geo.ncells;
+  const int nf = geo.nmaxfaces;
+  const int* c2c = geo.cell2cell.data();
+  const float* u = flow.u.data() - 1;
+  const float* v = flow.v.data() - 1;
+  const float* dx = geo.dx.data() - 1;
+  const float* dy = geo.dy.data() - 1;
+  float* dux = flow.dux.data() - 1;
+  float* duy = flow.duy.data() - 1;
+  float* dvx = flow.dvx.data() - 1;
+  float* dvy = flow.dvy.data() - 1;
+#pragma omp parallel if (ncells > kParallelMinItems)
+  {
+    const auto [lo, hi] = exp_my_block(1, ncells);
+    for (int i = lo; i <= hi; ++i) {
+      const int* nb = c2c + nf * (i - 1);
+      const int n = nb[0], e = nb[1], s = nb[2], w = nb[3];
+      dux[i] = (u[e] - u[i]) / dx[i];
+      dvy[i] = (v[n] - v[i]) / dy[i];
+      duy[i] = (u[n] - u[s]) / (0.25f * dy[n] + 0.5f * dy[i] + 0.25f * dy[s]);
+      dvx[i] = (v[e] - v[w]) / (0.25f * dx[e] + 0.5f * dx[i] + 0.25f * dx[w]);
+    }
+  }
+}
+
+void DISWALLEXP(Model& m) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  auto& g = m.exp.g;
+  const int ncells = geo.ncells;
+  const int nd = geo.ncellsD;
+  const float* x = geo.x.data() - 1;
+  const float* y = geo.y.data() - 1;
+  const float* dx = geo.dx.data() - 1;
+  const float* dy = geo.dy.data() - 1;
+  const int* iwet = flow.iwet.data() - 1;
+  const int* held = g.activity_exp.data() + 2 * nd - 1;  // column 3: level computed
+  float* dwall = flow.dwall.data() - 1;
+
+  auto& dry = m.exp.wall_dry;
+  dry.pick.clear();  // keeps its storage: no allocation once it has held as many
+  for (int c = 1; c <= ncells; ++c)
+    if (iwet[c] == 0) dry.pick.push_back(c);
+  bucket_build(dry, x, y, dx, dy);
+  auto& ghosts = m.exp.wall_ghost;
+  ghosts.pick.resize(static_cast<std::size_t>(nd - ncells));
+  for (int k = 0; k < nd - ncells; ++k) ghosts.pick[static_cast<std::size_t>(k)] = ncells + 1 + k;
+  bucket_build(ghosts, x, y, dx, dy);
+
+#pragma omp parallel if (ncells > kParallelMinItems)
+  {
+    const auto [lo, hi] = exp_my_block(1, ncells);
+    int near_dry = -1, near_ghost = -1;  // nearest entries of the previous cell
+    for (int i = lo; i <= hi; ++i) {
+      float d = bucket_nearest(dry, x[i], y[i], i, kNoWall, near_dry);
+      if (held[i] == 0) d = bucket_nearest(ghosts, x[i], y[i], i, d, near_ghost);
+      dwall[i] = d;
+    }
+  }
+}
+
+}  // namespace zeb

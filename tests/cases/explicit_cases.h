@@ -1,0 +1,90 @@
+// Whole runs of the explicit solver in process: the grid and card files are
+// written into the test's directory, the program's set-up and the explicit
+// set-up read them, the test may set the start level, and the loop steps as
+// the explicit driver does.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "cases/open_boundary_cases.h"
+#include "core/run_stopped.h"
+#include "explicit/exp_lib.h"
+
+namespace zeb::expcase {
+
+using bndcase::bid_text;
+using bndcase::cart_text;
+using bndcase::cell;
+
+// The cards of an explicit case: step, duration, no ramp, frictionless
+// unless the case adds friction, no wall friction.
+inline std::string explicit_cards(double dt, double hours, int threads = 1) {
+  std::ostringstream s;
+  s.precision(10);
+  s << "ZEB_VERSION 5.2\nGRID_FILE \"case.cart\"\nHYDRO_TIMESTEP " << dt << " sec\n"
+    << "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN " << hours << " hrs\n"
+    << "DURATION_RAMP 0.0 hrs\nSOLUTION_SCHEME EXPLICIT\nNUM_THREADS " << threads << "\nUSE_WALL_FRICTION OFF\n";
+  return s.str();
+}
+
+// Set-up of an explicit case (the screen output swallowed); the model stands
+// before its first step.
+inline std::unique_ptr<Model> set_up(const std::string& dir, const std::string& cards, const std::string& cart,
+                                     const std::vector<std::pair<std::string, std::string>>& files = {}) {
+  auto m = bndcase::set_up(dir, cards, cart, files);
+  testing::internal::CaptureStdout();
+  m->exp.nup.nupdate = 20;
+  m->exp.nup.nupdate_count = 20;
+  m->exp.nup.update_now = true;
+  exp_setup_tables_c(*m);
+  exp_start_c(*m);
+  testing::internal::GetCapturedStdout();
+  return m;
+}
+
+// Start level eta(x, y) on every cell, ghosts included (at least the film of
+// 0.9 hdry on ground above it), no flow.
+inline void set_level(Model& m, const std::function<double(double, double)>& eta) {
+  const float film = 0.9f * m.exp.g.hdry_exp;
+  for (int i = 1; i <= m.geo.ncellsD; ++i) {
+    const float e = static_cast<float>(eta(m.geo.x(i), m.geo.y(i)));
+    m.flow.eta(i) = e - m.geo.zb(i) <= film ? m.geo.zb(i) + film : e;
+  }
+  for (int k = 1; k <= m.geo.ncellsD - m.geo.ncells; ++k)
+    m.flow.eta(m.geo.ncells + k) = m.flow.eta(m.exp.g.ghost_src_exp(k));
+  m.exp.g.etan_exp = m.flow.eta;
+}
+
+// Steps while the run lasts; after_step(m) runs after each.  True when the
+// run stopped with an error.
+inline bool run(Model& m, const std::function<void(Model&)>& after_step = {}) {
+  testing::internal::CaptureStdout();
+  bool stopped = false;
+  try {
+    while (m.com.stimet > m.com.ctime) {
+      exp_step_c(m);
+      if (after_step) after_step(m);
+    }
+  } catch (const RunStopped&) {
+    stopped = true;
+  }
+  testing::internal::GetCapturedStdout();
+  return stopped;
+}
+
+// Water volume of the active cells [m^3].
+inline double volume(const Model& m) {
+  double v = 0.0;
+  for (int i = 1; i <= m.geo.ncells; ++i)
+    v += static_cast<double>(m.geo.dx(i)) * m.geo.dy(i) * (static_cast<double>(m.flow.eta(i)) - m.geo.zb(i));
+  return v;
+}
+
+}  // namespace zeb::expcase

@@ -1,0 +1,230 @@
+// Wet/dry rules, continuity, the end-of-step copy, the along-boundary flux
+// and the blow-up stop of the explicit step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "core/run_stopped.h"
+#include "explicit/exp_fixture.h"
+#include "explicit/exp_lib.h"
+#include "support/run_program.h"
+
+namespace zeb {
+namespace {
+
+using test::explicit_grid;
+using test::string_of;
+
+// The face rule between the cells of a two-cell row, A west and B east:
+// depths against hdry = 0.05 m, the face flux before and after.
+TEST(ExplicitWetDry, FaceRuleTable) {
+  struct Case {
+    float depthA, depthB, q, want;
+  };
+  const float hdry = 0.05f;
+  const Case cases[] = {
+      {0.01f, 0.01f, 0.3f, 0.0f},   {0.01f, 0.01f, -0.3f, 0.0f},  // both dry: zeroed whatever the sign
+      {0.01f, 1.0f, 0.3f, 0.0f},    {0.01f, 1.0f, -0.3f, -0.3f},  // A dry: out of A zeroed, into A passes
+      {1.0f, 0.01f, -0.3f, 0.0f},   {1.0f, 0.01f, 0.3f, 0.3f},    // B dry: the mirror
+      {hdry, 1.0f, 0.3f, 0.0f},                                  // depth exactly hdry is dry
+      {1.0f, 1.0f, -0.3f, -0.3f},                                // both wet: untouched
+  };
+  for (const auto& c : cases) {
+    Model m;
+    explicit_grid(m, {10, 10}, {10}, {0.0f, 0.0f});
+    INITIALIZE_FLOW_ARRAYS(m);
+    m.exp.g.hdry_exp = hdry;
+    m.flow.eta(1) = m.geo.zb(1) + c.depthA;
+    m.flow.eta(2) = m.geo.zb(2) + c.depthB;
+    ASSERT_EQ(m.flow.eta(1) - m.geo.zb(1), c.depthA);
+    m.exp.g.qxn_exp(2) = c.q;
+    UPDATE_WETDRY(m);
+    EXPECT_EQ(m.exp.g.qxn_exp(2), c.want) << "depths " << c.depthA << ", " << c.depthB << " q " << c.q;
+  }
+}
+
+// Continuity on a closed 6 x 5 basin with random interior fluxes: the volume
+// of water is unchanged to round-off (the walls carry nothing), and each
+// cell's change is its own net inflow.
+TEST(ExplicitContinuity, ClosedBasinKeepsItsVolume) {
+  Model m;
+  explicit_grid(m, {10, 20, 10, 10, 5, 10}, {10, 10, 30, 10, 10}, std::vector<float>(30, 3.0f));
+  INITIALIZE_FLOW_ARRAYS(m);
+  INITIALIZE_ACTIVITYARRAY(m);
+  auto& g = m.exp.g;
+  const auto& c2c = m.geo.cell2cell;
+  const int n = m.geo.ncells;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> q(-0.5f, 0.5f);
+  for (int i = 1; i <= n; ++i) {
+    g.qxn_exp(i) = c2c(4, i) > n ? 0.0f : q(rng);
+    g.qyn_exp(i) = c2c(3, i) > n ? 0.0f : q(rng);
+  }
+  g.dtexp = 2.0f;
+  double v0 = 0.0, v1 = 0.0;
+  for (int i = 1; i <= n; ++i) v0 += (m.flow.eta(i) - m.geo.zb(i)) * m.geo.dx(i) * m.geo.dy(i);
+  UPDATE_WSE(m);
+  for (int i = 1; i <= n; ++i) {
+    const double a = m.geo.dx(i) * m.geo.dy(i);
+    v1 += (g.etan_exp(i) - m.geo.zb(i)) * a;
+    const double in = (g.qxn_exp(i) - g.qxn_exp(c2c(2, i))) * m.geo.dy(i) + (g.qyn_exp(i) - g.qyn_exp(c2c(1, i))) *
+                                                                               m.geo.dx(i);
+    EXPECT_NEAR((g.etan_exp(i) - m.flow.eta(i)) * a, in * 2.0, 1e-4) << "cell " << i;
+    EXPECT_EQ(m.flow.iwet(i), 1);
+  }
+  EXPECT_NEAR(v1, v0, 1e-6 * v0) << "volume after " << v1 << " before " << v0;
+  // Ghost cells take the new level of their cell; the copy makes it current.
+  for (int k = 1; k <= m.geo.ncellsD - n; ++k) EXPECT_EQ(g.etan_exp(n + k), g.etan_exp(g.ghost_src_exp(k)));
+  UPDATE_VARIABLES(m);
+  for (int i = 1; i <= m.geo.ncellsD; ++i) EXPECT_EQ(m.flow.eta(i), g.etan_exp(i));
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(g.qx_exp(i), g.qxn_exp(i));
+}
+
+// A cell drained to or below hdry/10 stands at exactly zb + hdry/10 and is
+// dry; a cell left just above hdry is wet; a level-string cell keeps its
+// imposed level but takes the floor and the flag.
+TEST(ExplicitContinuity, FloorAndWetFlag) {
+  Model m;
+  explicit_grid(m, {10, 10, 10}, {10}, {1.0f, 1.0f, 1.0f});
+  auto h = string_of<H_TYPE>({3});
+  m.bnd.bnd_h.push_back(h);
+  m.bnd.nbnd_h = 1;
+  INITIALIZE_FLOW_ARRAYS(m);
+  INITIALIZE_ACTIVITYARRAY(m);
+  auto& g = m.exp.g;
+  g.hdry_exp = 0.0625f;  // exact in binary: a depth of exactly hdry can be formed
+  const float hdry = g.hdry_exp;
+  g.dtexp = 1.0f;
+  // Cell 1 loses 1.2 m of its 1 m through its east face (10 m^2/s over 10 m):
+  // it falls below the bed.  Cell 2 gains it.
+  g.qxn_exp(2) = 12.0f;
+  g.etan_exp(3) = m.geo.zb(3) + hdry;  // imposed: exactly hdry deep
+  UPDATE_WSE(m);
+  EXPECT_EQ(g.etan_exp(1), static_cast<float>(m.geo.zb(1) + 0.1 * hdry));
+  EXPECT_EQ(m.flow.iwet(1), 0);
+  EXPECT_FLOAT_EQ(g.etan_exp(2), 1.2f);
+  EXPECT_EQ(m.flow.iwet(2), 1);
+  EXPECT_EQ(g.etan_exp(3), m.geo.zb(3) + hdry);
+  EXPECT_EQ(m.flow.iwet(3), 0);
+}
+
+// A rubble-mound cell of porosity 0.2 changes level five times as fast.
+TEST(ExplicitContinuity, RubbleMoundPorosity) {
+  Model m;
+  explicit_grid(m, {10, 10, 10}, {10}, {5.0f, 5.0f, 5.0f});
+  INITIALIZE_FLOW_ARRAYS(m);
+  INITIALIZE_ACTIVITYARRAY(m);
+  auto& g = m.exp.g;
+  auto& str = m.exp.str;
+  str.struct_exp = str.rm_on = true;
+  str.nrm_exp = 1;
+  str.rm_cell.allocate(1);
+  str.rm_por.allocate(1);
+  str.rm_cell(1) = 3;
+  str.rm_por(1) = 0.2f;
+  g.qxn_exp(2) = 0.01f;  // cell 1 -> 2
+  g.qxn_exp(3) = 0.01f;  // cell 2 -> 3: cell 2 unchanged
+  UPDATE_WSE(m);
+  EXPECT_FLOAT_EQ(g.etan_exp(1), -0.001f);
+  EXPECT_FLOAT_EQ(g.etan_exp(2), 0.0f);
+  EXPECT_FLOAT_EQ(g.etan_exp(3), 0.005f);
+}
+
+// Along a west water-level string of four cells with a wind curve on:
+// a level step between the string cells relaxes, the string's volume
+// sum(set-up x area) stays 0, and equal levels without waves stay at rest.
+TEST(ExplicitAlongBoundary, LevelStepRelaxesAndVolumeIsKept) {
+  for (bool step : {true, false}) {
+    Model m;
+    explicit_grid(m, {10, 10}, {10, 10, 10, 10}, std::vector<float>(8, 2.0f));
+    m.met.wind_curve_on = true;
+    m.flow.grav = 9.81f;
+    INITIALIZE_FLOW_ARRAYS(m);
+    const std::vector<int> west = {test::cell_at(m, 1, 1), test::cell_at(m, 1, 2), test::cell_at(m, 1, 3),
+                                   test::cell_at(m, 1, 4)};
+    m.bnd.bnd_h.push_back(string_of<H_TYPE>(west));
+    m.bnd.nbnd_h = 1;
+    testing::internal::CaptureStdout();
+    INITIALIZE_WABC(m);
+    testing::internal::GetCapturedStdout();
+    auto& r = m.exp.bc.wabc_s[0];
+    m.exp.g.dtexp = 0.5f;
+    // Level 0.1 m higher on the two northern cells.
+    for (int k = 1; k <= 4; ++k) m.flow.eta(west[k - 1]) = step && k >= 3 ? 0.1f : 0.0f;
+    // The gap between the two middle cells: it swings about 0 and its swing
+    // shrinks under the drag.
+    float first_gap = 0.0f, early_swing = 0.0f, late_swing = 0.0f;
+    double late_mean = 0.0;
+    const int nsteps = 8000;
+    for (int n = 0; n < nsteps; ++n) {
+      UPDATE_WABC(m);
+      // The boundary routine would add the set-up to the imposed levels.
+      std::vector<float> lev(4);
+      for (int k = 1; k <= 4; ++k) lev[k - 1] = (step && k >= 3 ? 0.1f : 0.0f) + r.dwse(k);
+      for (int k = 1; k <= 4; ++k) m.flow.eta(west[k - 1]) = lev[k - 1];
+      double vol = 0.0;
+      for (int k = 1; k <= 4; ++k) vol += r.dwse(k) * 100.0;
+      // Round-off of single-precision offsets, against the 800 m^3 held.
+      ASSERT_NEAR(vol, 0.0, 1e-6 * 800.0) << "step " << n;
+      const float gap = lev[2] - lev[1];
+      if (n == 0) first_gap = gap;
+      if (n < 1000) early_swing = std::max(early_swing, std::fabs(gap));
+      if (n >= nsteps - 1000) {
+        late_swing = std::max(late_swing, std::fabs(gap));
+        late_mean += gap / 1000.0;
+      }
+    }
+    if (step) {
+      EXPECT_GT(first_gap, 0.0f);
+      EXPECT_LE(early_swing, 0.1f + 1e-6f) << "the swing never exceeds the start step";
+      EXPECT_LT(late_swing, 0.8f * early_swing) << "late swing " << late_swing << " early " << early_swing;
+      EXPECT_LT(std::fabs(late_mean), 0.1 * 0.1) << "mean gap " << late_mean << " expected about 0";
+    } else {
+      for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(r.qab(k), 0.0f);
+        EXPECT_EQ(r.dwse(k), 0.0f);
+      }
+    }
+  }
+}
+
+// The blow-up stop: a level that is not finite, or more than 100 m above
+// both the datum and the highest bed.  A model whose bed lies 500 m above
+// the datum runs.
+TEST(ExplicitLevelCheck, StopsOnNonFiniteOrRunawayLevels) {
+  struct Case {
+    float bed_top;  // highest bed above the datum [m]
+    float level;
+    bool stops;
+  };
+  const Case cases[] = {{0.0f, 99.0f, false},
+                        {0.0f, 101.0f, true},
+                        {500.0f, 550.0f, false},
+                        {500.0f, 601.0f, true},
+                        {0.0f, std::numeric_limits<float>::quiet_NaN(), true},
+                        {0.0f, std::numeric_limits<float>::infinity(), true}};
+  for (const auto& c : cases) {
+    Model m;
+    explicit_grid(m, {10, 10}, {10}, {-c.bed_top, -c.bed_top + 1.0f});
+    INITIALIZE_FLOW_ARRAYS(m);
+    m.flow.eta(2) = c.level;
+    testing::internal::CaptureStdout();
+    bool stopped = false;
+    try {
+      exp_level_check(m);
+    } catch (const RunStopped&) {
+      stopped = true;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(stopped, c.stops) << "bed " << c.bed_top << " level " << c.level;
+    if (c.stops) {
+      EXPECT_NE(out.find("ETA values greater than 100 are evident.  Reduce the timestep"), std::string::npos) << out;
+      EXPECT_NE(test::read_file(m.run.dgfile).find("ETA values greater than 100 are evident"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zeb

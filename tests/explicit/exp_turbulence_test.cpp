@@ -1,0 +1,156 @@
+// Turbulence inputs of the explicit solver: velocity gradients of linear
+// fields, and wall distances against a search over every pair of cells.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "explicit/exp_fixture.h"
+#include "explicit/exp_lib.h"
+
+namespace zeb {
+namespace {
+
+using test::cell_at;
+using test::explicit_grid;
+
+void allocate_outputs(Model& m) {
+  const int nd = m.geo.ncellsD;
+  for (auto* a : {&m.flow.dux, &m.flow.duy, &m.flow.dvx, &m.flow.dvy, &m.flow.dwall}) {
+    a->allocate(nd);
+    a->fill(-7.0f);
+  }
+}
+
+// u = 0.2 + ax x + ay y and v = -0.1 + bx x + by y on equal cells: the
+// one-sided derivatives are exact, the cross derivatives twice the gradient
+// (a difference over two cells divided by one cell size).
+TEST(ExplicitTurbulence, GradientsOfLinearFields) {
+  const float ax = 2e-3f, ay = -1e-3f, bx = 5e-4f, by = 3e-3f;
+  Model m;
+  explicit_grid(m, std::vector<float>(7, 20.0f), std::vector<float>(6, 20.0f));
+  INITIALIZE_FLOW_ARRAYS(m);
+  allocate_outputs(m);
+  for (int i = 1; i <= m.geo.ncellsD; ++i) {
+    const int c = i > m.geo.ncells ? m.exp.g.ghost_src_exp(i - m.geo.ncells) : i;
+    m.flow.u(i) = 0.2f + ax * m.geo.x(c) + ay * m.geo.y(c);
+    m.flow.v(i) = -0.1f + bx * m.geo.x(c) + by * m.geo.y(c);
+  }
+  DERIVATIVEEXP(m);
+  for (int j = 2; j <= 5; ++j)
+    for (int i = 2; i <= 6; ++i) {
+      const int k = cell_at(m, i, j);
+      EXPECT_NEAR(m.flow.dux(k), ax, 1e-3f * ax) << "cell " << i << "," << j;
+      EXPECT_NEAR(m.flow.dvy(k), by, 1e-3f * by) << "cell " << i << "," << j;
+      EXPECT_NEAR(m.flow.duy(k), 2.0f * ay, 1e-3f * std::fabs(ay)) << "cell " << i << "," << j;
+      EXPECT_NEAR(m.flow.dvx(k), 2.0f * bx, 1e-3f * bx) << "cell " << i << "," << j;
+    }
+  // Ghost cells keep their values.
+  EXPECT_EQ(m.flow.dux(m.geo.ncellsD), -7.0f);
+}
+
+// Uniform flow has no gradient anywhere, boundary cells included.
+TEST(ExplicitTurbulence, UniformFlowHasNoGradient) {
+  Model m;
+  explicit_grid(m, {10, 20, 15, 5}, {8, 12, 30}, {}, {1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1});
+  INITIALIZE_FLOW_ARRAYS(m);
+  allocate_outputs(m);
+  m.flow.u.fill(0.4f);
+  m.flow.v.fill(-0.3f);
+  DERIVATIVEEXP(m);
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    EXPECT_EQ(m.flow.dux(i), 0.0f);
+    EXPECT_EQ(m.flow.duy(i), 0.0f);
+    EXPECT_EQ(m.flow.dvx(i), 0.0f);
+    EXPECT_EQ(m.flow.dvy(i), 0.0f);
+  }
+}
+
+// The wall distance by its definition: over every other dry active cell, and
+// for a cell whose level is imposed every ghost cell too, the distance from
+// the centre to the near edge.
+std::vector<float> wall_by_all_pairs(const Model& m) {
+  const auto& geo = m.geo;
+  std::vector<float> d(static_cast<std::size_t>(geo.ncells), 1.0e9f);
+  for (int i = 1; i <= geo.ncells; ++i) {
+    float& di = d[static_cast<std::size_t>(i - 1)];
+    const int last = m.exp.g.activity_exp(i, 3) == 0 ? geo.ncellsD : geo.ncells;
+    for (int j = 1; j <= last; ++j) {
+      if (j == i || (j <= geo.ncells && m.flow.iwet(j) != 0)) continue;
+      const float ex = geo.x(i) - geo.x(j), ey = geo.y(i) - geo.y(j);
+      di = std::min(di, std::sqrt(ex * ex + ey * ey) - 0.5f * std::min(geo.dx(j), geo.dy(j)));
+    }
+  }
+  return d;
+}
+
+// Random stretched grids with land, random dry cells from none to most, and
+// cells held by a level boundary: the same distances as the all-pairs search,
+// to the last bit, at one and four threads.
+TEST(ExplicitTurbulence, WallDistanceEqualsAllPairsSearch) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> size(2.0f, 30.0f), unit(0.0f, 1.0f);
+  const float dry_share[] = {0.0f, 0.0005f, 0.01f, 0.2f, 0.9f, 1.0f};
+  int checked = 0;
+  for (int trial = 0; trial < 12; ++trial) {
+    const int ni = 20 + static_cast<int>(rng() % 60), nj = 10 + static_cast<int>(rng() % 50);
+    std::vector<float> w(ni), h(nj);
+    for (auto& v : w) v = trial % 3 == 0 ? 10.0f : size(rng);
+    for (auto& v : h) v = trial % 3 == 0 ? 10.0f : size(rng);
+    std::vector<int> type(static_cast<std::size_t>(ni * nj), 1);
+    for (auto& t : type) t = unit(rng) < 0.05f ? 0 : 1;
+    Model m;
+    explicit_grid(m, w, h, {}, type);
+    INITIALIZE_FLOW_ARRAYS(m);
+    INITIALIZE_ACTIVITYARRAY(m);
+    allocate_outputs(m);
+    const float share = dry_share[trial % 6];
+    for (int i = 1; i <= m.geo.ncells; ++i) m.flow.iwet(i) = unit(rng) < share ? 0 : 1;
+    // Cells held at a boundary level: along the south edge on odd trials.
+    if (trial % 2 == 1)
+      for (int i = 1; i <= m.geo.ncells; ++i)
+        if (m.geo.cell2cell(3, i) > m.geo.ncells && unit(rng) < 0.5f) m.exp.g.activity_exp(i, 3) = 0;
+    const std::vector<float> expect = wall_by_all_pairs(m);
+    for (int nt : {1, 4}) {
+      omp_set_num_threads(nt);
+      m.flow.dwall.fill(-7.0f);
+      DISWALLEXP(m);
+      int wrong = 0;
+      for (int i = 1; i <= m.geo.ncells; ++i) {
+        const float e = expect[static_cast<std::size_t>(i - 1)];
+        if (m.flow.dwall(i) != e && ++wrong <= 3)
+          ADD_FAILURE() << "trial " << trial << ", " << nt << " threads, cell " << i << ": " << m.flow.dwall(i)
+                        << " expected " << e;
+        ++checked;
+      }
+      EXPECT_EQ(wrong, 0) << "trial " << trial;
+      EXPECT_EQ(m.flow.dwall(m.geo.ncellsD), -7.0f) << "ghost entries are left alone";
+    }
+  }
+  omp_set_num_threads(1);
+  EXPECT_GT(checked, 10000);
+}
+
+// Worked cases: a fully wet interior keeps 1e9; beside a dry cell of 10 m the
+// distance is half a cell; a held boundary cell is half a cell from its ghost.
+TEST(ExplicitTurbulence, WallDistanceWorkedCases) {
+  Model m;
+  explicit_grid(m, std::vector<float>(5, 10.0f), std::vector<float>(4, 10.0f));
+  INITIALIZE_FLOW_ARRAYS(m);
+  INITIALIZE_ACTIVITYARRAY(m);
+  allocate_outputs(m);
+  DISWALLEXP(m);
+  for (int i = 1; i <= m.geo.ncells; ++i) EXPECT_EQ(m.flow.dwall(i), 1.0e9f) << "cell " << i;
+  m.flow.iwet(cell_at(m, 3, 2)) = 0;
+  m.exp.g.activity_exp(cell_at(m, 5, 4), 3) = 0;
+  DISWALLEXP(m);
+  EXPECT_EQ(m.flow.dwall(cell_at(m, 4, 2)), 5.0f);
+  EXPECT_EQ(m.flow.dwall(cell_at(m, 3, 2)), 1.0e9f) << "a dry cell alone does not see itself";
+  EXPECT_NEAR(m.flow.dwall(cell_at(m, 4, 3)), std::sqrt(200.0f) - 5.0f, 1e-5f);
+  EXPECT_EQ(m.flow.dwall(cell_at(m, 5, 4)), 5.0f) << "held boundary cell";
+}
+
+}  // namespace
+}  // namespace zeb
