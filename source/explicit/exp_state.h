@@ -197,6 +197,8 @@ struct EXP_BUCKETS {
   std::vector<float> px, py, half; // centre and half the smaller size of the cell [m]
   std::vector<int> pick, slot;     // the points' cells before sorting, their buckets
   std::vector<int> rowlo, rowhi;   // (nby) first and last bucket column holding points (lo > hi: none)
+  std::vector<int> uplo, uphi;     // (nby) the same over rows b .. nby-1
+  std::vector<int> dnlo, dnhi;     // (nby) the same over rows 0 .. b
 };
 
 // Runs of cells for the momentum passes: run r holds the cells first(r) to

@@ -79,6 +79,18 @@ void bucket_build(EXP_BUCKETS& bk, const float* x, const float* y, const float* 
     bk.first[static_cast<std::size_t>(b)] += 1;
   }
   for (std::size_t b = 1; b < bk.first.size(); ++b) bk.first[b] += bk.first[b - 1];
+  const auto nyz = static_cast<std::size_t>(ny);
+  bk.uplo.assign(nyz, nx);
+  bk.uphi.assign(nyz, -1);
+  bk.dnlo.assign(nyz, nx);
+  bk.dnhi.assign(nyz, -1);
+  for (std::size_t r = 0; r < nyz; ++r) {
+    bk.dnlo[r] = std::min(bk.rowlo[r], r > 0 ? bk.dnlo[r - 1] : nx);
+    bk.dnhi[r] = std::max(bk.rowhi[r], r > 0 ? bk.dnhi[r - 1] : -1);
+    const std::size_t q = nyz - 1 - r;
+    bk.uplo[q] = std::min(bk.rowlo[q], q + 1 < nyz ? bk.uplo[q + 1] : nx);
+    bk.uphi[q] = std::max(bk.rowhi[q], q + 1 < nyz ? bk.uphi[q + 1] : -1);
+  }
   bk.cell.resize(static_cast<std::size_t>(n));
   bk.px.resize(static_cast<std::size_t>(n));
   bk.py.resize(static_cast<std::size_t>(n));
@@ -146,11 +158,28 @@ float bucket_nearest(const EXP_BUCKETS& bk, float px, float py, int self, float 
     for (int a = c + 1; a <= hi && !far(band(px, x0, a), ey); ++a) visit(a, b);
     return true;
   };
+  // Rows a..b whose points lie in columns lo..hi: none can be near.
+  auto rows_far = [&](int a, int b, int lo, int hi) {
+    if (lo > hi) return true;
+    const double ylo = y0 + a * bs, yhi = y0 + (b + 1) * bs;
+    const double xlo = x0 + lo * bs, xhi = x0 + (hi + 1) * bs;
+    const double ex = px < xlo ? xlo - px : px > xhi ? px - xhi : 0.0;
+    const double ey = py < ylo ? ylo - py : py > yhi ? py - yhi : 0.0;
+    return far(ex, ey);
+  };
   row(cj);
   bool down = true, up = true;
   for (int r = 1; down || up; ++r) {
-    if (down) down = cj - r >= 0 && row(cj - r);
-    if (up) up = cj + r < ny && row(cj + r);
+    if (down) {
+      const int b = cj - r;
+      down = b >= 0 && !rows_far(0, b, bk.dnlo[static_cast<std::size_t>(b)], bk.dnhi[static_cast<std::size_t>(b)]) &&
+             row(b);
+    }
+    if (up) {
+      const int b = cj + r;
+      up = b < ny && !rows_far(b, ny - 1, bk.uplo[static_cast<std::size_t>(b)], bk.uphi[static_cast<std::size_t>(b)]) &&
+           row(b);
+    }
   }
   return best;
 }
@@ -209,11 +238,14 @@ void DISWALLEXP(Model& m) {
   for (int k = 0; k < nd - ncells; ++k) ghosts.pick[static_cast<std::size_t>(k)] = ncells + 1 + k;
   bucket_build(ghosts, x, y, dx, dy);
 
+  // The searches differ in cost across the grid (cells near dry land stop
+  // sooner): chunks are handed out as threads come free.  Each cell's value
+  // is the same whichever thread forms it.
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
-    const auto [lo, hi] = exp_my_block(1, ncells);
     int near_dry = -1, near_ghost = -1;  // nearest entries of the previous cell
-    for (int i = lo; i <= hi; ++i) {
+#pragma omp for schedule(dynamic, 2048)
+    for (int i = 1; i <= ncells; ++i) {
       float d = bucket_nearest(dry, x[i], y[i], i, kNoWall, near_dry);
       if (held[i] == 0) d = bucket_nearest(ghosts, x[i], y[i], i, d, near_ghost);
       dwall[i] = d;

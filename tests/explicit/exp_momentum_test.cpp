@@ -82,15 +82,20 @@ TEST(ExplicitMomentum, LevelSlopeAcceleratesAtGHS) {
     set_level(m, [&](float x, float y) { return c.sx * x + c.sy * y; });
     UPDATE_MOMENTUM(m);
     const auto& g = m.exp.g;
-    for (int j = 2; j <= 8; ++j)
-      for (int i = 2; i <= 11; ++i) {
+    // Every computed face, along the edges (neighbours from the table) as inside.
+    for (int j = 1; j <= 9; ++j)
+      for (int i = 1; i <= 12; ++i) {
         const int k = cell_at(m, i, j);
         const float hx = 10.0f + c.sx * (m.geo.x(k) - 25.0f) + c.sy * m.geo.y(k);  // depth at the west face
         const float hy = 10.0f + c.sx * m.geo.x(k) + c.sy * (m.geo.y(k) - 25.0f);
         // The still-water form subtracts squared depths: about 1e-4 of the term is rounding.
         const float ex = -kG * hx * c.sx, ey = -kG * hy * c.sy;
-        EXPECT_NEAR(g.qxn_exp(k), ex, 1e-3f * std::fabs(ex) + 1e-8f) << "x face of cell " << k;
-        EXPECT_NEAR(g.qyn_exp(k), ey, 1e-3f * std::fabs(ey) + 1e-8f) << "y face of cell " << k;
+        if (g.activity_exp(k, 1)) {
+          EXPECT_NEAR(g.qxn_exp(k), ex, 1e-3f * std::fabs(ex) + 1e-8f) << "x face of cell " << k;
+        }
+        if (g.activity_exp(k, 2)) {
+          EXPECT_NEAR(g.qyn_exp(k), ey, 1e-3f * std::fabs(ey) + 1e-8f) << "y face of cell " << k;
+        }
       }
   }
 }
