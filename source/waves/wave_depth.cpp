@@ -20,80 +20,27 @@ float bounded_depth(float d, int iwetopt) {
   return d;
 }
 
-[[noreturn]] void depth_error(Model& m, const std::string& what) {
-  auto& in = m.waveglobal.units.depth;
+[[noreturn]] void depth_error(Model& m, const WaveInput& in, const std::string& what) {
   wave_stop(m, "Error reading the wave depth file: " + what, "  File: " + in.name(),
             "  Line: " + std::to_string(std::max(1L, in.line_number())));
 }
 
-// The water-level record after its header lines: niw x njw levels into etas.
-bool read_level_record(GLOBAL_INLINE& w, WaveInput& f) {
-  std::vector<float> v(static_cast<std::size_t>(w.niw) * w.njw);
-  if (f.read_values(v.data(), static_cast<long>(v.size())) != WaveRead::ok) return false;
-  std::size_t k = 0;
-  for (int j = w.njw; j >= 1; --j)
-    for (int i = 1; i <= w.niw; ++i) w.etas(i, j) = v[k++];
-  return true;
-}
-
-// A time-stamp line of a water-level record (one 8-byte real).
-bool read_stamp(WaveInput& f) {
-  std::string line;
-  if (!f.read_line(line)) return false;
-  double stamp = 0.0;
-  ListReader r(pad_to(line, 150));
-  return ListReader::succeeded(r.read(stamp));
-}
-
-}  // namespace
-
-void wave_complete_levels(Model& m) {
-  auto& w = m.waveglobal;
-  auto missing = [](float e) { return std::fabs(e) >= 900.0f; };
-  for (int i = 1; i <= w.niw; ++i)
-    for (int j = 2; j <= w.njw - 1; ++j)
-      if (missing(w.etas(i, j)) && !missing(w.etas(i, j + 1)) && !missing(w.etas(i, j - 1)))
-        w.etas(i, j) = 0.5f * (w.etas(i, j + 1) + w.etas(i, j - 1));
-  if (w.njw >= 2) {
-    for (int i = 1; i <= w.niw; ++i) {
-      if (w.dtot(i, 2) == w.dtot(i, 1)) w.etas(i, 1) = w.etas(i, 2);
-      if (w.dtot(i, w.njw - 1) == w.dtot(i, w.njw)) w.etas(i, w.njw) = w.etas(i, w.njw - 1);
-    }
-  }
-  for (int j = 1; j <= w.njw; ++j)
-    for (int i = 1; i <= w.niw; ++i) {
-      if (missing(w.etas(i, j))) w.etas(i, j) = 0.0f;
-      w.dtot(i, j) += w.etas(i, j);
-    }
-}
-
-void wave_read_depth(Model& m, WaveCopy copy) {
-  auto& w = m.waveglobal;
-  auto& in = w.units.depth;
-  const bool coupled = m.run.runmode == 3;
-  const bool log = coupled && copy == WaveCopy::inline_copy;
-
-  std::string header;
-  if (!in.read_line(header)) depth_error(m, "the file is empty");
+struct DepthHeader {
   int niw = 0, njw = 0;
   float dxcell = 0.0f, dy = 0.0f;
-  ListReader r(pad_to(header, 150).substr(0, 150));
-  if (!r(niw, njw, dxcell)) depth_error(m, "the header line does not give the columns, rows and cell width");
-  if (!ListReader::succeeded(r.read(dy))) dy = 0.0f;
-  if (niw <= 0 || njw <= 0 || !(dxcell > 0.0f))
-    depth_error(m, "the columns, rows and cell width must be positive (" + std::to_string(niw) + " " +
-                       std::to_string(njw) + " " + fmt_f(dxcell, 0, 4) + ")");
-  if (niw < 3 || njw < 3)
-    depth_error(m, "the wave grid needs at least 3 columns and 3 rows (" + std::to_string(niw) + " x " +
-                       std::to_string(njw) + " given)");
-  const long cells = static_cast<long>(niw) * static_cast<long>(njw);
-  if (const long held = in.items_left(cells); held < cells)
-    depth_error(m, "the header gives " + std::to_string(niw) + " x " + std::to_string(njw) + " cells, the file holds " +
-                       std::to_string(held) + " values");
+};
+
+// The header line: columns, rows, cell width and (optional) dy; checked, and
+// the file checked to hold the depths it promises.
+DepthHeader read_depth_header(Model& m, WaveInput& in) {
+  DepthHeader h;
+  const DepthHeader h = read_depth_header(m, in);
+  const int niw = h.niw, njw = h.njw;
+  const float dxcell = h.dxcell, dy = h.dy;
   try {
     wave_allocate_grid(w, niw, njw);
   } catch (const std::bad_alloc&) {
-    depth_error(m, "a grid of " + std::to_string(niw) + " x " + std::to_string(njw) + " cells does not fit in memory");
+    depth_error(m, in, "a grid of " + std::to_string(niw) + " x " + std::to_string(njw) + " cells does not fit in memory");
   }
   w.dxcell = dxcell;
   w.dmaxw = 0.0f;
@@ -102,12 +49,7 @@ void wave_read_depth(Model& m, WaveCopy copy) {
   w.dmin = 10000.0f;
   w.nstr367.clear();
 
-  std::vector<float> row(niw);
-  for (int j = njw; j >= 1; --j) {
-    const WaveRead got = in.read_values(row.data(), niw);
-    if (got != WaveRead::ok)
-      depth_error(m, got == WaveRead::end ? "the file ends inside row " + std::to_string(j)
-                                          : "a depth of row " + std::to_string(j) + " is not a number");
+  read_depth_rows(m, in, h, [&](int j, const std::vector<float>& row) {
     w.dmax = std::max(w.dmax, row[0]);
     w.dmin = std::min(w.dmin, row[0]);
     for (int i = 1; i <= niw; ++i) {
@@ -116,7 +58,7 @@ void wave_read_depth(Model& m, WaveCopy copy) {
       w.dmaxw = std::max(w.dmaxw, d);
       w.dminw = std::min(w.dminw, d);
     }
-  }
+  });
   w.hcalm = w.dmaxw > 3.0f ? 0.05f : 0.001f;
   w.hcap = 0.78f * w.dmax;
   w.depw = w.dtot;
@@ -167,6 +109,21 @@ void wave_read_depth(Model& m, WaveCopy copy) {
   w.ylenw = 0.0f;
   for (int i = 0; i < niw; ++i) w.xlenw += w.dxw[i];
   for (int j = 0; j < njw; ++j) w.ylenw += w.dyw[j];
+}
+
+void wave_reread_depths(Model& m, const std::function<void(int i, int j, float d)>& put) {
+  auto& w = m.waveglobal;
+  WaveInput in;
+  std::string problem;
+  if (!in.open(w.depfile, &problem))
+    wave_stop(m, "Error reading the wave depth file again: the file " + problem, "  File: " + w.depfile);
+  const DepthHeader h = read_depth_header(m, in);
+  if (h.niw != w.niw || h.njw != w.njw)
+    depth_error(m, in, "the file now gives " + std::to_string(h.niw) + " x " + std::to_string(h.njw) +
+                           " cells, the run's grid has " + std::to_string(w.niw) + " x " + std::to_string(w.njw));
+  read_depth_rows(m, in, h, [&](int j, const std::vector<float>& row) {
+    for (int i = 1; i <= h.niw; ++i) put(i, j, row[i - 1]);
+  });
 }
 
 void wave_reread_level_and_depth(Model& m) {
