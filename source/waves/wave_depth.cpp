@@ -34,6 +34,84 @@ struct DepthHeader {
 // the file checked to hold the depths it promises.
 DepthHeader read_depth_header(Model& m, WaveInput& in) {
   DepthHeader h;
+  std::string header;
+  if (!in.read_line(header)) depth_error(m, in, "the file is empty");
+  ListReader r(pad_to(header, 150).substr(0, 150));
+  if (!r(h.niw, h.njw, h.dxcell)) depth_error(m, in, "the header line does not give the columns, rows and cell width");
+  if (!ListReader::succeeded(r.read(h.dy))) h.dy = 0.0f;
+  if (h.niw <= 0 || h.njw <= 0 || !(h.dxcell > 0.0f))
+    depth_error(m, in, "the columns, rows and cell width must be positive (" + std::to_string(h.niw) + " " +
+                           std::to_string(h.njw) + " " + fmt_f(h.dxcell, 0, 4) + ")");
+  if (h.niw < 3 || h.njw < 3)
+    depth_error(m, in, "the wave grid needs at least 3 columns and 3 rows (" + std::to_string(h.niw) + " x " +
+                           std::to_string(h.njw) + " given)");
+  const long cells = static_cast<long>(h.niw) * static_cast<long>(h.njw);
+  if (const long held = in.items_left(cells); held < cells)
+    depth_error(m, in, "the header gives " + std::to_string(h.niw) + " x " + std::to_string(h.njw) +
+                           " cells, the file holds " + std::to_string(held) + " values");
+  return h;
+}
+
+// The depth rows, top row (j = njw) first, each handed to row_fn(j, values).
+template <class RowFn>
+void read_depth_rows(Model& m, WaveInput& in, const DepthHeader& h, RowFn row_fn) {
+  std::vector<float> row(h.niw);
+  for (int j = h.njw; j >= 1; --j) {
+    const WaveRead got = in.read_values(row.data(), h.niw);
+    if (got != WaveRead::ok)
+      depth_error(m, in, got == WaveRead::end ? "the file ends inside row " + std::to_string(j)
+                                              : "a depth of row " + std::to_string(j) + " is not a number");
+    row_fn(j, row);
+  }
+}
+
+// The water-level record after its header lines: niw x njw levels into etas.
+bool read_level_record(GLOBAL_INLINE& w, WaveInput& f) {
+  std::vector<float> v(static_cast<std::size_t>(w.niw) * w.njw);
+  if (f.read_values(v.data(), static_cast<long>(v.size())) != WaveRead::ok) return false;
+  std::size_t k = 0;
+  for (int j = w.njw; j >= 1; --j)
+    for (int i = 1; i <= w.niw; ++i) w.etas(i, j) = v[k++];
+  return true;
+}
+
+// A time-stamp line of a water-level record (one 8-byte real).
+bool read_stamp(WaveInput& f) {
+  std::string line;
+  if (!f.read_line(line)) return false;
+  double stamp = 0.0;
+  ListReader r(pad_to(line, 150));
+  return ListReader::succeeded(r.read(stamp));
+}
+
+}  // namespace
+
+void wave_complete_levels(Model& m) {
+  auto& w = m.waveglobal;
+  auto missing = [](float e) { return std::fabs(e) >= 900.0f; };
+  for (int i = 1; i <= w.niw; ++i)
+    for (int j = 2; j <= w.njw - 1; ++j)
+      if (missing(w.etas(i, j)) && !missing(w.etas(i, j + 1)) && !missing(w.etas(i, j - 1)))
+        w.etas(i, j) = 0.5f * (w.etas(i, j + 1) + w.etas(i, j - 1));
+  if (w.njw >= 2) {
+    for (int i = 1; i <= w.niw; ++i) {
+      if (w.dtot(i, 2) == w.dtot(i, 1)) w.etas(i, 1) = w.etas(i, 2);
+      if (w.dtot(i, w.njw - 1) == w.dtot(i, w.njw)) w.etas(i, w.njw) = w.etas(i, w.njw - 1);
+    }
+  }
+  for (int j = 1; j <= w.njw; ++j)
+    for (int i = 1; i <= w.niw; ++i) {
+      if (missing(w.etas(i, j))) w.etas(i, j) = 0.0f;
+      w.dtot(i, j) += w.etas(i, j);
+    }
+}
+
+void wave_read_depth(Model& m, WaveCopy copy) {
+  auto& w = m.waveglobal;
+  auto& in = w.units.depth;
+  const bool coupled = m.run.runmode == 3;
+  const bool log = coupled && copy == WaveCopy::inline_copy;
+
   const DepthHeader h = read_depth_header(m, in);
   const int niw = h.niw, njw = h.njw;
   const float dxcell = h.dxcell, dy = h.dy;

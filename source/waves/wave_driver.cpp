@@ -12,6 +12,7 @@
 #include "waves/wave_depth.h"
 #include "waves/wave_fields.h"
 #include "waves/wave_march.h"
+#include "waves/wave_output.h"
 #include "waves/wave_options.h"
 #include "waves/wave_prepare.h"
 #include "waves/wave_run_files.h"
@@ -156,7 +157,8 @@ WaveHooks wave_default_hooks(WaveCopy copy) {
   h.setin = [copy](Model& m, int& lim) { SETIN(m, *m.waveglobal.march, copy, lim); };
   h.dfds = [copy](Model& m) { DFDS(m.waveglobal, copy); };
   h.rstress = [copy](Model& m) { RSTRESS(m, copy); };
-  h.outfile = h.kovaout = [](Model&) {};
+  h.outfile = [copy](Model& m) { wave_outfile(m, copy); };
+  h.kovaout = [](Model&) {};
   return h;
 }
 

@@ -13,21 +13,18 @@
 
 namespace zeb {
 
-std::string wave_date_stamp(int kdatehi, int kdate) {
-  if (kdatehi < 1) return fmt_i(kdate, 8);
-  if (kdate > 9999) return fmt_i(kdatehi, 8) + fmt_i(kdate, 5);
-  return fmt_i(kdatehi / 10, 7) + fmt_i((kdatehi % 10) * 100000 + kdate, 6);
-}
-
 std::string wave_sea_date_line(const GLOBAL_INLINE& w) {
   if (w.isteer == 1 && w.kdate <= 9999) return list_directed(w.iidate);
   if (w.kdatehi < 1) return " " + fmt_i(w.kdate, 8);
-  return wave_date_stamp(w.kdatehi, w.kdate);
+  return wave_date_stamp(w.kdatehi, w.kdate, false);
 }
 
 std::string wave_setup_date_line(const GLOBAL_INLINE& w, WaveCopy copy) {
   if (w.isteer == 1 && w.kdate <= 9999) return list_directed(w.iidate);
-  if (w.kdate > 9999) return fmt_i(w.kdatehi, 8) + fmt_i(w.kdate, copy == WaveCopy::inline_copy ? 10 : 5);
+  // The stand-alone copy's I5 cannot hold the eight digits of a date given
+  // whole (kdatehi 0); such a date takes the inline copy's I10.
+  if (w.kdate > 9999)
+    return fmt_i(w.kdatehi, 8) + fmt_i(w.kdate, copy == WaveCopy::inline_copy || w.kdate > 99999 ? 10 : 5);
   return fmt_i(w.kdatehi / 10, 7) + fmt_i((w.kdatehi % 10) * 100000 + w.kdate, 6);
 }
 
@@ -81,14 +78,14 @@ void wave_field_files(Model& m, WaveCopy copy, const WPlane& etamax) {
   const bool stand = copy == WaveCopy::standalone;
 
   if (w.ibk == 1 && u.brk.is_open()) {
-    u.brk.line(wave_date_stamp(w.kdatehi, w.kdate));
+    u.brk.line(wave_date_stamp(w.kdatehi, w.kdate, false));
     write_rows(u.brk, o, w.ibrw, [](int v, std::string& l) { l += fmt_i(v, 5); });
   }
 
   const bool total = w.iwetopt < 0 && w.iwetopt != -1 && u.total.is_open();
   const bool parts = w.iwetopt < 0 && w.iwetopt != -2 && u.swell.is_open() && u.sea.is_open();
   const bool setup = w.irs >= 2 && w.kout >= 0 && u.setup.is_open();
-  if (u.wave.is_open()) u.wave.line(wave_date_stamp(w.kdatehi, w.kdate));
+  if (u.wave.is_open()) u.wave.line(wave_date_stamp(w.kdatehi, w.kdate, false));
   const std::string sea_date = wave_sea_date_line(w);
   if (total) u.total.line(sea_date);
   if (parts) {
@@ -155,7 +152,7 @@ void wave_dissipation_records(Model& m) {
   auto& w = m.waveglobal;
   if (w.ipass == 1 || w.ibk < 2 || w.ikova != 0 || !w.units.brk.is_open()) return;
   const WaveOrient o = wave_orient(w);
-  w.units.brk.line(wave_date_stamp(w.kdatehi, w.kdate));
+  w.units.brk.line(wave_date_stamp(w.kdatehi, w.kdate, false));
   free_rows(w.units.brk, o, [&](const WaveCell& c, std::string& l) { l += list_directed(w.dissw(c.i, c.j)); });
 }
 
@@ -163,7 +160,7 @@ void wave_stress_records(Model& m) {
   auto& w = m.waveglobal;
   if (w.ipass == 1 || w.kout < 0 || w.irs < 1 || w.ikova != 0 || !w.units.rads.is_open()) return;
   const WaveOrient o = wave_orient(w);
-  w.units.rads.line(wave_date_stamp(w.kdatehi, w.kdate));
+  w.units.rads.line(wave_date_stamp(w.kdatehi, w.kdate, false));
   free_rows(w.units.rads, o, [&](const WaveCell& c, std::string& l) {
     // Local components back to the axes of the input files.
     const float fx = w.sxw(c.i, c.j), fy = w.syw(c.i, c.j);

@@ -37,7 +37,7 @@ void wave_sample_points(Model& m, WaveCopy copy) {
 
   auto& out = w.units.pts;
   if (!out.is_open()) wave_open_output(m, out, "wave.pts", false);
-  out.line(wave_date_stamp(w.kdatehi, w.kdate));
+  out.line(wave_date_stamp(w.kdatehi, w.kdate, false));
   const float r = w.deg2rad, ca = std::cos(as * r), sa = std::sin(as * r);
   const float turn = as - w.x0w[2];
   for (int a = 1; a <= na; ++a)

@@ -34,6 +34,7 @@
 
 #include "waves/wave_global_def.h"
 #include "waves/wave_orient.h"
+#include "waves/wave_out_parts.h"
 #include "waves/wave_sim_file.h"
 
 namespace zeb {
@@ -44,8 +45,7 @@ void OUTFILE(Model& m);
 void OUTFILE_INLINE(Model& m);
 void wave_outfile(Model& m, WaveCopy copy);
 
-// Date lines.
-std::string wave_date_stamp(int kdatehi, int kdate);
+// Date lines (the plain stamp: wave_date_stamp of wave_out_parts.h).
 // The total, swell and sea files: the steering cycle in free format when
 // the run is a steering cycle and kdate <= 9999; form 1 after one blank.
 std::string wave_sea_date_line(const GLOBAL_INLINE& w);
