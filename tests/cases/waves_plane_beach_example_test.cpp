@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/list_reader.h"
+#include "cases/wave_field_file.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +53,21 @@ TEST(ExampleCases, WavesPlaneBeachRunsToTheShore) {
     EXPECT_EQ(ni, 20);
     EXPECT_EQ(nj, 5);
     EXPECT_EQ(dx, 10.0f);
+    std::vector<double> h;
+    std::istringstream in(r.output);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("Average wave height = ", 0) == 0) h.push_back(std::stod(l.substr(22)));
+    ASSERT_EQ(h.size(), 18u);
+    zeb::test::expect_wave_file_rows(dir + "/plane_beach_wave.out", 20, 5, h, inline_copy ? 0.0005 : 0.005);
+    // The radiation-stress file: a date line and a record of 2 x 20 values per row.
+    const auto rads = zeb::test::read_lines(dir + "/plane_beach_rads.out");
+    ASSERT_EQ(rads.size(), 7u);
+    for (int row = 0; row < 5; ++row) {
+      std::istringstream v(rads[static_cast<std::size_t>(2 + row)]);
+      int n = 0;
+      for (double x; v >> x;) ++n;
+      EXPECT_EQ(n, 40) << "row " << 5 - row;
+    }
   }
 }
 
