@@ -136,14 +136,17 @@ TEST_F(OutputFiles, SeventeenColumnsGiveTwoLineRecords) {
   open_files(WaveCopy::inline_copy);
   for (int j = 1; j <= 2; ++j)
     for (int i = 1; i <= 17; ++i) g.hsw(i, j) = 1.0f, g.tpw(i, j) = 8.0f;
+  g.dirw(17, 1) = -150.0f;  // no waves: floored at -99.9 with half-plane input
   wave_field_files(m(), WaveCopy::inline_copy, g.work[0]);
   close_files();
   const auto l = body("wavfld");
   ASSERT_EQ(l.size(), 13u) << "date line and three blocks of two records of two lines";
   for (int r = 0; r < 6; ++r) {
     EXPECT_EQ(l[1 + 2 * r].size(), r < 2 ? 112u : r < 4 ? 80u : 96u) << "first line of record " << r;
-    EXPECT_EQ(l[2 + 2 * r], r < 2 ? "  1.000" : r < 4 ? "  8.0" : "   0.0") << "second line of record " << r;
+    EXPECT_EQ(l[2 + 2 * r], r < 2 ? "  1.000" : r < 4 ? "  8.0" : r < 5 ? "   0.0" : " -99.9")
+        << "second line of record " << r;
   }
+  EXPECT_EQ(g.dirw(17, 1), -150.0f) << "the stored direction is left alone";
 }
 
 }  // namespace
