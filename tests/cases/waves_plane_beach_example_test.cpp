@@ -71,6 +71,26 @@ TEST(ExampleCases, WavesPlaneBeachRunsToTheShore) {
   }
 }
 
+// The same beach in full-plane mode (propagation option 0, iview 1): nothing
+// comes from the opposite half plane, so the second pass is calm and the
+// merged field is the first pass's, written in the input orientation; the
+// set-up passes from one pass to the other through "setup.dat".
+TEST(ExampleCases, WavesPlaneBeachFullPlaneWithNothingOpposite) {
+  const std::string dir = example_copy("fullplane");
+  zeb::test::write_file(dir + "/plane_beach.std", "0 0 1 2 0 0 -3 0 0 0 1.0 0.0 0.5 0.3 2 0 0 0 1 1 0 0 1 1 0\n0\n");
+  const auto r = zeb::test::run_zeb2d(dir, {"plane_beach.sim", "inline"}, "", true);
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::vector<double> h;
+  std::istringstream in(r.output);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("Average wave height = ", 0) == 0) h.push_back(std::stod(l.substr(22)));
+  ASSERT_EQ(h.size(), 18u) << "one march, the first pass's";
+  zeb::test::expect_wave_file_rows(dir + "/plane_beach_wave.out", 20, 5, h, 0.0005);
+  zeb::test::expect_wave_file_rows(dir + "/total.wav", 20, 5, h, 0.0005);
+  EXPECT_TRUE(fs::exists(dir + "/setup.dat"));
+  EXPECT_EQ(zeb::test::read_lines(dir + "/setup.wav").size(), 32u) << "header, date, three blocks of 5 two-line rows";
+}
+
 // Something other than a regular file where an output file goes (a FIFO,
 // whose opening would wait for a reader, or a directory) stops the run at
 // once, naming the file, before anything is solved.
