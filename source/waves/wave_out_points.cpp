@@ -6,6 +6,7 @@
 // weight.  The inline copy reads the second grid unrotated and gives the
 // direction in the world frame; the stand-alone copy gives it relative to
 // the second grid.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ void wave_sample_points(Model& m, WaveCopy copy) {
   if (!f.open(name) || f.read(xs, ys, as) != WaveRead::ok || f.read(na, nb, ds) != WaveRead::ok) return;
   if (w.ipass == 1) return;
   if (copy == WaveCopy::inline_copy) as = 0.0f;
+  // A count that no sample grid needs would fill the disk record by record.
+  constexpr long long kMaxPoints = 25000000;
+  if (static_cast<long long>(std::max(na, 0)) * std::max(nb, 0) > kMaxPoints)
+    wave_stop(m, "The sample grid asks for more than 25000000 points (" + std::to_string(na) + " x " +
+                     std::to_string(nb) + ").",
+              "  File: " + name, "  Line: 2");
 
   auto& out = w.units.pts;
   if (!out.is_open()) wave_open_output(m, out, "wave.pts", false);

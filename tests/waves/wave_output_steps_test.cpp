@@ -141,18 +141,19 @@ TEST_F(OutputSteps, BlockedRowsInsideTheGridOnly) {
   EXPECT_NE(said.find("Line: 4"), std::string::npos) << "warning for row 7 of 3: " << said;
 }
 
-TEST_F(OutputSteps, TruncatedInputsStopNamingFileAndLine) {
+TEST_F(OutputSteps, BadInputsStopNamingFileAndLine) {
   struct Case {
     const char* file;
     const char* text;
     const char* line;
-    int step;  // 0 blocked rows, 1 second pass's exchange, 2 depth file again
+    int step;  // 0 blocked rows, 1 second pass's exchange, 2 depth file again, 3 sample grid
   };
   const Case cases[] = {
       {"block.dat", "3\n1 2\n", "Line: 2", 0},
       {"block.dat", "2\n1 x\n1 2\n", "Line: 2", 0},
       {"setup.dat", "20112\n 0.001 0.002 0.003\n", "Line: 2", 1},
       {"dep.in", "4 3 10\n5 5 5 5\n5 5 5 5\n", "dep.in", 2},
+      {"simgrid.dat", "0 0 0\n100000 100000 0.001\n", "Line: 2", 3},
   };
   for (const Case& c : cases) {
     auto& g = w();
@@ -162,6 +163,7 @@ TEST_F(OutputSteps, TruncatedInputsStopNamingFileAndLine) {
     put(c.file, c.text);
     const std::string said = stop_text([&] {
       if (c.step == 0) wave_block_rows(m());
+      else if (c.step == 3) wave_sample_points(m(), WaveCopy::standalone);
       else wave_setup_and_level(m(), WaveCopy::standalone, g.work[0]);
     });
     EXPECT_NE(said.find(c.file), std::string::npos) << c.file << ": " << said;
