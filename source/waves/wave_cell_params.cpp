@@ -293,13 +293,6 @@ void wave_column_parameters(GLOBAL_INLINE& w, WaveMarch& mr, WaveCopy copy, int 
       ss += ed * w.sthb[k - 1];
       sc += ed * w.cthb[k - 1];
     }
-    // The inline copy keeps the first half-plane's height, direction (the
-    // row's running direction, radians) and period for its output.
-    if (copy == WaveCopy::inline_copy && w.ipass == 1) {
-      if (mr.ibackpass == 0) mr.hback(j, r) = h;  // the backward pass keeps its reflected heights
-      mr.dback(j, r) = mr.dirrow[r - 1];
-      mr.tback(j, r) = w.tpw(j, r);
-    }
     mr.dirrow[r - 1] = std::atan2(ss, sc);
     w.dirw(j, r) = mr.dirrow[r - 1] / w.deg2rad;
     // Incident spectrum of a backward-reflection cell.

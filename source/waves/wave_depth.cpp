@@ -20,10 +20,49 @@ float bounded_depth(float d, int iwetopt) {
   return d;
 }
 
-[[noreturn]] void depth_error(Model& m, const std::string& what) {
-  auto& in = m.waveglobal.units.depth;
+[[noreturn]] void depth_error(Model& m, const WaveInput& in, const std::string& what) {
   wave_stop(m, "Error reading the wave depth file: " + what, "  File: " + in.name(),
             "  Line: " + std::to_string(std::max(1L, in.line_number())));
+}
+
+struct DepthHeader {
+  int niw = 0, njw = 0;
+  float dxcell = 0.0f, dy = 0.0f;
+};
+
+// The header line: columns, rows, cell width and (optional) dy; checked, and
+// the file checked to hold the depths it promises.
+DepthHeader read_depth_header(Model& m, WaveInput& in) {
+  DepthHeader h;
+  std::string header;
+  if (!in.read_line(header)) depth_error(m, in, "the file is empty");
+  ListReader r(pad_to(header, 150).substr(0, 150));
+  if (!r(h.niw, h.njw, h.dxcell)) depth_error(m, in, "the header line does not give the columns, rows and cell width");
+  if (!ListReader::succeeded(r.read(h.dy))) h.dy = 0.0f;
+  if (h.niw <= 0 || h.njw <= 0 || !(h.dxcell > 0.0f))
+    depth_error(m, in, "the columns, rows and cell width must be positive (" + std::to_string(h.niw) + " " +
+                           std::to_string(h.njw) + " " + fmt_f(h.dxcell, 0, 4) + ")");
+  if (h.niw < 3 || h.njw < 3)
+    depth_error(m, in, "the wave grid needs at least 3 columns and 3 rows (" + std::to_string(h.niw) + " x " +
+                           std::to_string(h.njw) + " given)");
+  const long cells = static_cast<long>(h.niw) * static_cast<long>(h.njw);
+  if (const long held = in.items_left(cells); held < cells)
+    depth_error(m, in, "the header gives " + std::to_string(h.niw) + " x " + std::to_string(h.njw) +
+                           " cells, the file holds " + std::to_string(held) + " values");
+  return h;
+}
+
+// The depth rows, top row (j = njw) first, each handed to row_fn(j, values).
+template <class RowFn>
+void read_depth_rows(Model& m, WaveInput& in, const DepthHeader& h, RowFn row_fn) {
+  std::vector<float> row(h.niw);
+  for (int j = h.njw; j >= 1; --j) {
+    const WaveRead got = in.read_values(row.data(), h.niw);
+    if (got != WaveRead::ok)
+      depth_error(m, in, got == WaveRead::end ? "the file ends inside row " + std::to_string(j)
+                                              : "a depth of row " + std::to_string(j) + " is not a number");
+    row_fn(j, row);
+  }
 }
 
 // The water-level record after its header lines: niw x njw levels into etas.
@@ -73,27 +112,13 @@ void wave_read_depth(Model& m, WaveCopy copy) {
   const bool coupled = m.run.runmode == 3;
   const bool log = coupled && copy == WaveCopy::inline_copy;
 
-  std::string header;
-  if (!in.read_line(header)) depth_error(m, "the file is empty");
-  int niw = 0, njw = 0;
-  float dxcell = 0.0f, dy = 0.0f;
-  ListReader r(pad_to(header, 150).substr(0, 150));
-  if (!r(niw, njw, dxcell)) depth_error(m, "the header line does not give the columns, rows and cell width");
-  if (!ListReader::succeeded(r.read(dy))) dy = 0.0f;
-  if (niw <= 0 || njw <= 0 || !(dxcell > 0.0f))
-    depth_error(m, "the columns, rows and cell width must be positive (" + std::to_string(niw) + " " +
-                       std::to_string(njw) + " " + fmt_f(dxcell, 0, 4) + ")");
-  if (niw < 3 || njw < 3)
-    depth_error(m, "the wave grid needs at least 3 columns and 3 rows (" + std::to_string(niw) + " x " +
-                       std::to_string(njw) + " given)");
-  const long cells = static_cast<long>(niw) * static_cast<long>(njw);
-  if (const long held = in.items_left(cells); held < cells)
-    depth_error(m, "the header gives " + std::to_string(niw) + " x " + std::to_string(njw) + " cells, the file holds " +
-                       std::to_string(held) + " values");
+  const DepthHeader h = read_depth_header(m, in);
+  const int niw = h.niw, njw = h.njw;
+  const float dxcell = h.dxcell, dy = h.dy;
   try {
     wave_allocate_grid(w, niw, njw);
   } catch (const std::bad_alloc&) {
-    depth_error(m, "a grid of " + std::to_string(niw) + " x " + std::to_string(njw) + " cells does not fit in memory");
+    depth_error(m, in, "a grid of " + std::to_string(niw) + " x " + std::to_string(njw) + " cells does not fit in memory");
   }
   w.dxcell = dxcell;
   w.dmaxw = 0.0f;
@@ -102,12 +127,7 @@ void wave_read_depth(Model& m, WaveCopy copy) {
   w.dmin = 10000.0f;
   w.nstr367.clear();
 
-  std::vector<float> row(niw);
-  for (int j = njw; j >= 1; --j) {
-    const WaveRead got = in.read_values(row.data(), niw);
-    if (got != WaveRead::ok)
-      depth_error(m, got == WaveRead::end ? "the file ends inside row " + std::to_string(j)
-                                          : "a depth of row " + std::to_string(j) + " is not a number");
+  read_depth_rows(m, in, h, [&](int j, const std::vector<float>& row) {
     w.dmax = std::max(w.dmax, row[0]);
     w.dmin = std::min(w.dmin, row[0]);
     for (int i = 1; i <= niw; ++i) {
@@ -116,7 +136,7 @@ void wave_read_depth(Model& m, WaveCopy copy) {
       w.dmaxw = std::max(w.dmaxw, d);
       w.dminw = std::min(w.dminw, d);
     }
-  }
+  });
   w.hcalm = w.dmaxw > 3.0f ? 0.05f : 0.001f;
   w.hcap = 0.78f * w.dmax;
   w.depw = w.dtot;
@@ -167,6 +187,21 @@ void wave_read_depth(Model& m, WaveCopy copy) {
   w.ylenw = 0.0f;
   for (int i = 0; i < niw; ++i) w.xlenw += w.dxw[i];
   for (int j = 0; j < njw; ++j) w.ylenw += w.dyw[j];
+}
+
+void wave_reread_depths(Model& m, const std::function<void(int i, int j, float d)>& put) {
+  auto& w = m.waveglobal;
+  WaveInput in;
+  std::string problem;
+  if (!in.open(w.depfile, &problem))
+    wave_stop(m, "Error reading the wave depth file again: the file " + problem, "  File: " + w.depfile);
+  const DepthHeader h = read_depth_header(m, in);
+  if (h.niw != w.niw || h.njw != w.njw)
+    depth_error(m, in, "the file now gives " + std::to_string(h.niw) + " x " + std::to_string(h.njw) +
+                           " cells, the run's grid has " + std::to_string(w.niw) + " x " + std::to_string(w.njw));
+  read_depth_rows(m, in, h, [&](int j, const std::vector<float>& row) {
+    for (int i = 1; i <= h.niw; ++i) put(i, j, row[i - 1]);
+  });
 }
 
 void wave_reread_level_and_depth(Model& m) {

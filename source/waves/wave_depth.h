@@ -9,6 +9,8 @@
 // levels in the same row order; a level of magnitude 900 or more is missing.
 #pragma once
 
+#include <functional>
+
 #include "waves/wave_sim_file.h"
 
 namespace zeb {
@@ -19,6 +21,11 @@ struct Model;
 // header, reads the water-level file when the run is not coupled (always in
 // the stand-alone copy), sets the cell sizes and closes the depth file.
 void wave_read_depth(Model& m, WaveCopy copy);
+// Reads the depth file (depfile) again with the same reader: every depth as
+// the file gives it, put(i, j, depth) in the input orientation.  A file that
+// no longer matches the grid, ends early or holds a non-number stops the run
+// naming the file and line.
+void wave_reread_depths(Model& m, const std::function<void(int i, int j, float d)>& put);
 // Fills missing water levels from their neighbours along j, copies the
 // first and last rows where the depth does, zeroes the rest, adds the level
 // to the total depth.

@@ -12,9 +12,10 @@
 #include "waves/wave_depth.h"
 #include "waves/wave_fields.h"
 #include "waves/wave_march.h"
+#include "waves/wave_out_parts.h"
+#include "waves/wave_output.h"
 #include "waves/wave_options.h"
 #include "waves/wave_prepare.h"
-#include "waves/wave_results.h"
 #include "waves/wave_run_files.h"
 #include "waves/wave_spectra.h"
 #include "waves/wave_stress.h"
@@ -157,9 +158,16 @@ WaveHooks wave_default_hooks(WaveCopy copy) {
   h.setin = [copy](Model& m, int& lim) { SETIN(m, *m.waveglobal.march, copy, lim); };
   h.dfds = [copy](Model& m) { DFDS(m.waveglobal, copy); };
   h.rstress = [copy](Model& m) { RSTRESS(m, copy); };
-  if (copy == WaveCopy::inline_copy) h.outfile = [](Model& m) { OUTFILE_INLINE(m); };
-  else h.outfile = [](Model&) {};
-  h.kovaout = [](Model&) {};
+  h.outfile = [copy](Model& m) { wave_outfile(m, copy); };
+  // The result file takes the directions the output sequence turned into
+  // the input orientation (work plane 3) and its maximum levels (plane 0).
+  h.kovaout = [](Model& m) {
+    auto& w = m.waveglobal;
+    WaveOutFields f;
+    f.etamax = &w.work[0];
+    f.dirout = &w.work[3];
+    KOVAOUT_INLINE(m, f);
+  };
   return h;
 }
 

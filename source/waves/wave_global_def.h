@@ -228,6 +228,9 @@ struct GLOBAL_INLINE {
   WPlane& tsea = pst2b;  // sea mean period [s]
   WPlane& dswl = pst3a;  // swell mean direction [deg]
   WPlane& dsea = pst3b;  // sea mean direction [deg]
+  // The first pass of a full-plane run kept for its second: output height
+  // [m], period [s] and direction [rad] (set by the outputs of pass 1).
+  WPlane hpass1, tpass1, dpass1;
   std::array<WPlane, 8> work;  // the solver's and the outputs' scratch planes
 
   WaveOutKeep outkeep;

@@ -47,7 +47,7 @@ void wave_shape_local_planes(GLOBAL_INLINE& w, const WaveOrient& o) {
   for (WPlane* p : {&w.dloc, &w.fric, &w.fmud, &w.ucur, &w.vcur, &w.uwnd, &w.vwnd, &w.dcorn, &w.ucorn, &w.vcorn,
                     &w.hsw, &w.hwp, &w.tpw, &w.dirw, &w.dissw, &w.sxw, &w.syw, &w.pst1a, &w.pst1b, &w.pst2a, &w.pst2b,
                     &w.pst3a, &w.pst3b, &w.rotw1, &w.rotw2, &w.sxx, &w.sxy, &w.syy, &w.dsxxdx, &w.dsxydx,
-                    &w.dsxydy, &w.dsyydy, &w.efx, &w.efy})
+                    &w.dsxydy, &w.dsyydy, &w.efx, &w.efy, &w.hpass1, &w.tpass1, &w.dpass1})
     p->reshape(a, b);
   for (WPlane& p : w.work) p.reshape(a, b);
   w.kcell.reshape(a, b);

@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "waves/wave_march.h"
 #include "waves/wave_nest.h"
 #include "waves/wave_orient.h"
 #include "waves/wave_utils.h"
@@ -153,10 +154,13 @@ void calm_results(Model& m) {
   w.njcor = w.njw + 1;
   // The working depth in the orientation of the input files.
   wave_local_grid(w, 0);
+  // The outputs form their height from the march's and the reflected
+  // waves': still water has the march's 1 cm and no reflected waves.
   w.hsw.fill(0.01f);
   w.tpw.fill(1.0f);
   w.dirw.fill(0.0f);
-  w.hwp.fill(0.0f);
+  w.hwp.fill(0.01f);
+  if (w.march) w.march->hback.fill(0.0f);
   for (int i = 1; i <= w.niw; ++i) {
     console_line("Column " + std::to_string(i));
     console_line("Average wave height = " + fmt_f(0.01f, 10, 4));

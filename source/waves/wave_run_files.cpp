@@ -134,15 +134,12 @@ void wave_open_output_files(Model& m, const SteeringTag& tag, WaveCopy copy) {
     else wave_open_output(m, out, name, true);
   };
   if (w.ikova == 0 && w.iwetopt < 0) {
-    if (stand) {
-      if (w.iwetopt != -1) sea_file(u.total, "total.wav");
-      if (w.iwetopt != -2) {
-        sea_file(u.swell, "swell.wav");
-        sea_file(u.sea, "sea.wav");
-      }
-    } else if (w.iwetopt != -2) {
-      sea_file(u.swell, w.swellfile);
-      sea_file(u.sea, w.seafile);
+    // The total-wave file of both copies is "total.wav", headed like the
+    // swell file.
+    if (w.iwetopt != -1) sea_file(u.total, "total.wav");
+    if (w.iwetopt != -2) {
+      sea_file(u.swell, stand ? "swell.wav" : w.swellfile);
+      sea_file(u.sea, stand ? "sea.wav" : w.seafile);
     }
   }
   if (w.ikova == 0 && w.kout >= 0 && w.irs >= 1) {

@@ -19,7 +19,7 @@ void wave_allocate_grid(GLOBAL_INLINE& w, int niw, int njw) {
   for (WPlane* p : {&w.dloc, &w.fric, &w.fmud, &w.ucur, &w.vcur, &w.uwnd, &w.vwnd, &w.dcorn, &w.ucorn, &w.vcorn,
                     &w.hsw, &w.hwp, &w.tpw, &w.dirw, &w.dissw, &w.sxw, &w.syw, &w.pst1a, &w.pst1b, &w.pst2a, &w.pst2b,
                     &w.pst3a, &w.pst3b, &w.rotw1, &w.rotw2, &w.sxx, &w.sxy, &w.syy, &w.dsxxdx, &w.dsxydx,
-                    &w.dsxydy, &w.dsyydy, &w.efx, &w.efy})
+                    &w.dsxydy, &w.dsyydy, &w.efx, &w.efy, &w.hpass1, &w.tpass1, &w.dpass1})
     p->fill(0.0f);
   for (WPlane& p : w.work) p.fill(0.0f);
   w.kcell.fill(0);

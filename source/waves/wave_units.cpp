@@ -105,7 +105,7 @@ void WaveOutput::line(const std::string& text) {
 
 void WaveUnits::close_all() {
   for (WaveInput* in : {&opts, &spec, &spec2, &depth, &struc, &wind, &curr, &ship, &eta}) in->close();
-  for (WaveOutput* out : {&obse, &selht, &nest, &wave, &brk, &rads, &setup, &sea, &swell, &total, &wavspc, &nst})
+  for (WaveOutput* out : {&obse, &selht, &nest, &wave, &brk, &rads, &setup, &sea, &swell, &total, &wavspc, &nst, &pts})
     out->close();
 }
 

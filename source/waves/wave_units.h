@@ -91,6 +91,7 @@ struct WaveUnits {
   WaveInput ship;    // ship-track file (stand-alone copy)
   WaveInput eta;     // water-level file (read on record by record)
   WaveOutput obse, selht, nest, wave, brk, rads, setup, sea, swell, total, wavspc, nst;
+  WaveOutput pts;  // "wave.pts": opened by the first output that writes it
   void close_all();
 };
 

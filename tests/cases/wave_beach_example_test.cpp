@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/wave_field_file.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +39,8 @@ TEST(ExampleCases, WaveBeachMarchesToTheShore) {
     ASSERT_EQ(h.size(), 76u);
     for (int i = 1; i <= 76; ++i) EXPECT_EQ(cols[i - 1], i);
     EXPECT_EQ(h[75], 0.0) << "the shore";
+    // The wave-field file: F6.2 heights in the stand-alone copy, F7.3 inline.
+    zeb::test::expect_wave_file_rows(dir + "/beach_wave.out", 80, 9, h, inline_copy ? 0.0005 : 0.005);
     // Shoaling raises the height above the offshore one (by a fifth, to
     // about 1.0 m near 2 m depth) before breaking takes it down; where the
     // waves break the height stays below the depth limit (30 m - 0.4 m per

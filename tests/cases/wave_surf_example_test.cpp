@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/wave_field_file.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +35,7 @@ std::vector<double> surf_heights(const std::string& wind) {
   std::istringstream in(r.output);
   for (std::string line; std::getline(in, line);)
     if (line.rfind("Average wave height = ", 0) == 0) h.push_back(std::stod(line.substr(22)));
+  zeb::test::expect_wave_file_rows(dir + "/surf_wave.out", 70, 9, h, 0.005);
   return h;
 }
 

@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/list_reader.h"
+#include "cases/wave_field_file.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +53,42 @@ TEST(ExampleCases, WavesPlaneBeachRunsToTheShore) {
     EXPECT_EQ(ni, 20);
     EXPECT_EQ(nj, 5);
     EXPECT_EQ(dx, 10.0f);
+    std::vector<double> h;
+    std::istringstream in(r.output);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("Average wave height = ", 0) == 0) h.push_back(std::stod(l.substr(22)));
+    ASSERT_EQ(h.size(), 18u);
+    zeb::test::expect_wave_file_rows(dir + "/plane_beach_wave.out", 20, 5, h, inline_copy ? 0.0005 : 0.005);
+    // The radiation-stress file: a date line and a record of 2 x 20 values per row.
+    const auto rads = zeb::test::read_lines(dir + "/plane_beach_rads.out");
+    ASSERT_EQ(rads.size(), 7u);
+    for (int row = 0; row < 5; ++row) {
+      std::istringstream v(rads[static_cast<std::size_t>(2 + row)]);
+      int n = 0;
+      for (double x; v >> x;) ++n;
+      EXPECT_EQ(n, 40) << "row " << 5 - row;
+    }
   }
+}
+
+// The same beach in full-plane mode (propagation option 0, iview 1): nothing
+// comes from the opposite half plane, so the second pass is calm and the
+// merged field is the first pass's, written in the input orientation; the
+// set-up passes from one pass to the other through "setup.dat".
+TEST(ExampleCases, WavesPlaneBeachFullPlaneWithNothingOpposite) {
+  const std::string dir = example_copy("fullplane");
+  zeb::test::write_file(dir + "/plane_beach.std", "0 0 1 2 0 0 -3 0 0 0 1.0 0.0 0.5 0.3 2 0 0 0 1 1 0 0 1 1 0\n0\n");
+  const auto r = zeb::test::run_zeb2d(dir, {"plane_beach.sim", "inline"}, "", true);
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::vector<double> h;
+  std::istringstream in(r.output);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("Average wave height = ", 0) == 0) h.push_back(std::stod(l.substr(22)));
+  ASSERT_EQ(h.size(), 18u) << "one march, the first pass's";
+  zeb::test::expect_wave_file_rows(dir + "/plane_beach_wave.out", 20, 5, h, 0.0005);
+  zeb::test::expect_wave_file_rows(dir + "/total.wav", 20, 5, h, 0.0005);
+  EXPECT_TRUE(fs::exists(dir + "/setup.dat"));
+  EXPECT_EQ(zeb::test::read_lines(dir + "/setup.wav").size(), 32u) << "header, date, three blocks of 5 two-line rows";
 }
 
 // Something other than a regular file where an output file goes (a FIFO,

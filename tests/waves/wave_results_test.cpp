@@ -1,5 +1,5 @@
-// The result fields of the inline copy after a spectrum, worked by hand on a
-// grid of 4 x 3 cells: the height of a half-plane run with reflected waves,
+// The result fields of the inline copy after a spectrum (the merge steps of
+// the output sequence), worked by hand on a grid of 4 x 3 cells: the height of a half-plane run with reflected waves,
 // the two passes of a full plane (energies adding, the first pass turned by
 // half a turn), the breaking of both passes kept, and the leading columns of
 // a grid uniform alongshore taking the middle row.
@@ -11,7 +11,7 @@
 #include "core/model.h"
 #include "waves/wave_global_def.h"
 #include "waves/wave_march.h"
-#include "waves/wave_results.h"
+#include "waves/wave_output.h"
 
 namespace {
 
@@ -36,6 +36,13 @@ struct Results {
   }
 };
 
+// The steps of the inline output sequence that finish the fields.
+void finish_fields(zeb::GLOBAL_INLINE& w) {
+  zeb::wave_merge_results(w);
+  zeb::wave_merge_breaking(w);
+  zeb::wave_uniform_columns(w);
+}
+
 }  // namespace
 
 TEST(WaveResults, HalfPlaneHeightAddsTheReflectedWaves) {
@@ -44,7 +51,7 @@ TEST(WaveResults, HalfPlaneHeightAddsTheReflectedWaves) {
   r.w.hwp(2, 2) = 0.6f, r.mr->hback(2, 2) = 0.15f;
   r.w.hwp(3, 1) = 0.4f;
   r.w.dirw(2, 2) = 10.0f;
-  zeb::OUTFILE_INLINE(*r.m);
+  finish_fields(r.w);
   EXPECT_FLOAT_EQ(r.w.hsw(2, 2), 0.75f);
   EXPECT_FLOAT_EQ(r.w.hsw(3, 1), 0.4f);
   EXPECT_FLOAT_EQ(r.w.dirw(2, 2), 10.0f) << "no reflection option: the direction stays";
@@ -54,14 +61,13 @@ TEST(WaveResults, FullPlaneSecondPassAddsTheTurnedFirstPass) {
   Results r;
   auto& w = r.w;
   w.iview = 1;
-  // First pass: cell (1, 1) breaks, dissipation -2; the march saved its
-  // height 4 m, direction pi/2 (radians) and period 10 s at (1, 1).
+  // First pass: cell (1, 1) breaks, dissipation -2, with a height of 4 m,
+  // direction 90 degrees and period 10 s.
   w.ipass = 1;
-  w.hwp(1, 1) = 4.0f;
+  w.hwp(1, 1) = 4.0f, w.dirw(1, 1) = 90.0f, w.tpw(1, 1) = 10.0f;
   w.ibrw(1, 1) = 1;
   w.dissw(1, 1) = -2.0f;
-  r.mr->hback(1, 1) = 4.0f, r.mr->dback(1, 1) = static_cast<float>(M_PI / 2.0), r.mr->tback(1, 1) = 10.0f;
-  zeb::OUTFILE_INLINE(*r.m);
+  finish_fields(r.w);
   EXPECT_FLOAT_EQ(w.hsw(1, 1), 4.0f) << "the first pass's own height";
 
   // Second pass: its own clearing, then 3 m at 0 degrees and 8 s at the
@@ -70,8 +76,10 @@ TEST(WaveResults, FullPlaneSecondPassAddsTheTurnedFirstPass) {
   w.ibrw.fill(0);
   w.dissw.fill(0.0f);
   w.hwp.fill(0.0f);
+  w.tpw.fill(0.0f);
+  w.dirw.fill(0.0f);
   w.hwp(4, 3) = 3.0f, w.dirw(4, 3) = 0.0f, w.tpw(4, 3) = 8.0f, w.dissw(4, 3) = -0.5f;
-  zeb::OUTFILE_INLINE(*r.m);
+  finish_fields(r.w);
   // Energies 9 and 16 add; the first pass's direction turned by pi is
   // -pi/2: atan2(-16, 9); the period weighted by energy, (72 + 160) / 25.
   EXPECT_NEAR(w.hsw(4, 3), 5.0f, 1e-6);
@@ -98,7 +106,7 @@ TEST(WaveResults, UniformLeadingColumnsTakeTheMiddleRow) {
       w.sxw(i, j) = static_cast<float>(10 * i + j);
       w.dissw(i, j) = -static_cast<float>(j);
     }
-  zeb::OUTFILE_INLINE(*r.m);
+  finish_fields(r.w);
   for (int j = 1; j <= kNj; ++j) {
     SCOPED_TRACE(j);
     EXPECT_FLOAT_EQ(w.hsw(1, j), 1.1f) << "row 1 of column 1: njc / 2 = 1 is the middle row";
