@@ -53,9 +53,18 @@ namespace {
 
 // Level-gradient term T of the face between cell i and its neighbour w across
 // the face (see the header): 2 H_f times the level difference for r = 1.
-inline float level_term(float hi, float hw, float zbi, float zbw, float ri, float rw, float headi, float headw) {
-  const float rf = 0.5f * (ri + rw);
-  return ri * hi * hi - rw * hw * hw - rf * (hi + hw) * (zbw - zbi) + (hi + hw) * (headi - headw);
+// The depths are formed from the levels and beds in double precision, where
+// the difference of two floats is exact: for still water the squared depths
+// and the bed term then cancel, where in single precision the round-off of
+// the depths left a force over every bed step that still water does not
+// balance.
+inline float level_term(float etai, float etaw, float zbi, float zbw, float ri, float rw, float headi, float headw) {
+  const double Hi = double{etai} - double{zbi}, Hw = double{etaw} - double{zbw};
+  const double Ri = ri, Rw = rw, rf = 0.5 * (Ri + Rw);
+  return static_cast<float>(Ri * Hi * Hi - Rw * Hw * Hw - rf * (Hi + Hw) * (double{zbw} - double{zbi}) +
+                            (Hi + Hw) * (double{headi} - double{headw}));
+} - double{zbi}) +
+                            (Hi + Hw) * (double{headi} - double{headw}));
 }
 
 // a when `take`, else b: a select by bit masks, which the face loop keeps
@@ -164,12 +173,12 @@ void face_range(int a, int b, Nb nb, FaceConsts k, const float* __restrict eta, 
     const float hi = eta[i] - zb[i];
     const float headi = k.headfac * pat[i];
     const float hw = eta[w] - zb[w];
-    const float tx = level_term(hi, hw, zb[i], zb[w], rho[i], rho[w], headi, k.headfac * pat[w]);
+    const float tx = level_term(eta[i], eta[w], zb[i], zb[w], rho[i], rho[w], headi, k.headfac * pat[w]);
     const float rx = -k.ghalf * tx / ((dx[i] + dx[w]) * 0.5f) + wsx[i] - axi + 0.5f * (twx[i] + twx[w]) + k.fc * qy[i];
     const float fx = 0.5f * (cfr[i] + cfr[w]) * (0.5f * (ubed[i] + ubed[w]));
     const float qnx = face_flux(qx[i], k.dt, rx, fx, 0.5f * (hi + hw));
     const float hs = eta[s] - zb[s];
-    const float ty = level_term(hi, hs, zb[i], zb[s], rho[i], rho[s], headi, k.headfac * pat[s]);
+    const float ty = level_term(eta[i], eta[s], zb[i], zb[s], rho[i], rho[s], headi, k.headfac * pat[s]);
     const float ry = -k.ghalf * ty / ((dy[i] + dy[s]) * 0.5f) + wsy[i] - ayi + 0.5f * (twy[i] + twy[s]) - k.fc * qx[i];
     const float fy = 0.5f * (cfr[i] + cfr[s]) * (0.5f * (ubed[i] + ubed[s]));
     const float qny = face_flux(qy[i], k.dt, ry, fy, 0.5f * (hi + hs));
@@ -329,8 +338,7 @@ void UPDATE_MOMENTUM(Model& m) {
   // Rubble-mound faces: the porous law replaces the face update.
   if (str.struct_exp && str.rm_on) {
     auto mound = [&](int i, int w, float dist, float a, float b, float q, float cor) {
-      const float hi = eta[i] - zb[i], hw = eta[w] - zb[w];
-      const float t = level_term(hi, hw, zb[i], zb[w], rho[i], rho[w], headfac * pat[i], headfac * pat[w]);
+      const float t = level_term(eta[i], eta[w], zb[i], zb[w], rho[i], rho[w], headfac * pat[i], headfac * pat[w]);
       return (q + dt * (-ghalf * t / dist + cor)) / (1.0f + dt * grav * a + dt * grav * b * (uv[i] + uv[w]) * 0.5f);
     };
     for (int k = 1; k <= str.nrmx_exp; ++k) {

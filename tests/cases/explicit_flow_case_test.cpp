@@ -47,10 +47,9 @@ TEST(ExplicitFlowCase, LakeAtRestOnBedInEighths) {
 }
 
 // The same basin with its bed in thirds of a metre: |q| stays below 1e-6
-// m^2/s.  Not met yet: the level term of the momentum step, formed from the
-// squared depths in single precision, leaves a round-off force over each bed
-// step that still water does not balance, and |q| reaches 6.4e-6 m^2/s.
-TEST(ExplicitFlowCase, DISABLED_LakeAtRestOnIrregularBed) {
+// m^2/s (in single precision the level term's round-off over each bed step
+// gave 6.4e-6 m^2/s).
+TEST(ExplicitFlowCase, LakeAtRestOnIrregularBed) {
   const std::string cart = cart_text(10, 6, 100.0f, 100.0f, [](double x, double y) {
     const int i = static_cast<int>(x / 100.0) + 1, j = static_cast<int>(y / 100.0) + 1;
     if (i == 5 && (j == 3 || j == 4)) return -999.0;  // land
