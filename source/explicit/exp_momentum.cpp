@@ -63,8 +63,6 @@ inline float level_term(float etai, float etaw, float zbi, float zbw, float ri, 
   const double Ri = ri, Rw = rw, rf = 0.5 * (Ri + Rw);
   return static_cast<float>(Ri * Hi * Hi - Rw * Hw * Hw - rf * (Hi + Hw) * (double{zbw} - double{zbi}) +
                             (Hi + Hw) * (double{headi} - double{headw}));
-} - double{zbi}) +
-                            (Hi + Hw) * (double{headi} - double{headw}));
 }
 
 // a when `take`, else b: a select by bit masks, which the face loop keeps
