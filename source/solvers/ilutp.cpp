@@ -376,6 +376,7 @@ void ILUTP(Model& m, int n, int& ierr) {
   solv.ludrop = solv.iludrop;
   solv.lupiv = solv.ilupivot;
   solv.lurows = n;
+  ++solv.lufactors;
 }
 
 void ilutp_refresh(Model& m, int n) {
@@ -385,43 +386,6 @@ void ilutp_refresh(Model& m, int n) {
     return;
   int ierr = 0;
   ILUTP(m, n, ierr);
-}
-
-void LUSOL(Model& m, int n, const float* y, float* x) {
-  auto& solv = m.solv;
-  const float* alu = solv.luval.data() - 1;
-  const int* jlu = solv.luidx.data() - 1;
-  const int* ju = solv.luupp.data() - 1;
-  const float* yv = y - 1;
-  float* xv = x - 1;
-  // Both sweeps go row after row (each row needs the rows solved before
-  // it), the terms of a row subtracted one at a time in entry order; on a
-  // team of threads the rows run by the pipelined schedule.
-  const int threads = pipeline::team(n);
-  run_rows<true>(solv, n, threads, [&](int i, auto& wait) {
-    const int qe = ju[i];
-    for (int q = jlu[i]; q < qe; ++q) wait(jlu[q]);
-    float s = yv[i];
-    for (int q = jlu[i]; q < qe; ++q) s -= alu[q] * xv[jlu[q]];
-    xv[i] = s;
-  });
-  run_rows<false>(solv, n, threads, [&](int i, auto& wait) {
-    const int qe = jlu[i + 1];
-    for (int q = ju[i]; q < qe; ++q) wait(jlu[q]);
-    float s = xv[i];
-    for (int q = ju[i]; q < qe; ++q) s -= alu[q] * xv[jlu[q]];
-    xv[i] = alu[i] * s;
-  });
-  // The sweeps solve in pivoted positions: position j is matrix column
-  // luperm(j), the cell whose value it is.
-  if (solv.lupivoted) {
-    float* tmp = solv.iluw.data();
-    const int* iperm = solv.luperm.data() - 1;
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-    for (int j = 1; j <= n; ++j) tmp[j - 1] = xv[j];
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-    for (int j = 1; j <= n; ++j) xv[iperm[j]] = tmp[j - 1];
-  }
 }
 
 void ILU0(Model& m, int n) {
@@ -472,6 +436,7 @@ void ILU0(Model& m, int n) {
   }
   solv.lupivoted = false;
   solv.lucurrent = false;
+  ++solv.lufactors;
 }
 
 }  // namespace zeb

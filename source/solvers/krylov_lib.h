@@ -42,7 +42,7 @@ void DIAGONAL_POINTER_CR(Model& m);
 void CEAAMBK(int n, const Array<float>& aa, const Array<int>& ja, const Array<int>& ia, const Array<float>& b,
              Array<float>& c);
 
-// ---- Incomplete LU factors (ilutp.cpp)
+// ---- Incomplete LU factors (ilutp.cpp, lusol.cpp)
 
 // Threshold incomplete LU with column pivoting of the stored matrix into
 // luval/luidx/luupp (fill limit ilufill, drop tolerance iludrop, pivoting
@@ -56,7 +56,8 @@ void ilutp_refresh(Model& m, int n);
 // permutation undone.  x may be y.  ILUTP and LUSOL run their rows by the
 // pipelined schedule of solvers/row_pipeline.h on a team of threads, with
 // the one-thread results bit for bit (ILUTP up to the first row that moves
-// a column, and on from there in row order).
+// a column, and on from there in row order).  On one thread LUSOL takes its
+// rows in turn from a few consecutive blocks, with the same bits.
 void LUSOL(Model& m, int n, const float* y, float* x);
 // Moves the ncut largest |a| (with ind alongside) to a[0..ncut-1], a[ncut-1]
 // the ncut-th largest; nothing when ncut < 1 or ncut > m.

@@ -61,6 +61,11 @@ inline void stamp_done(unsigned* stamp, unsigned epoch) {
   std::atomic_ref<unsigned>(*stamp).store(epoch, std::memory_order_release);
 }
 
+// The blocks of SOLV_DEF::lublock checked against n.
+inline void blocks(SOLV_DEF& solv, int n) {
+  if (solv.lublock.size() < 2 || solv.lublock.data()[solv.lublock.size() - 1] != n + 1) lu_blocks(solv, n);
+}
+
 // A fresh stamp value for one recursion over n rows (the stamps are reset
 // when the counter wraps round), and the blocks checked against n.
 inline unsigned begin(SOLV_DEF& solv, int n) {
@@ -68,7 +73,7 @@ inline unsigned begin(SOLV_DEF& solv, int n) {
     solv.lustamp.allocate(n);
     solv.luepoch = 0;
   }
-  if (solv.lublock.size() < 2 || solv.lublock.data()[solv.lublock.size() - 1] != n + 1) lu_blocks(solv, n);
+  blocks(solv, n);
   if (++solv.luepoch == 0) {
     for (auto& s : solv.lustamp) s = 0;
     solv.luepoch = 1;

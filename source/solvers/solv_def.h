@@ -81,6 +81,14 @@ struct SOLV_DEF {
   int lufill = 0, lurows = -1;
   float ludrop = 0.0f, lupiv = 0.0f;
 
+  // Factorisations made so far (ILUTP and ILU0 count theirs), and the one
+  // whose row orders LUSOL holds for its one-thread sweeps: rows taken in
+  // turn from a few consecutive blocks, each once the rows it reads are
+  // done (forward through the L entries, backward through the U entries;
+  // solvers/lusol.cpp).
+  unsigned long lufactors = 0, luorders = ~0UL;
+  Array<int> luorderfwd, luorderbwd;
+
   // Pipelined schedule of the factor recursions (solvers/row_pipeline.h):
   // the first row of each block of consecutive rows, then ncells+1 (fixed
   // by the pattern), and each row's done stamp with the stamp of the

@@ -152,6 +152,61 @@ TEST(LuPipeline, ExactFactorsOnATeamGiveTheSolutionBack) {
   EXPECT_LT(worst, 1e-3) << "measured max |z - x| " << worst << ", expected below 1e-3";
 }
 
+// The plain recursion through the factors as stored: forward in row order,
+// backward in reverse row order, each row's terms in entry order; then the
+// column permutation undone.
+std::vector<float> row_order_solve(const Model& m, const std::vector<float>& y) {
+  const auto& solv = m.solv;
+  const int n = static_cast<int>(y.size());
+  std::vector<float> x(y.size()), out(y.size());
+  for (int i = 1; i <= n; ++i) {
+    float s = y[static_cast<std::size_t>(i - 1)];
+    for (int q = solv.luidx(i); q < solv.luupp(i); ++q)
+      s -= solv.luval(q) * x[static_cast<std::size_t>(solv.luidx(q) - 1)];
+    x[static_cast<std::size_t>(i - 1)] = s;
+  }
+  for (int i = n; i >= 1; --i) {
+    float s = x[static_cast<std::size_t>(i - 1)];
+    for (int q = solv.luupp(i); q < solv.luidx(i + 1); ++q)
+      s -= solv.luval(q) * x[static_cast<std::size_t>(solv.luidx(q) - 1)];
+    x[static_cast<std::size_t>(i - 1)] = solv.luval(i) * s;
+  }
+  if (!solv.lupivoted) return x;
+  for (int j = 1; j <= n; ++j) out[static_cast<std::size_t>(solv.luperm(j) - 1)] = x[static_cast<std::size_t>(j - 1)];
+  return out;
+}
+
+// On one thread LUSOL takes the rows in an order of its own, formed once per
+// factorisation: its result must be that of the row-order recursion to the
+// bit, on a Cartesian grid and a mesh, and again after the matrix changes to
+// one whose factors have another pattern and a column exchange (orders kept
+// from the first factors would read rows before they are solved).
+TEST_P(LuPipeline, OneThreadSweepsMatchTheRowOrderRecursion) {
+  Threads one(1);
+  testsys::LinearSystem sys;
+  auto mp = make_case(GetParam(), sys);
+  Model& m = *mp;
+  const int n = m.geo.ncells;
+  std::vector<float> y(static_cast<std::size_t>(n)), x(y.size());
+  for (int i = 0; i < n; ++i) y[static_cast<std::size_t>(i)] = std::cos(0.61f * static_cast<float>(i)) - 0.2f;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      for (int i = 3; i <= n; i += 5) sys.ap(i) = 0.03f * sys.ap(i);
+      m.solv.ilufill = 5;
+      COEF2CSR(m, sys.acoef, sys.ap);
+    }
+    int ierr = 0;
+    ILUTP(m, n, ierr);
+    LUSOL(m, n, y.data(), x.data());
+    const auto ref = row_order_solve(m, y);
+    const long d = first_difference(x, ref);
+    EXPECT_EQ(d, -1) << "pass " << pass << " (pivoted " << m.solv.lupivoted << "): at " << d << " measured "
+                     << (d >= 0 ? x[static_cast<std::size_t>(d)] : 0.0f) << " expected "
+                     << (d >= 0 ? ref[static_cast<std::size_t>(d)] : 0.0f);
+    if (pass == 1) EXPECT_TRUE(m.solv.lupivoted) << "the second matrix exchanges columns";
+  }
+}
+
 // A refill with the values the stored matrix holds keeps the factors; a
 // changed value, a changed fill limit or ILU0 makes the next refresh
 // factorise again, to exactly what ILUTP gives.
