@@ -69,8 +69,8 @@ void ILU0(Model& m, int n);
 long ilu_capacity(int n, int ilufill);
 
 // ---- Vector kernels (vector_kernels.cpp), one parallel loop each.
-// The reductions sum in single precision; their last bits depend on the
-// thread count.  A scale s exactly 0 in AESMBPAK leaves a unchanged, in
+// The reductions sum in single precision over blocks fixed by n, added in
+// block order, so their bits do not depend on the thread count.  A scale s exactly 0 in AESMBPAK leaves a unchanged, in
 // AESMAK and AESMBK sets a to 0 (even where a or b hold NaN or infinity).
 float ADBK(int n, const float* a, const float* b);           // sum a(i)*b(i)
 float ADAK(int n, const float* a);                           // sum a(i)^2
