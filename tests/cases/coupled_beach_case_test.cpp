@@ -232,3 +232,65 @@ TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
   EXPECT_LT(df, 0.02) << "largest forcing difference over the peak forcing";
   EXPECT_GT(full.v[(half.last_wet + 190) / 2], 0.05) << "the full-plane run drives the current too";
 }
+
+// The wave model's own KOVA result file in a coupled run (option ikova 1):
+// one step per wave run at 0, 0.5, ..., 2 h, and heights that shoal as
+// linear theory says, each cell's height paired with the depth the same file
+// gives it (no assumption on the order of the cells).
+TEST(CoupledBeachCase, WaveResultFileHoldsEveryWaveRun) {
+  const std::string dir = zeb::test::fresh_dir("wave-setup_result_file");
+  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/wave-setup"))
+    fs::copy(f.path(), dir);
+  {  // the options line with ikova (the 22nd value) set to 1
+    std::FILE* in = std::fopen((dir + "/beach.std").c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    std::vector<std::string> v;
+    char word[64];
+    while (std::fscanf(in, "%63s", word) == 1) v.emplace_back(word);
+    std::fclose(in);
+    ASSERT_EQ(v.size(), 25u);
+    v[21] = "1";
+    std::FILE* out = std::fopen((dir + "/beach.std").c_str(), "w");
+    for (const auto& s : v) std::fprintf(out, "%s ", s.c_str());
+    std::fprintf(out, "\n");
+    std::fclose(out);
+  }
+  const auto r = zeb::test::run_zeb2d(dir, {"beach.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+  const auto H = zeb::test::read_kova_series(dir + "/beach_out.h5", "Dataset/Height");
+  const auto D = zeb::test::read_kova_step(dir + "/beach_out.h5", "Dataset/Depth");
+  ASSERT_EQ(H.times.size(), 5u);
+  for (std::size_t k = 0; k < H.times.size(); ++k)
+    EXPECT_NEAR(H.times[k], 0.5 * static_cast<double>(k), 1e-9) << "step " << k + 1;
+  const std::vector<float>& h = H.steps.back();
+  ASSERT_EQ(h.size(), D.size());
+  // Linear theory at the depths the file gives: H ~ cg^(-1/2), T 8 s.
+  auto cg = [](double d) {
+    const double w = 2.0 * M_PI / 8.0, g = 9.806;
+    double k = w / std::sqrt(g * d);
+    for (int it = 0; it < 50; ++it) k = w * w / (g * std::tanh(k * d));
+    return 0.5 * (w / k) * (1.0 + 2.0 * k * d / std::sinh(2.0 * k * d));
+  };
+  const double deep = *std::max_element(D.begin(), D.end());
+  double h0 = 0.0;
+  int n0 = 0;
+  for (std::size_t c = 0; c < h.size(); ++c)
+    if (D[c] > deep - 0.05) h0 += h[c], ++n0;
+  ASSERT_GT(n0, 0);
+  h0 /= n0;
+  for (const double target : {5.0, 2.0}) {
+    double measured = 0.0, expected = 0.0;
+    int n = 0;
+    for (std::size_t c = 0; c < h.size(); ++c)
+      if (std::abs(D[c] - target) < 0.06) {  // the two cells beside the target depth
+        measured += h[c] / h0;
+        expected += std::sqrt(cg(deep) / cg(D[c]));
+        ++n;
+      }
+    ASSERT_GT(n, 0) << "no cell near " << target << " m deep";
+    measured /= n, expected /= n;
+    std::printf("result file near %.0f m: H/H0 = %.4f (linear theory %.4f)\n", target, measured, expected);
+    EXPECT_NEAR(measured, expected, 0.02 * expected)
+        << "near " << target << " m deep: H/H0 measured " << measured << " expected " << expected;
+  }
+}
