@@ -22,8 +22,8 @@
 
 namespace zeb {
 
-// The explicit flow step: its routines leave the state alone until they are
-// built, so a closed basin at rest stays at rest.
+// The explicit step's transport, rainfall and culvert routines: they leave
+// the state alone until they are built.
 void UPDATE_SEDTRANS(Model&) {}
 void SED_EXP(Model&) {}
 void UPDATE_SALINITY(Model&) {}
