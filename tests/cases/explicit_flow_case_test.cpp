@@ -165,7 +165,20 @@ TEST(ExplicitFlowCase, RitterDamBreak) {
 // The shallow tail of Ritter's wave: h(2 m) = 0.2059 within 3 % and the wet
 // front at most 10 % behind 2 c0 t = 6.264 m.  Not met yet: the step leaves
 // h(2) = 0.214 (+4 %) and a noisy tail whose last wet cell lies at 5.08 m
-// (-19 %).
+// (-19 %).  The wet/dry, continuity and face-velocity rules are as intended;
+// the shortfall comes from the scheme itself:
+// - h(2) is first-order smearing: it stays at 0.213 with dt down to 0.0005 s
+//   and falls within 3 % on 0.025 m cells.
+// - The noise (depths alternating between a 0.002 m film and 0.1-0.2 m
+//   packets) fades as dt falls (smooth at 0.0005 s, front then at 4.48 m) and
+//   comes from the centre flux of the momentum advection, the mean of the two
+//   face fluxes times the upwind velocity: with the upwind face's own flux
+//   instead, the tail is smooth and the front passes 5.64 m (h(2) 0.213);
+//   used only next to dry or shallow cells it does not help.  The 2 dx level
+//   mode behind the front is not damped (the mean-depth face velocity does not
+//   see it).
+// - On 0.025 m cells the last wet cell is a lone packet ahead of the exact
+//   front, so the front check alone is no proof there.
 TEST(ExplicitFlowCase, DISABLED_RitterShallowTailAndFront) {
   Ritter r("ritter_front");
   ASSERT_FALSE(r.stopped);
