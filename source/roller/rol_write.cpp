@@ -16,6 +16,7 @@
 #include "roller/rol_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
+#include "waves/wave_out_parts.h"
 
 namespace zeb {
 
@@ -71,30 +72,11 @@ void ROL_WRITE(Model& m) {
   // 2. The time of the record [h].
   const float time = static_cast<float>(m.run.nsteer - 1) * m.run.dtsteer / 3600.0f;
 
-  // 3. The file.
+  // 3. The file and 4. its group, those of the wave model's results.
   const std::string file(rtrim(m.waveglobal.kovafile));
-  hid_t fid = -1;
+  hid_t fid = -1, gid = -1;
   int err = 0;
-  KV_OPEN_FILE(file, false, fid, err);
-  if (err < 0) {
-    KV_CREATE_FILE(file, false, fid, err);
-    console_blank();
-    if (err < 0) DIAG_PRINT_ERROR(m, "ERROR CREATING KOVA FILE " + file, "  KOVA status " + std::to_string(err));
-    console_line(" BINARY FILE CREATED: " + file);
-  }
-
-  // 4. The group.
-  hid_t gid = -1;
-  KV_OPEN_GROUP(fid, kGroup, gid, err);
-  if (err < 0) {
-    KV_CREATE_GENERIC_GROUP(fid, kGroup, gid, err);
-    if (err < 0) {
-      int e = 0;
-      KV_CLOSE_FILE(fid, e);
-      DIAG_PRINT_ERROR(m, std::string("COULD NOT CREATE DATASET - ") + kGroup, "  File: " + file,
-                       "  KOVA status " + std::to_string(err));
-    }
-  }
+  wave_result_file_open(m, file, fid, gid);
 
   // 5. The datasets, one time step each.
   struct Out {

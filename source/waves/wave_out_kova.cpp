@@ -37,6 +37,22 @@ void close_and_stop(Model& m, hid_t gid, hid_t fid, const std::string& what, con
 
 }  // namespace
 
+void wave_result_file_open(Model& m, const std::string& file, hid_t& fid, hid_t& gid) {
+  int err = 0;
+  KV_OPEN_FILE(file, false, fid, err);
+  if (err < 0) {
+    KV_CREATE_FILE(file, false, fid, err);
+    console_blank();
+    if (err < 0) DIAG_PRINT_ERROR(m, "ERROR CREATING KOVA FILE " + file, "  KOVA status " + std::to_string(err));
+    console_line(" BINARY FILE CREATED: " + file);
+  }
+  KV_OPEN_GROUP(fid, kGroup, gid, err);
+  if (err < 0) {
+    KV_CREATE_GENERIC_GROUP(fid, kGroup, gid, err);
+    if (err < 0) close_and_stop(m, -1, fid, std::string("COULD NOT CREATE DATASET - ") + kGroup, file, err);
+  }
+}
+
 void KOVAOUT_INLINE(Model& m, const WaveOutFields& f) {
   auto& w = m.waveglobal;
   const auto& run = m.run;
@@ -99,20 +115,8 @@ void KOVAOUT_INLINE(Model& m, const WaveOutFields& f) {
   if (w.outkeep.kova_steps == 0 && EXISTFILE(file) && std::remove(file.c_str()) != 0)
     DIAG_PRINT_ERROR(m, "ERROR: Could not access: " + file,
                      "  The result file of an earlier run is there and cannot be deleted.");
-  hid_t fid = -1;
-  KV_OPEN_FILE(file, false, fid, err);
-  if (err < 0) {
-    KV_CREATE_FILE(file, false, fid, err);
-    console_blank();
-    if (err < 0) DIAG_PRINT_ERROR(m, "ERROR CREATING KOVA FILE " + file, "  KOVA status " + std::to_string(err));
-    console_line(" BINARY FILE CREATED: " + file);
-  }
-  hid_t gid = -1;
-  KV_OPEN_GROUP(fid, kGroup, gid, err);
-  if (err < 0) {
-    KV_CREATE_GENERIC_GROUP(fid, kGroup, gid, err);
-    if (err < 0) close_and_stop(m, -1, fid, std::string("COULD NOT CREATE DATASET - ") + kGroup, file, err);
-  }
+  hid_t fid = -1, gid = -1;
+  wave_result_file_open(m, file, fid, gid);
 
   // 5. The datasets, in this order.
   std::vector<KovaOut> outs = {{"Wave", &wave, true, 0}};

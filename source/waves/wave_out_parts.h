@@ -10,6 +10,8 @@
 // names and leaves null members alone.
 #pragma once
 
+#include <hdf5.h>
+
 #include <string>
 #include <vector>
 
@@ -79,5 +81,11 @@ float wave_ship_height(const WaveShip& s, float V, float d, float g);
 // them on.  The first call of a run deletes a result file left by an earlier
 // run (one that cannot be deleted stops the run).
 void KOVAOUT_INLINE(Model& m, const WaveOutFields& f);
+
+// Opens the wave model's KOVA result file `file` (creating it, with its
+// console line, when it is not there) and its group "Dataset" (creating it
+// too).  A file or group that cannot be made stops the run naming the file.
+// The roller's datasets go to the same file and group.
+void wave_result_file_open(Model& m, const std::string& file, hid_t& fid, hid_t& gid);
 
 }  // namespace zeb

@@ -62,8 +62,12 @@ TEST_F(WaveShips, WakeGeometryOnAFlatBottom) {
     for (int l = 1; l <= 20; ++l) {
       EXPECT_NEAR(h1(i, 21 + l), h1(i, 21 - l), 1e-5f * h1(i, 21 - l) + 1e-7f) << i << " " << l;
       // (cells on the wedge's edge, sin 4 phi = 0 up to rounding, carry no wave)
-      if (h1(i, 21 + l) > 1e-7f) EXPECT_NEAR(d1(i, 21 + l), -d1(i, 21 - l), 1e-5f) << i << " " << l;
-      if (i > 45) EXPECT_EQ(h1(i, 21 + l), 0.0f) << "more than 50 m ahead of the ship " << i << " " << l;
+      if (h1(i, 21 + l) > 1e-7f) {
+        EXPECT_NEAR(d1(i, 21 + l), -d1(i, 21 - l), 1e-5f) << i << " " << l;
+      }
+      if (i > 45) {
+        EXPECT_EQ(h1(i, 21 + l), 0.0f) << "more than 50 m ahead of the ship " << i << " " << l;
+      }
       if (h1(i, 21 + l) > 0.0f) wake = true;
     }
   }

@@ -78,7 +78,9 @@ TEST_F(WaveOutSpectra, NestSpectrumHeightIsTheCellHeight) {
     const auto v = numbers(l[f + 1]);
     ASSERT_EQ(v.size(), 5u) << l[f + 1];
     for (float x : v) m0 += x * df[f];
-    if (f == 4) for (float x : v) EXPECT_EQ(x, 0.0f) << "the last input frequency is tapered to zero";
+    if (f == 4) {
+      for (float x : v) EXPECT_EQ(x, 0.0f) << "the last input frequency is tapered to zero";
+    }
   }
   EXPECT_GT(numbers(l[1])[0], 0.0f) << "the empty lowest frequency is filled from above";
   const double hm = 4.0 * std::sqrt(m0 * 3.14159265 / 6.0);
