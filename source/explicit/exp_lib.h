@@ -101,4 +101,29 @@ void DISWALLEXP(Model& m);
 void INITIALIZE_TRANSPORT(Model& m);
 void INITIALIZE_STRUCTURES_QZT(Model& m);
 
+// Telescoping grids: the driver, its set-up and tables.
+void ZEB_FLOW_EXP_T(Model& m);
+void INITIALIZE_FLOW_ARRAYS_TEL(Model& m);
+void EXP_GRADIENT_INDEXES_TEL(Model& m);
+void INITIALIZE_ACTIVITYARRAY_TEL(Model& m);
+void INITIALIZE_BC_TEL(Model& m);
+void INITIALIZE_WABC_TEL(Model& m);
+void INITIALIZE_EXTRAPOLATIONS_QZT_TEL(Model& m);
+
+// The routines of one telescoping step and its transport set-up.
+void UPDATE_Q_BC_TEL(Model& m);
+void UPDATE_UV_FROM_QXQY_TEL(Model& m);
+void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model& m);
+void UPDATE_WETDRY_TEL_PRE(Model& m);
+void UPDATE_ADVECTION_TEL(Model& m);
+void UPDATE_ADVECTION_TEL_REG(Model& m);
+void UPDATE_MOMENTUM_TEL(Model& m);
+void UPDATE_MOMENTUM_TEL_REG(Model& m);
+void UPDATE_WETDRY_TEL(Model& m);
+void UPDATE_WSE_TEL(Model& m);
+void UPDATE_VARIABLES_TEL(Model& m);
+void SED_EXP_TEL(Model& m);
+void UPDATE_SALINITY_TEL(Model& m);
+void INITIALIZE_TRANSPORT_TEL(Model& m);
+
 }  // namespace zeb
