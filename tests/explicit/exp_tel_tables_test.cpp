@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fortran_format.h"
 #include "explicit/exp_fixture.h"
 #include "explicit/exp_lib.h"
 #include "geospatial/geo_tel.h"
@@ -218,6 +219,154 @@ TEST(TelescopingTables, InvariantsOnEveryFixture) {
     EXPECT_EQ(screen.find("with grid indexing"), std::string::npos) << fx.name << ": screen shows\n" << screen;
     for (const auto& b : invariant_breaches(m)) ADD_FAILURE() << fx.name << ": " << b;
   }
+}
+
+
+// ---- The 2:1 patch by hand ---------------------------------------------------------
+
+std::vector<int> stencil(const Model& m, bool x, int f) {
+  const auto& st = x ? m.exp.tel.tel_xface_stencil : m.exp.tel.tel_yface_stencil;
+  std::vector<int> v;
+  for (int k = 1; k <= 8; ++k) v.push_back(st(k, f));
+  return v;
+}
+std::vector<float> weights(const Model& m, bool x, int f) {
+  const auto& w = x ? m.exp.tel.tel_xface_wgt : m.exp.tel.tel_yface_wgt;
+  return {w(1, f), w(2, f), w(3, f), w(4, f)};
+}
+std::vector<int> extra_cells(const Model& m, bool x, int f) {
+  const auto& c = x ? m.exp.tel.tel_xface_cells : m.exp.tel.tel_yface_cells;
+  return {c(3, f), c(4, f)};
+}
+
+TEST(TelescopingTables, PatchCountsAndClasses) {
+  Model m;
+  test::explicit_tel_grid(m, patch_cells());
+  set_up_tel(m);
+  const auto& t = m.exp.tel;
+  ASSERT_EQ(m.geo.ncells, 12);
+  // Per row of 20 m: 4 x faces in the two coarse rows, 1 + 2 + 2 + 2 + 1 in the patch row.
+  EXPECT_EQ(t.nfacex_tel, 16);
+  EXPECT_EQ(t.nfacey_tel, 16);
+  EXPECT_EQ(test::values(t.simple_tel), (std::vector<int>{C1, C3, C6, C8, F1, F2, F3, F4}));
+  EXPECT_EQ(test::values(t.joint_tel), (std::vector<int>{C2, C4, C5, C7}));
+  // The six x faces that touch the patch's coarse sides are interfaces, so
+  // are the fine faces under the one coarse cell north (south) of both
+  // their cells, and the boundary faces west of C4 and south of C2 (their
+  // cell has two faces on the far side).
+  std::vector<int> want{xf(m, F1, C4), xf(m, F3, C4), xf(m, C5, F2), xf(m, C5, F4), xf(m, F2, F1),
+                        xf(m, F4, F3), t.tel_cellface(7, C4)};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(test::values(t.xint_tel), want);
+  // Side selectors: the coarse west cell C4's first east face is the one to
+  // F3, the coarse south cell C2's first north face the one to F1.
+  for (int k = 1; k <= t.nxint_tel; ++k) {
+    const int f = t.xint_tel(k);
+    const int expect = f == xf(m, F1, C4) ? 2 : 1;
+    EXPECT_EQ(t.xint_side_tel(k), expect) << "x interface face " << f;
+  }
+  for (int k = 1; k <= t.nyint_tel; ++k) {
+    const int f = t.yint_tel(k);
+    const int expect = f == yf(m, F2, C2) ? 2 : 1;
+    EXPECT_EQ(t.yint_side_tel(k), expect) << "y interface face " << f;
+  }
+  // A side of two faces: both faces 10 m long; boundary faces as long as their side.
+  EXPECT_EQ(t.dsx_tel(xf(m, F3, C4)), 10.0f);
+  EXPECT_EQ(t.dsx_tel(t.tel_cellface(7, C4)), 20.0f);
+}
+
+// Stencils and weights of x faces in the three size classes, worked by hand
+// from the layout (C4 | F1 F2 | C5 in the patch row, F3 F4 above F1 F2).
+TEST(TelescopingTables, PatchStencilsAndWeights) {
+  Model m;
+  test::explicit_tel_grid(m, patch_cells());
+  set_up_tel(m);
+  const auto& t = m.exp.tel;
+  struct Case {
+    const char* what;
+    int f;
+    std::vector<int> stencil;
+    std::vector<int> cells34;
+    std::vector<float> w;
+    int wside;
+  };
+  const Case cases[] = {
+      {"similar, coarse cells C2|C1 (south edge)", xf(m, C2, C1),
+       {yf(m, F1, C2), yf(m, C4, C1), xf(m, F1, C4), xf(m, C2, C1), xf(m, F1, C4), xf(m, C2, C1), yf(m, F1, C2),
+        yf(m, C4, C1)},
+       {C1, C2}, {1, 1, 0, 0}, 0},
+      {"similar, fine cells F4|F3 under one coarse cell C7", xf(m, F4, F3),
+       {yf(m, C7, F4), yf(m, C7, F3), xf(m, C8, C7), xf(m, F2, F1), xf(m, C7, C6), xf(m, F2, F1), yf(m, C7, F4),
+        yf(m, C7, F3)},
+       {F3, F4}, {1, 1, 0, 0}, 0},
+      {"east coarse, northern fine cell: C5|F4", xf(m, C5, F4),
+       {yf(m, C8, C5), yf(m, C7, F4), xf(m, C8, C7), xf(m, C5, F2), xf(m, C8, C7), xf(m, C5, F2), yf(m, C8, C5),
+        yf(m, C7, F4)},
+       {C8, C8}, {0.75f, 1, 0.25f, 0}, 0},
+      {"east coarse, southern fine cell: C5|F2", xf(m, C5, F2),
+       {yf(m, C8, C5), yf(m, F4, F2), xf(m, C5, F4), xf(m, C3, C2), xf(m, C5, F4), xf(m, C3, C2), yf(m, C5, C3),
+        yf(m, F4, F2)},
+       {C3, C3}, {0.75f, 1, 0.25f, 0}, 0},
+      {"west coarse, northern fine cell: F3|C4", xf(m, F3, C4),
+       {yf(m, C7, F3), yf(m, C6, C4), xf(m, C7, C6), xf(m, F1, C4), xf(m, C7, C6), xf(m, F1, C4), yf(m, C7, F3),
+        yf(m, C6, C4)},
+       {C6, C6}, {1, 0.75f, 0.25f, 0}, 1},
+      {"west coarse, southern fine cell: F1|C4", xf(m, F1, C4),
+       {yf(m, F3, F1), yf(m, C6, C4), xf(m, F3, C4), xf(m, C2, C1), xf(m, F3, C4), xf(m, C2, C1), yf(m, F3, F1),
+        yf(m, C4, C1)},
+       {C1, C1}, {1, 0.75f, 0.25f, 0}, 1},
+  };
+  for (const auto& c : cases) {
+    ASSERT_GT(c.f, 0) << c.what;
+    EXPECT_EQ(stencil(m, true, c.f), c.stencil) << c.what;
+    EXPECT_EQ(extra_cells(m, true, c.f), c.cells34) << c.what;
+    EXPECT_EQ(weights(m, true, c.f), c.w) << c.what;
+    if (c.w[0] != c.w[1]) EXPECT_EQ(t.tel_xface_wside(c.f), c.wside) << c.what;
+  }
+  // A y face: C7 coarse over F4, its eastern fine cell.
+  const int fy = yf(m, C7, F4);
+  EXPECT_EQ(stencil(m, false, fy), (std::vector<int>{xf(m, C5, F4), xf(m, C8, C7), yf(m, C8, C5), yf(m, C7, F3),
+                                                     yf(m, C8, C5), yf(m, C7, F3), xf(m, C5, F4), xf(m, C8, C7)}));
+  EXPECT_EQ(weights(m, false, fy), (std::vector<float>{0.75f, 1, 0.25f, 0}));
+  EXPECT_EQ(extra_cells(m, false, fy), (std::vector<int>{C8, C8}));
+}
+
+// The weight sets with two neighbours on the fine cell's side of the coarse cell.
+TEST(TelescopingTables, DoublePatchWeights) {
+  Model m;
+  test::explicit_tel_grid(m, double_patch_cells());
+  set_up_tel(m);
+  const auto& t = m.exp.tel;
+  const int east = xf(m, D_C5, D_F4), west = xf(m, D_F1, D_C4);
+  EXPECT_EQ(weights(m, true, east), (std::vector<float>{0.75f, 1, 0.125f, 0.125f}));
+  EXPECT_EQ(extra_cells(m, true, east), (std::vector<int>{D_G1, D_G2}));
+  EXPECT_EQ(t.tel_xface_wside(east), 0);
+  EXPECT_EQ(weights(m, true, west), (std::vector<float>{1, 0.75f, 0.125f, 0.125f}));
+  EXPECT_EQ(extra_cells(m, true, west), (std::vector<int>{D_K4, D_K3}));
+  EXPECT_EQ(t.tel_xface_wside(west), 1);
+}
+
+// A face whose coarse cell does not list its finer neighbour is reported in
+// the system's own words and gets the weights of a face between similar cells.
+TEST(TelescopingTables, ReportedFaceGetsSimilarDefaults) {
+  Model m;
+  test::explicit_tel_grid(m, patch_cells());
+  set_up_tel(m);
+  auto& t = m.exp.tel;
+  const int fx = xf(m, F3, C4);
+  const int gy = yf(m, C7, F3);
+  t.tel_nbr(3, C4) = 0;  // C4 forgets F3 on its east side
+  t.tel_nbr(6, C7) = 0;  // C7 forgets F3 on its south side
+  t.tel_nbr(5, C7) = 0;
+  testing::internal::CaptureStdout();
+  EXP_GRADIENT_INDEXES_TEL(m);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("problem with grid indexing, xface i = ," + list_directed(fx)), std::string::npos) << out;
+  EXPECT_NE(out.find("probelm with grid indexing, yface i = ," + list_directed(gy)), std::string::npos) << out;
+  EXPECT_EQ(weights(m, true, fx), (std::vector<float>{1, 1, 0, 0}));
+  EXPECT_EQ(extra_cells(m, true, fx), (std::vector<int>{C4, F3}));
+  EXPECT_EQ(weights(m, false, gy), (std::vector<float>{1, 1, 0, 0}));
+  EXPECT_EQ(extra_cells(m, false, gy), (std::vector<int>{F3, C7}));
 }
 
 }  // namespace
