@@ -166,9 +166,10 @@ void allocate_faces(TelFaceSet f, int n) {
 }
 
 // Steps 3 and 4: the faces of one direction.  Slots of the direction: a the
-// far side that the cell makes the faces of (west 7-8, south 5-6), b the near
-// side (east 3-4, north 1-2).  Interior faces are made by the cell on the b
-// side of the face; the first slot of the b side makes a boundary face.
+// side whose faces a cell makes (west 7-8, south 5-6), b the opposite side
+// (east 3-4, north 1-2).  So an interior face is made by its east (north)
+// cell; a ghost in the first slot of side b makes a boundary face there, a
+// ghost in its second slot none.
 void build_faces(Model& m, TelFaceSet f, int a, int b, int& nface) {
   auto& t = m.exp.tel;
   const auto& geo = m.geo;
