@@ -92,16 +92,14 @@ void UPDATE_SALINITY_BC(Model& m) {
   float* S = sal.sal.data() - 1;
   const double T = static_cast<double>(g.saltimer_exp);
 
-  // Driver values: the ghost cells behind a flux string's faces (the first
-  // nbnd_q drivers belong to the flux strings), the cells of every other string.
+  // Driver values on the driver cells: the cells of level strings, and the
+  // ghost cells behind a flux string's faces (the explicit boundary set-up
+  // moved a flux string's driver onto them).
   BNDSALEVAL(m);
-  for (int d = 0; d < sal.nsalstr; ++d) {
-    const auto& drv = sal.sal_str[static_cast<std::size_t>(d)];
+  for (const auto& drv : sal.sal_str) {
     for (int j = 1; j <= drv.ncellstr; ++j) {
       const int i = drv.icells(j);
-      if (i < 1) continue;
-      if (d < nq) S[geo.cell2cell(drv.kfaces(j), i)] = drv.val;
-      else S[i] = drv.val;
+      if (i > 0) S[i] = drv.val;
     }
   }
 
