@@ -91,7 +91,8 @@ void exp_read_cohesive_bc(Model& m) {
 
   // Per string and cell: the cell whose concentration enters through the
   // face (the neighbour across the south or west face of an active cell, the
-  // ghost cell itself on the north and east sides), as a real.
+  // ghost cell itself on the north and east sides), as a real.  On
+  // telescoping grids the string lists faces: the entry keeps the number.
   int maxcells = 0;
   for (const auto& s : bnd.bnd_q) maxcells = std::max(maxcells, s.ncells);
   tr.cohes_bc_maxcells = maxcells;
@@ -101,7 +102,8 @@ void exp_read_cohesive_bc(Model& m) {
     const bool yface = m.exp.bc.qstr_exp[static_cast<std::size_t>(j - 1)].yface;
     for (int k = 1; k <= s.ncells; ++k) {
       const int c = s.cells(k);
-      const int nbr = c <= geo.ncells ? geo.cell2cell(yface ? 3 : 4, c) : c;
+      const bool cell = geo.igridtype == 0 && c >= 1 && c <= geo.ncells;
+      const int nbr = cell ? geo.cell2cell(yface ? 3 : 4, c) : c;
       tr.cohes_bc_cells(j, k) = static_cast<float>(nbr);
     }
   }

@@ -74,9 +74,9 @@ void UPDATE_SALINITY(Model& m) {
 
   // 4. Ghost cells' diffusion coefficients (the active cells' are set with
   // their fluxes).
-  const float* vis = m.flow.vis.data() - 1;
+  const float* vis = m.flow.vis.allocated() ? m.flow.vis.data() - 1 : nullptr;
   const int* iwet = m.flow.iwet.data() - 1;
-  for (int i = nc + 1; i <= nd; ++i) rec[i].sal_diff = iwet[i] == 1 ? vis[i] : 0.0f;
+  for (int i = nc + 1; i <= nd; ++i) rec[i].sal_diff = vis && iwet[i] == 1 ? vis[i] : 0.0f;
 
   UPDATE_SALINITY_BC(m);
   UPDATE_SALT_CONC(m);
@@ -142,7 +142,7 @@ void UPDATE_SALT_CONC(Model& m) {
   const float* zb = geo.zb.data() - 1;
   const float* dx = geo.dx.data() - 1;
   const float* dy = geo.dy.data() - 1;
-  const float* vis = m.flow.vis.data() - 1;
+  const float* vis = m.flow.vis.allocated() ? m.flow.vis.data() - 1 : nullptr;
   const int* iwet = m.flow.iwet.data() - 1;
   const int* actx = g.activity_exp.data() - 1;
   const int* acty = g.activity_exp.data() + nd - 1;
@@ -151,7 +151,7 @@ void UPDATE_SALT_CONC(Model& m) {
   const float T = g.saltimer_exp;
   const double Td = static_cast<double>(T);
   const ExpVolume vol(m);
-  auto diff = [&](int j) { return iwet[j] == 1 ? vis[j] : 0.0f; };
+  auto diff = [&](int j) { return vis && iwet[j] == 1 ? vis[j] : 0.0f; };
 
 #pragma omp parallel if (nc > kParallelMinItems)
   {

@@ -30,8 +30,8 @@ void RAIN_EVAP(Model&) {}
 void UPDATE_CULVERTS(Model&) {}
 void INITIALIZE_STRUCTURES_QZT(Model&) {}
 
-// The telescoping step's routines and its transport set-up: they leave the
-// state alone until they are built.
+// The telescoping step's routines: they leave the state alone until they
+// are built.
 void UPDATE_Q_BC_TEL(Model&) {}
 void UPDATE_UV_FROM_QXQY_TEL(Model&) {}
 void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model&) {}
@@ -44,7 +44,5 @@ void UPDATE_WETDRY_TEL(Model&) {}
 void UPDATE_WSE_TEL(Model&) {}
 void UPDATE_VARIABLES_TEL(Model&) {}
 void SED_EXP_TEL(Model&) {}
-void UPDATE_SALINITY_TEL(Model&) {}
-void INITIALIZE_TRANSPORT_TEL(Model&) {}
 
 }  // namespace zeb
