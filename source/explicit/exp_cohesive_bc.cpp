@@ -12,6 +12,7 @@
 #include "core/list_reader.h"
 #include "core/model.h"
 #include "core/text_file.h"
+#include "geospatial/geo_io.h"
 #include "explicit/exp_transport.h"
 #include "utilities/diag_lib.h"
 
@@ -68,8 +69,12 @@ void exp_read_cohesive_bc(Model& m) {
 
   g.next_unit_exp += 1;
   tr.cohes_flow_unit = g.next_unit_exp;
+  // A relative name is taken beside the card file.
+  std::string path = file;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  path = geo_complete_path(m.run.flowpath, path);
   auto in = std::make_shared<std::ifstream>();
-  const std::string problem = open_input_file(file, *in);
+  const std::string problem = open_input_file(path, *in);
   if (!problem.empty()) DIAG_PRINT_ERROR(m, std::string(kWhat) + file, "  The file " + problem + ".");
   tr.cohes_flow_stream = in;
   tr.cohes_flow_line = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cases/explicit_cases.h"
+#include "explicit/exp_lib.h"
 #include "explicit/exp_transport.h"
 #include "support/run_program.h"
 
@@ -27,24 +28,32 @@ std::vector<std::pair<std::string, std::string>> river_files(const std::string& 
 }
 std::string basin() { return cart_text(6, 5, 10.0f, 10.0f, [](double, double) { return 2.0; }); }
 
-// Records by switch: salinity alone makes only the salinity record; sediment
-// adds its record and the coefficient array; the A-D formulation makes its
-// record without sediment transport; Watanabe makes no record.
+// Records by switch: salinity alone makes only the salinity record; the
+// legacy formulations their rate and bed-change arrays; the A-D formulation
+// (which the card reader refuses; set here) its record, concentration and
+// suspended fraction without sediment transport.
 TEST(ExplicitTransportSetup, RecordsFollowTheSwitches) {
   struct Case {
     const char* name;
     const char* cards;
+    int form;  // set after the set-up, then the set-up again (0: none)
     bool sal, sed, acoef, legacy, ct;
   };
   const Case cases[] = {
-      {"salinity", "CALC_SALINITY ON\n", true, false, false, false, false},
-      {"watanabe", "SED_TRAN_FORMULATION WATANABE\n", false, false, false, true, false},
-      {"a-d", "SED_TRAN_FORMULATION A-D\n", false, true, false, true, true},
+      {"salinity", "CALC_SALINITY ON\n", 0, true, false, false, false, false},
+      {"watanabe", "SED_TRAN_FORMULATION WATANABE\n", 0, false, false, false, true, false},
+      {"salinity-lund", "CALC_SALINITY ON\nSED_TRAN_FORMULATION LUND_DRUX\n", 0, true, false, false, true, false},
+      {"a-d", "", 3, false, true, false, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto mp = set_up(fresh_dir(std::string("transport_") + c.name), explicit_cards(1.0, 0.01) + c.cards, basin());
     Model& m = *mp;
+    if (c.form) {
+      m.exp.g.isedform = c.form;
+      m.exp.g.sed_legacy = true;
+      INITIALIZE_TRANSPORT(m);
+    }
     const auto nd = static_cast<std::size_t>(m.geo.ncellsD);
     EXPECT_EQ(m.exp.tr.salrec.size(), c.sal ? nd : 0u);
     EXPECT_EQ(m.exp.tr.sedrec.size(), c.sed ? nd : 0u);
