@@ -147,9 +147,11 @@ void UPDATE_SALT_CONC(Model& m) {
   const int* actx = g.activity_exp.data() - 1;
   const int* acty = g.activity_exp.data() + nd - 1;
   const int* actc = g.activity_exp.data() + 2 * nd - 1;
-  const auto& c2c = geo.cell2cell;
+  const int nf = geo.nmaxfaces;
+  const int* nb = geo.cell2cell.data() - nf - 1;  // face k of cell i at nb[nf i + k]
   const float T = g.saltimer_exp;
   const double Td = static_cast<double>(T);
+  const double invT = 1.0 / Td;
   const ExpVolume vol(m);
   auto diff = [&](int j) { return vis && iwet[j] == 1 ? vis[j] : 0.0f; };
 
@@ -157,13 +159,12 @@ void UPDATE_SALT_CONC(Model& m) {
   {
     const auto [lo, hi] = exp_my_block(1, nc);
     // Salt through each cell's west and south faces: upwind advection with
-    // the interval's mean flux, then diffusion across computed faces.  The
-    // sums are spent.
+    // the interval's mean flux, then diffusion across computed faces.
     for (int i = lo; i <= hi; ++i) {
-      SALREC_TYPE& r = rec[i];
-      const int w = c2c(4, i), s = c2c(3, i);
-      const double qx = r.sal_qx_sum / Td;
-      const double qy = r.sal_qy_sum / Td;
+      const SALREC_TYPE& r = rec[i];
+      const int w = nb[nf * i + 4], s = nb[nf * i + 3];
+      const double qx = r.sal_qx_sum * invT;
+      const double qy = r.sal_qy_sum * invT;
       float fx = static_cast<float>(static_cast<double>(qx > 0.0 ? S[w] : S[i]) * qx * static_cast<double>(dy[i]));
       float fy = static_cast<float>(static_cast<double>(qy > 0.0 ? S[s] : S[i]) * qy * static_cast<double>(dx[i]));
       const float ki = diff(i);
@@ -178,19 +179,19 @@ void UPDATE_SALT_CONC(Model& m) {
       }
       cfx[i] = fx;
       cfy[i] = fy;
-      r.sal_diff = ki;
-      r.sal_qx_sum = 0.0;
-      r.sal_qy_sum = 0.0;
     }
 #pragma omp barrier
     // The balance of each computed cell over the interval, on its volume at
-    // the new level.
+    // the new level; the sums are spent.
     for (int i = lo; i <= hi; ++i) {
+      SALREC_TYPE& r = rec[i];
+      r.sal_diff = diff(i);
+      r.sal_qx_sum = 0.0;
+      r.sal_qy_sum = 0.0;
       if (!actc[i]) continue;
-      const int e = c2c(2, i), n = c2c(1, i);
+      const int e = nb[nf * i + 2], n = nb[nf * i + 1];
       const double vn = static_cast<double>(vol(i, etan[i]));
       const double net = ((static_cast<double>(cfx[i]) - cfx[e]) + (static_cast<double>(cfy[i]) - cfy[n])) * Td;
-      SALREC_TYPE& r = rec[i];
       if (vn > 0.0) S[i] = static_cast<float>((static_cast<double>(S[i]) * r.sal_vol + net) / vn);
       r.sal_vol = vn;
     }

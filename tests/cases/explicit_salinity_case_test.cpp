@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cases/explicit_cases.h"
 #include "explicit/exp_transport.h"
@@ -98,6 +99,30 @@ TEST(ExplicitSalinityCase, ClosedBasinKeepsSaltAndUniformity) {
     EXPECT_LE(worst_rel, 1e-6) << "salt drift measured " << worst_rel << " expected <= 1e-6";
     EXPECT_LE(worst_dev, 1e-4) << "departure from 30 ppt measured " << worst_dev << " expected <= 1e-4";
   }
+}
+
+// The wind-stirred basin of 80 x 60 cells (above the size at which the cell
+// loops take a team of threads) with a salinity front: the salinity after
+// 10 min is the same to the bit at 1 and 4 threads.
+TEST(ExplicitSalinityCase, SameSalinityAtOneAndFourThreads) {
+  std::vector<float> result[2];
+  const int threads[2] = {1, 4};
+  for (int k = 0; k < 2; ++k) {
+    const std::string cards = explicit_cards(1.0, 10.0 / 60.0, threads[k]) + "MANNINGS_N_CONSTANT 0.02\n" +
+                              wind_cards() +
+                              "CALC_SALINITY ON\nSALINITY_IC_CONSTANT 30.0 ppt\nSALINITY_CALC_INTERVAL 60\n"
+                              "TURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 2.0\n";
+    auto mp = set_up(fresh_dir("sal_threads_" + std::to_string(threads[k])), cards,
+                     cart_text(80, 60, 20.0f, 20.0f, [](double x, double) { return 2.0 + x / 400.0; }), wind_files());
+    Model& m = *mp;
+    for (int i = 1; i <= m.geo.ncellsD; ++i) m.sal.sal(i) = m.geo.x(i) < 800.0 ? 10.0f : 30.0f;
+    ASSERT_FALSE(run(m));
+    result[k].assign(m.sal.sal.begin(), m.sal.sal.end());
+  }
+  ASSERT_EQ(result[0].size(), result[1].size());
+  int differ = 0;
+  for (std::size_t i = 0; i < result[0].size(); ++i) differ += result[0][i] != result[1][i];
+  EXPECT_EQ(differ, 0) << "cells whose salinity differs between 1 and 4 threads";
 }
 
 // A closed basin of fresh water fed for 40 min by a river string (Q
