@@ -22,23 +22,16 @@
 
 namespace zeb {
 
-// The explicit step's transport, rainfall and culvert routines: they leave
+// The explicit step's sediment, rainfall and culvert routines: they leave
 // the state alone until they are built.
 void UPDATE_SEDTRANS(Model&) {}
 void SED_EXP(Model&) {}
-void UPDATE_SALINITY(Model&) {}
 void RAIN_EVAP(Model&) {}
 void UPDATE_CULVERTS(Model&) {}
 void INITIALIZE_STRUCTURES_QZT(Model&) {}
-// The transport set-up: only the records the driver's sediment sums use.
-void INITIALIZE_TRANSPORT(Model& m) {
-  auto& tr = m.exp.tr;
-  tr.sedrec.assign(static_cast<std::size_t>(std::max(m.geo.ncellsD, 0)), SEDREC_TYPE{});
-  m.exp.g.sedtimer_exp = 0.0f;
-}
 
-// The telescoping step's routines and its transport set-up: they leave the
-// state alone until they are built.
+// The telescoping step's routines: they leave the state alone until they
+// are built.
 void UPDATE_Q_BC_TEL(Model&) {}
 void UPDATE_UV_FROM_QXQY_TEL(Model&) {}
 void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model&) {}
@@ -51,7 +44,5 @@ void UPDATE_WETDRY_TEL(Model&) {}
 void UPDATE_WSE_TEL(Model&) {}
 void UPDATE_VARIABLES_TEL(Model&) {}
 void SED_EXP_TEL(Model&) {}
-void UPDATE_SALINITY_TEL(Model&) {}
-void INITIALIZE_TRANSPORT_TEL(Model&) {}
 
 }  // namespace zeb
