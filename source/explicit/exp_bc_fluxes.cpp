@@ -69,6 +69,11 @@ void UPDATE_Q_BC(Model& m) {
   flux_strings(m, g.qx_exp, g.qxn_exp, g.qy_exp, g.qyn_exp);
 }
 
+void UPDATE_Q_BC_TEL(Model& m) {
+  auto& t = m.exp.tel;
+  flux_strings(m, t.qx_tel, t.qxn_tel, t.qy_tel, t.qyn_tel);
+}
+
 void UPDATE_UV_FROM_QXQY(Model& m) {
   auto& g = m.exp.g;
   const auto& c2c = m.geo.cell2cell;
@@ -94,6 +99,26 @@ void UPDATE_UV_FROM_QXQY(Model& m) {
   }
 }
 
+void UPDATE_UV_FROM_QXQY_TEL(Model& m) {
+  auto& t = m.exp.tel;
+  const int nfx = t.nfacex_tel, nfy = t.nfacey_tel;
+  const float* eta = m.flow.eta.data() - 1;
+  const float* zb = m.geo.zb.data() - 1;
+  const int* xc = t.tel_xface_cells.data();  // (4, 0:n): cells of face f at xc[4 f], xc[4 f + 1]
+  const int* yc = t.tel_yface_cells.data();
+  const float* qx = t.qx_tel.data();
+  const float* qy = t.qy_tel.data();
+  float* uf = t.uf_tel.data();
+  float* vf = t.vf_tel.data();
+#pragma omp parallel if (nfx + nfy > kParallelMinItems)
+  {
+#pragma omp for schedule(static)
+    for (int f = 1; f <= nfx; ++f) uf[f] = exp_face_velocity(qx[f], xc[4 * f], xc[4 * f + 1], eta, zb);
+#pragma omp for schedule(static)
+    for (int f = 1; f <= nfy; ++f) vf[f] = exp_face_velocity(qy[f], yc[4 * f], yc[4 * f + 1], eta, zb);
+  }
+}
+
 void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model& m) {
   auto& bc = m.exp.bc;
   auto& g = m.exp.g;
@@ -102,6 +127,19 @@ void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model& m) {
   extrapolate(bc.extrap_tab2, bc.extrap_n2, false, w1, w2, g.qy_exp, g.qyn_exp, g.vf_exp);
   extrapolate(bc.extrap_tab3, bc.extrap_n3, true, w1, w2, g.qx_exp, g.qxn_exp, g.uf_exp);
   extrapolate(bc.extrap_tab4, bc.extrap_n4, false, w1, w2, g.qx_exp, g.qxn_exp, g.uf_exp);
+}
+
+// On telescoping grids the tables hold face numbers, run in the order 1, 2,
+// 4, 3, and every table takes w1 for a positive source flux and w2 for any
+// other, whichever side it lies on.
+void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model& m) {
+  auto& bc = m.exp.bc;
+  auto& t = m.exp.tel;
+  const float w1 = m.exp.g.extrap_w1, w2 = m.exp.g.extrap_w2;
+  extrapolate(bc.extrap_tab1, bc.extrap_n1, true, w1, w2, t.qy_tel, t.qyn_tel, t.vf_tel);
+  extrapolate(bc.extrap_tab2, bc.extrap_n2, true, w1, w2, t.qy_tel, t.qyn_tel, t.vf_tel);
+  extrapolate(bc.extrap_tab4, bc.extrap_n4, true, w1, w2, t.qx_tel, t.qxn_tel, t.uf_tel);
+  extrapolate(bc.extrap_tab3, bc.extrap_n3, true, w1, w2, t.qx_tel, t.qxn_tel, t.uf_tel);
 }
 
 }  // namespace zeb
