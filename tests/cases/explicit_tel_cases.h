@@ -57,6 +57,21 @@ inline TelGrid tel_grid(int nx, int ny, float h, const std::function<bool(int, i
   return g;
 }
 
+// 12 x 8 cells of 100 m, columns 4-9 of rows 3-6 refined to 50 m; beds in
+// eighths of a metre, a land cell, a dry island among the coarse cells and
+// one inside the patch.
+inline TelGrid lake_grid() {
+  return tel_grid(
+      12, 8, 100.0f, [](int i, int j) { return i >= 4 && i <= 9 && j >= 3 && j <= 6; },
+      [](double x, double y) {
+        const int i = static_cast<int>(x / 50.0), j = static_cast<int>(y / 50.0);  // 50 m lattice
+        if (i / 2 == 1 && j / 2 == 6) return -999.0;                               // land
+        if (i / 2 == 10 && j / 2 == 1) return -0.5;                                // coarse island
+        if (i == 12 && j == 9) return -0.25;                                       // fine island
+        return 2.0 + ((i + 3 * j) % 9) / 8.0;
+      });
+}
+
 // The cards of explicit_cards with the grid file "case.tel".
 inline std::string tel_cards(double dt, double hours, int threads = 1) {
   std::string c = explicit_cards(dt, hours, threads);
