@@ -84,8 +84,6 @@ void sediment_sums_tel(Model& m) {
   auto& t = m.exp.tel;
   const float dt = g.dtexp;
   const int nx = t.nfacex_tel, ny = t.nfacey_tel;
-  if (!t.sedqx_tel.allocated()) t.sedqx_tel.allocate(Bounds(0, nx));
-  if (!t.sedqy_tel.allocated()) t.sedqy_tel.allocate(Bounds(0, ny));
 #pragma omp parallel for schedule(static) if (nx > kParallelMinItems)
   for (int f = 1; f <= nx; ++f) t.sedqx_tel(f) += t.qxn_tel(f) * dt;
 #pragma omp parallel for schedule(static) if (ny > kParallelMinItems)

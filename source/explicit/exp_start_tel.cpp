@@ -152,6 +152,11 @@ void exp_tel_start(Model& m) {
   auto& t = m.exp.tel;
   level_boundary_faces(m);
   start_state(m);
+  // The driver's sediment sums and the salinity step's sums start at 0.
+  t.sedqx_tel.allocate(Bounds(0, t.nfacex_tel));
+  t.sedqy_tel.allocate(Bounds(0, t.nfacey_tel));
+  t.salqx_tel.allocate(Bounds(0, t.nfacex_tel));
+  t.salqy_tel.allocate(Bounds(0, t.nfacey_tel));
   cell_classes(m);
   face_classes(tel_xfaces(t), t.nfacex_tel, m.geo.dx, t.xreg_tel, t.nxreg_tel, t.xint_tel, t.nxint_tel,
                t.xint_side_tel);

@@ -19,6 +19,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/omp_grain.h"
 #include "explicit/exp_lib.h"
 #include "explicit/exp_tel.h"
 #include "utilities/diag_lib.h"
@@ -135,25 +136,40 @@ void neighbours(Model& m) {
   }
 }
 
+// Writes 0 over the whole of a face array, split among the team as the
+// per-face loops of the step split the faces, so that each page lies with
+// the thread that works on it.
+template <class A>
+void first_touch(A& a) {
+  auto* p = a.data();
+  const long n = static_cast<long>(a.size());
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+  for (long k = 0; k < n; ++k) p[k] = 0;
+}
+
 // The per-face arrays of one direction, entries 0 .. n, all 0 (the wet flags
 // 1 from face 1 on).
 void allocate_faces(TelFaceSet f, int n) {
   const Bounds b(0, n);
-  f.stencil.allocate(8, b);
-  f.cells.allocate(4, b);
-  f.along.allocate(4, b);
-  for (Array<float>* a : {&f.q, &f.qn, &f.ds, &f.vel, &f.cross, &f.cflux})
-    a->allocate(b);
-  f.wgt.allocate(4, b);
-  f.adv.allocate(2, b);
-  for (Array<int>* a : {&f.bnd, &f.same, &f.side, &f.wet}) a->allocate(b);
+  auto make = [&](auto& a, auto... lead) {
+    a.allocate(for_overwrite, lead..., b);
+    first_touch(a);
+  };
+  make(f.stencil, 8);
+  make(f.cells, 4);
+  make(f.along, 4);
+  for (Array<float>* a : {&f.q, &f.qn, &f.ds, &f.vel, &f.cross, &f.cflux}) make(*a);
+  make(f.wgt, 4);
+  make(f.adv, 2);
+  for (Array<int>* a : {&f.bnd, &f.same, &f.side, &f.wet}) make(*a);
   for (int j = 1; j <= n; ++j) f.wet(j) = 1;
 }
 
 // Steps 3 and 4: the faces of one direction.  Slots of the direction: a the
-// far side that the cell makes the faces of (west 7-8, south 5-6), b the near
-// side (east 3-4, north 1-2).  Interior faces are made by the cell on the b
-// side of the face; the first slot of the b side makes a boundary face.
+// side whose faces a cell makes (west 7-8, south 5-6), b the opposite side
+// (east 3-4, north 1-2).  So an interior face is made by its east (north)
+// cell; a ghost in the first slot of side b makes a boundary face there, a
+// ghost in its second slot none.
 void build_faces(Model& m, TelFaceSet f, int a, int b, int& nface) {
   auto& t = m.exp.tel;
   const auto& geo = m.geo;

@@ -138,9 +138,11 @@ std::vector<std::string> invariant_breaches(const Model& m) {
             " class lists, expected 1");
     // Element 0 of every face array is 0.
     for (const Array<float>* a : x ? std::vector<const Array<float>*>{&t.qx_tel, &t.qxn_tel, &t.dsx_tel, &t.uf_tel,
-                                                                      &t.advxy_tel, &t.cfluxx_tel}
+                                                                      &t.advxy_tel, &t.cfluxx_tel, &t.sedqx_tel,
+                                                                      &t.salqx_tel}
                                    : std::vector<const Array<float>*>{&t.qy_tel, &t.qyn_tel, &t.dsy_tel, &t.vf_tel,
-                                                                      &t.advyx_tel, &t.cfluxy_tel})
+                                                                      &t.advyx_tel, &t.cfluxy_tel, &t.sedqy_tel,
+                                                                      &t.salqy_tel})
       if ((*a)(0) != 0.0f) say(std::string(name) + " face array: element 0 is " + std::to_string((*a)(0)));
     for (const Array<int>* a : x ? std::vector<const Array<int>*>{&t.tel_xface_bnd, &t.tel_xface_same,
                                                                   &t.tel_xface_wside, &t.tel_xface_wet}
