@@ -7,7 +7,8 @@
 // so a positive discharge flows into the domain on every side.
 //
 // Face velocities: u = qx / hbar on the west face and v = qy / hbar on the
-// south face of every cell, hbar the mean total depth of the face's two cells.
+// south face of every cell (telescoping grids: on every x and y face), hbar
+// the mean total depth of the face's two cells.
 // A face between two cells without water carries no velocity.
 //
 // Extrapolation at water-level strings: the boundary face takes the flux and
@@ -15,14 +16,18 @@
 // the domain and the card's coefficient for water entering it.
 #include "core/model.h"
 #include "core/omp_grain.h"
+#include "explicit/exp_face_terms.h"
 #include "explicit/exp_lib.h"
 
 namespace zeb {
 
-void UPDATE_Q_BC(Model& m) {
+namespace {
+
+// Every flux string's faces get sign * ramp * q, current and new flux alike;
+// the entries of the strings' cell lists address the face arrays given.
+void flux_strings(Model& m, Array<float>& qx, Array<float>& qxn, Array<float>& qy, Array<float>& qyn) {
   auto& bnd = m.bnd;
   auto& bc = m.exp.bc;
-  auto& g = m.exp.g;
   const float T = m.com.timehrs;
   const float ramp = m.com.ramp;
   for (std::size_t i = 0; i < bnd.bnd_q.size() && i < bc.qstr_exp.size(); ++i) {
@@ -30,8 +35,8 @@ void UPDATE_Q_BC(Model& m) {
     const auto& str = bc.qstr_exp[i];
     const float Q = exp_series_value(s.times.data(), s.fluxcurve.data(), s.ntimes, s.itime, T);
     const float q = (static_cast<float>(str.dirsign) * ramp) * Q;
-    auto& cur = str.yface ? g.qy_exp : g.qx_exp;
-    auto& nxt = str.yface ? g.qyn_exp : g.qxn_exp;
+    auto& cur = str.yface ? qy : qx;
+    auto& nxt = str.yface ? qyn : qxn;
     for (int k = 1; k <= s.ncells; ++k) {
       cur(s.cells(k)) = q;
       nxt(s.cells(k)) = q;
@@ -39,16 +44,35 @@ void UPDATE_Q_BC(Model& m) {
   }
 }
 
-namespace {
-
-// q over the mean total depth of the face's cells a and b; 0 on a face
-// whose cells hold no water.
-inline float face_velocity(float q, int a, int b, const float* eta, const float* zb) {
-  const float hbar = ((eta[a] - zb[a]) - zb[b] + eta[b]) * 0.5f;
-  return hbar != 0.0f ? q / hbar : 0.0f;
+// One extrapolation table: the target face takes the source face's flux
+// (current and new) and velocity times w, w = w1 for water leaving the
+// domain and w2 for water entering.  outflow_positive: a positive source
+// flux counts as leaving.
+void extrapolate(const Array<int, 2>& tab, int n, bool outflow_positive, float w1, float w2, Array<float>& q,
+                 Array<float>& qn, Array<float>& vel) {
+  for (int r = 1; r <= n; ++r) {
+    const int t = tab(r, 1);
+    const int s = tab(r, 2);
+    const float F = q(s);
+    const bool leaving = outflow_positive ? F > 0.0f : !(F > 0.0f);
+    const float w = leaving ? w1 : w2;
+    q(t) = F * w;
+    qn(t) = F * w;
+    vel(t) = vel(s) * w;
+  }
 }
 
 }  // namespace
+
+void UPDATE_Q_BC(Model& m) {
+  auto& g = m.exp.g;
+  flux_strings(m, g.qx_exp, g.qxn_exp, g.qy_exp, g.qyn_exp);
+}
+
+void UPDATE_Q_BC_TEL(Model& m) {
+  auto& t = m.exp.tel;
+  flux_strings(m, t.qx_tel, t.qxn_tel, t.qy_tel, t.qyn_tel);
+}
 
 void UPDATE_UV_FROM_QXQY(Model& m) {
   auto& g = m.exp.g;
@@ -63,41 +87,59 @@ void UPDATE_UV_FROM_QXQY(Model& m) {
   float* vf = g.vf_exp.data() - 1;
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
-    uf[i] = face_velocity(qx[i], i, c2c(4, i), eta, zb);
-    vf[i] = face_velocity(qy[i], i, c2c(3, i), eta, zb);
+    uf[i] = exp_face_velocity(qx[i], i, c2c(4, i), eta, zb);
+    vf[i] = exp_face_velocity(qy[i], i, c2c(3, i), eta, zb);
   }
   // The boundary faces on the east and north sides belong to ghost cells.
   for (int gc = ncells + 1; gc <= nd; ++gc) {
     const int w = c2c(4, gc);
     const int s = c2c(3, gc);
-    if (w > 0) uf[gc] = face_velocity(qx[gc], gc, w, eta, zb);
-    if (s > 0) vf[gc] = face_velocity(qy[gc], gc, s, eta, zb);
+    if (w > 0) uf[gc] = exp_face_velocity(qx[gc], gc, w, eta, zb);
+    if (s > 0) vf[gc] = exp_face_velocity(qy[gc], gc, s, eta, zb);
+  }
+}
+
+void UPDATE_UV_FROM_QXQY_TEL(Model& m) {
+  auto& t = m.exp.tel;
+  const int nfx = t.nfacex_tel, nfy = t.nfacey_tel;
+  const float* eta = m.flow.eta.data() - 1;
+  const float* zb = m.geo.zb.data() - 1;
+  const int* xc = t.tel_xface_cells.data();  // (4, 0:n): cells of face f at xc[4 f], xc[4 f + 1]
+  const int* yc = t.tel_yface_cells.data();
+  const float* qx = t.qx_tel.data();
+  const float* qy = t.qy_tel.data();
+  float* uf = t.uf_tel.data();
+  float* vf = t.vf_tel.data();
+#pragma omp parallel if (nfx + nfy > kParallelMinItems)
+  {
+#pragma omp for schedule(static)
+    for (int f = 1; f <= nfx; ++f) uf[f] = exp_face_velocity(qx[f], xc[4 * f], xc[4 * f + 1], eta, zb);
+#pragma omp for schedule(static)
+    for (int f = 1; f <= nfy; ++f) vf[f] = exp_face_velocity(qy[f], yc[4 * f], yc[4 * f + 1], eta, zb);
   }
 }
 
 void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model& m) {
   auto& bc = m.exp.bc;
   auto& g = m.exp.g;
-  const float w1 = g.extrap_w1;
-  const float w2 = g.extrap_w2;
-  // outflow_positive: a positive source flux leaves the domain (north, east).
-  auto pass = [&](const Array<int, 2>& tab, int n, bool outflow_positive, Array<float>& q, Array<float>& qn,
-                  Array<float>& vel) {
-    for (int r = 1; r <= n; ++r) {
-      const int t = tab(r, 1);
-      const int s = tab(r, 2);
-      const float F = q(s);
-      const bool leaving = outflow_positive ? F > 0.0f : !(F > 0.0f);
-      const float w = leaving ? w1 : w2;
-      q(t) = F * w;
-      qn(t) = F * w;
-      vel(t) = vel(s) * w;
-    }
-  };
-  pass(bc.extrap_tab1, bc.extrap_n1, true, g.qy_exp, g.qyn_exp, g.vf_exp);
-  pass(bc.extrap_tab2, bc.extrap_n2, false, g.qy_exp, g.qyn_exp, g.vf_exp);
-  pass(bc.extrap_tab3, bc.extrap_n3, true, g.qx_exp, g.qxn_exp, g.uf_exp);
-  pass(bc.extrap_tab4, bc.extrap_n4, false, g.qx_exp, g.qxn_exp, g.uf_exp);
+  const float w1 = g.extrap_w1, w2 = g.extrap_w2;
+  extrapolate(bc.extrap_tab1, bc.extrap_n1, true, w1, w2, g.qy_exp, g.qyn_exp, g.vf_exp);
+  extrapolate(bc.extrap_tab2, bc.extrap_n2, false, w1, w2, g.qy_exp, g.qyn_exp, g.vf_exp);
+  extrapolate(bc.extrap_tab3, bc.extrap_n3, true, w1, w2, g.qx_exp, g.qxn_exp, g.uf_exp);
+  extrapolate(bc.extrap_tab4, bc.extrap_n4, false, w1, w2, g.qx_exp, g.qxn_exp, g.uf_exp);
+}
+
+// On telescoping grids the tables hold face numbers, run in the order 1, 2,
+// 4, 3, and every table takes w1 for a positive source flux and w2 for any
+// other, whichever side it lies on.
+void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model& m) {
+  auto& bc = m.exp.bc;
+  auto& t = m.exp.tel;
+  const float w1 = m.exp.g.extrap_w1, w2 = m.exp.g.extrap_w2;
+  extrapolate(bc.extrap_tab1, bc.extrap_n1, true, w1, w2, t.qy_tel, t.qyn_tel, t.vf_tel);
+  extrapolate(bc.extrap_tab2, bc.extrap_n2, true, w1, w2, t.qy_tel, t.qyn_tel, t.vf_tel);
+  extrapolate(bc.extrap_tab4, bc.extrap_n4, true, w1, w2, t.qx_tel, t.qxn_tel, t.uf_tel);
+  extrapolate(bc.extrap_tab3, bc.extrap_n3, true, w1, w2, t.qx_tel, t.qxn_tel, t.uf_tel);
 }
 
 }  // namespace zeb

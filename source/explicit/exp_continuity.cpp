@@ -15,30 +15,11 @@
 
 #include "core/model.h"
 #include "core/omp_grain.h"
+#include "explicit/exp_face_terms.h"
 #include "explicit/exp_lib.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
-
-namespace {
-
-// The face rule: A the west or south cell, B the east or north cell.
-inline float wetdry_face(float q, bool dryA, bool dryB) {
-  if (dryA && dryB) return 0.0f;
-  if (dryA && !dryB && q > 0.0f) return 0.0f;
-  if (!dryA && dryB && q < 0.0f) return 0.0f;
-  return q;
-}
-
-// Floor and wet flag of cell c after its new level is formed.
-inline void floor_and_flag(int c, float* etan, const float* zb, int* iwet, float hdry) {
-  const float d = etan[c] - zb[c];
-  if (0.1 * static_cast<double>(hdry) >= static_cast<double>(d))
-    etan[c] = static_cast<float>(static_cast<double>(zb[c]) + 0.1 * static_cast<double>(hdry));
-  iwet[c] = d <= hdry ? 0 : 1;
-}
-
-}  // namespace
 
 void UPDATE_WETDRY(Model& m) {
   auto& g = m.exp.g;
@@ -54,8 +35,8 @@ void UPDATE_WETDRY(Model& m) {
     const bool dry = eta[i] - zb[i] <= hdry;
     const int w = c2c(4, i);
     const int s = c2c(3, i);
-    qxn[i] = wetdry_face(qxn[i], eta[w] - zb[w] <= hdry, dry);
-    qyn[i] = wetdry_face(qyn[i], eta[s] - zb[s] <= hdry, dry);
+    qxn[i] = exp_wetdry_face(qxn[i], eta[w] - zb[w] <= hdry, dry);
+    qyn[i] = exp_wetdry_face(qyn[i], eta[s] - zb[s] <= hdry, dry);
   }
 }
 
@@ -82,14 +63,14 @@ void UPDATE_WSE(Model& m) {
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     if (act(i, 3) != 0) etan[i] = eta[i] + divergence(i) * dt / (dx[i] * dy[i]);
-    floor_and_flag(i, etan, zb, iwet, hdry);
+    exp_floor_and_flag(i, etan, zb, iwet, hdry);
   }
   if (str.struct_exp && str.rm_on) {
     for (int j = 1; j <= str.nrm_exp; ++j) {
       const int c = str.rm_cell(j);
       if (act(c, 3) == 0) continue;
       etan[c] = eta[c] + (1.0f / str.rm_por(j)) * divergence(c) * dt / (dx[c] * dy[c]);
-      floor_and_flag(c, etan, zb, iwet, hdry);
+      exp_floor_and_flag(c, etan, zb, iwet, hdry);
     }
   }
   const int* src = g.ghost_src_exp.data() - 1;

@@ -38,46 +38,17 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <utility>
 
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "explicit/exp_blocks.h"
+#include "explicit/exp_face_terms.h"
 #include "explicit/exp_lib.h"
 
 namespace zeb {
 
 namespace {
-
-// Level-gradient term T of the face between cell i and its neighbour w across
-// the face (see the header): 2 H_f times the level difference for r = 1.
-// The depths are formed from the levels and beds in double precision, where
-// the difference of two floats is exact: for still water the squared depths
-// and the bed term then cancel, where in single precision the round-off of
-// the depths left a force over every bed step that still water does not
-// balance.
-inline float level_term(float etai, float etaw, float zbi, float zbw, float ri, float rw, float headi, float headw) {
-  const double Hi = double{etai} - double{zbi}, Hw = double{etaw} - double{zbw};
-  const double Ri = ri, Rw = rw, rf = 0.5 * (Ri + Rw);
-  return static_cast<float>(Ri * Hi * Hi - Rw * Hw * Hw - rf * (Hi + Hw) * (double{zbw} - double{zbi}) +
-                            (Hi + Hw) * (double{headi} - double{headw}));
-}
-
-// a when `take`, else b: a select by bit masks, which the face loop keeps
-// free of branches and conditional stores.
-inline float pick(bool take, float a, float b) {
-  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(take);
-  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) | (std::bit_cast<std::uint32_t>(b) & ~mask));
-}
-
-// The new flux of a face from its explicit sum and friction; none through a
-// face with no water.
-inline float face_flux(float q, float dt, float rhs, float cfu, float hf) {
-  const float qn = (q + dt * rhs) / (1.0f + dt * cfu / hf);  // formed always, kept only with water
-  return pick(hf > 0.0f, qn, 0.0f);
-}
 
 // Neighbours of cell i: north, east, south, west and the south cell's west.
 struct Nbrs {
@@ -171,17 +142,17 @@ void face_range(int a, int b, Nb nb, FaceConsts k, const float* __restrict eta, 
     const float hi = eta[i] - zb[i];
     const float headi = k.headfac * pat[i];
     const float hw = eta[w] - zb[w];
-    const float tx = level_term(eta[i], eta[w], zb[i], zb[w], rho[i], rho[w], headi, k.headfac * pat[w]);
+    const float tx = exp_level_term(eta[i], eta[w], zb[i], zb[w], rho[i], rho[w], headi, k.headfac * pat[w]);
     const float rx = -k.ghalf * tx / ((dx[i] + dx[w]) * 0.5f) + wsx[i] - axi + 0.5f * (twx[i] + twx[w]) + k.fc * qy[i];
     const float fx = 0.5f * (cfr[i] + cfr[w]) * (0.5f * (ubed[i] + ubed[w]));
-    const float qnx = face_flux(qx[i], k.dt, rx, fx, 0.5f * (hi + hw));
+    const float qnx = exp_face_flux(qx[i], k.dt, rx, fx, 0.5f * (hi + hw));
     const float hs = eta[s] - zb[s];
-    const float ty = level_term(eta[i], eta[s], zb[i], zb[s], rho[i], rho[s], headi, k.headfac * pat[s]);
+    const float ty = exp_level_term(eta[i], eta[s], zb[i], zb[s], rho[i], rho[s], headi, k.headfac * pat[s]);
     const float ry = -k.ghalf * ty / ((dy[i] + dy[s]) * 0.5f) + wsy[i] - ayi + 0.5f * (twy[i] + twy[s]) - k.fc * qx[i];
     const float fy = 0.5f * (cfr[i] + cfr[s]) * (0.5f * (ubed[i] + ubed[s]));
-    const float qny = face_flux(qy[i], k.dt, ry, fy, 0.5f * (hi + hs));
-    qxn[i] = pick(actx[i] != 0, qnx, qxn[i]);
-    qyn[i] = pick(acty[i] != 0, qny, qyn[i]);
+    const float qny = exp_face_flux(qy[i], k.dt, ry, fy, 0.5f * (hi + hs));
+    qxn[i] = exp_pick(actx[i] != 0, qnx, qxn[i]);
+    qyn[i] = exp_pick(acty[i] != 0, qny, qyn[i]);
   }
 }
 
@@ -336,7 +307,7 @@ void UPDATE_MOMENTUM(Model& m) {
   // Rubble-mound faces: the porous law replaces the face update.
   if (str.struct_exp && str.rm_on) {
     auto mound = [&](int i, int w, float dist, float a, float b, float q, float cor) {
-      const float t = level_term(eta[i], eta[w], zb[i], zb[w], rho[i], rho[w], headfac * pat[i], headfac * pat[w]);
+      const float t = exp_level_term(eta[i], eta[w], zb[i], zb[w], rho[i], rho[w], headfac * pat[i], headfac * pat[w]);
       return (q + dt * (-ghalf * t / dist + cor)) / (1.0f + dt * grav * a + dt * grav * b * (uv[i] + uv[w]) * 0.5f);
     };
     for (int k = 1; k <= str.nrmx_exp; ++k) {

@@ -1,0 +1,71 @@
+// Face-level terms shared by the Cartesian and the telescoping explicit step:
+// the level gradient, the new flux with implicit friction, the face velocity,
+// the wet/dry face rule and the depth floor of continuity.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace zeb {
+
+// Level-gradient term T of a face between cell i and its neighbour w across
+// the face, from the two depths Hi, Hw and beds:
+//   T = r_i H_i^2 - r_w H_w^2 - r_f (H_i + H_w)(zb_w - zb_i) + (H_i + H_w)(a_i - a_w)
+// with r the relative densities (r_f their mean) and a the atmospheric
+// pressure heads [m].  With r = 1 it is 2 H_f times the level difference, so
+// still water over any bed gives 0.  Formed in double precision, where the
+// depths of float levels and beds are exact and the squares and the bed term
+// cancel for still water.
+inline float exp_level_term_h(double Hi, double Hw, float zbi, float zbw, float ri, float rw, float headi,
+                              float headw) {
+  const double Ri = ri, Rw = rw, rf = 0.5 * (Ri + Rw);
+  return static_cast<float>(Ri * Hi * Hi - Rw * Hw * Hw - rf * (Hi + Hw) * (double{zbw} - double{zbi}) +
+                            (Hi + Hw) * (double{headi} - double{headw}));
+}
+
+// The same with the depths formed from levels and beds (eta - zb).
+inline float exp_level_term(float etai, float etaw, float zbi, float zbw, float ri, float rw, float headi,
+                            float headw) {
+  return exp_level_term_h(double{etai} - double{zbi}, double{etaw} - double{zbw}, zbi, zbw, ri, rw, headi, headw);
+}
+
+// a when `take`, else b: a select by bit masks, which keeps face loops free of
+// branches and conditional stores.
+inline float exp_pick(bool take, float a, float b) {
+  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(take);
+  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) | (std::bit_cast<std::uint32_t>(b) & ~mask));
+}
+
+// The new flux of a face from its explicit sum and friction (cfu = c_f U_f);
+// none through a face with no water.
+inline float exp_face_flux(float q, float dt, float rhs, float cfu, float hf) {
+  const float qn = (q + dt * rhs) / (1.0f + dt * cfu / hf);  // formed always, kept only with water
+  return exp_pick(hf > 0.0f, qn, 0.0f);
+}
+
+// q over the mean total depth of the face's cells a and b; 0 on a face whose
+// cells hold no water.
+inline float exp_face_velocity(float q, int a, int b, const float* eta, const float* zb) {
+  const float hbar = ((eta[a] - zb[a]) - zb[b] + eta[b]) * 0.5f;
+  return hbar != 0.0f ? q / hbar : 0.0f;
+}
+
+// The wet/dry face rule: A the west or south cell, B the east or north cell.
+// No flux between two dry cells, none out of a dry cell into a wet one.
+inline float exp_wetdry_face(float q, bool dryA, bool dryB) {
+  if (dryA && dryB) return 0.0f;
+  if (dryA && !dryB && q > 0.0f) return 0.0f;
+  if (!dryA && dryB && q < 0.0f) return 0.0f;
+  return q;
+}
+
+// Floor and wet flag of cell c after its new level is formed: a depth at or
+// below hdry/10 is raised to hdry/10; the flag uses the depth before.
+inline void exp_floor_and_flag(int c, float* etan, const float* zb, int* iwet, float hdry) {
+  const float d = etan[c] - zb[c];
+  if (0.1 * static_cast<double>(hdry) >= static_cast<double>(d))
+    etan[c] = static_cast<float>(static_cast<double>(zb[c]) + 0.1 * static_cast<double>(hdry));
+  iwet[c] = d <= hdry ? 0 : 1;
+}
+
+}  // namespace zeb

@@ -1,0 +1,155 @@
+// Wet/dry rules, continuity and the end-of-step copy of the explicit step on
+// telescoping grids, where fluxes live on numbered x and y faces (cell 1 of
+// an x face lies east of it, cell 2 west; north and south for y faces).
+//
+// Before the momentum update every face between two dry cells loses its
+// flux and is flagged not wet; after it, every face, boundary faces
+// included, follows the face rule (no flow between dry cells, none out of a
+// dry cell).
+//
+// Continuity: a cell with one face per side
+//   etan = eta + ((qx_w - qx_e) dy + (qy_s - qy_n) dx) dt / (dx dy)
+// and a cell with two faces on a side sums the face fluxes times the face
+// lengths over its eight face slots (an empty slot is face 0, of length 0).
+// The cells with one face per side are updated one after the other in list
+// order, the others in parallel; a rubble-mound cell divides the change by
+// its porosity.  The floor and wet flag are those of the Cartesian step.
+#include "core/model.h"
+#include "core/omp_grain.h"
+#include "explicit/exp_face_terms.h"
+#include "explicit/exp_lib.h"
+
+namespace zeb {
+
+void UPDATE_WETDRY_TEL_PRE(Model& m) {
+  auto& t = m.exp.tel;
+  const int nfx = t.nfacex_tel, nfy = t.nfacey_tel;
+  const float* eta = m.flow.eta.data() - 1;
+  const float* zb = m.geo.zb.data() - 1;
+  const float hdry = m.exp.g.hdry_exp;
+  const int* xc = t.tel_xface_cells.data();
+  const int* yc = t.tel_yface_cells.data();
+  float* qxn = t.qxn_tel.data();
+  float* qyn = t.qyn_tel.data();
+  int* xwet = t.tel_xface_wet.data();  // xface_wet_tel
+  int* ywet = t.tel_yface_wet.data();
+  auto dry = [&](int c) { return eta[c] - zb[c] <= hdry; };
+#pragma omp parallel if (nfx + nfy > kParallelMinItems)
+  {
+#pragma omp for schedule(static)
+    for (int f = 0; f <= nfx; ++f) xwet[f] = 1;
+#pragma omp for schedule(static)
+    for (int f = 0; f <= nfy; ++f) ywet[f] = 1;
+#pragma omp for schedule(static)
+    for (int f = 1; f <= nfx; ++f) {
+      if (dry(xc[4 * f]) && dry(xc[4 * f + 1])) {
+        qxn[f] = 0.0f;
+        xwet[f] = 0;
+      }
+    }
+#pragma omp for schedule(static)
+    for (int f = 1; f <= nfy; ++f) {
+      if (dry(yc[4 * f]) && dry(yc[4 * f + 1])) {
+        qyn[f] = 0.0f;
+        ywet[f] = 0;
+      }
+    }
+  }
+}
+
+void UPDATE_WETDRY_TEL(Model& m) {
+  auto& t = m.exp.tel;
+  const int nfx = t.nfacex_tel, nfy = t.nfacey_tel;
+  const float* eta = m.flow.eta.data() - 1;
+  const float* zb = m.geo.zb.data() - 1;
+  const float hdry = m.exp.g.hdry_exp;
+  const int* xc = t.tel_xface_cells.data();
+  const int* yc = t.tel_yface_cells.data();
+  float* qxn = t.qxn_tel.data();
+  float* qyn = t.qyn_tel.data();
+  auto dry = [&](int c) { return eta[c] - zb[c] <= hdry; };
+#pragma omp parallel if (nfx + nfy > kParallelMinItems)
+  {
+#pragma omp for schedule(static)
+    for (int f = 1; f <= nfx; ++f) qxn[f] = exp_wetdry_face(qxn[f], dry(xc[4 * f + 1]), dry(xc[4 * f]));
+#pragma omp for schedule(static)
+    for (int f = 1; f <= nfy; ++f) qyn[f] = exp_wetdry_face(qyn[f], dry(yc[4 * f + 1]), dry(yc[4 * f]));
+  }
+}
+
+void UPDATE_WSE_TEL(Model& m) {
+  auto& t = m.exp.tel;
+  auto& g = m.exp.g;
+  auto& str = m.exp.str;
+  const int nd = m.geo.ncellsD;
+  const float* eta = m.flow.eta.data() - 1;
+  const float* zb = m.geo.zb.data() - 1;
+  const float* dx = m.geo.dx.data() - 1;
+  const float* dy = m.geo.dy.data() - 1;
+  const float* qxn = t.qxn_tel.data();
+  const float* qyn = t.qyn_tel.data();
+  const float* dsx = t.dsx_tel.data();
+  const float* dsy = t.dsy_tel.data();
+  const int* cf = t.tel_cellface.data();  // tel_cellface(s, c) at cf[8 (c - 1) + s - 1]
+  const int* held = g.activity_exp.data() + 2 * nd - 1;  // column 3: level computed
+  float* etan = g.etan_exp.data() - 1;
+  int* iwet = m.flow.iwet.data() - 1;
+  const float dt = g.dtexp;
+  const float hdry = g.hdry_exp;
+  // Net inflow of cell c over its eight face slots [m^3/s].
+  auto eight = [&](int c) {
+    const int* f = cf + 8 * (c - 1);
+    return -qxn[f[2]] * dsx[f[2]] - qxn[f[3]] * dsx[f[3]] + qxn[f[6]] * dsx[f[6]] + qxn[f[7]] * dsx[f[7]] -
+           qyn[f[0]] * dsy[f[0]] - qyn[f[1]] * dsy[f[1]] + qyn[f[4]] * dsy[f[4]] + qyn[f[5]] * dsy[f[5]];
+  };
+  // Cells with one face per side, in list order on this thread.
+  const int* simple = t.simple_tel.data() - 1;  // regcell_tel
+  for (int k = 1; k <= t.nsimple_tel; ++k) {
+    const int c = simple[k];
+    const int* f = cf + 8 * (c - 1);
+    if (held[c] != 0)
+      etan[c] = eta[c] + ((qxn[f[6]] - qxn[f[2]]) * dy[c] + (qyn[f[4]] - qyn[f[0]]) * dx[c]) * dt / (dx[c] * dy[c]);
+    exp_floor_and_flag(c, etan, zb, iwet, hdry);
+  }
+  const int* joint = t.joint_tel.data() - 1;  // refcell_tel
+  const int nj = t.njoint_tel;
+#pragma omp parallel for schedule(static) if (nj > kParallelMinItems)
+  for (int k = 1; k <= nj; ++k) {
+    const int c = joint[k];
+    if (held[c] != 0) etan[c] = eta[c] + eight(c) * dt / (dx[c] * dy[c]);
+    exp_floor_and_flag(c, etan, zb, iwet, hdry);
+  }
+  if (str.struct_exp && str.rm_on) {
+    for (int j = 1; j <= str.nrm_exp; ++j) {
+      const int c = str.rm_cell(j);
+      if (held[c] == 0) continue;
+      etan[c] = eta[c] + (1.0f / str.rm_por(j)) * eight(c) * dt / (dx[c] * dy[c]);
+      exp_floor_and_flag(c, etan, zb, iwet, hdry);
+    }
+  }
+  for (int k = 1; k <= m.exp.g.nghost_tel; ++k) etan[m.exp.g.tel_ghost_pair(2, k)] = etan[m.exp.g.tel_ghost_pair(1, k)];
+}
+
+void UPDATE_VARIABLES_TEL(Model& m) {
+  auto& t = m.exp.tel;
+  const int ncells = m.geo.ncells;
+  const int nfx = t.nfacex_tel, nfy = t.nfacey_tel;
+  float* eta = m.flow.eta.data() - 1;
+  const float* etan = m.exp.g.etan_exp.data() - 1;
+  float* qx = t.qx_tel.data();
+  float* qy = t.qy_tel.data();
+  const float* qxn = t.qxn_tel.data();
+  const float* qyn = t.qyn_tel.data();
+#pragma omp parallel if (ncells + nfx + nfy > kParallelMinItems)
+  {
+#pragma omp for schedule(static)
+    for (int i = 1; i <= ncells; ++i) eta[i] = etan[i];
+#pragma omp for schedule(static)
+    for (int f = 1; f <= nfx; ++f) qx[f] = qxn[f];
+#pragma omp for schedule(static)
+    for (int f = 1; f <= nfy; ++f) qy[f] = qyn[f];
+  }
+  for (int k = 1; k <= m.exp.g.nghost_tel; ++k) eta[m.exp.g.tel_ghost_pair(2, k)] = eta[m.exp.g.tel_ghost_pair(1, k)];
+}
+
+}  // namespace zeb

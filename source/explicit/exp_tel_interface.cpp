@@ -1,0 +1,142 @@
+// The explicit unit-flux momentum update on the refinement-interface faces of
+// a telescoping grid: faces between cells of different size, and faces of
+// equal cells whose neighbourhood is refined.  The equation is that of the
+// regular faces (exp_tel_momentum.cpp) with three changes, written here for
+// an x face m with cell 1 east and cell 2 west:
+//
+// - The level of the larger cell is blended towards the smaller cell's
+//   position: eta_L' = w_L eta_L + w_3 eta_3 + w_4 eta_4 with the weights of
+//   the face, (0.75, 0.125, 0.125) over two neighbours or (0.75, 0.25) over
+//   one; the beds stay those of cells 1 and 2, and the weights sum to 1, so
+//   still water stays still.
+// - A cell with two far faces has two centre fluxes, one with each; the
+//   face uses their mean on its own side, and on the far side the mean of
+//   the larger cell's two fluxes (two west faces) or the one formed with m.
+// - The cross flux at a corner is the length-weighted mean over the up to
+//   four faces that meet it, the upwind velocity above it the mean of the
+//   two faces there, and the corner difference uses the mean of the corner
+//   fluxes of the faces below.
+//
+// Friction factors are weighted over the four cells (on y faces each at
+// least 1e-6).  No Coriolis term.  Both routines run on the calling thread,
+// face by face in list order.  A corner table with a missing face or cell
+// around an interface x face is reported with labelled lines and stops the
+// run.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/console.h"
+#include "core/model.h"
+#include "explicit/exp_face_terms.h"
+#include "explicit/exp_lib.h"
+#include "explicit/exp_tel_faces.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+namespace {
+
+// The corner table of interface x face m: every entry read around its north
+// end must name a face and the face above two cells.  Missing ones are
+// listed with their labels and stop the run.
+void check_corner_table(Model& m, const TelFaceView& s, int face) {
+  const int* r = s.stencil + 8 * face;
+  const int r5 = r[4];
+  const struct {
+    const char* label;
+    int value;
+  } entries[] = {{"c15 ", s.cells[4 * r5]}, {"c25 ", s.cells[4 * r5 + 1]}, {"cadvf1  ", r[0]}, {"cadvf2  ", r[1]},
+                 {"cadvf5  ", r5},          {"cadvf3  ", r[2]},          {"cadvf7  ", r[6]}, {"cadvf8  ", r[7]}};
+  int bad = 0;
+  for (const auto& e : entries) {
+    if (e.value != 0) continue;
+    console_line(std::string(e.label) + std::to_string(face));
+    ++bad;
+  }
+  if (bad > 0)
+    DIAG_PRINT_ERROR(m, "The corner table of interface x face " + std::to_string(face) + " has " +
+                            std::to_string(bad) + " missing entries (listed above).");
+}
+
+void advection_interface(Model& m, const TelFaceView& s, const TelCells& k, float adv, bool mix) {
+  for (int i = 1; i <= s.nint; ++i) {
+    const int f = s.inter[i];
+    const int e1 = s.far[4 * f], e2 = s.far[4 * f + 1];
+    if (e1 > 0) {
+      const int c1 = s.cells[4 * f];
+      s.cflux[2 * f] = tel_centre_flux(s, k, f, e1, c1, adv, mix);
+      s.cflux[2 * f + 1] = e2 == 0 ? 0.0f : tel_centre_flux(s, k, f, e2, c1, adv, mix);
+    }
+    if (s.bnd[f] != 0) continue;
+    if (s.is_x) check_corner_table(m, s, f);
+    const int* r = s.stencil + 8 * f;
+    const int r1 = r[0], r2 = r[1], r3 = r[2], r5 = r[4], r7 = r[6], r8 = r[7];
+    const float len = s.dscross[r1] + s.dscross[r2] + s.dscross[r7] + s.dscross[r8];
+    const float sum = s.qcross[r1] * s.dscross[r1] + s.qcross[r2] * s.dscross[r2] + s.qcross[r7] * s.dscross[r7] +
+                      s.qcross[r8] * s.dscross[r8];
+    const float dq = len > 0.0f ? sum / len : 0.0f;
+    const float up = dq < 0.0f ? (s.vel[r5] + s.vel[r3]) * 0.5f : s.vel[f];
+    const float d = mix ? tel_corner_shear(s, k, f, r5) : 0.0f;
+    s.kflux[f] = adv * dq * up - d;
+  }
+}
+
+void momentum_interface(const TelFaceView& s, const TelCells& k, const TelForcing& in) {
+  const float floor = s.is_x ? -3.0e38f : 1.0e-6f;  // the y faces' least friction factors
+  for (int i = 1; i <= s.nint; ++i) {
+    const int f = s.inter[i];
+    if (s.bnd[f] != 0) continue;
+    const int* cc = s.cells + 4 * f;
+    const int c1 = cc[0], c2 = cc[1];
+    const int c3 = cc[2] > 0 ? cc[2] : c1, c4 = cc[3] > 0 ? cc[3] : c1;  // a missing cell has weight 0
+    const float* w = s.wgt + 4 * f;
+    // Depths with the larger cell's level blended towards the smaller cell.
+    const double blend = double{w[2]} * k.eta[c3] + double{w[3]} * k.eta[c4];
+    double h1, h2;
+    if (s.big2[f] != 0) {
+      h1 = double{k.eta[c1]} - k.zb[c1];
+      h2 = double{w[1]} * k.eta[c2] + blend - k.zb[c2];
+    } else {
+      h1 = double{w[0]} * k.eta[c1] + blend - k.zb[c1];
+      h2 = double{k.eta[c2]} - k.zb[c2];
+    }
+    const float tl = exp_level_term_h(h1, h2, k.zb[c1], k.zb[c2], in.rho[c1], in.rho[c2], in.headfac * in.pat[c1],
+                                      in.headfac * in.pat[c2]);
+    const float dxf = (s.size[c1] + s.size[c2]) * 0.5f;
+    const int* far = s.far + 4 * f;
+    const float* cf = s.cflux;
+    const float here = far[1] != 0 ? (cf[2 * f] + cf[2 * f + 1]) * 0.5f : cf[2 * f];
+    const int p = far[2], q = far[3];
+    const float there = q != 0 ? (cf[2 * p] + cf[2 * q]) * 0.5f : cf[2 * p + s.side[i] - 1];
+    const int* r = s.stencil + 8 * f;
+    const float corner = (s.kflux[f] - (s.kflux[r[5]] + s.kflux[r[3]]) * 0.5f) / s.ds[f];
+    const float cfric = std::max(0.5f * (w[0] * in.cfr[c1] + w[1] * in.cfr[c2] + w[2] * in.cfr[c3] + w[3] * in.cfr[c4]), floor);
+    const float ubed =
+        std::max(0.5f * (w[0] * in.ubed[c1] + w[1] * in.ubed[c2] + w[2] * in.ubed[c3] + w[3] * in.ubed[c4]), floor);
+    const float hf = std::max(static_cast<float>((static_cast<float>(h1) + static_cast<float>(h2)) * 0.5f), floor);
+    const float wave = (s.wave[c1] + s.wave[c2]) * 0.5f;
+    const float wind = (s.wind[c1] + s.wind[c2]) * 0.5f;
+    const float rhs = -in.ghalf * tl / dxf + wave - (here - there) / dxf - corner + wind;
+    s.qn[f] = exp_face_flux(s.q[f], in.dt, rhs, cfric * ubed, hf);
+  }
+}
+
+}  // namespace
+
+void UPDATE_ADVECTION_TEL(Model& m) {
+  const float adv = static_cast<float>(m.exp.g.use_advection_exp);
+  const bool mix = m.exp.g.use_mixing_exp == 1;
+  const TelCells k = tel_cells(m);
+  advection_interface(m, tel_x_faces(m), k, adv, mix);
+  advection_interface(m, tel_y_faces(m), k, adv, mix);
+}
+
+void UPDATE_MOMENTUM_TEL(Model& m) {
+  const TelCells k = tel_cells(m);
+  const TelForcing in = tel_forcing(m);
+  momentum_interface(tel_x_faces(m), k, in);
+  momentum_interface(tel_y_faces(m), k, in);
+}
+
+}  // namespace zeb

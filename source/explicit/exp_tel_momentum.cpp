@@ -1,0 +1,184 @@
+// The explicit unit-flux momentum update on the regular faces of a
+// telescoping grid: faces between two cells of the same size, each with a
+// single face on its far side and a plain corner on either end.  The
+// discrete equation is the Cartesian one, written on faces.  For an x face f
+// with cell 1 (east) and cell 2 (west), dx_f = (dx_1 + dx_2)/2:
+//
+//   q' = [q + dt (-(g/2) T/dx_f + F_wave - A + tau_f)] / [1 + dt c_f U_f / H_f]
+//   A  = (C_1 - C_2)/dx_f + (K_f - K_s)/ds_f
+//
+// T the level-gradient term (exact for still water over any bed), F_wave and
+// tau_f the means of the two cells' wave forcing and wind stress, and the
+// friction factors c_f, U_f, H_f the means of the two cells (on x faces each
+// at least 1e-6).  C_1 is the momentum flux through the centre of cell 1,
+// formed from f and the cell's far face (advxx_tel), C_2 the same of cell 2
+// (stored with cell 2's west face); K_f is the flux across the corner at the
+// north end of f (advxy_tel), formed from the cross fluxes of the two y faces
+// there, upwind in the face velocity, minus the corner shear, and K_s the
+// same at the face below.  A face whose cell above is a ghost cell is its own
+// face above: no shear there.  There is no Coriolis term.  The y faces are
+// the mirror image (north for east, east for north).
+//
+// The advection routines of both face families run before both momentum
+// routines: a regular face's centre flux may come from an interface face on
+// the far side of its cell, and conversely.  Every loop writes only its own
+// face's entries; the result does not depend on the number of threads.
+#include <algorithm>
+
+#include "core/model.h"
+#include "core/omp_grain.h"
+#include "explicit/exp_blocks.h"
+#include "explicit/exp_face_terms.h"
+#include "explicit/exp_lib.h"
+#include "explicit/exp_tel_faces.h"
+
+namespace zeb {
+
+TelFaceView tel_x_faces(Model& m) {
+  auto& t = m.exp.tel;
+  TelFaceView s;
+  s.nface = t.nfacex_tel;
+  s.cells = t.tel_xface_cells.data();
+  s.far = t.tel_xface_xnbr.data();
+  s.stencil = t.tel_xface_stencil.data();
+  s.bnd = t.tel_xface_bnd.data();
+  s.wgt = t.tel_xface_wgt.data();
+  s.big2 = t.tel_xface_wside.data();
+  s.ds = t.dsx_tel.data();
+  s.dscross = t.dsy_tel.data();
+  s.q = t.qx_tel.data();
+  s.qcross = t.qy_tel.data();
+  s.vel = t.uf_tel.data();
+  s.qn = t.qxn_tel.data();
+  s.cflux = t.advxx_tel.data();
+  s.kflux = t.advxy_tel.data();
+  s.reg = t.xreg_tel.data() - 1;
+  s.nreg = t.nxreg_tel;
+  s.inter = t.xint_tel.data() - 1;
+  s.side = t.xint_side_tel.data() - 1;
+  s.nint = t.nxint_tel;
+  s.size = m.geo.dx.data() - 1;
+  s.wave = m.wave.wavestrx.data() - 1;
+  s.wind = m.met.tauwindx.data() - 1;
+  s.is_x = true;
+  return s;
+}
+
+TelFaceView tel_y_faces(Model& m) {
+  auto& t = m.exp.tel;
+  TelFaceView s;
+  s.nface = t.nfacey_tel;
+  s.cells = t.tel_yface_cells.data();
+  s.far = t.tel_yface_ynbr.data();
+  s.stencil = t.tel_yface_stencil.data();
+  s.bnd = t.tel_yface_bnd.data();
+  s.wgt = t.tel_yface_wgt.data();
+  s.big2 = t.tel_yface_sside.data();
+  s.ds = t.dsy_tel.data();
+  s.dscross = t.dsx_tel.data();
+  s.q = t.qy_tel.data();
+  s.qcross = t.qx_tel.data();
+  s.vel = t.vf_tel.data();
+  s.qn = t.qyn_tel.data();
+  s.cflux = t.advyy_tel.data();
+  s.kflux = t.advyx_tel.data();
+  s.reg = t.yreg_tel.data() - 1;
+  s.nreg = t.nyreg_tel;
+  s.inter = t.yint_tel.data() - 1;
+  s.side = t.yint_side_tel.data() - 1;
+  s.nint = t.nyint_tel;
+  s.size = m.geo.dy.data() - 1;
+  s.wave = m.wave.wavestry.data() - 1;
+  s.wind = m.met.tauwindy.data() - 1;
+  s.is_x = false;
+  return s;
+}
+
+TelCells tel_cells(Model& m) { return {m.flow.eta.data() - 1, m.geo.zb.data() - 1, m.flow.vis.data() - 1}; }
+
+TelForcing tel_forcing(Model& m) {
+  const float rhog = m.flow.rhow * m.flow.grav;
+  return {m.exp.g.dtexp,
+          0.5f * m.flow.grav,
+          rhog > 0.0f ? 1.0f / rhog : 0.0f,
+          m.exp.g.pfac_exp.data() - 1,
+          m.met.pressatm.data() - 1,
+          m.fric.cfrict.data() - 1,
+          m.fric.uelwc.data() - 1};
+}
+
+namespace {
+
+// Centre and corner fluxes of the regular faces k = a..b of the list.
+void advection_regular(const TelFaceView& s, const TelCells& k, int a, int b, float adv, bool mix) {
+  for (int j = a; j <= b; ++j) {
+    const int f = s.reg[j];
+    const int e = s.far[4 * f];
+    if (e > 0) {
+      s.cflux[2 * f] = tel_centre_flux(s, k, f, e, s.cells[4 * f], adv, mix);
+      s.cflux[2 * f + 1] = 0.0f;
+    }
+    if (s.bnd[f] == 0) {
+      const int* r = s.stencil + 8 * f;
+      const int r1 = r[0], r2 = r[1], r5 = r[4];
+      const float bq = (s.qcross[r1] + s.qcross[r2]) * 0.5f;
+      const float up = bq < 0.0f ? s.vel[r5] : s.vel[f];
+      const float d = mix ? tel_corner_shear(s, k, f, r5) : 0.0f;
+      s.kflux[f] = adv * bq * up - d;
+    }
+  }
+}
+
+// New fluxes of the regular faces k = a..b of the list.
+void momentum_regular(const TelFaceView& s, const TelCells& k, const TelForcing& in, int a, int b) {
+  const float floor = s.is_x ? 1.0e-6f : -3.0e38f;  // the x faces' least friction factors
+  for (int j = a; j <= b; ++j) {
+    const int f = s.reg[j];
+    if (s.bnd[f] != 0) continue;
+    const int c1 = s.cells[4 * f], c2 = s.cells[4 * f + 1];
+    const int w = s.far[4 * f + 2];
+    const int s6 = s.stencil[8 * f + 5];
+    const float tl = exp_level_term(k.eta[c1], k.eta[c2], k.zb[c1], k.zb[c2], in.rho[c1], in.rho[c2],
+                                    in.headfac * in.pat[c1], in.headfac * in.pat[c2]);
+    const float dxf = (s.size[c1] + s.size[c2]) * 0.5f;
+    const float am = (s.cflux[2 * f] - s.cflux[2 * w]) / dxf + (s.kflux[f] - s.kflux[s6]) / s.ds[f];
+    const float wave = (s.wave[c1] + s.wave[c2]) * 0.5f;
+    const float wind = (s.wind[c1] + s.wind[c2]) * 0.5f;
+    const float cf = std::max((in.cfr[c1] + in.cfr[c2]) * 0.5f, floor);
+    const float uf = std::max((in.ubed[c1] + in.ubed[c2]) * 0.5f, floor);
+    const float hf = std::max(((k.eta[c1] - k.zb[c1]) + (k.eta[c2] - k.zb[c2])) * 0.5f, floor);
+    s.qn[f] = exp_face_flux(s.q[f], in.dt, -in.ghalf * tl / dxf + wave - am + wind, cf * uf, hf);
+  }
+}
+
+}  // namespace
+
+void UPDATE_ADVECTION_TEL_REG(Model& m) {
+  const TelFaceView x = tel_x_faces(m), y = tel_y_faces(m);
+  const TelCells k = tel_cells(m);
+  const float adv = static_cast<float>(m.exp.g.use_advection_exp);
+  const bool mix = m.exp.g.use_mixing_exp == 1;
+#pragma omp parallel if (x.nreg + y.nreg > kParallelMinItems)
+  {
+    const auto [xa, xb] = exp_my_block(1, x.nreg);
+    advection_regular(x, k, xa, xb, adv, mix);
+#pragma omp barrier
+    const auto [ya, yb] = exp_my_block(1, y.nreg);
+    advection_regular(y, k, ya, yb, adv, mix);
+  }
+}
+
+void UPDATE_MOMENTUM_TEL_REG(Model& m) {
+  const TelFaceView x = tel_x_faces(m), y = tel_y_faces(m);
+  const TelCells k = tel_cells(m);
+  const TelForcing in = tel_forcing(m);
+#pragma omp parallel if (x.nreg + y.nreg > kParallelMinItems)
+  {
+    const auto [xa, xb] = exp_my_block(1, x.nreg);
+    momentum_regular(x, k, in, xa, xb);
+    const auto [ya, yb] = exp_my_block(1, y.nreg);
+    momentum_regular(y, k, in, ya, yb);
+  }
+}
+
+}  // namespace zeb
