@@ -20,8 +20,10 @@
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/omp_grain.h"
 #include "dredge/dredge_op.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_sed_step.h"
 #include "main/drivers.h"
 #include "main/reports.h"
 #include "main/subsystems.h"
@@ -42,22 +44,39 @@ void call(Model& m, const char* name, F&& routine) {
 }
 
 // The sediment flux sums and the sediment step at its interval (row 29).
+// The sums cover the active cells and the ghost cells of the flux strings,
+// which own the boundary faces on the north and east edges.
 void sediment_sums(Model& m) {
   auto& g = m.exp.g;
   auto& rec = m.exp.tr.sedrec;
   const int ncells = m.geo.ncells;
-  if (static_cast<int>(rec.size()) >= ncells) {
-    for (int i = 1; i <= ncells; ++i) {
-      rec[i - 1].f[6] += g.qxn_exp(i) * g.dtexp;
-      rec[i - 1].f[7] += g.qyn_exp(i) * g.dtexp;
-    }
+  const float dt = g.dtexp;
+  auto add = [&](int i) {
+    rec[i - 1].f[6] += g.qxn_exp(i) * dt;
+    rec[i - 1].f[7] += g.qyn_exp(i) * dt;
+  };
+  auto clear = [&](int i) {
+    rec[i - 1].f[6] = 0.0f;
+    rec[i - 1].f[7] = 0.0f;
+  };
+  auto ghosts = [&](auto&& f) {
+    for (const auto& s : m.bnd.bnd_q)
+      for (int j = 1; j <= s.ncells; ++j)
+        if (s.cells(j) > ncells) f(s.cells(j));
+  };
+  const bool records = static_cast<int>(rec.size()) >= m.geo.ncellsD;
+  if (records) {
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+    for (int i = 1; i <= ncells; ++i) add(i);
+    ghosts(add);
   }
-  g.sedtimer_exp += g.dtexp;
+  g.sedtimer_exp += dt;
   if (g.sedtimer_exp >= g.dtsed_exp) {
     call(m, "SED_EXP", SED_EXP);
-    for (int i = 1; i <= std::min(ncells, static_cast<int>(rec.size())); ++i) {
-      rec[i - 1].f[6] = 0.0f;
-      rec[i - 1].f[7] = 0.0f;
+    if (records) {
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+      for (int i = 1; i <= ncells; ++i) clear(i);
+      ghosts(clear);
     }
     g.sedtimer_exp = 0.0f;
   }
@@ -105,6 +124,7 @@ void exp_setup_tables_c(Model& m) {
   exp_check_series(m);
   exp_courant_report(m);
   call(m, "INITIALIZE_TRANSPORT", INITIALIZE_TRANSPORT);
+  exp_sed_check_setup(m);
   call(m, "INITIALIZE_STRUCTURES_QZT", INITIALIZE_STRUCTURES_QZT);
 }
 

@@ -22,10 +22,8 @@
 
 namespace zeb {
 
-// The explicit step's transport, rainfall and culvert routines: they leave
+// The explicit step's salinity, rainfall and culvert routines: they leave
 // the state alone until they are built.
-void UPDATE_SEDTRANS(Model&) {}
-void SED_EXP(Model&) {}
 void UPDATE_SALINITY(Model&) {}
 void RAIN_EVAP(Model&) {}
 void UPDATE_CULVERTS(Model&) {}
@@ -34,6 +32,8 @@ void INITIALIZE_STRUCTURES_QZT(Model&) {}
 void INITIALIZE_TRANSPORT(Model& m) {
   auto& tr = m.exp.tr;
   tr.sedrec.assign(static_cast<std::size_t>(std::max(m.geo.ncellsD, 0)), SEDREC_TYPE{});
+  for (int i = 1; i <= m.geo.ncellsD; ++i)
+    tr.sedrec[i - 1].f[4] = (m.flow.eta(i) - m.geo.zb(i)) * m.geo.dx(i) * m.geo.dy(i);
   m.exp.g.sedtimer_exp = 0.0f;
 }
 
