@@ -200,6 +200,63 @@ TEST(ExplicitSedimentCase, ClosedBasinKeepsSuspendedPlusBedMass) {
   }
 }
 
+// A river string of three cells at capacity inflow into a closed basin 10 x
+// 10 cells of 10 m, 1 m deep, bed fixed, exchange with the bed negligible
+// (adaptation length 1e9 m): the suspended mass grows by what the river
+// faces carry, sum over intervals of (summed face flux) x (ghost
+// concentration) x face width, accumulated here from the step's fluxes, on
+// every side (on the north and east sides the faces belong to ghost cells).
+TEST(ExplicitSedimentCase, RiverCarriesSedimentInOnEverySide) {
+  const char* side_name[4] = {"west", "east", "south", "north"};
+  for (int side = 0; side < 4; ++side) {
+    SCOPED_TRACE(side_name[side]);
+    std::vector<int> full;
+    for (int k = 4; k <= 6; ++k) {
+      const int i = side == 0 ? 1 : side == 1 ? 10 : k;
+      const int j = side == 2 ? 1 : side == 3 ? 10 : k;
+      full.push_back(10 * (j - 1) + i);
+    }
+    std::string cards = explicit_cards(1.0, 0.05) + "MANNINGS_N_CONSTANT 0.025\n" + kSedCards +
+                        "A_COEFFICIENT_WATANABE 2.0\nSED_TRAN_CALC_INTERVAL 4.0\nMORPH_START_TIME 1000 hrs\n"
+                        "ADAPTATION_METHOD_TOTAL CONSTANT_LENGTH\nADAPTATION_LENGTH_TOTAL 1.0e9 m\n"
+                        "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING case.bid 1\n"
+                        "  FLUX_BEGIN\n    FLUX_VALUE 15.0 m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n";
+    auto mp = set_up(fresh_dir(std::string("sedexp_river_") + side_name[side]), cards,
+                     cart_text(10, 10, 10.0f, 10.0f, [](double, double) { return 1.0; }),
+                     {{"case.bid", bid_text({full})}});
+    Model& m = *mp;
+    const auto& str = m.bnd.bnd_q[0];
+    const bool y = m.exp.bc.qstr_exp[0].yface;
+    auto susp = [&](const Model& mm) {
+      double s = 0.0;
+      for (int i = 1; i <= mm.geo.ncells; ++i) s += double(mm.sed.Ctk(i, 1)) * mm.exp.tr.sedrec[i - 1].f[4];
+      return s;
+    };
+    const double s0 = susp(m);
+    std::vector<double> sums(static_cast<std::size_t>(str.ncells), 0.0);
+    double carried = 0.0;
+    ASSERT_FALSE(run(m, [&](Model& mm) {
+      for (int j = 1; j <= str.ncells; ++j) {
+        const int c = str.cells(j);
+        sums[j - 1] += double(y ? mm.exp.g.qy_exp(c) : mm.exp.g.qx_exp(c)) * mm.exp.g.dtexp;
+      }
+      if (mm.exp.g.sedtimer_exp != 0.0f) return;
+      for (int j = 1; j <= str.ncells; ++j) {
+        const int c = str.cells(j);
+        const int ghost = c > mm.geo.ncells ? c : mm.geo.cell2cell(y ? 3 : 4, c);
+        const double width = y ? mm.geo.dx(c) : mm.geo.dy(c);
+        carried += std::fabs(sums[j - 1]) * mm.sed.Ctk(ghost, 1) * width;
+        sums[j - 1] = 0.0;
+      }
+    }));
+    const double gained = susp(m) - s0;
+    std::printf("river on the %s side: suspended mass gained %.6e kg, carried in %.6e kg\n", side_name[side], gained,
+                carried);
+    EXPECT_GT(carried, 1.0) << "the river should carry sediment";
+    EXPECT_NEAR(gained, carried, 1e-4 * carried) << "gained " << gained << " kg, carried " << carried << " kg";
+  }
+}
+
 // A bed change of 0.3 m over the interval in a cell 0.5 m deep: an empty
 // line and "WARNING: Large bed change" on the screen and in the log, the
 // cell's sediment values in the log, and the change applied.
