@@ -11,6 +11,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_sed_step.h"
 
 namespace zeb {
 
@@ -38,6 +39,7 @@ void PRESTART_EXP(Model& m) {
   if (m.run.runmode == 3) g.sed_waves_exp = true;
   g.wat_on = g.lund_on = g.ad_on = false;
   g.sed_legacy = g.isedform >= 1 && g.isedform <= 3;
+  exp_sed_check_setup(m);
   if (!g.sed_legacy) return;
 
   console_line(" isedform = " + list_directed(g.isedform));

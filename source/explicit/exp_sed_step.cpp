@@ -186,7 +186,7 @@ void keep_previous_level(Model& m) {
 
 }  // namespace
 
-void SED_EXP(Model& m) {
+void exp_sed_interval(Model& m, bool tel) {
   auto& sed = m.sed;
   auto& geo = m.geo;
   auto& g = m.exp.g;
@@ -201,7 +201,8 @@ void SED_EXP(Model& m) {
   for (int i = 1; i <= nd; ++i) sed.zb1(i) = geo.zb(i);
   capacities(m);
   // 7-10. Boundary state, bed-change switch, adaptation, correction, mixing layer.
-  ZSEDBND_EVAL_EXP(m);
+  if (tel) ZSEDBND_EVAL_EXP_TEL(m);
+  else ZSEDBND_EVAL_EXP(m);
   sed.morphramp = m.com.timehrs >= sed.tstartmorph && sed.morfac >= 1.0e-6f;
   ADAPTCOEF(m);
   if (sed.ibtk == 1) BTKLOGEXP(m);
@@ -210,27 +211,35 @@ void SED_EXP(Model& m) {
   sed.rsctk0 = 0.0f;
   sed.rspbk0 = 0.0f;
 
-  // 11. Interval means of the face fluxes (active cells and flux-string ghosts).
+  // 11. Interval means of the face fluxes.
+  if (tel) {
+    exp_sed_mean_fluxes_tel(m, T);
+  } else {
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-  for (int i = 1; i <= ncells; ++i) {
-    qx_sum(rec[i - 1]) /= T;
-    qy_sum(rec[i - 1]) /= T;
-  }
-  for (const auto& s : m.bnd.bnd_q)
-    for (int j = 1; j <= s.ncells; ++j) {
-      const int c = s.cells(j);
-      if (c <= ncells) continue;
-      qx_sum(rec[c - 1]) /= T;
-      qy_sum(rec[c - 1]) /= T;
+    for (int i = 1; i <= ncells; ++i) {
+      qx_sum(rec[i - 1]) /= T;
+      qy_sum(rec[i - 1]) /= T;
     }
+    for (const auto& s : m.bnd.bnd_q)
+      for (int j = 1; j <= s.ncells; ++j) {
+        const int c = s.cells(j);
+        if (c <= ncells) continue;
+        qx_sum(rec[c - 1]) /= T;
+        qy_sum(rec[c - 1]) /= T;
+      }
+  }
 
   // 12. The classes: the class capacity, then the explicit update.  The
   // concentrations before the update stay in Ctk1 for the exchange with the bed.
   for (int k = 1; k <= nsed; ++k) {
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
     for (int i = 1; i <= ncells; ++i) sed.Ctkstar(i, k) = sed.pbk(i, k, 1) * sed.CtstarP(i, k);
-    class_face_fluxes(m, k);
-    class_balance(m, k, T);
+    if (tel) {
+      exp_sed_class_tel(m, k, T);
+    } else {
+      class_face_fluxes(m, k);
+      class_balance(m, k, T);
+    }
   }
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i)
@@ -266,13 +275,18 @@ void SED_EXP(Model& m) {
   SED_STEP_STAT(m);
   if (sed.sedbalance && sed.morphramp) SED_BALANCE(m);
   // 18. Boundary beds.
-  ZBNDZB_EXP(m);
+  if (tel) ZBNDZB_EXP_TEL(m);
+  else ZBNDZB_EXP(m);
   exp_sed_after_bed_change(m);
 }
 
+void SED_EXP(Model& m) { exp_sed_interval(m, false); }
+void SED_EXP_TEL(Model& m) { exp_sed_interval(m, true); }
+
 void exp_sed_check_setup(Model& m) {
   const auto& sed = m.sed;
-  if (!sed.sedtrans || m.exp.g.sed_legacy) return;
+  // The non-equilibrium step runs on telescoping grids whatever the formulation.
+  if (!sed.sedtrans || (m.exp.g.sed_legacy && m.geo.igridtype == 0)) return;
   if (sed.icapac < 1 || sed.icapac > 5)
     DIAG_PRINT_ERROR(m, "The explicit sediment step does not compute the transport capacity " +
                             std::string(sed.icapac >= 1 && sed.icapac <= 6 ? kCapacityNames[sed.icapac - 1] : "chosen"),
@@ -284,7 +298,12 @@ void exp_sed_after_bed_change(Model& m) {
   auto& geo = m.geo;
   auto& g = m.exp.g;
   const int ncells = geo.ncells, nd = geo.ncellsD;
-  for (int c = ncells + 1; c <= nd; ++c) geo.zb(c) = geo.zb(g.ghost_src_exp(c - ncells));
+  if (geo.igridtype == 1) {
+    const auto& pair = g.tel_ghost_pair;
+    for (int k = 1; k <= g.nghost_tel; ++k) geo.zb(pair(2, k)) = geo.zb(pair(1, k));
+  } else {
+    for (int c = ncells + 1; c <= nd; ++c) geo.zb(c) = geo.zb(g.ghost_src_exp(c - ncells));
+  }
   const float film = 0.1f * g.hdry_exp;
 #pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
   for (int i = 1; i <= nd; ++i) g.etan_exp(i) = std::max(g.etan_exp(i), geo.zb(i) + film);

@@ -21,12 +21,22 @@ struct Model;
 // One sediment interval on a Cartesian grid; the driver has summed the face
 // fluxes into the sediment records and T = sedtimer_exp.
 void SED_EXP(Model& m);
+// The same on a telescoping grid, from the face sums sedqx_tel, sedqy_tel.
+void SED_EXP_TEL(Model& m);
+// The interval of either family (tel: telescoping).
+void exp_sed_interval(Model& m, bool tel);
+// Telescoping pieces: the face sums divided by T in place; the update of
+// class k (face fluxes, diffusion gathered per cell, balance, copy).
+void exp_sed_mean_fluxes_tel(Model& m, float T);
+void exp_sed_class_tel(Model& m, int k, float T);
 // The sediment state of the boundary cells: water-level string cells and the
 // ghost cells behind the flux strings (potential capacity and concentration).
 void ZSEDBND_EVAL_EXP(Model& m);
+void ZSEDBND_EVAL_EXP_TEL(Model& m);
 // The bed of water-level string cells follows the interior where the flow
 // runs towards the boundary.
 void ZBNDZB_EXP(Model& m);
+void ZBNDZB_EXP_TEL(Model& m);
 // The bed update of an interval, zb += dzb over the active cells; a change
 // above half the depth h is reported ("WARNING: Large bed change" and the
 // cell's sediment values in the log) and still applied.
