@@ -44,12 +44,12 @@ void sediment_sums(Model& m) {
   const int ncells = m.geo.ncells;
   const float dt = g.dtexp;
   auto add = [&](int i) {
-    rec[i - 1].f[6] += g.qxn_exp(i) * dt;
-    rec[i - 1].f[7] += g.qyn_exp(i) * dt;
+    rec(i).sed_qx_sum += g.qxn_exp(i) * dt;
+    rec(i).sed_qy_sum += g.qyn_exp(i) * dt;
   };
   auto clear = [&](int i) {
-    rec[i - 1].f[6] = 0.0f;
-    rec[i - 1].f[7] = 0.0f;
+    rec(i).sed_qx_sum = 0.0f;
+    rec(i).sed_qy_sum = 0.0f;
   };
   auto ghosts = [&](auto&& f) {
     for (const auto& s : m.bnd.bnd_q)

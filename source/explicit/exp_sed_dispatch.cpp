@@ -29,8 +29,8 @@ void adss_flux_sums(Model& m) {
   const float dt = g.dtexp;
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
-    rec[i - 1].f[6] += g.qxn_exp(i) * dt;
-    rec[i - 1].f[7] += g.qyn_exp(i) * dt;
+    rec(i).sed_qx_sum += g.qxn_exp(i) * dt;
+    rec(i).sed_qy_sum += g.qyn_exp(i) * dt;
   }
   const auto& qstr = m.exp.bc.qstr_exp;
   for (std::size_t s = 0; s < m.bnd.bnd_q.size() && s < qstr.size(); ++s) {
@@ -38,8 +38,8 @@ void adss_flux_sums(Model& m) {
     if (str.ncells < 1 || str.cells(1) <= ncells) continue;
     for (int j = 1; j <= str.ncells; ++j) {
       const int c = str.cells(j);
-      if (qstr[s].yface) rec[c - 1].f[7] += g.qyn_exp(c) * dt;
-      else rec[c - 1].f[6] += g.qxn_exp(c) * dt;
+      if (qstr[s].yface) rec(c).sed_qy_sum += g.qyn_exp(c) * dt;
+      else rec(c).sed_qx_sum += g.qxn_exp(c) * dt;
     }
   }
 }
@@ -139,7 +139,7 @@ void ADSS_PREP_FOR_OUTPUT(Model& m) {
   if (!sed.qtx.allocated()) sed.qtx.allocate(geo.ncellsD);
   if (!sed.qty.allocated()) sed.qty.allocate(geo.ncellsD);
   const float rhos = sed.rhosed;
-  for (int i = 1; i <= n; ++i) sed.Ct(i) = tr.sedrec[i - 1].f[0] * rhos;
+  for (int i = 1; i <= n; ++i) sed.Ct(i) = tr.sedrec(i).sed_conc * rhos;
   const bool frac = m.out.out_fracsusp && sed.rs.allocated();
   for (int i = 1; i <= geo.ncells; ++i) {
     const int e = geo.cell2cell(2, i), nb = geo.cell2cell(1, i);

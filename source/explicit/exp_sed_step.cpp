@@ -32,10 +32,10 @@ namespace zeb {
 namespace {
 
 // Fields of the sediment record.
-inline float& qx_sum(SEDREC_TYPE& r) { return r.f[6]; }
-inline float& qy_sum(SEDREC_TYPE& r) { return r.f[7]; }
-inline float& vol(SEDREC_TYPE& r) { return r.f[4]; }
-inline float& conc_new(SEDREC_TYPE& r) { return r.f[1]; }
+inline float& qx_sum(SEDREC_TYPE& r) { return r.sed_qx_sum; }
+inline float& qy_sum(SEDREC_TYPE& r) { return r.sed_qy_sum; }
+inline float& vol(SEDREC_TYPE& r) { return r.sed_vol; }
+inline float& conc_new(SEDREC_TYPE& r) { return r.sed_conc_new; }
 
 // Restores com.dt when the step ends, however it ends.
 struct StepLength {
@@ -54,13 +54,13 @@ void class_face_fluxes(Model& m, int k) {
   auto& rec = m.exp.tr.sedrec;
   const int ncells = geo.ncells;
   auto upwind_x = [&](int i) {
-    const float F = qx_sum(rec[i - 1]);
+    const float F = qx_sum(rec(i));
     const int w = geo.cell2cell(4, i);
     const float c = F > 0.0f ? sed.Ctk(w, k) : sed.Ctk(i, k);
     g.cfluxx_exp(i) = F * c * geo.dy(i);
   };
   auto upwind_y = [&](int i) {
-    const float F = qy_sum(rec[i - 1]);
+    const float F = qy_sum(rec(i));
     const int s = geo.cell2cell(3, i);
     const float c = F > 0.0f ? sed.Ctk(s, k) : sed.Ctk(i, k);
     g.cfluxy_exp(i) = F * c * geo.dx(i);
@@ -113,11 +113,11 @@ void class_balance(Model& m, int k, float T) {
     const int e = geo.cell2cell(2, i), n = geo.cell2cell(1, i);
     const float net = g.cfluxx_exp(i) - g.cfluxx_exp(e) + g.cfluxy_exp(i) - g.cfluxy_exp(n);
     const float x = sed.alphat(i) * ws * (sed.Ctkstar(i, k) - sed.Ctk(i, k)) * area;
-    conc_new(rec[i - 1]) = (sed.Ctk(i, k) * vol(rec[i - 1]) + (net + x) * T * sed.btk(i, k)) / vnew;
+    conc_new(rec(i)) = (sed.Ctk(i, k) * vol(rec(i)) + (net + x) * T * sed.btk(i, k)) / vnew;
   }
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i)
-    if (g.activity_exp(i, 3)) sed.Ctk(i, k) = conc_new(rec[i - 1]);
+    if (g.activity_exp(i, 3)) sed.Ctk(i, k) = conc_new(rec(i));
 }
 
 // The capacities of the step: hiding, slope corrections, capacity formula,
@@ -180,7 +180,7 @@ void keep_previous_level(Model& m) {
       sed.Ctk1(i, k) = sed.Ctk(i, k);
       sed.btk1(i, k) = sed.btk(i, k);
     }
-    flow.h1(i) = vol(rec[i - 1]) / (geo.dx(i) * geo.dy(i));
+    flow.h1(i) = vol(rec(i)) / (geo.dx(i) * geo.dy(i));
   }
 }
 
@@ -217,15 +217,15 @@ void exp_sed_interval(Model& m, bool tel) {
   } else {
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
     for (int i = 1; i <= ncells; ++i) {
-      qx_sum(rec[i - 1]) /= T;
-      qy_sum(rec[i - 1]) /= T;
+      qx_sum(rec(i)) /= T;
+      qy_sum(rec(i)) /= T;
     }
     for (const auto& s : m.bnd.bnd_q)
       for (int j = 1; j <= s.ncells; ++j) {
         const int c = s.cells(j);
         if (c <= ncells) continue;
-        qx_sum(rec[c - 1]) /= T;
-        qy_sum(rec[c - 1]) /= T;
+        qx_sum(rec(c)) /= T;
+        qy_sum(rec(c)) /= T;
       }
   }
 
@@ -243,7 +243,7 @@ void exp_sed_interval(Model& m, bool tel) {
   }
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i)
-    if (g.activity_exp(i, 3)) vol(rec[i - 1]) = (g.etan_exp(i) - geo.zb(i)) * geo.dx(i) * geo.dy(i);
+    if (g.activity_exp(i, 3)) vol(rec(i)) = (g.etan_exp(i) - geo.zb(i)) * geo.dx(i) * geo.dy(i);
 
   // 13. Bed-slope and wave terms of the exchange.
   if (sed.calcbedslope) BEDSLOPE(m);

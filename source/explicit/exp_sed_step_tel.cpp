@@ -85,11 +85,11 @@ void exp_sed_class_tel(Model& m, int k, float T) {
     net -= fx[cf(3, i)] + fx[cf(4, i)] + fy[cf(1, i)] + fy[cf(2, i)];
     net += sum[static_cast<std::size_t>(i)];
     const float x = sed.alphat(i) * ws * (sed.Ctkstar(i, k) - sed.Ctk(i, k)) * area;
-    rec[i - 1].f[1] = (sed.Ctk(i, k) * rec[i - 1].f[4] + (net + x) * T * sed.btk(i, k)) / vnew;
+    rec(i).sed_conc_new = (sed.Ctk(i, k) * rec(i).sed_vol + (net + x) * T * sed.btk(i, k)) / vnew;
   }
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i)
-    if (g.activity_exp(i, 3)) sed.Ctk(i, k) = rec[i - 1].f[1];
+    if (g.activity_exp(i, 3)) sed.Ctk(i, k) = rec(i).sed_conc_new;
 }
 
 }  // namespace zeb

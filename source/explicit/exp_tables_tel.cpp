@@ -8,7 +8,9 @@
 // face toward it (tel_cellface), 0 where none.  An interior x face is made by
 // its east cell, a boundary x face by its active cell (y faces alike by the
 // north cell); a face number 0 reaches element 0 of every face array, a dummy
-// face of length 0 that holds 0 throughout.
+// face of length 0 that holds 0 throughout.  A face is as long as the smaller
+// of its two cells; a ghost takes the size of its active cell, so a boundary
+// face beside a finer neighbour on the same side is half its cell's side.
 //
 // Each face also gets the faces beyond it along its own axis and an
 // eight-entry stencil of faces across it (see exp_stencils_tel.cpp).
@@ -173,6 +175,7 @@ void build_faces(Model& m, TelFaceSet f, int a, int b, int& nface) {
       t.tel_cellface(k, i) = j;
       if (w > ncells) {
         f.bnd(j) = 1;
+        if (nbr(k == a ? a + 1 : a, i) > 0) f.ds(j) = 0.5f * len(i);  // beside a finer cell
       } else if (k == a + 1) {
         t.tel_cellface(b, w) = j;  // a second neighbour is a finer cell whose only neighbour is i
       } else {
@@ -186,7 +189,7 @@ void build_faces(Model& m, TelFaceSet f, int a, int b, int& nface) {
       f.cells(1, j) = e;
       f.cells(2, j) = i;
       f.bnd(j) = 1;
-      f.ds(j) = std::min(len(i), len(e));
+      f.ds(j) = nbr(b + 1, i) > 0 ? 0.5f * len(i) : std::min(len(i), len(e));
       t.tel_cellface(b, i) = j;
     }
   }

@@ -22,20 +22,11 @@
 
 namespace zeb {
 
-// The explicit step's salinity, rainfall and culvert routines: they leave
-// the state alone until they are built.
-void UPDATE_SALINITY(Model&) {}
+// The explicit step's rainfall and culvert routines: they leave the state
+// alone until they are built.
 void RAIN_EVAP(Model&) {}
 void UPDATE_CULVERTS(Model&) {}
 void INITIALIZE_STRUCTURES_QZT(Model&) {}
-// The transport set-up: only the records the driver's sediment sums use.
-void INITIALIZE_TRANSPORT(Model& m) {
-  auto& tr = m.exp.tr;
-  tr.sedrec.assign(static_cast<std::size_t>(std::max(m.geo.ncellsD, 0)), SEDREC_TYPE{});
-  for (int i = 1; i <= m.geo.ncellsD; ++i)
-    tr.sedrec[i - 1].f[4] = (m.flow.eta(i) - m.geo.zb(i)) * m.geo.dx(i) * m.geo.dy(i);
-  m.exp.g.sedtimer_exp = 0.0f;
-}
 
 // The telescoping step's routines and its transport set-up: they leave the
 // state alone until they are built.

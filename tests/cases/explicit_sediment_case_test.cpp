@@ -38,7 +38,7 @@ const char* kSedCards =
 // test set the level).
 void renew_volumes(Model& m) {
   for (int i = 1; i <= m.geo.ncellsD; ++i)
-    m.exp.tr.sedrec[i - 1].f[4] = (m.flow.eta(i) - m.geo.zb(i)) * m.geo.dx(i) * m.geo.dy(i);
+    m.exp.tr.sedrec(i).sed_vol = (m.flow.eta(i) - m.geo.zb(i)) * m.geo.dx(i) * m.geo.dy(i);
 }
 
 // A channel of nx x 3 cells of 10 m on the normal slope of Manning's n =
@@ -138,7 +138,7 @@ double sediment_mass(const Model& m, int k) {
   const auto& sed = m.sed;
   double s = 0.0, b = 0.0;
   for (int i = 1; i <= m.geo.ncells; ++i) {
-    s += static_cast<double>(sed.Ctk(i, k)) * m.exp.tr.sedrec[i - 1].f[4];
+    s += static_cast<double>(sed.Ctk(i, k)) * m.exp.tr.sedrec(i).sed_vol;
     const double held = static_cast<double>(m.geo.zb(i)) + (sed.zbrem.allocated() ? sed.zbrem(i) : 0.0);
     b += (held - m.geo.zb0(i)) * m.geo.dx(i) * m.geo.dy(i);
   }
@@ -169,7 +169,7 @@ Basin slosh(const std::string& name, int threads, const std::string& extra, bool
   EXPECT_FALSE(run(m, [&](Model& mm) {
     if (mm.exp.g.sedtimer_exp != 0.0f) return;
     double susp = 0.0;
-    for (int i = 1; i <= mm.geo.ncells; ++i) susp += mm.sed.Ctk(i, 1) * mm.exp.tr.sedrec[i - 1].f[4];
+    for (int i = 1; i <= mm.geo.ncells; ++i) susp += mm.sed.Ctk(i, 1) * mm.exp.tr.sedrec(i).sed_vol;
     b.scale = std::max(b.scale, susp);
     b.worst = std::max(b.worst, std::fabs(sediment_mass(mm, 1) - m0));
   }));
@@ -229,7 +229,7 @@ TEST(ExplicitSedimentCase, RiverCarriesSedimentInOnEverySide) {
     const bool y = m.exp.bc.qstr_exp[0].yface;
     auto susp = [&](const Model& mm) {
       double s = 0.0;
-      for (int i = 1; i <= mm.geo.ncells; ++i) s += double(mm.sed.Ctk(i, 1)) * mm.exp.tr.sedrec[i - 1].f[4];
+      for (int i = 1; i <= mm.geo.ncells; ++i) s += double(mm.sed.Ctk(i, 1)) * mm.exp.tr.sedrec(i).sed_vol;
       return s;
     };
     const double s0 = susp(m);

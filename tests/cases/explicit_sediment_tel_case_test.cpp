@@ -62,7 +62,7 @@ std::unique_ptr<Model> family(bool tel) {
 void interval(Model& m, bool tel) {
   auto& g = m.exp.g;
   auto& flow = m.flow;
-  m.exp.tr.sedrec.resize(static_cast<std::size_t>(m.geo.ncellsD));
+  if (!m.exp.tr.sedrec.allocated()) m.exp.tr.sedrec.allocate(m.geo.ncellsD);
   for (int i = 1; i <= m.geo.ncellsD; ++i) {
     flow.eta(i) = g.etan_exp(i) = m.geo.zb(i) + kH;
     flow.h(i) = kH;
@@ -70,9 +70,9 @@ void interval(Model& m, bool tel) {
     flow.v(i) = 0.0f;
     flow.iwet(i) = 1;
     flow.vis(i) = 0.0f;
-    m.exp.tr.sedrec[i - 1].f[4] = kH * kDx * kDx;
-    m.exp.tr.sedrec[i - 1].f[6] = 0.0f;
-    m.exp.tr.sedrec[i - 1].f[7] = 0.0f;
+    m.exp.tr.sedrec(i).sed_vol = kH * kDx * kDx;
+    m.exp.tr.sedrec(i).sed_qx_sum = 0.0f;
+    m.exp.tr.sedrec(i).sed_qy_sum = 0.0f;
   }
   for (int i = m.geo.ncells + 1; i <= m.geo.ncellsD; ++i) m.sed.Ctk(i, 1) = 0.0f;  // clear water around
   FRIC_EVAL(m);  // the bed stress of the flow
@@ -83,7 +83,7 @@ void interval(Model& m, bool tel) {
     for (int f = 1; f <= t.nfacex_tel; ++f) t.sedqx_tel(f) = kQ * kT;
     for (int f = 1; f <= t.nfacey_tel; ++f) t.sedqy_tel(f) = 0.0f;
   } else {
-    for (int i = 1; i <= m.geo.ncells; ++i) m.exp.tr.sedrec[i - 1].f[6] = kQ * kT;
+    for (int i = 1; i <= m.geo.ncells; ++i) m.exp.tr.sedrec(i).sed_qx_sum = kQ * kT;
   }
   g.sedtimer_exp = kT;
   testing::internal::CaptureStdout();

@@ -21,7 +21,7 @@ struct Grid {
     const int nd = m.geo.ncellsD;
     for (auto* a : {&g.qx_exp, &g.qy_exp, &g.qxn_exp, &g.qyn_exp, &g.uc_exp, &g.vc_exp, &g.etan_exp}) a->allocate(nd);
     for (int i = 1; i <= nd; ++i) g.etan_exp(i) = m.geo.zb(i) + 2.0f;
-    m.exp.tr.sedrec.assign(static_cast<std::size_t>(nd), SEDREC_TYPE{});
+    m.exp.tr.sedrec.allocate(nd);
     for (auto* a : {&m.exp.tr.qsx_exp, &m.exp.tr.qsy_exp, &m.exp.tr.dzb_exp}) a->allocate(nd);
   }
 };
@@ -76,7 +76,7 @@ TEST(ExpSedDispatch, OutputArraysInMassUnits) {
     t.m.out.out_fracsusp = frac;
     sed.rs.allocate(t.m.geo.ncellsD);
     sed.rs.fill(-1.0f);
-    tr.sedrec[c - 1].f[0] = 1.0e-4f;
+    tr.sedrec(c).sed_conc = 1.0e-4f;
     t.m.exp.g.qx_exp(c) = 0.5f;
     t.m.exp.g.qx_exp(e) = 1.5f;
     ADSS_PREP_FOR_OUTPUT(t.m);
