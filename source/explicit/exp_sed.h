@@ -20,9 +20,27 @@ namespace zeb {
 
 struct Model;
 
+// Fields of the per-cell sediment record (SEDREC_TYPE::f).
+enum SedRecField : int {
+  kSedConc = 0,     // A-D volume concentration [-]
+  kSedConcNew = 1,  // the new concentration of the mass balance [-]
+  kSedEro = 2,      // pick-up rate [m/s]
+  kSedDep = 3,      // deposition rate [m/s]
+  kSedVol = 4,      // water volume of the cell [m^3]
+  kSedDiff = 5,     // diffusivity [m^2/s]
+  kSedQxSum = 6,    // time integral of the west-face unit flux [m^2]; the mean [m^2/s] in the update
+  kSedQySum = 7,    // the same of the south face
+};
+
 // ---- Transport formulas ---------------------------------------------------------
+// Each renews the cell-centre velocities (UPDATE_Q_FORSEDTRANS), then computes
+// the rates of the active cells from uc_exp, vc_exp (the _rates halves).
 void ST_WATANABE(Model& m);
 void ST_LUNDDRUX(Model& m);
+void exp_watanabe_rates(Model& m);
+void exp_lunddrux_rates(Model& m);
+// The cell-centre velocities uc_exp, vc_exp from the new unit fluxes.
+void UPDATE_Q_FORSEDTRANS(Model& m);
 
 // The Lund-DRUX formula of one point, a pure function of its inputs (double
 // precision, SI).  Inputs: gravity g, wave height H, period T, breaking
@@ -38,6 +56,10 @@ void LUNDDRUX_(double g, double H, double T, double Db, double U, double h, doub
                double& ustarc, double& ustarw, double& taucr, double& taucwms, double& taucwmaxs, double& eps,
                double& fc, double& fw);
 
+// Grain of the formula: D*, fall speed ws [m/s] and critical Shields number.
+double lund_dstar(double g, double nu, double rhow, double rhos, double d50);
+double lund_fall_speed(double nu, double d50, double dstar);
+double lund_theta_cr(double dstar);
 // The pieces LUNDDRUX_ is made of.
 // Linear dispersion by Hunt's Pade fit: wave length L [m], ratio n of group to
 // phase speed and group speed cg [m/s] of period T in depth h.
@@ -71,6 +93,7 @@ void UPDATEDUMMYCELLS(Model& m);
 
 // ---- Advection-diffusion -------------------------------------------------------------
 void ST_ADEQ(Model& m);
+void exp_adeq_rates(Model& m);
 void UPDATE_ADSS_CONC(Model& m);
 // Flux-boundary concentrations and face fluxes and the inflow rule of single
 // water-level boundaries (the boundary steps of UPDATE_ADSS_CONC).

@@ -172,6 +172,8 @@ struct EXP_TRANSPORT_DEF {
   float avalanche_rate_exp = 0.01f;
   std::vector<SEDREC_TYPE> sedrec; // (ncellsD), element i-1 for cell i
   Array<float> qsx_exp, qsy_exp, dzb_exp;
+  float sed_conc_min_exp = 0.0f;   // smallest A-D concentration after the last update (0 if none below) [-]
+  int sed_conc_min_cell = 0;       // its cell (0: none below 0)
   float cohes_e = 0.0f, cohes_tce = 0.0f, cohes_tcd = 0.0f, cohes_wsmax = 0.0f;
   float cohes_cmax = 0.0f, cohes_cpeak = 0.0f, cohes_wsebc = 0.0f, cohes_diffac = 1.0f;
   bool cohes_tcrit_var = false;

@@ -30,6 +30,7 @@ void UPDATE_SALINITY(Model&) {}
 void RAIN_EVAP(Model&) {}
 void UPDATE_CULVERTS(Model&) {}
 void INITIALIZE_STRUCTURES_QZT(Model&) {}
+void UPDATE_Q_FORSEDTRANS(Model&) {}
 // The transport set-up: only the records the driver's sediment sums use.
 void INITIALIZE_TRANSPORT(Model& m) {
   auto& tr = m.exp.tr;
