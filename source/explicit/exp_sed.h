@@ -20,18 +20,6 @@ namespace zeb {
 
 struct Model;
 
-// Fields of the per-cell sediment record (SEDREC_TYPE::f).
-enum SedRecField : int {
-  kSedConc = 0,     // A-D volume concentration [-]
-  kSedConcNew = 1,  // the new concentration of the mass balance [-]
-  kSedEro = 2,      // pick-up rate [m/s]
-  kSedDep = 3,      // deposition rate [m/s]
-  kSedVol = 4,      // water volume of the cell [m^3]
-  kSedDiff = 5,     // diffusivity [m^2/s]
-  kSedQxSum = 6,    // time integral of the west-face unit flux [m^2]; the mean [m^2/s] in the update
-  kSedQySum = 7,    // the same of the south face
-};
-
 // ---- Transport formulas ---------------------------------------------------------
 // Each renews the cell-centre velocities (UPDATE_Q_FORSEDTRANS), then computes
 // the rates of the active cells from uc_exp, vc_exp (the _rates halves).

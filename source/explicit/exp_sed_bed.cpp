@@ -19,6 +19,7 @@
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "explicit/exp_sed.h"
+#include "explicit/exp_transport.h"
 
 namespace zeb {
 
@@ -163,13 +164,14 @@ void ST_BED_CHANGES_3(Model& m) {
     }
   }
 
-  // 4. A-D: the exchange with the suspension.
+  // 4. A-D and cohesive: the exchange with the suspension.
   if (g.ad_on) {
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i) {
-      const auto& r = tr.sedrec[static_cast<std::size_t>(i - 1)];
-      tr.dzb_exp(i) += (r.f[kSedDep] - r.f[kSedEro]) * T;
-    }
+    for (int i = 1; i <= n; ++i) tr.dzb_exp(i) += (tr.sedrec(i).sed_dep - tr.sedrec(i).sed_ero) * T;
+  }
+  if (tr.cohes_on) {
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (int i = 1; i <= n; ++i) tr.dzb_exp(i) += (tr.cohesrec(i).sed_dep - tr.cohesrec(i).sed_ero) * T;
   }
 }
 
@@ -188,10 +190,14 @@ void ST_MORPHOLOGY(Model& m) {
     tr.dzb_exp(i) = 0.0f;
   }
   UPDATEDUMMYCELLS(m);
+  const ExpVolume vol(m);
   if (g.ad_on) {
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i)
-      tr.sedrec[static_cast<std::size_t>(i - 1)].f[kSedVol] = (g.etan_exp(i) - geo.zb(i)) * geo.dx(i) * geo.dy(i);
+    for (int i = 1; i <= n; ++i) tr.sedrec(i).sed_vol = vol(i, g.etan_exp(i));
+  }
+  if (tr.cohes_on) {
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (int i = 1; i <= n; ++i) tr.cohesrec(i).sed_vol = vol(i, g.etan_exp(i));
   }
 }
 
