@@ -125,25 +125,26 @@ void ST_BED_CHANGES_3(Model& m) {
     const int nn = geo.cell2cell(1, i), ne = geo.cell2cell(2, i), ns = geo.cell2cell(3, i), nw = geo.cell2cell(4, i);
     const bool updated = g.activity_exp(i, 3) != 0;
     const float qx = tr.qsx_exp(i), qy = tr.qsy_exp(i);
-    float d = tr.dzb_exp(i);
-    // Own losses: the downstream cell D, the upstream cell U.
+    // Per direction: the own loss, then the gains from both sides, so that
+    // equal rates through the two faces cancel exactly.
+    float ax = 0.0f, ay = 0.0f;
     {
       const int D = qx > 0.0f ? ne : nw, U = qx > 0.0f ? nw : ne;
-      if (updated ? D <= n : U <= n) d -= std::fabs(qx) * T / geo.dx(i);
+      if (updated ? D <= n : U <= n) ax -= std::fabs(qx) * T / geo.dx(i);
     }
     {
       const int D = qy > 0.0f ? nn : ns, U = qy > 0.0f ? ns : nn;
-      if (updated ? D <= n : U <= n) d -= std::fabs(qy) * T / geo.dy(i);
+      if (updated ? D <= n : U <= n) ay -= std::fabs(qy) * T / geo.dy(i);
     }
-    // Gains from the four neighbours whose rates point at this cell.
     if (nw <= n && tr.qsx_exp(nw) > 0.0f && moves_in(m, nw, geo.cell2cell(4, nw)))
-      d += std::fabs(tr.qsx_exp(nw)) * T / geo.dx(i);
+      ax += std::fabs(tr.qsx_exp(nw)) * T / geo.dx(i);
     if (ne <= n && tr.qsx_exp(ne) <= 0.0f && moves_in(m, ne, geo.cell2cell(2, ne)))
-      d += std::fabs(tr.qsx_exp(ne)) * T / geo.dx(i);
+      ax += std::fabs(tr.qsx_exp(ne)) * T / geo.dx(i);
     if (ns <= n && tr.qsy_exp(ns) > 0.0f && moves_in(m, ns, geo.cell2cell(3, ns)))
-      d += std::fabs(tr.qsy_exp(ns)) * T / geo.dy(i);
+      ay += std::fabs(tr.qsy_exp(ns)) * T / geo.dy(i);
     if (nn <= n && tr.qsy_exp(nn) <= 0.0f && moves_in(m, nn, geo.cell2cell(1, nn)))
-      d += std::fabs(tr.qsy_exp(nn)) * T / geo.dy(i);
+      ay += std::fabs(tr.qsy_exp(nn)) * T / geo.dy(i);
+    const float d = tr.dzb_exp(i) + (ax + ay);
     tr.dzb_exp(i) = d;
   }
 
