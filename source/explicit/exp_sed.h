@@ -48,6 +48,18 @@ void LUNDDRUX_(double g, double H, double T, double Db, double U, double h, doub
 double lund_dstar(double g, double nu, double rhow, double rhos, double d50);
 double lund_fall_speed(double nu, double d50, double dstar);
 double lund_theta_cr(double dstar);
+// LUNDDRUX_ in two halves, so that a cell loop forms the grain's numbers
+// once per grain size: the grain (D*, ws, theta_cr, tau_cr and the factor
+// 0.0035 exp(-0.3 D*) of the reference concentration), then the point.
+struct LUND_GRAIN {
+  double d50 = -1, dstar = 0, ws = 0, thetacr = 0, taucr = 0, crfac = 0;
+};
+struct LUND_POINT {
+  double qb = 0, qs = 0, Fs = 0, cR = 0, ustarc = 0, ustarw = 0, taucwms = 0, taucwmaxs = 0, eps = 0, fc = 0, fw = 0;
+};
+void lund_grain(double g, double nu, double rhow, double rhos, double d50, LUND_GRAIN& gr);
+void lund_point(double g, const LUND_GRAIN& gr, double H, double T, double Db, double U, double h, double phi,
+                double rhow, double rhos, int ripple, LUND_POINT& p);
 // The pieces LUNDDRUX_ is made of.
 // Linear dispersion by Hunt's Pade fit: wave length L [m], ratio n of group to
 // phase speed and group speed cg [m/s] of period T in depth h.

@@ -32,34 +32,44 @@ void exp_adeq_rates(Model& m) {
   const int ripple = 1;
   const double nu = 1e-6;
   const int n = geo.ncells;
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-  for (int i = 1; i <= n; ++i) {
-    auto& r = tr.sedrec(i);
-    tr.qsx_exp(i) = tr.qsy_exp(i) = 0.0f;
-    r.sed_ero = r.sed_dep = r.sed_diff = 0.0f;
-    if (flow.iwet(i) != 1) continue;
-    const float hf = g.etan_exp(i) - geo.zb(i);
-    const double h = hf;
-    const double uc = g.uc_exp(i), vc = g.vc_exp(i);
-    const double U = std::sqrt(uc * uc + vc * vc);
-    double H = 0.0, T = 0.0, Db = 0.0, phi = 0.0;
-    if (waves) {
-      H = std::min(0.7f * hf, wave.Whgt(i));
-      T = wave.Wper(i);
-      Db = std::fabs(wave.wavediss(i));
-      phi = std::fabs(wave.Wang(i) - std::atan2(vc, uc));
+  const double grav = flow.grav, rhow = flow.rhow, rhos = sed.rhosed;
+#pragma omp parallel if (n > kParallelMinItems)
+  {
+    LUND_GRAIN gr;
+    LUND_POINT p;
+#pragma omp for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      auto& r = tr.sedrec(i);
+      tr.qsx_exp(i) = tr.qsy_exp(i) = 0.0f;
+      r.sed_ero = r.sed_dep = r.sed_diff = 0.0f;
+      if (flow.iwet(i) != 1) continue;
+      const float hf = g.etan_exp(i) - geo.zb(i);
+      const double h = hf;
+      const double uc = g.uc_exp(i), vc = g.vc_exp(i);
+      const double U = std::sqrt(uc * uc + vc * vc);
+      double H = 0.0, T = 0.0, Db = 0.0, phi = 0.0;
+      if (waves) {
+        H = std::min(0.7f * hf, wave.Whgt(i));
+        T = wave.Wper(i);
+        Db = std::fabs(wave.wavediss(i));
+        phi = std::fabs(wave.Wang(i) - std::atan2(vc, uc));
+      }
+      const double d50 = sed.d50(i);
+      if (d50 != gr.d50) lund_grain(grav, nu, rhow, rhos, d50, gr);
+      p.Fs = 0.0;
+      lund_point(grav, gr, H, T, Db, U, h, phi, rhow, rhos, ripple, p);
+      const double ws = gr.ws;
+      tr.qsx_exp(i) = static_cast<float>((uc / U) * sed.scalebed * p.qb);
+      tr.qsy_exp(i) = static_cast<float>((vc / U) * sed.scalebed * p.qb);
+      // Settling: ws times the near-bed concentration C h/Fs, capped so that
+      // one interval deposits at most 99 % of the column.
+      const double ratio = p.Fs / h;
+      const double test = dt * ws / (ratio * h);
+      const double wd = test >= 1.0 ? static_cast<double>(0.99f) * h / dt : ws / ratio;
+      r.sed_dep = static_cast<float>(r.sed_conc * wd);
+      r.sed_ero = static_cast<float>(p.cR * ws);
+      r.sed_diff = waves ? flow.vis(i) : static_cast<float>(flow.vis(i) / 0.7);
     }
-    double qb, qs, Fs = 0, cR, ws, usc, usw, taucr, tms, tmaxs, eps, fc, fw;
-    LUNDDRUX_(flow.grav, H, T, Db, U, h, sed.d50(i), phi, nu, flow.rhow, sed.rhosed, qb, qs, ripple, Fs, cR, ws, usc,
-              usw, taucr, tms, tmaxs, eps, fc, fw);
-    tr.qsx_exp(i) = static_cast<float>((uc / U) * sed.scalebed * qb);
-    tr.qsy_exp(i) = static_cast<float>((vc / U) * sed.scalebed * qb);
-    const double ratio = Fs / h;
-    const double test = dt * ws / (ratio * h);
-    const double wd = test >= 1.0 ? static_cast<double>(0.99f) * h / dt : ws / ratio;
-    r.sed_dep = static_cast<float>(r.sed_conc * wd);
-    r.sed_ero = static_cast<float>(cR * ws);
-    r.sed_diff = waves ? flow.vis(i) : static_cast<float>(flow.vis(i) / 0.7);
   }
 }
 

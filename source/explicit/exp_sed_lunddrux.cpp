@@ -137,8 +137,11 @@ void ZSHEARLUND(double g, double U, double Uw, double T, double h, double d50, d
   s.ustarc = std::sqrt(0.5 * s.fc * U2);
 }
 
-void ZSUSPLUND(double g, double U, double h, double d50, double Db, double rhow, double rhos, double ws, double dstar,
-               double thetacr, const LUND_STRESS& s, double& eps, double& cR, double& Fs, double& qs) {
+namespace {
+
+// The suspension with the grain's factor 0.0035 exp(-0.3 D*) given.
+void suspension(double g, double U, double h, double d50, double Db, double rhow, double rhos, double ws, double crfac,
+                double thetacr, const LUND_STRESS& s, double& eps, double& cR, double& Fs, double& qs) {
   double sigc = 0.0, sigw = 0.0;
   if (s.ustarc > 0.0) {
     const double r = ws / s.ustarc;
@@ -159,12 +162,19 @@ void ZSUSPLUND(double g, double U, double h, double d50, double Db, double rhow,
                  1e-6);
   const double shields = 1.0 / ((rhos - rhow) * g * d50);
   const double thm = s.taucwm * shields, thmax = s.taucwmax * shields;
-  cR = thmax > 0.2 * thetacr ? 0.0035 * std::exp(-0.3 * dstar) * thm * std::exp(-4.5 * thetacr / thmax) : 0.0;
+  cR = thmax > 0.2 * thetacr ? crfac * thm * std::exp(-4.5 * thetacr / thmax) : 0.0;
   qs = 0.0;
   if (h > 0.0 && eps > 0.0 && ws > 0.0) {
     Fs = (eps / ws) * (1.0 - std::exp(-ws * h / eps));
     qs = U * cR * Fs;
   }
+}
+
+}  // namespace
+
+void ZSUSPLUND(double g, double U, double h, double d50, double Db, double rhow, double rhos, double ws, double dstar,
+               double thetacr, const LUND_STRESS& s, double& eps, double& cR, double& Fs, double& qs) {
+  suspension(g, U, h, d50, Db, rhow, rhos, ws, 0.0035 * std::exp(-0.3 * dstar), thetacr, s, eps, cR, Fs, qs);
 }
 
 void ZBEDLUND(double g, double rhow, double rhos, double taucr, const LUND_STRESS& s, double& qb) {
@@ -173,31 +183,58 @@ void ZBEDLUND(double g, double rhow, double rhos, double taucr, const LUND_STRES
     qb = 12.0 * std::sqrt(s.taucs / rhow) * s.taucwms * std::exp(-4.5 * taucr / s.taucwmaxs) / ((rhos - rhow) * g);
 }
 
-void LUNDDRUX_(double g, double H, double T, double Db, double U, double h, double d50, double phi, double nu,
-               double rhow, double rhos, double& qb, double& qs, int ripple, double& Fs, double& cR, double& ws,
-               double& ustarc, double& ustarw, double& taucr, double& taucwms, double& taucwmaxs, double& eps,
-               double& fc, double& fw) {
-  qb = qs = 0.0;
+void lund_grain(double g, double nu, double rhow, double rhos, double d50, LUND_GRAIN& gr) {
+  gr.d50 = d50;
+  gr.dstar = lund_dstar(g, nu, rhow, rhos, d50);
+  gr.ws = lund_fall_speed(nu, d50, gr.dstar);
+  gr.thetacr = lund_theta_cr(gr.dstar);
+  gr.taucr = gr.thetacr * (rhos - rhow) * g * d50;
+  gr.crfac = 0.0035 * std::exp(-0.3 * gr.dstar);
+}
+
+void lund_point(double g, const LUND_GRAIN& gr, double H, double T, double Db, double U, double h, double phi,
+                double rhow, double rhos, int ripple, LUND_POINT& p) {
+  p.qb = p.qs = 0.0;
   double Uw = 0.0;
   if (T > 0.0) {
     double L, n, cg;
     DISPD(g, T, h, L, n, cg);
     Uw = 0.5 * H * g * T / (L * std::cosh(kTwoPi * h / L));
   }
-  const double dstar = lund_dstar(g, nu, rhow, rhos, d50);
-  ws = lund_fall_speed(nu, d50, dstar);
-  const double thetacr = lund_theta_cr(dstar);
-  taucr = thetacr * (rhos - rhow) * g * d50;
   LUND_STRESS s;
-  ZSHEARLUND(g, U, Uw, T, h, d50, phi, rhow, rhos, ripple, s);
-  ZSUSPLUND(g, U, h, d50, Db, rhow, rhos, ws, dstar, thetacr, s, eps, cR, Fs, qs);
-  ZBEDLUND(g, rhow, rhos, taucr, s, qb);
-  ustarc = s.ustarc;
-  ustarw = s.ustarw;
-  taucwms = s.taucwms;
-  taucwmaxs = s.taucwmaxs;
-  fc = s.fc;
-  fw = s.fw;
+  ZSHEARLUND(g, U, Uw, T, h, gr.d50, phi, rhow, rhos, ripple, s);
+  suspension(g, U, h, gr.d50, Db, rhow, rhos, gr.ws, gr.crfac, gr.thetacr, s, p.eps, p.cR, p.Fs, p.qs);
+  ZBEDLUND(g, rhow, rhos, gr.taucr, s, p.qb);
+  p.ustarc = s.ustarc;
+  p.ustarw = s.ustarw;
+  p.taucwms = s.taucwms;
+  p.taucwmaxs = s.taucwmaxs;
+  p.fc = s.fc;
+  p.fw = s.fw;
+}
+
+void LUNDDRUX_(double g, double H, double T, double Db, double U, double h, double d50, double phi, double nu,
+               double rhow, double rhos, double& qb, double& qs, int ripple, double& Fs, double& cR, double& ws,
+               double& ustarc, double& ustarw, double& taucr, double& taucwms, double& taucwmaxs, double& eps,
+               double& fc, double& fw) {
+  LUND_GRAIN gr;
+  lund_grain(g, nu, rhow, rhos, d50, gr);
+  LUND_POINT p;
+  p.Fs = Fs;  // written only when the suspended load is computed
+  lund_point(g, gr, H, T, Db, U, h, phi, rhow, rhos, ripple, p);
+  qb = p.qb;
+  qs = p.qs;
+  Fs = p.Fs;
+  cR = p.cR;
+  ws = gr.ws;
+  ustarc = p.ustarc;
+  ustarw = p.ustarw;
+  taucr = gr.taucr;
+  taucwms = p.taucwms;
+  taucwmaxs = p.taucwmaxs;
+  eps = p.eps;
+  fc = p.fc;
+  fw = p.fw;
 }
 
 }  // namespace zeb

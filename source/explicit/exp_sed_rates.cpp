@@ -69,27 +69,34 @@ void exp_lunddrux_rates(Model& m) {
   const int ripple = 1;
   const double nu = 1e-6;
   const int n = geo.ncells;
-  // Every cell is independent of the others: the loop runs on the team.
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-  for (int i = 1; i <= n; ++i) {
-    tr.qsx_exp(i) = tr.qsy_exp(i) = 0.0f;
-    if (flow.iwet(i) != 1) continue;
-    const float h = g.etan_exp(i) - geo.zb(i);
-    const double uc = g.uc_exp(i), vc = g.vc_exp(i);
-    const double U = std::sqrt(uc * uc + vc * vc);
-    double H = 0.0, T = 0.0, Db = 0.0, phi = 0.0;
-    if (waves) {
-      T = wave.Wper(i);
-      Db = std::fabs(wave.wavediss(i));
-      H = std::min(0.7f * h, wave.Whgt(i));
-      phi = std::fabs(wave.Wang(i) - std::atan2(vc, uc));
+  const double grav = flow.grav, rhow = flow.rhow, rhos = sed.rhosed;
+  // Every cell is independent of the others: the loop runs on the team, each
+  // thread forming the grain's numbers again only where d50 changes.
+#pragma omp parallel if (n > kParallelMinItems)
+  {
+    LUND_GRAIN gr;
+    LUND_POINT p;
+#pragma omp for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      tr.qsx_exp(i) = tr.qsy_exp(i) = 0.0f;
+      if (flow.iwet(i) != 1) continue;
+      const float h = g.etan_exp(i) - geo.zb(i);
+      const double uc = g.uc_exp(i), vc = g.vc_exp(i);
+      const double U = std::sqrt(uc * uc + vc * vc);
+      double H = 0.0, T = 0.0, Db = 0.0, phi = 0.0;
+      if (waves) {
+        T = wave.Wper(i);
+        Db = std::fabs(wave.wavediss(i));
+        H = std::min(0.7f * h, wave.Whgt(i));
+        phi = std::fabs(wave.Wang(i) - std::atan2(vc, uc));
+      }
+      const double d50 = sed.d50(i);
+      if (d50 != gr.d50) lund_grain(grav, nu, rhow, rhos, d50, gr);
+      lund_point(grav, gr, H, T, Db, U, h, phi, rhow, rhos, ripple, p);
+      const double q = sed.scalesus * p.qs + sed.scalebed * p.qb;
+      tr.qsx_exp(i) = static_cast<float>((uc / U) * q);
+      tr.qsy_exp(i) = static_cast<float>((vc / U) * q);
     }
-    double qb, qs, Fs = 0, cR, ws, usc, usw, taucr, tms, tmaxs, eps, fc, fw;
-    LUNDDRUX_(flow.grav, H, T, Db, U, h, sed.d50(i), phi, nu, flow.rhow, sed.rhosed, qb, qs, ripple, Fs, cR, ws, usc,
-              usw, taucr, tms, tmaxs, eps, fc, fw);
-    const double q = sed.scalesus * qs + sed.scalebed * qb;
-    tr.qsx_exp(i) = static_cast<float>((uc / U) * q);
-    tr.qsy_exp(i) = static_cast<float>((vc / U) * q);
   }
 }
 
