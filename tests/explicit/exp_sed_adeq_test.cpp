@@ -111,3 +111,75 @@ TEST(ExpSedAdeq, NegativeConcentrationIsAdmittedAndLogged) {
 
 }  // namespace
 }  // namespace zeb
+
+namespace zeb {
+namespace {
+
+// A 4 x 3 basin with a river string on the west side (its active cells
+// listed), one on the east side (the ghost cells beyond it listed) and a
+// single water-level string on the north row.
+struct Strings {
+  Model m;
+  std::vector<int> west, eastghost, north;
+  Strings() {
+    test::sed_basin(m, {10, 10, 10, 10}, {10, 10, 10}, std::vector<float>(12, 1.0f), 3);
+    for (int j = 1; j <= 2; ++j) {
+      west.push_back(test::cell_at(m, 1, j));
+      eastghost.push_back(m.geo.cell2cell(2, test::cell_at(m, 4, j)));
+    }
+    for (int i = 2; i <= 3; ++i) north.push_back(test::cell_at(m, i, 3));
+    m.bnd.bnd_q = {test::string_of<Q_TYPE>(west), test::string_of<Q_TYPE>(eastghost)};
+    m.bnd.nbnd_q = 2;
+    m.exp.bc.qstr_exp = {QSTR_TYPE{+1, false}, QSTR_TYPE{-1, false}};
+    m.bnd.bnd_h = {test::string_of<H_TYPE>(north)};
+    m.bnd.nbnd_h = 1;
+    for (int i = 1; i <= m.geo.ncellsD; ++i) m.exp.tr.sedrec(i).sed_conc = 1e-4f * static_cast<float>(i);
+  }
+};
+
+TEST(ExpSedAdeq, BoundaryRules) {
+  Strings s;
+  auto& m = s.m;
+  auto& r = m.exp.tr.sedrec;
+  // Inflow at the west river, outflow at the east one; water enters the
+  // north row from beyond its north faces.
+  for (int c : s.west) r(c).sed_qx_sum = 0.5f;
+  for (int c : s.eastghost) r(c).sed_qx_sum = 0.5f;
+  for (int c : s.north) m.exp.g.qy_exp(c) = -0.2f;
+  ADEQ_CONC_BC(m);
+  for (int c : s.west) {
+    const int ghost = m.geo.cell2cell(4, c);
+    EXPECT_EQ(r(ghost).sed_conc, r(c).sed_conc) << "ghost behind the west river takes its cell's concentration";
+    EXPECT_FLOAT_EQ(m.exp.g.cfluxx_exp(c), 0.5f * r(c).sed_conc * 10.0f) << "west river face flux";
+  }
+  for (int c : s.eastghost) {
+    const int inside = m.geo.cell2cell(4, c);
+    EXPECT_EQ(r(c).sed_conc, r(inside).sed_conc) << "ghost beyond the east river takes the inner concentration";
+    EXPECT_FLOAT_EQ(m.exp.g.cfluxx_exp(c), 0.5f * r(inside).sed_conc * 10.0f) << "east river face flux";
+    EXPECT_EQ(r(c).sed_qx_sum, 0.0f) << "the ghost's sum restarts";
+  }
+  for (int c : s.north) {
+    const int south = m.geo.cell2cell(3, c);
+    EXPECT_EQ(r(c).sed_conc, r(south).sed_conc) << "north boundary cell " << c << " under inflow";
+  }
+}
+
+TEST(ExpSedBed, RiverInflowKeepsTheBedOfItsCells) {
+  Strings s;
+  auto& m = s.m;
+  auto& tr = m.exp.tr;
+  tr.dzb_exp.fill(0.01f);
+  m.exp.g.qx_exp.fill(0.0f);
+  m.exp.g.qx_exp(s.west[0]) = 0.3f;   // entering
+  m.exp.g.qx_exp(s.west[1]) = -0.3f;  // leaving
+  m.exp.g.qx_exp(s.eastghost[0]) = -0.3f;  // entering from the east
+  m.exp.g.sedtimer_exp = 60.0f;
+  ST_BED_CHANGES_3(m);
+  EXPECT_EQ(tr.dzb_exp(s.west[0]), 0.0f) << "west cell under inflow";
+  EXPECT_EQ(tr.dzb_exp(s.west[1]), 0.01f) << "west cell under outflow";
+  EXPECT_EQ(tr.dzb_exp(m.geo.cell2cell(4, s.eastghost[0])), 0.0f) << "east cell under inflow";
+  EXPECT_EQ(tr.dzb_exp(m.geo.cell2cell(4, s.eastghost[1])), 0.01f) << "east cell without flow";
+}
+
+}  // namespace
+}  // namespace zeb
