@@ -99,5 +99,33 @@ TEST(ExpSedRates, LundDruxCells) {
   EXPECT_NEAR(tr.qsy_exp(5), -want, 1e-5 * want) << "y rate of a flowing cell";
 }
 
+// A still cell under waves (H 1 m, T 8 s, L 50 m over 1 m of water): the
+// waves alone drive the Lund-DRUX rate, along +x (the offset of the still
+// cell's velocity); the Watanabe stress stays below its threshold.
+TEST(ExpSedRates, StillCellUnderWaves) {
+  for (int form : {1, 2}) {
+    Model m;
+    current_basin(m, form, 1e-10f, 0.0f);
+    m.exp.g.sed_waves_exp = true;
+    auto& w = m.wave;
+    const int nd = m.geo.ncellsD;
+    for (auto* a : {&w.Whgt, &w.Wper, &w.Wlen, &w.Wang, &w.wavediss}) a->allocate(nd);
+    w.Whgt.fill(1.0f);
+    w.Wper.fill(8.0f);
+    w.Wlen.fill(50.0f);
+    w.Wang.fill(0.3f);
+    w.wavediss.fill(0.0f);
+    if (form == 1) exp_watanabe_rates(m);
+    else exp_lunddrux_rates(m);
+    const float qx = m.exp.tr.qsx_exp(5), qy = m.exp.tr.qsy_exp(5);
+    if (form == 1) {
+      EXPECT_EQ(qx, 0.0f) << "Watanabe x rate of a still cell under waves";
+    } else {
+      EXPECT_GT(qx, 0.0f) << "Lund-DRUX x rate of a still cell under waves";
+    }
+    EXPECT_EQ(qy, 0.0f) << "formulation " << form << ": y rate";
+  }
+}
+
 }  // namespace
 }  // namespace zeb
