@@ -12,6 +12,7 @@
 #include "core/model.h"
 #include "explicit/exp_lib.h"
 #include "explicit/exp_sed_step.h"
+#include "utilities/diag_lib.h"
 
 namespace zeb {
 
@@ -61,6 +62,10 @@ void PRESTART_EXP(Model& m) {
 
   const float rhow = flow.rhow;
   if (g.isedform == 1) {
+    // The card's absence leaves -1, which would reverse the transport.
+    if (g.a_watanabe_exp < 0.0f)
+      DIAG_PRINT_ERROR(m, "The Watanabe transport formulation needs the card A_COEFFICIENT_WATANABE",
+                       "  with a coefficient of at least 0 (found: " + list_directed(g.a_watanabe_exp) + ").");
     g.wat_on = true;
     m.out.out_fracsusp = m.out.out_conc = m.out.out_capac = false;
     g.wat_rho8 = rhow * 0.125f;

@@ -21,8 +21,14 @@ namespace zeb {
 struct Model;
 
 // ---- Transport formulas ---------------------------------------------------------
+// Each renews the cell-centre velocities (UPDATE_Q_FORSEDTRANS), then computes
+// the rates of the active cells from uc_exp, vc_exp (the _rates halves).
 void ST_WATANABE(Model& m);
 void ST_LUNDDRUX(Model& m);
+void exp_watanabe_rates(Model& m);
+void exp_lunddrux_rates(Model& m);
+// The cell-centre velocities uc_exp, vc_exp from the new unit fluxes.
+void UPDATE_Q_FORSEDTRANS(Model& m);
 
 // The Lund-DRUX formula of one point, a pure function of its inputs (double
 // precision, SI).  Inputs: gravity g, wave height H, period T, breaking
@@ -38,6 +44,22 @@ void LUNDDRUX_(double g, double H, double T, double Db, double U, double h, doub
                double& ustarc, double& ustarw, double& taucr, double& taucwms, double& taucwmaxs, double& eps,
                double& fc, double& fw);
 
+// Grain of the formula: D*, fall speed ws [m/s] and critical Shields number.
+double lund_dstar(double g, double nu, double rhow, double rhos, double d50);
+double lund_fall_speed(double nu, double d50, double dstar);
+double lund_theta_cr(double dstar);
+// LUNDDRUX_ in two halves, so that a cell loop forms the grain's numbers
+// once per grain size: the grain (D*, ws, theta_cr, tau_cr and the factor
+// 0.0035 exp(-0.3 D*) of the reference concentration), then the point.
+struct LUND_GRAIN {
+  double d50 = -1, dstar = 0, ws = 0, thetacr = 0, taucr = 0, crfac = 0;
+};
+struct LUND_POINT {
+  double qb = 0, qs = 0, Fs = 0, cR = 0, ustarc = 0, ustarw = 0, taucwms = 0, taucwmaxs = 0, eps = 0, fc = 0, fw = 0;
+};
+void lund_grain(double g, double nu, double rhow, double rhos, double d50, LUND_GRAIN& gr);
+void lund_point(double g, const LUND_GRAIN& gr, double H, double T, double Db, double U, double h, double phi,
+                double rhow, double rhos, int ripple, LUND_POINT& p);
 // The pieces LUNDDRUX_ is made of.
 // Linear dispersion by Hunt's Pade fit: wave length L [m], ratio n of group to
 // phase speed and group speed cg [m/s] of period T in depth h.
@@ -71,6 +93,7 @@ void UPDATEDUMMYCELLS(Model& m);
 
 // ---- Advection-diffusion -------------------------------------------------------------
 void ST_ADEQ(Model& m);
+void exp_adeq_rates(Model& m);
 void UPDATE_ADSS_CONC(Model& m);
 // Flux-boundary concentrations and face fluxes and the inflow rule of single
 // water-level boundaries (the boundary steps of UPDATE_ADSS_CONC).

@@ -15,6 +15,7 @@
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "derivatives/der_lib.h"
+#include "explicit/exp_sed.h"
 #include "explicit/exp_sed_step.h"
 #include "sediment/sed_adapt.h"
 #include "sediment/sed_bed.h"
@@ -297,16 +298,17 @@ void exp_sed_check_setup(Model& m) {
 void exp_sed_after_bed_change(Model& m) {
   auto& geo = m.geo;
   auto& g = m.exp.g;
-  const int ncells = geo.ncells, nd = geo.ncellsD;
-  if (geo.igridtype == 1) {
-    const auto& pair = g.tel_ghost_pair;
-    for (int k = 1; k <= g.nghost_tel; ++k) geo.zb(pair(2, k)) = geo.zb(pair(1, k));
-  } else {
-    for (int c = ncells + 1; c <= nd; ++c) geo.zb(c) = geo.zb(g.ghost_src_exp(c - ncells));
+  if (geo.igridtype != 1) {
+    UPDATEDUMMYCELLS(m);
+    return;
   }
+  const auto& pair = g.tel_ghost_pair;
+  for (int k = 1; k <= g.nghost_tel; ++k) geo.zb(pair(2, k)) = geo.zb(pair(1, k));
+  const int nd = geo.ncellsD;
   const float film = 0.1f * g.hdry_exp;
 #pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
-  for (int i = 1; i <= nd; ++i) g.etan_exp(i) = std::max(g.etan_exp(i), geo.zb(i) + film);
+  for (int i = 1; i <= nd; ++i)
+    if (g.etan_exp(i) - geo.zb(i) <= film) g.etan_exp(i) = geo.zb(i) + film;
 }
 
 }  // namespace zeb
