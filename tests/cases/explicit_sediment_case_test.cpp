@@ -106,6 +106,12 @@ TEST(ExplicitSedimentCase, ClearWaterAdaptationSettlesOnTheUpwindBalance) {
     }
     std::printf("L = %g m, dx = L/%g: upwind balance worst %.2e, exponential law worst %.4f of C*\n", L, L / 10.0,
                 worst_local, worst_limit);
+    // Bed change is off (before its start time): the bed stays as it was
+    // (the outlet column takes its inner neighbour's bed by the boundary rule).
+    int moved = 0;
+    for (int j = 1; j <= 3; ++j)
+      for (int i = 1; i < nx; ++i) moved += m.geo.zb(cell(m, i, j)) != m.geo.zb0(cell(m, i, j)) ? 1 : 0;
+    EXPECT_EQ(moved, 0) << moved << " cells' beds moved while bed change is off";
     if (L > 100.0) {
       EXPECT_LT(worst_limit, 0.01) << "largest |C - C*(1 - exp(-a x/q))| / C* " << worst_limit;
     } else {
