@@ -195,6 +195,8 @@ bool read_card(Model& m, CardStream& cs, const std::string& card) {
     g.theta_crit_exp = card_value<float>(m, cs);
   } else if (card == "AVALANCHE_RATE") {
     tr.avalanche_rate_exp = card_value<float>(m, cs);
+    if (tr.avalanche_rate_exp < 0.0f)
+      card_value_error(m, cs, card, "The avalanche rate must not be negative.");
   } else if (card == "SALINITY_DENSITY") {
     std::string w;
     card_read_required(m, cs, as_name(w, kWordLen));

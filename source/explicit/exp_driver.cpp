@@ -20,6 +20,7 @@
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/omp_grain.h"
 #include "dredge/dredge_op.h"
 #include "explicit/exp_family.h"
 #include "explicit/exp_lib.h"
@@ -35,22 +36,39 @@ namespace zeb {
 namespace {
 
 // The sediment flux sums and the sediment step at its interval (row 29).
+// The sums cover the active cells and the ghost cells of the flux strings,
+// which own the boundary faces on the north and east edges.
 void sediment_sums(Model& m) {
   auto& g = m.exp.g;
   auto& rec = m.exp.tr.sedrec;
   const int ncells = m.geo.ncells;
-  if (static_cast<int>(rec.size()) >= ncells) {
-    for (int i = 1; i <= ncells; ++i) {
-      rec(i).sed_qx_sum += g.qxn_exp(i) * g.dtexp;
-      rec(i).sed_qy_sum += g.qyn_exp(i) * g.dtexp;
-    }
+  const float dt = g.dtexp;
+  auto add = [&](int i) {
+    rec(i).sed_qx_sum += g.qxn_exp(i) * dt;
+    rec(i).sed_qy_sum += g.qyn_exp(i) * dt;
+  };
+  auto clear = [&](int i) {
+    rec(i).sed_qx_sum = 0.0f;
+    rec(i).sed_qy_sum = 0.0f;
+  };
+  auto ghosts = [&](auto&& f) {
+    for (const auto& s : m.bnd.bnd_q)
+      for (int j = 1; j <= s.ncells; ++j)
+        if (s.cells(j) > ncells) f(s.cells(j));
+  };
+  const bool records = static_cast<int>(rec.size()) >= m.geo.ncellsD;
+  if (records) {
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+    for (int i = 1; i <= ncells; ++i) add(i);
+    ghosts(add);
   }
-  g.sedtimer_exp += g.dtexp;
+  g.sedtimer_exp += dt;
   if (g.sedtimer_exp >= g.dtsed_exp) {
     exp_call(m, "SED_EXP", SED_EXP);
-    for (int i = 1; i <= std::min(ncells, static_cast<int>(rec.size())); ++i) {
-      rec(i).sed_qx_sum = 0.0f;
-      rec(i).sed_qy_sum = 0.0f;
+    if (records) {
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+      for (int i = 1; i <= ncells; ++i) clear(i);
+      ghosts(clear);
     }
     g.sedtimer_exp = 0.0f;
   }

@@ -11,6 +11,8 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_sed_step.h"
+#include "utilities/diag_lib.h"
 
 namespace zeb {
 
@@ -38,6 +40,7 @@ void PRESTART_EXP(Model& m) {
   if (m.run.runmode == 3) g.sed_waves_exp = true;
   g.wat_on = g.lund_on = g.ad_on = false;
   g.sed_legacy = g.isedform >= 1 && g.isedform <= 3;
+  exp_sed_check_setup(m);
   if (!g.sed_legacy) return;
 
   console_line(" isedform = " + list_directed(g.isedform));
@@ -59,6 +62,10 @@ void PRESTART_EXP(Model& m) {
 
   const float rhow = flow.rhow;
   if (g.isedform == 1) {
+    // The card's absence leaves -1, which would reverse the transport.
+    if (g.a_watanabe_exp < 0.0f)
+      DIAG_PRINT_ERROR(m, "The Watanabe transport formulation needs the card A_COEFFICIENT_WATANABE",
+                       "  with a coefficient of at least 0 (found: " + list_directed(g.a_watanabe_exp) + ").");
     g.wat_on = true;
     m.out.out_fracsusp = m.out.out_conc = m.out.out_capac = false;
     g.wat_rho8 = rhow * 0.125f;

@@ -195,12 +195,29 @@ struct SALREC_TYPE {
   double sal_qy_sum;               // the same, y unit flux through the south face [m^2]
 };
 
+// The per-cell record of the cohesive formulation (never reached: cohes_on
+// is never set).  The field names match SEDREC_TYPE, so that both run through
+// the same concentration passes.
+struct COHESREC_TYPE {
+  float sed_conc;                  // concentration [volume fraction]
+  float sed_conc_new;              // concentration after the mass balance
+  float sed_ero;                   // erosion rate [m/s]
+  float sed_dep;                   // deposition rate [m/s]
+  float sed_diff;                  // diffusion coefficient [m^2/s]
+  float cohes_tau;                 // bed shear stress [Pa]
+  float cohes_tce, cohes_tcd;      // critical stresses of erosion and deposition [Pa]
+  double sed_vol;                  // water volume [m^3]
+  double sed_qx_sum, sed_qy_sum;   // x and y unit flux x time of the west and south faces [m^2]
+};
+
 struct EXP_TRANSPORT_DEF {
   bool sal_density_exp = true;     // card value; nothing reads it
   float avalanche_rate_exp = 0.01f;
   Array<SALREC_TYPE> salrec;       // (ncellsD) when salinity transport is on
   Array<SEDREC_TYPE> sedrec;       // (ncellsD) when sediment transport or the A-D formulation is on
   Array<float> qsx_exp, qsy_exp, dzb_exp;
+  float sed_conc_min_exp = 0.0f;   // smallest A-D concentration after the last update (0 if none below) [-]
+  int sed_conc_min_cell = 0;       // its cell (0: none below 0)
   float cohes_e = 0.0f, cohes_tce = 0.0f, cohes_tcd = 0.0f, cohes_wsmax = 0.0f;
   float cohes_cmax = 0.0f, cohes_cpeak = 0.0f, cohes_wsebc = 0.0f, cohes_diffac = 1.0f;
   bool cohes_tcrit_var = false;
@@ -220,6 +237,7 @@ struct EXP_TRANSPORT_DEF {
   Array<float, 2> cohes_bc_cells;  // (nbnd_q, cohes_bc_maxcells)
   int cohes_bc_maxcells = 0;
   bool cohes_on = false;
+  Array<COHESREC_TYPE> cohesrec;   // (ncellsD) with the cohesive formulation only
 };
 
 // Face-based state and tables of telescoping grids.  X faces are numbered

@@ -22,16 +22,10 @@
 
 namespace zeb {
 
-// The explicit step's sediment, rainfall and culvert routines: they leave
-// the state alone until they are built.
-void UPDATE_SEDTRANS(Model&) {}
-void SED_EXP(Model&) {}
+// The explicit step's rainfall and culvert routines: they leave the state
+// alone until they are built.
 void RAIN_EVAP(Model&) {}
 void UPDATE_CULVERTS(Model&) {}
 void INITIALIZE_STRUCTURES_QZT(Model&) {}
-
-// The telescoping step's transport routines and set-up: they leave the state
-// alone until they are built.
-void SED_EXP_TEL(Model&) {}
 
 }  // namespace zeb

@@ -42,20 +42,6 @@ namespace zeb {
 
 namespace {
 
-// Depth-mean vertical eddy viscosity over the Schmidt number, every class.
-void sed_vertical_mixing(Model& m) {
-  auto& sed = m.sed;
-  const auto& flow = m.flow;
-  const auto& fric = m.fric;
-  for (int i = 1; i <= m.geo.ncells; ++i) {
-    float tsx = 0.0f, tsy = 0.0f, ustars = 0.0f;
-    SURFACE_WINDWAVE_STRESS(m, i, tsx, tsy, ustars);
-    const double ustar = fric.ustar.allocated() ? fric.ustar(i) : 0.0;
-    const float nu = static_cast<float>(Q3D_EDDYVERT_MEAN(m, flow.h(i), ustar, ustars));
-    for (int k = 1; k <= sed.nsed; ++k) sed.epsvk(i, k) = nu / sed.schmidt;
-  }
-}
-
 // Face diffusivity of the sediment: the flow's face eddy viscosity over the
 // Schmidt number plus the constant.
 void sed_face_diffusivity(Model& m) {
@@ -190,6 +176,20 @@ void sed_zero_bed_change(Model& m) {
 }
 
 }  // namespace
+
+// Depth-mean vertical eddy viscosity over the Schmidt number, every class.
+void sed_vertical_mixing(Model& m) {
+  auto& sed = m.sed;
+  const auto& flow = m.flow;
+  const auto& fric = m.fric;
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    float tsx = 0.0f, tsy = 0.0f, ustars = 0.0f;
+    SURFACE_WINDWAVE_STRESS(m, i, tsx, tsy, ustars);
+    const double ustar = fric.ustar.allocated() ? fric.ustar(i) : 0.0;
+    const float nu = static_cast<float>(Q3D_EDDYVERT_MEAN(m, flow.h(i), ustar, ustars));
+    for (int k = 1; k <= sed.nsed; ++k) sed.epsvk(i, k) = nu / sed.schmidt;
+  }
+}
 
 void SED_IMP(Model& m) {
   auto& sed = m.sed;

@@ -56,6 +56,10 @@ void sed_solve_class(Model& m, int ks, Array<float>& work);
 void STRUCT_CTK(Model& m, int ks);
 void STRUCT_DZB(Model& m);
 
+// The vertical mixing coefficient epsvk of every active cell and class: the
+// depth-mean vertical eddy viscosity over the Schmidt number (sed_imp.cpp).
+void sed_vertical_mixing(Model& m);
+
 // ---- Boundaries (sed_bnd_eval.cpp) ----------------------------------------------------
 // Inflow capacities in the dummy cells of every boundary string, then the
 // rates of the flux drivers on their strings.

@@ -178,6 +178,7 @@ TEST(ExplicitPrestart, IntervalsRoundToWholeSteps) {
     g.dtexp = d.dt;
     g.dtsed_exp = d.dtsed;
     g.dtmorph_exp = d.dtmorph;
+    g.a_watanabe_exp = 1.0f;  // the Watanabe formulation stops without its coefficient
     ::testing::internal::CaptureStdout();
     PRESTART_EXP(m);
     ::testing::internal::GetCapturedStdout();
@@ -207,6 +208,7 @@ TEST(ExplicitPrestart, ShieldsNumberOfQuartzAndBedFactor) {
       m.sed.diam(1) = 2.0e-4f;  // [m]
     }
     m.exp.g.isedform = 1;
+    m.exp.g.a_watanabe_exp = 1.0f;  // the Watanabe formulation stops without its coefficient
     m.exp.g.dtexp = 1.0f;
     m.exp.g.theta_crit_exp = 0.05f;  // a card value: replaced
     ::testing::internal::CaptureStdout();

@@ -1,0 +1,314 @@
+// The explicit non-equilibrium sediment step on Cartesian grids (SED_EXP):
+// the library's hiding, capacity, adaptation and correction factor, the
+// boundary state, one explicit update per class, the bed change over the
+// interval, the bed update with its large-change warning, avalanching, bed
+// slopes, totals and boundary beds.  The equations are in exp_sed_step.h.
+//
+// The library routines take the step com.dt as the length of the bed change;
+// here that length is the sediment interval T, so com.dt holds T while the
+// step runs and the bed change dzb is applied as it stands.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/model.h"
+#include "core/omp_grain.h"
+#include "derivatives/der_lib.h"
+#include "explicit/exp_sed.h"
+#include "explicit/exp_sed_step.h"
+#include "sediment/sed_adapt.h"
+#include "sediment/sed_bed.h"
+#include "sediment/sed_bedchange.h"
+#include "sediment/sed_beta.h"
+#include "sediment/sed_capac.h"
+#include "sediment/sed_graded.h"
+#include "sediment/sed_slope.h"
+#include "sediment/sed_step.h"
+#include "sediment/sed_wave.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+namespace {
+
+// Fields of the sediment record.
+inline float& qx_sum(SEDREC_TYPE& r) { return r.sed_qx_sum; }
+inline float& qy_sum(SEDREC_TYPE& r) { return r.sed_qy_sum; }
+inline float& vol(SEDREC_TYPE& r) { return r.sed_vol; }
+inline float& conc_new(SEDREC_TYPE& r) { return r.sed_conc_new; }
+
+// Restores com.dt when the step ends, however it ends.
+struct StepLength {
+  float& dt;
+  float saved;
+  StepLength(float& d, float t) : dt(d), saved(d) { dt = t; }
+  ~StepLength() { dt = saved; }
+};
+
+// Face fluxes of class k (advection, then diffusion) into cfluxx/cfluxy.
+void class_face_fluxes(Model& m, int k) {
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  auto& g = m.exp.g;
+  auto& sed = m.sed;
+  auto& rec = m.exp.tr.sedrec;
+  const int ncells = geo.ncells;
+  auto upwind_x = [&](int i) {
+    const float F = qx_sum(rec(i));
+    const int w = geo.cell2cell(4, i);
+    const float c = F > 0.0f ? sed.Ctk(w, k) : sed.Ctk(i, k);
+    g.cfluxx_exp(i) = F * c * geo.dy(i);
+  };
+  auto upwind_y = [&](int i) {
+    const float F = qy_sum(rec(i));
+    const int s = geo.cell2cell(3, i);
+    const float c = F > 0.0f ? sed.Ctk(s, k) : sed.Ctk(i, k);
+    g.cfluxy_exp(i) = F * c * geo.dx(i);
+  };
+  // Boundary faces of the flux strings (ghost cells on the north and east edges).
+  const auto& qstr = m.exp.bc.qstr_exp;
+  for (std::size_t s = 0; s < m.bnd.bnd_q.size() && s < qstr.size(); ++s) {
+    const auto& str = m.bnd.bnd_q[s];
+    for (int j = 1; j <= str.ncells; ++j) {
+      if (qstr[s].yface) upwind_y(str.cells(j));
+      else upwind_x(str.cells(j));
+    }
+  }
+  const float rs = 1.0f / sed.schmidt;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    upwind_x(i);
+    upwind_y(i);
+    const float hi = flow.eta(i) - geo.zb(i);
+    if (g.activity_exp(i, 1)) {
+      const int w = geo.cell2cell(4, i);
+      const float a = (hi + (flow.eta(w) - geo.zb(w))) * geo.dy(i) * 0.5f;
+      const float kd = (flow.vis(i) + flow.vis(w)) * 0.5f * rs;
+      const float l = (geo.dx(i) + geo.dx(w)) * 0.5f;
+      g.cfluxx_exp(i) -= a * kd * (sed.Ctk(i, k) - sed.Ctk(w, k)) / l;
+    }
+    if (g.activity_exp(i, 2)) {
+      const int s = geo.cell2cell(3, i);
+      const float a = (hi + (flow.eta(s) - geo.zb(s))) * geo.dx(i) * 0.5f;
+      const float kd = (flow.vis(i) + flow.vis(s)) * 0.5f * rs;
+      const float l = (geo.dy(i) + geo.dy(s)) * 0.5f;
+      g.cfluxy_exp(i) -= a * kd * (sed.Ctk(i, k) - sed.Ctk(s, k)) / l;
+    }
+  }
+}
+
+// The balance and copy of class k over the interval T.
+void class_balance(Model& m, int k, float T) {
+  const auto& geo = m.geo;
+  auto& g = m.exp.g;
+  auto& sed = m.sed;
+  auto& rec = m.exp.tr.sedrec;
+  const int ncells = geo.ncells;
+  const float ws = sed.wsfall(k);
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    if (!g.activity_exp(i, 3)) continue;
+    const float area = geo.dx(i) * geo.dy(i);
+    const float vnew = (g.etan_exp(i) - geo.zb(i)) * geo.dx(i) * geo.dy(i);
+    const int e = geo.cell2cell(2, i), n = geo.cell2cell(1, i);
+    const float net = g.cfluxx_exp(i) - g.cfluxx_exp(e) + g.cfluxy_exp(i) - g.cfluxy_exp(n);
+    const float x = sed.alphat(i) * ws * (sed.Ctkstar(i, k) - sed.Ctk(i, k)) * area;
+    conc_new(rec(i)) = (sed.Ctk(i, k) * vol(rec(i)) + (net + x) * T * sed.btk(i, k)) / vnew;
+  }
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i)
+    if (g.activity_exp(i, 3)) sed.Ctk(i, k) = conc_new(rec(i));
+}
+
+// The capacities of the step: hiding, slope corrections, capacity formula,
+// vertical mixing, the 200 kg/m^3 cap.
+void capacities(Model& m) {
+  auto& sed = m.sed;
+  const int ncells = m.geo.ncells;
+  sed_hiding(m);
+  if (sed.ibedslope == 1) BEDSLOPECOR_DEY(m);
+  sed_capacity(m);
+  if (sed.icapac != 1) sed_vertical_mixing(m);
+  if (sed.ibedslope == 2) BEDSLOPECOR_BAILARD(m);
+  const int nsed = sed.nsed;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i)
+    for (int k = 1; k <= nsed; ++k) sed.CtstarP(i, k) = std::min(sed.CtstarP(i, k), 200.0f);
+}
+
+}  // namespace
+
+void exp_sed_bed_update(Model& m) {
+  auto& sed = m.sed;
+  auto& geo = m.geo;
+  const auto& flow = m.flow;
+  const int ncells = geo.ncells;
+  for (int i = 1; i <= ncells; ++i) {
+    if (std::fabs(sed.dzb(i)) > 0.5f * flow.h(i)) {
+      DIAG_PRINT_WARNING(m, "Large bed change");
+      PRINT_SEDVAR(m, i, 1);
+    }
+  }
+  // A step's change may be near the spacing of single precision at the
+  // bed's elevation: the rounding remainder is carried to the next update,
+  // so the bed held, zb + zbrem, is the exact sum of the changes.
+  const bool rem = sed.zbrem.allocated();
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    const double z = static_cast<double>(geo.zb(i)) + sed.dzb(i) + (rem ? sed.zbrem(i) : 0.0);
+    geo.zb(i) = static_cast<float>(z);
+    if (rem) sed.zbrem(i) = z - geo.zb(i);
+  }
+}
+
+namespace {
+
+// The previous interval's state for the budget: concentrations, correction
+// factors and depths (from the volumes the records hold).
+void keep_previous_level(Model& m) {
+  auto& sed = m.sed;
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  auto& rec = m.exp.tr.sedrec;
+  const int n = geo.ncellsD, nsed = sed.nsed;
+  if (!sed.Ctk1.allocated()) sed.Ctk1.allocate(n, nsed);
+  if (!sed.btk1.allocated()) sed.btk1.allocate(n, nsed);
+  if (!flow.h1.allocated()) flow.h1.allocate(n);
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+  for (int i = 1; i <= n; ++i) {
+    for (int k = 1; k <= nsed; ++k) {
+      sed.Ctk1(i, k) = sed.Ctk(i, k);
+      sed.btk1(i, k) = sed.btk(i, k);
+    }
+    flow.h1(i) = vol(rec(i)) / (geo.dx(i) * geo.dy(i));
+  }
+}
+
+}  // namespace
+
+void exp_sed_interval(Model& m, bool tel) {
+  auto& sed = m.sed;
+  auto& geo = m.geo;
+  auto& g = m.exp.g;
+  auto& rec = m.exp.tr.sedrec;
+  const float T = g.sedtimer_exp;
+  const int ncells = geo.ncells, nd = geo.ncellsD, nsed = sed.nsed;
+  const StepLength length(m.com.dt, T);
+
+  // 1-6. Bed kept, capacities; the previous interval's level for the budget.
+  keep_previous_level(m);
+#pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
+  for (int i = 1; i <= nd; ++i) sed.zb1(i) = geo.zb(i);
+  capacities(m);
+  // 7-10. Boundary state, bed-change switch, adaptation, correction, mixing layer.
+  if (tel) ZSEDBND_EVAL_EXP_TEL(m);
+  else ZSEDBND_EVAL_EXP(m);
+  sed.morphramp = m.com.timehrs >= sed.tstartmorph && sed.morfac >= 1.0e-6f;
+  ADAPTCOEF(m);
+  if (sed.ibtk == 1) BTKLOGEXP(m);
+  else if (sed.ibtk == 2) BTKLOGROUSE(m);
+  if (nsed > 1) MIXING_LAYER(m);
+  sed.rsctk0 = 0.0f;
+  sed.rspbk0 = 0.0f;
+
+  // 11. Interval means of the face fluxes.
+  if (tel) {
+    exp_sed_mean_fluxes_tel(m, T);
+  } else {
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+    for (int i = 1; i <= ncells; ++i) {
+      qx_sum(rec(i)) /= T;
+      qy_sum(rec(i)) /= T;
+    }
+    for (const auto& s : m.bnd.bnd_q)
+      for (int j = 1; j <= s.ncells; ++j) {
+        const int c = s.cells(j);
+        if (c <= ncells) continue;
+        qx_sum(rec(c)) /= T;
+        qy_sum(rec(c)) /= T;
+      }
+  }
+
+  // 12. The classes: the class capacity, then the explicit update.  The
+  // concentrations before the update stay in Ctk1 for the exchange with the bed.
+  for (int k = 1; k <= nsed; ++k) {
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+    for (int i = 1; i <= ncells; ++i) sed.Ctkstar(i, k) = sed.pbk(i, k, 1) * sed.CtstarP(i, k);
+    if (tel) {
+      exp_sed_class_tel(m, k, T);
+    } else {
+      class_face_fluxes(m, k);
+      class_balance(m, k, T);
+    }
+  }
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i)
+    if (g.activity_exp(i, 3)) vol(rec(i)) = (g.etan_exp(i) - geo.zb(i)) * geo.dx(i) * geo.dy(i);
+
+  // 13. Bed-slope and wave terms of the exchange.
+  if (sed.calcbedslope) BEDSLOPE(m);
+  if (sed.wavesedtrans) SED_WAVE(m);
+  // 14-15. Bed change with the concentrations the exchange used.
+  if (sed.morphramp) {
+    std::swap(sed.Ctk, sed.Ctk1);
+    if (sed.singlesize) BEDCHANGE(m);
+    else BEDCHANGESORT(m);
+    std::swap(sed.Ctk, sed.Ctk1);
+    STRUCT_DZB(m);
+    CHECK_HARDBOTTOM(m);
+    if (!sed.singlesize) BEDGRAD(m);
+  } else {
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+    for (int i = 1; i <= ncells; ++i) sed.dzb(i) = 0.0f;
+  }
+  if (!sed.singlesize) {
+    SEDPERCENTILE(m, 50, sed.d50);
+    SEDPERCENTILE(m, 90, sed.d90);
+  }
+  // 16. Bed update, while bed change is on.
+  if (sed.morphramp) exp_sed_bed_update(m);
+  // 17. Avalanching, bed slopes, totals, extremes, budget.
+  if (sed.useaval) AVALANCHE(m);
+  if (sed.morphramp || sed.useaval) exp_sed_after_bed_change(m);
+  DER_GRAD_EVAL(m, m.der.gcoef_all, 0, geo.zb, geo.dzbx, geo.dzby);
+  SED_TOTAL(m);
+  SED_STEP_STAT(m);
+  if (sed.sedbalance && sed.morphramp) SED_BALANCE(m);
+  // 18. Boundary beds.
+  if (tel) ZBNDZB_EXP_TEL(m);
+  else ZBNDZB_EXP(m);
+  exp_sed_after_bed_change(m);
+}
+
+void SED_EXP(Model& m) { exp_sed_interval(m, false); }
+void SED_EXP_TEL(Model& m) { exp_sed_interval(m, true); }
+
+void exp_sed_check_setup(Model& m) {
+  const auto& sed = m.sed;
+  // The non-equilibrium step runs on telescoping grids whatever the formulation.
+  if (!sed.sedtrans || (m.exp.g.sed_legacy && m.geo.igridtype == 0)) return;
+  if (sed.icapac < 1 || sed.icapac > 5)
+    DIAG_PRINT_ERROR(m, "The explicit sediment step does not compute the transport capacity " +
+                            std::string(sed.icapac >= 1 && sed.icapac <= 6 ? kCapacityNames[sed.icapac - 1] : "chosen"),
+                     "  Card: TRANSPORT_FORMULA",
+                     "  Use LUND-DRUX, VAN_RIJN, WATANABE, SOULSBY or WU, or SOLUTION_SCHEME IMPLICIT");
+}
+
+void exp_sed_after_bed_change(Model& m) {
+  auto& geo = m.geo;
+  auto& g = m.exp.g;
+  if (geo.igridtype != 1) {
+    UPDATEDUMMYCELLS(m);
+    return;
+  }
+  const auto& pair = g.tel_ghost_pair;
+  for (int k = 1; k <= g.nghost_tel; ++k) geo.zb(pair(2, k)) = geo.zb(pair(1, k));
+  const int nd = geo.ncellsD;
+  const float film = 0.1f * g.hdry_exp;
+#pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
+  for (int i = 1; i <= nd; ++i)
+    if (g.etan_exp(i) - geo.zb(i) <= film) g.etan_exp(i) = geo.zb(i) + film;
+}
+
+}  // namespace zeb
