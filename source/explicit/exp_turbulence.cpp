@@ -142,18 +142,27 @@ float bucket_nearest(const EXP_BUCKETS& bk, float px, float py, int self, float 
     const double lo = v0 + k * bs, hi = lo + bs;
     return p < lo ? lo - p : p > hi ? p - hi : 0.0;
   };
+  // The entry arrays and the nearest entry are held locally: the stores of
+  // the search then cannot make the compiler reload them.
+  const int* cell = bk.cell.data();
+  const float* epx = bk.px.data();
+  const float* epy = bk.py.data();
+  const float* ehalf = bk.half.data();
+  const int* first = bk.first.data();
+  int nearest = hint;
   auto measure = [&](int e) {
-    if (bk.cell[static_cast<std::size_t>(e)] == self) return;
-    const float ddx = px - bk.px[static_cast<std::size_t>(e)];
-    const float ddy = py - bk.py[static_cast<std::size_t>(e)];
-    const float d = std::sqrt(ddx * ddx + ddy * ddy) - bk.half[static_cast<std::size_t>(e)];
-    if (d < best) best = d, hint = e;
+    if (cell[e] == self) return;
+    const float ddx = px - epx[e];
+    const float ddy = py - epy[e];
+    const float d = std::sqrt(ddx * ddx + ddy * ddy) - ehalf[e];
+    if (d < best) best = d, nearest = e;
   };
   auto visit = [&](int a, int b) {
     const std::size_t k = static_cast<std::size_t>(a) + static_cast<std::size_t>(nx) * b;
-    for (int e = bk.first[k]; e < bk.first[k + 1]; ++e) measure(e);
+    const int end = first[k + 1];
+    for (int e = first[k]; e < end; ++e) measure(e);
   };
-  if (hint >= 0) measure(hint);
+  if (nearest >= 0) measure(nearest);
   // No edge in a bucket at distance sqrt(ex^2 + ey^2) can be nearer than best.
   auto far = [&](double ex, double ey) {
     const double r = static_cast<double>(best) + reach;
@@ -194,6 +203,7 @@ float bucket_nearest(const EXP_BUCKETS& bk, float px, float py, int self, float 
            row(b);
     }
   }
+  hint = nearest;
   return best;
 }
 
