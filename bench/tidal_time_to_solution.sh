@@ -25,7 +25,8 @@
 #
 # Settings from the environment: THREADS (all processors), REPEAT (2),
 # HOURS (three periods and 0.02 h; shorter only to try the script out),
-# DTMIN (the implicit search stops below it, 4 s), ZEB (build/zeb2d),
+# DTMIN (the implicit search stops below it, 4 s), IMPLICIT_DT (a step to
+# time instead of searching, for a repeat of the timings), ZEB (build/zeb2d),
 # WORK (build/tidal_time_to_solution).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -166,8 +167,9 @@ echo "explicit: dt $DTEXP s (set-up's Courant number ${courant:-?}), head ratio 
 
 # --- Implicit: the largest step, halving from 600 s, as accurate -----------
 dt=600
-found=""
-while awk -v d="$dt" -v m="$DTMIN" 'BEGIN { exit !(d >= m) }'; do
+found=${IMPLICIT_DT:-}
+[ -n "$found" ] && echo "implicit: dt $found s given (IMPLICIT_DT), no search"
+while [ -z "$found" ] && awk -v d="$dt" -v m="$DTMIN" 'BEGIN { exit !(d >= m) }'; do
   run_case implicit_search IMPLICIT "$dt" "$THREADS" > /dev/null
   read -r iratio ierr iphase in_ <<<"$(head_error implicit_search)"
   echo "implicit: dt $dt s, head ratio $iratio, error $ierr, phase $iphase deg ($in_ samples)"
