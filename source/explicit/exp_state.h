@@ -331,6 +331,13 @@ struct EXP_DEF {
   ExpTraceFn trace = nullptr;
   std::vector<std::string> trace_rows;  // filled by a recorder that wants them
   EXP_BUCKETS wall_dry, wall_ghost;     // wall-distance search: dry cells, ghost cells
+  EXP_BUCKETS wall_edge;                // the dry cells a wet cell may find nearest
+  // Whether the active cells' centres lie on lines of columns and rows (x a
+  // function of icell, y of jcell, both increasing), for the grid whose x
+  // coordinates are at wall_lines_x with wall_lines_n cells.
+  const float* wall_lines_x = nullptr;
+  int wall_lines_n = -1;
+  bool wall_lines = false;
   EXP_ROW_RUNS mom_runs;                // neighbour pattern of the momentum passes
 };
 

@@ -21,8 +21,21 @@
 // stops once no unvisited bucket can hold a nearer edge; every candidate it
 // measures is measured exactly as a search over all pairs would, so the
 // result is that search's to the last bit.
+//
+// A wet cell searches only the dry cells at the edge of the dry land.  Where
+// the cell centres lie on lines of columns and rows, a dry cell whose four
+// neighbours are dry and no smaller (in the half of their smaller size) is
+// never nearer to a wet cell than one of them: the wet centre lies beyond the
+// neighbour on the side it lies (or on its line), so the neighbour's offsets
+// are no longer in either axis, each rounded difference, square, sum and
+// root no larger, and its half no smaller.  Following such neighbours ends
+// at an edge cell, so the least distance over the edge cells is the least
+// over all dry cells, bit for bit.  Dry cells search all dry cells.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/model.h"
 #include "core/omp_grain.h"
@@ -133,18 +146,27 @@ float bucket_nearest(const EXP_BUCKETS& bk, float px, float py, int self, float 
     const double lo = v0 + k * bs, hi = lo + bs;
     return p < lo ? lo - p : p > hi ? p - hi : 0.0;
   };
+  // The entry arrays and the nearest entry are held locally: the stores of
+  // the search then cannot make the compiler reload them.
+  const int* cell = bk.cell.data();
+  const float* epx = bk.px.data();
+  const float* epy = bk.py.data();
+  const float* ehalf = bk.half.data();
+  const int* first = bk.first.data();
+  int nearest = hint;
   auto measure = [&](int e) {
-    if (bk.cell[static_cast<std::size_t>(e)] == self) return;
-    const float ddx = px - bk.px[static_cast<std::size_t>(e)];
-    const float ddy = py - bk.py[static_cast<std::size_t>(e)];
-    const float d = std::sqrt(ddx * ddx + ddy * ddy) - bk.half[static_cast<std::size_t>(e)];
-    if (d < best) best = d, hint = e;
+    if (cell[e] == self) return;
+    const float ddx = px - epx[e];
+    const float ddy = py - epy[e];
+    const float d = std::sqrt(ddx * ddx + ddy * ddy) - ehalf[e];
+    if (d < best) best = d, nearest = e;
   };
   auto visit = [&](int a, int b) {
     const std::size_t k = static_cast<std::size_t>(a) + static_cast<std::size_t>(nx) * b;
-    for (int e = bk.first[k]; e < bk.first[k + 1]; ++e) measure(e);
+    const int end = first[k + 1];
+    for (int e = first[k]; e < end; ++e) measure(e);
   };
-  if (hint >= 0) measure(hint);
+  if (nearest >= 0) measure(nearest);
   // No edge in a bucket at distance sqrt(ex^2 + ey^2) can be nearer than best.
   auto far = [&](double ex, double ey) {
     const double r = static_cast<double>(best) + reach;
@@ -185,7 +207,51 @@ float bucket_nearest(const EXP_BUCKETS& bk, float px, float py, int self, float 
            row(b);
     }
   }
+  hint = nearest;
   return best;
+}
+
+// Whether every active cell's centre is (x_col(icell), y_row(jcell)) with
+// x_col and y_row increasing in their index: then a centre east of a column
+// lies on or beyond the next column, and likewise for the other sides.
+bool centres_on_lines(const GEO_DEF& geo) {
+  const int n = geo.ncells;
+  if (n < 1 || static_cast<int>(geo.icell.size()) < n || static_cast<int>(geo.jcell.size()) < n) return false;
+  const int* ic = geo.icell.data();
+  const int* jc = geo.jcell.data();
+  const float* x = geo.x.data();
+  const float* y = geo.y.data();
+  int ni = 0, nj = 0;
+  for (int c = 0; c < n; ++c) {
+    if (ic[c] < 1 || jc[c] < 1) return false;
+    ni = std::max(ni, ic[c]);
+    nj = std::max(nj, jc[c]);
+  }
+  std::vector<float> col(static_cast<std::size_t>(ni) + 1), row(static_cast<std::size_t>(nj) + 1);
+  std::vector<char> seen_col(col.size(), 0), seen_row(row.size(), 0);
+  auto same_line = [](std::vector<float>& at, std::vector<char>& seen, int k, float v) {
+    const auto kk = static_cast<std::size_t>(k);
+    if (!seen[kk]) {
+      seen[kk] = 1;
+      at[kk] = v;
+      return true;
+    }
+    return std::bit_cast<std::uint32_t>(at[kk]) == std::bit_cast<std::uint32_t>(v);
+  };
+  for (int c = 0; c < n; ++c)
+    if (!same_line(col, seen_col, ic[c], x[c]) || !same_line(row, seen_row, jc[c], y[c])) return false;
+  auto increasing = [](const std::vector<float>& at, const std::vector<char>& seen) {
+    bool any = false;
+    float last = 0.0f;
+    for (std::size_t k = 1; k < at.size(); ++k) {
+      if (!seen[k]) continue;
+      if (!std::isfinite(at[k]) || (any && !(at[k] > last))) return false;
+      any = true;
+      last = at[k];
+    }
+    return true;
+  };
+  return increasing(col, seen_col) && increasing(row, seen_row);
 }
 
 }  // namespace
@@ -284,11 +350,43 @@ void DISWALLEXP(Model& m) {
   const int* held = g.activity_exp.data() + 2 * nd - 1;  // column 3: level computed
   float* dwall = flow.dwall.data() - 1;
 
+  if (m.exp.wall_lines_x != geo.x.data() || m.exp.wall_lines_n != ncells) {
+    m.exp.wall_lines = centres_on_lines(geo);
+    m.exp.wall_lines_x = geo.x.data();
+    m.exp.wall_lines_n = ncells;
+  }
+  const bool lines = m.exp.wall_lines;
+  const int* c2c = geo.cell2cell.data();
+  const int nf = geo.nmaxfaces;
+  const int* ic = lines ? geo.icell.data() - 1 : nullptr;
+  const int* jc = lines ? geo.jcell.data() - 1 : nullptr;
+  auto half = [&](int c) { return 0.5f * std::min(dx[c], dy[c]); };
+  // A dry cell inside the dry land: its neighbours north, east, south and
+  // west are dry active cells one column or row away, none smaller.
+  auto inland = [&](int c) {
+    const int* nb = c2c + nf * (c - 1);
+    const int di[4] = {0, 1, 0, -1}, dj[4] = {1, 0, -1, 0};
+    for (int k = 0; k < 4; ++k) {
+      const int b = nb[k];
+      if (b < 1 || b > ncells || iwet[b] != 0 || ic[b] != ic[c] + di[k] || jc[b] != jc[c] + dj[k] ||
+          !(half(b) >= half(c)))
+        return false;
+    }
+    return true;
+  };
+
   auto& dry = m.exp.wall_dry;
+  auto& edge = m.exp.wall_edge;
   dry.pick.clear();  // keeps its storage: no allocation once it has held as many
-  for (int c = 1; c <= ncells; ++c)
-    if (iwet[c] == 0) dry.pick.push_back(c);
+  edge.pick.clear();
+  for (int c = 1; c <= ncells; ++c) {
+    if (iwet[c] != 0) continue;
+    dry.pick.push_back(c);
+    if (lines && !inland(c)) edge.pick.push_back(c);
+  }
   bucket_build(dry, x, y, dx, dy);
+  if (lines) bucket_build(edge, x, y, dx, dy);
+  const EXP_BUCKETS& wet_search = lines ? edge : dry;
   auto& ghosts = m.exp.wall_ghost;
   ghosts.pick.resize(static_cast<std::size_t>(nd - ncells));
   for (int k = 0; k < nd - ncells; ++k) ghosts.pick[static_cast<std::size_t>(k)] = ncells + 1 + k;
@@ -299,10 +397,11 @@ void DISWALLEXP(Model& m) {
   // is the same whichever thread forms it.
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
-    int near_dry = -1, near_ghost = -1;  // nearest entries of the previous cell
+    int near_dry = -1, near_edge = -1, near_ghost = -1;  // nearest entries of the previous cell
 #pragma omp for schedule(dynamic, 2048)
     for (int i = 1; i <= ncells; ++i) {
-      float d = bucket_nearest(dry, x[i], y[i], i, kNoWall, near_dry);
+      float d = iwet[i] != 0 ? bucket_nearest(wet_search, x[i], y[i], i, kNoWall, near_edge)
+                             : bucket_nearest(dry, x[i], y[i], i, kNoWall, near_dry);
       if (held[i] == 0) d = bucket_nearest(ghosts, x[i], y[i], i, d, near_ghost);
       dwall[i] = d;
     }

@@ -88,17 +88,26 @@ std::vector<float> wall_by_all_pairs(const Model& m) {
 
 // Random stretched grids with land, random dry cells from none to most, and
 // cells held by a level boundary: the same distances as the all-pairs search,
-// to the last bit, at one and four threads.
+// to the last bit, at one and four threads.  Trials 12 on carry islands (dry
+// discs and a dry band) on equal, stretched and mixed cells, whose inland
+// cells a wet cell's search may pass over; on equal cells it does.
 TEST(ExplicitTurbulence, WallDistanceEqualsAllPairsSearch) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> size(2.0f, 30.0f), unit(0.0f, 1.0f);
   const float dry_share[] = {0.0f, 0.0005f, 0.01f, 0.2f, 0.9f, 1.0f};
   int checked = 0;
-  for (int trial = 0; trial < 12; ++trial) {
+  for (int trial = 0; trial < 18; ++trial) {
+    const bool islands = trial >= 12;
     const int ni = 20 + static_cast<int>(rng() % 60), nj = 10 + static_cast<int>(rng() % 50);
     std::vector<float> w(ni), h(nj);
-    for (auto& v : w) v = trial % 3 == 0 ? 10.0f : size(rng);
-    for (auto& v : h) v = trial % 3 == 0 ? 10.0f : size(rng);
+    for (int i = 0; i < ni; ++i) {
+      const float grow = 10.0f * std::pow(1.04f, static_cast<float>(i));
+      w[static_cast<std::size_t>(i)] = !islands ? (trial % 3 == 0 ? 10.0f : size(rng))
+                                       : trial < 14 ? 10.0f
+                                       : trial < 16 ? grow
+                                                    : 4.0f + static_cast<float>(i % 5);
+    }
+    for (auto& v : h) v = !islands ? (trial % 3 == 0 ? 10.0f : size(rng)) : trial < 16 ? 10.0f : 6.0f;
     std::vector<int> type(static_cast<std::size_t>(ni * nj), 1);
     for (auto& t : type) t = unit(rng) < 0.05f ? 0 : 1;
     Model m;
@@ -108,6 +117,21 @@ TEST(ExplicitTurbulence, WallDistanceEqualsAllPairsSearch) {
     allocate_outputs(m);
     const float share = dry_share[trial % 6];
     for (int i = 1; i <= m.geo.ncells; ++i) m.flow.iwet(i) = unit(rng) < share ? 0 : 1;
+    if (islands) {
+      // Two discs of 4 to 8 cells' radius and, on odd trials, a band of columns.
+      for (int i = 1; i <= m.geo.ncells; ++i) m.flow.iwet(i) = 1;
+      for (int k = 0; k < 2; ++k) {
+        const int ci = 1 + static_cast<int>(rng() % ni), cj = 1 + static_cast<int>(rng() % nj);
+        const int r = 4 + static_cast<int>(rng() % 5);
+        for (int i = 1; i <= m.geo.ncells; ++i) {
+          const int di = m.geo.icell(i) - ci, dj = m.geo.jcell(i) - cj;
+          if (di * di + dj * dj <= r * r) m.flow.iwet(i) = 0;
+        }
+      }
+      if (trial % 2 == 1)
+        for (int i = 1; i <= m.geo.ncells; ++i)
+          if (m.geo.icell(i) > ni / 2 && m.geo.icell(i) <= ni / 2 + 4) m.flow.iwet(i) = 0;
+    }
     // Cells held at a boundary level: along the south edge on odd trials.
     if (trial % 2 == 1)
       for (int i = 1; i <= m.geo.ncells; ++i)
@@ -127,6 +151,11 @@ TEST(ExplicitTurbulence, WallDistanceEqualsAllPairsSearch) {
       }
       EXPECT_EQ(wrong, 0) << "trial " << trial;
       EXPECT_EQ(m.flow.dwall(m.geo.ncellsD), -7.0f) << "ghost entries are left alone";
+    }
+    if (islands && trial < 14) {
+      const auto edge = m.exp.wall_edge.pick.size(), dry = m.exp.wall_dry.pick.size();
+      EXPECT_LT(edge, dry) << "trial " << trial << ": wet cells search " << edge << " of the " << dry
+                           << " dry cells, expected fewer";
     }
   }
   omp_set_num_threads(1);
