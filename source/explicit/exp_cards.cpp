@@ -13,6 +13,7 @@
 #include "core/list_reader.h"
 #include "core/model.h"
 #include "explicit/exp_lib.h"
+#include "geospatial/geo_io.h"
 #include "input/card_parsers.h"
 #include "utilities/diag_lib.h"
 
@@ -267,8 +268,15 @@ bool read_card(Model& m, CardStream& cs, const std::string& card) {
   } else if (card == "STRUCT_CUL_LEN") {
     fill_all(m, cs, s.cul_len);
   } else if (card == "RF_FILENAME") {
-    const std::string file = card_name(m, cs, 0);
+    std::string file = card_name(m, cs, 0);
     auto stream = std::make_shared<std::ifstream>(file);
+    if (!*stream) {  // then beside the card file
+      const std::string beside = geo_complete_path(m.run.flowpath, file);
+      if (beside != file) {
+        stream = std::make_shared<std::ifstream>(beside);
+        if (*stream) file = beside;
+      }
+    }
     if (!*stream) {
       DIAG_PRINT_ERROR(m, "The rainfall file could not be opened: " + file,
                        "  Card RF_FILENAME in file: " + cs.path() + ", line " + std::to_string(cs.line_number()));

@@ -22,14 +22,11 @@
 
 namespace zeb {
 
-// The explicit step's transport, rainfall and culvert routines: they leave
-// the state alone until they are built.
+// The explicit step's transport routines: they leave the state alone until
+// they are built.
 void UPDATE_SEDTRANS(Model&) {}
 void SED_EXP(Model&) {}
 void UPDATE_SALINITY(Model&) {}
-void RAIN_EVAP(Model&) {}
-void UPDATE_CULVERTS(Model&) {}
-void INITIALIZE_STRUCTURES_QZT(Model&) {}
 // The transport set-up: only the records the driver's sediment sums use.
 void INITIALIZE_TRANSPORT(Model& m) {
   auto& tr = m.exp.tr;
