@@ -1,9 +1,12 @@
 // Rainfall and evaporation of the explicit step from an hourly file.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "explicit/exp_fixture.h"
 #include "explicit/exp_lib.h"
@@ -180,6 +183,41 @@ TEST(ExplicitRain, HotStartResumesAtTheStartHour) {
   EXPECT_EQ(r.m.exp.g.rain_clock_exp, 1800.0f);
   r.apply();
   EXPECT_EQ(r.m.exp.g.rain_rate_exp, 0.003f);
+}
+
+// One, four and eight threads give the same levels and salinities to the
+// last bit, on a basin large enough for the cell loop to take a team.
+TEST(ExplicitRain, ThreadCountDoesNotChangeResult) {
+  std::vector<float> ref;
+  for (int nt : {1, 4, 8}) {
+    Model m;
+    test::holed_basin(m);
+    INITIALIZE_FLOW_ARRAYS(m);
+    const int nd = m.geo.ncellsD;
+    m.sal.saltrans = true;
+    m.sal.sal.allocate(nd);
+    m.exp.tr.salrec.resize(static_cast<std::size_t>(nd));
+    for (int i = 1; i <= nd; ++i) {
+      m.flow.iwet(i) = m.flow.eta(i) - m.geo.zb(i) > 0.05f ? 1 : 0;
+      m.sal.sal(i) = 10.0f + 0.001f * static_cast<float>(i % 997);
+      m.exp.tr.salrec[static_cast<std::size_t>(i - 1)].sal_vol =
+          100.0 * (static_cast<double>(m.flow.eta(i)) - m.geo.zb(i));
+    }
+    const std::string file = test::test_dir() + "/rain_threads.txt";
+    test::write_file(file, "0.013 0.004\n");
+    m.exp.g.rain_file_exp = file;
+    m.exp.g.rain_stream = std::make_shared<std::ifstream>(file);
+    m.exp.g.rain_on_exp = true;
+    m.exp.g.rf_frac_ro = 0.3f;
+    m.exp.g.rain_clock_exp = 3600.0f;
+    omp_set_num_threads(nt);
+    RAIN_EVAP(m);
+    std::vector<float> got(m.exp.g.etan_exp.begin(), m.exp.g.etan_exp.end());
+    got.insert(got.end(), m.sal.sal.begin(), m.sal.sal.end());
+    if (ref.empty()) ref = got;
+    else EXPECT_TRUE(got == ref) << nt << " threads differ from one";
+  }
+  omp_set_num_threads(1);
 }
 
 }  // namespace
