@@ -53,7 +53,7 @@ void basin(zeb::Model& m) {
                   &m.sal.sal, &m.sal.sal1})
     a->allocate(for_overwrite, m.geo.ncellsD);
   flow.iwet.allocate(for_overwrite, m.geo.ncellsD);
-  m.exp.tr.salrec.resize(static_cast<std::size_t>(m.geo.ncellsD));
+  m.exp.tr.salrec.allocate(m.geo.ncellsD);
 #pragma omp parallel
   {
     const auto [lo, hi] = exp_my_block(1, m.geo.ncellsD);
@@ -65,7 +65,7 @@ void basin(zeb::Model& m) {
       m.fric.uelwc(i) = 0.3f;
       flow.iwet(i) = 1;
       m.sal.sal(i) = m.sal.sal1(i) = 30.0f;
-      m.exp.tr.salrec[static_cast<std::size_t>(i - 1)].sal_vol =
+      m.exp.tr.salrec(i).sal_vol =
           static_cast<double>(flow.eta(i) - m.geo.zb(i)) * m.geo.dx(i) * m.geo.dy(i);
     }
   }

@@ -127,22 +127,21 @@ void UPDATE_CULVERTS(Model& m) {
   }
 
   // 4-5. Salt and A-D sediment with the water.
-  if (m.sal.saltrans && !m.exp.tr.salrec.empty()) {
+  if (m.sal.saltrans && m.exp.tr.salrec.allocated()) {
     auto& sal = m.sal.sal;
     auto& rec = m.exp.tr.salrec;
     move_mass(
         m, [&](int c) -> float& { return sal(c); },
-        [&](int c) -> double& { return rec[static_cast<std::size_t>(c - 1)].sal_vol; });
+        [&](int c) -> double& { return rec(c).sal_vol; });
     for (int p = 1; p <= str.nculcell_exp; ++p) {
       const int c = str.culcell_list(p);
       if (m.sal.sal1.allocated()) m.sal.sal1(c) = sal(c);
     }
   }
-  if (g.ad_on && !m.exp.tr.sedrec.empty()) {
+  if (g.ad_on && m.exp.tr.sedrec.allocated()) {
     auto& rec = m.exp.tr.sedrec;
     move_mass(
-        m, [&](int c) -> float& { return rec[static_cast<std::size_t>(c - 1)].f[0]; },
-        [&](int c) -> float& { return rec[static_cast<std::size_t>(c - 1)].f[4]; });
+        m, [&](int c) -> float& { return rec(c).sed_conc; }, [&](int c) -> float& { return rec(c).sed_vol; });
   }
 
   // 6.

@@ -48,16 +48,16 @@ void sediment_sums(Model& m) {
   const int ncells = m.geo.ncells;
   if (static_cast<int>(rec.size()) >= ncells) {
     for (int i = 1; i <= ncells; ++i) {
-      rec[i - 1].f[6] += g.qxn_exp(i) * g.dtexp;
-      rec[i - 1].f[7] += g.qyn_exp(i) * g.dtexp;
+      rec(i).sed_qx_sum += g.qxn_exp(i) * g.dtexp;
+      rec(i).sed_qy_sum += g.qyn_exp(i) * g.dtexp;
     }
   }
   g.sedtimer_exp += g.dtexp;
   if (g.sedtimer_exp >= g.dtsed_exp) {
     call(m, "SED_EXP", SED_EXP);
     for (int i = 1; i <= std::min(ncells, static_cast<int>(rec.size())); ++i) {
-      rec[i - 1].f[6] = 0.0f;
-      rec[i - 1].f[7] = 0.0f;
+      rec(i).sed_qx_sum = 0.0f;
+      rec(i).sed_qy_sum = 0.0f;
     }
     g.sedtimer_exp = 0.0f;
   }

@@ -132,11 +132,11 @@ void RAIN_EVAP(Model& m) {
       salrec[i].sal_vol = std::max(vn, 0.0);
     }
     if (ad_on) {
-      float* f = sedrec[i].f;
-      const float v = f[4];
+      auto& rec = sedrec[i];
+      const float v = rec.sed_vol;
       const float vn = v + r;
-      if (vn > 0.0f) f[0] = static_cast<float>(static_cast<double>(v) * f[0] / vn);
-      f[4] = std::max(vn, 0.0f);
+      if (vn > 0.0f) rec.sed_conc = static_cast<float>(static_cast<double>(v) * rec.sed_conc / vn);
+      rec.sed_vol = std::max(vn, 0.0f);
     }
   }
 }

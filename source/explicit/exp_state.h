@@ -132,7 +132,10 @@ struct EXP_STRUCTURES_DEF {
   Array<int> rmx_cell, rmy_cell;
   Array<float> rmx_dist, rmy_dist, rmx_a, rmy_a, rmx_b, rmy_b;
   Array<float> rmx_por, rmy_por, rmx_base, rmy_base, rmx_hc, rmy_hc;
-  Array<float> por_cell_exp;                  // (ncellsD) porosity of each cell: rm_por on mounds, else 1
+  // Storage porosity of each cell (ncellsD): a mound cell's porosity, 1
+  // elsewhere.  Unallocated means 1 everywhere.  Transport volumes are
+  // por (eta - zb) dx dy (exp_water_volume).
+  Array<float> por_cell_exp;
 };
 
 // A flux string in the form of the explicit step.
@@ -168,17 +171,35 @@ struct EXP_BNDCOND_DEF {
   bool wabc_on = false;            // along-boundary treatment (wave coupling)
 };
 
-// The per-cell sediment record of the explicit transport step.
+// The per-cell sediment record of the explicit transport step (8 reals).
+// Trivial, so that a record array may be made unwritten and first filled by
+// the threads that use it.
 struct SEDREC_TYPE {
-  float f[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // 1 concentration, 5 volume, 7/8 x/y water volume since last step
+  float sed_conc;                  // concentration carried by the A-D formulation [volume fraction]
+  float sed_conc_new;              // concentration after a sediment interval's mass balance
+  float sed_ero;                   // pick-up rate of the A-D formulation [m/s]
+  float sed_dep;                   // deposition rate of the A-D formulation [m/s]
+  float sed_vol;                   // water volume of the cell [m^3]
+  float sed_diff;                  // diffusion coefficient of the A-D formulation [m^2/s]
+  float sed_qx_sum;                // x unit flux x time through the west face since the last step [m^2]
+  float sed_qy_sum;                // the same, y unit flux through the south face [m^2]
 };
 
-struct SALREC_TYPE { float a = 0; double sal_vol = 0, b = 0, c = 0; };  // STUB-i70s
+// The per-cell salinity record of the explicit transport step: between two
+// salinity computations the sums grow by unit flux x time step; during one
+// they hold the interval's mean unit flux [m^2/s].
+struct SALREC_TYPE {
+  float sal_diff;                  // diffusion coefficient: eddy viscosity of a wet cell, else 0 [m^2/s]
+  double sal_vol;                  // water volume at the last salinity computation [m^3]
+  double sal_qx_sum;               // x unit flux x time through the west face [m^2]
+  double sal_qy_sum;               // the same, y unit flux through the south face [m^2]
+};
+
 struct EXP_TRANSPORT_DEF {
-  std::vector<SALREC_TYPE> salrec;  // STUB-i70s
   bool sal_density_exp = true;     // card value; nothing reads it
   float avalanche_rate_exp = 0.01f;
-  std::vector<SEDREC_TYPE> sedrec; // (ncellsD), element i-1 for cell i
+  Array<SALREC_TYPE> salrec;       // (ncellsD) when salinity transport is on
+  Array<SEDREC_TYPE> sedrec;       // (ncellsD) when sediment transport or the A-D formulation is on
   Array<float> qsx_exp, qsy_exp, dzb_exp;
   float cohes_e = 0.0f, cohes_tce = 0.0f, cohes_tcd = 0.0f, cohes_wsmax = 0.0f;
   float cohes_cmax = 0.0f, cohes_cpeak = 0.0f, cohes_wsebc = 0.0f, cohes_diffac = 1.0f;
@@ -188,6 +209,16 @@ struct EXP_TRANSPORT_DEF {
   bool cohes_flowbc = false;
   std::string cohes_flow_file;
   int cohes_flow_unit = 0;
+  // Cohesive flux-boundary tables: the file's first two records (time [h],
+  // then one concentration per flux string as a volume fraction) and, per
+  // string and cell, the cell whose concentration enters (a number held as a
+  // real); the file stays open for the records after them.
+  std::shared_ptr<std::ifstream> cohes_flow_stream;
+  int cohes_flow_line = 0;         // lines of that file read so far
+  Array<float> cohes_bc_time;      // (2) [h]
+  Array<float, 2> cohes_bc_conc;   // (2, nbnd_q)
+  Array<float, 2> cohes_bc_cells;  // (nbnd_q, cohes_bc_maxcells)
+  int cohes_bc_maxcells = 0;
   bool cohes_on = false;
 };
 

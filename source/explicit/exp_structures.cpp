@@ -25,6 +25,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_transport.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -263,6 +264,20 @@ void set_up_culverts(Model& m) {
 
 }  // namespace
 
+void exp_mound_volumes(Model& m) {
+  auto& str = m.exp.str;
+  auto& tr = m.exp.tr;
+  const ExpVolume vol(m);
+  const bool sal = m.sal.saltrans && tr.salrec.allocated();
+  const bool ad = m.exp.g.ad_on && tr.sedrec.allocated();
+  for (int j = 1; j <= str.nrm_exp; ++j) {
+    const int c = str.rm_cell(j);
+    const float v = vol(c, m.exp.g.etan_exp(c));
+    if (sal) tr.salrec(c).sal_vol = v;
+    if (ad) tr.sedrec(c).sed_vol = v;
+  }
+}
+
 void INITIALIZE_STRUCTURES_QZT(Model& m) {
   warn_implicit_structures(m);
   auto& str = m.exp.str;
@@ -271,15 +286,4 @@ void INITIALIZE_STRUCTURES_QZT(Model& m) {
   if (str.cul_on && str.ncul_exp > 0) set_up_culverts(m);
 }
 
-}  // namespace zeb
-namespace zeb {  // STUB-i70s
-void exp_mound_volumes(Model& m) {
-  auto& str = m.exp.str;
-  for (int j = 1; j <= str.nrm_exp; ++j) {
-    const int c = str.rm_cell(j);
-    const float v = str.rm_por(j) * (m.exp.g.etan_exp(c) - m.geo.zb(c)) * m.geo.dx(c) * m.geo.dy(c);
-    if (m.sal.saltrans && !m.exp.tr.salrec.empty()) m.exp.tr.salrec[c - 1].sal_vol = v;
-    if (m.exp.g.ad_on && !m.exp.tr.sedrec.empty()) m.exp.tr.sedrec[c - 1].f[4] = v;
-  }
-}
 }  // namespace zeb

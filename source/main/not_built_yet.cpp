@@ -22,16 +22,9 @@
 
 namespace zeb {
 
-// The explicit step's transport routines: they leave the state alone until
+// The explicit step's sediment routines: they leave the state alone until
 // they are built.
 void UPDATE_SEDTRANS(Model&) {}
 void SED_EXP(Model&) {}
-void UPDATE_SALINITY(Model&) {}
-// The transport set-up: only the records the driver's sediment sums use.
-void INITIALIZE_TRANSPORT(Model& m) {
-  auto& tr = m.exp.tr;
-  tr.sedrec.assign(static_cast<std::size_t>(std::max(m.geo.ncellsD, 0)), SEDREC_TYPE{});
-  m.exp.g.sedtimer_exp = 0.0f;
-}
 
 }  // namespace zeb

@@ -29,7 +29,7 @@ void record(Model& m, const char* row) {
   g_trace->rows.emplace_back(m.com.ntime, r);
   if (r == "SED_EXP") {
     g_trace->sed_interval.push_back(m.exp.g.sedtimer_exp);
-    g_trace->sed_volume.push_back(m.exp.tr.sedrec[0].f[6]);
+    g_trace->sed_volume.push_back(m.exp.tr.sedrec(1).sed_qx_sum);
   }
   if (r == "DREDGE_OP") g_trace->dredge_interval.push_back(m.dredge.dredge_elapsed);
 }
@@ -113,6 +113,7 @@ TEST(ExplicitDriver, SedimentAndDredgingIntervalsRestartAtZero) {
   Trace t;
   set_up(m, 10.0f, t);
   m.sed.sedtrans = true;
+  INITIALIZE_TRANSPORT(m);  // the sediment records, now that sediment is on
   m.exp.g.dtsed_exp = 25.0f;
   m.dredge.dredging = true;
   m.dredge.dredge_interval = 300.0f;
@@ -130,7 +131,7 @@ TEST(ExplicitDriver, SedimentAndDredgingIntervalsRestartAtZero) {
   }
   EXPECT_EQ(steps_of(t, "DREDGE_OP"), (std::vector<int>{30, 60, 90}));
   for (float e : t.dredge_interval) EXPECT_EQ(e, 300.0f);
-  EXPECT_EQ(m.exp.tr.sedrec[0].f[6], 0.0f);
+  EXPECT_EQ(m.exp.tr.sedrec(1).sed_qx_sum, 0.0f);
 }
 
 TEST(ExplicitDriver, LegacySedimentRunsNoSums) {

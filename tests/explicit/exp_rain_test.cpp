@@ -35,8 +35,8 @@ struct RainRow {
     m.sal.saltrans = true;
     g.ad_on = true;
     m.sal.sal.allocate(nd);
-    m.exp.tr.salrec.resize(static_cast<std::size_t>(nd));
-    m.exp.tr.sedrec.resize(static_cast<std::size_t>(nd));
+    m.exp.tr.salrec.allocate(nd);
+    m.exp.tr.sedrec.allocate(nd);
     test::mound_cards(m, {4}, {0.02f}, 2.0f);
     ::testing::internal::CaptureStdout();
     INITIALIZE_STRUCTURES_QZT(m);
@@ -47,9 +47,9 @@ struct RainRow {
       m.flow.eta(c) = g.etan_exp(c) = lev[c - 1];
       m.flow.iwet(c) = c == 3 ? 0 : 1;
       m.sal.sal(c) = sal[c - 1];
-      m.exp.tr.salrec[static_cast<std::size_t>(c - 1)].sal_vol = volume(c);
-      m.exp.tr.sedrec[static_cast<std::size_t>(c - 1)].f[0] = 0.1f * sal[c - 1];
-      m.exp.tr.sedrec[static_cast<std::size_t>(c - 1)].f[4] = static_cast<float>(volume(c));
+      m.exp.tr.salrec(c).sal_vol = volume(c);
+      m.exp.tr.sedrec(c).sed_conc = 0.1f * sal[c - 1];
+      m.exp.tr.sedrec(c).sed_vol = static_cast<float>(volume(c));
     }
     file = test::test_dir() + "/rain.txt";
     test::write_file(file, records);
@@ -82,7 +82,7 @@ TEST(ExplicitRain, VolumeAndConcentrationRules) {
   for (int c = 1; c <= 4; ++c) {
     v0[c] = r.volume(c);
     s0[c] = r.m.sal.sal(c);
-    c0[c] = r.m.exp.tr.sedrec[static_cast<std::size_t>(c - 1)].f[0];
+    c0[c] = r.m.exp.tr.sedrec(c).sed_conc;
     total0 += v0[c];
   }
   const float e0[] = {0.0f, 0.0f, -1.94f, 1.045f, 0.0f};
@@ -100,9 +100,9 @@ TEST(ExplicitRain, VolumeAndConcentrationRules) {
     const double rr = (c == 3 ? dr : w) * area;
     const double scale = v0[c] / (v0[c] + rr);
     EXPECT_NEAR(r.m.sal.sal(c), s0[c] * scale, 2e-6 * s0[c]) << "salinity of cell " << c;
-    EXPECT_NEAR(r.m.exp.tr.sedrec[static_cast<std::size_t>(c - 1)].f[0], c0[c] * scale, 2e-6 * c0[c])
+    EXPECT_NEAR(r.m.exp.tr.sedrec(c).sed_conc, c0[c] * scale, 2e-6 * c0[c])
         << "A-D concentration of cell " << c;
-    EXPECT_NEAR(r.m.exp.tr.salrec[static_cast<std::size_t>(c - 1)].sal_vol, v0[c] + rr, 1e-9 * v0[c]);
+    EXPECT_NEAR(r.m.exp.tr.salrec(c).sal_vol, v0[c] + rr, 1e-9 * v0[c]);
   }
   EXPECT_EQ(r.m.exp.g.rain_clock_exp, 0.0f);
   EXPECT_EQ(r.m.exp.g.rain_record_exp, 1);
@@ -120,7 +120,7 @@ TEST(ExplicitRain, EvaporationStopsAtTheFloor) {
   EXPECT_EQ(r.m.exp.g.etan_exp(2), floor2) << "shallow cell down to its floor";
   EXPECT_EQ(r.m.exp.g.etan_exp(3), 1.045f) << "no evaporation from a dry cell";
   EXPECT_NEAR(r.m.sal.sal(2), s2 * v2 / r.volume(2), 1e-4 * s2) << "salinity concentrated by the volume ratio";
-  EXPECT_GT(r.m.exp.tr.salrec[1].sal_vol, 0.0);
+  EXPECT_GT(r.m.exp.tr.salrec(2).sal_vol, 0.0);
 }
 
 // The clock: below an hour nothing is read; at an hour an hour is taken off
@@ -196,11 +196,11 @@ TEST(ExplicitRain, ThreadCountDoesNotChangeResult) {
     const int nd = m.geo.ncellsD;
     m.sal.saltrans = true;
     m.sal.sal.allocate(nd);
-    m.exp.tr.salrec.resize(static_cast<std::size_t>(nd));
+    m.exp.tr.salrec.allocate(nd);
     for (int i = 1; i <= nd; ++i) {
       m.flow.iwet(i) = m.flow.eta(i) - m.geo.zb(i) > 0.05f ? 1 : 0;
       m.sal.sal(i) = 10.0f + 0.001f * static_cast<float>(i % 997);
-      m.exp.tr.salrec[static_cast<std::size_t>(i - 1)].sal_vol =
+      m.exp.tr.salrec(i).sal_vol =
           100.0 * (static_cast<double>(m.flow.eta(i)) - m.geo.zb(i));
     }
     const std::string file = test::test_dir() + "/rain_threads.txt";

@@ -258,7 +258,7 @@ struct CulvertRow {
     const int nd = m.geo.ncellsD;
     m.sal.sal.allocate(nd);
     m.sal.sal1.allocate(nd);
-    m.exp.tr.salrec.resize(static_cast<std::size_t>(nd));
+    m.exp.tr.salrec.allocate(nd);
     culvert_cards(m, {{1, 3}});
     set_up(m);
   }
@@ -267,7 +267,7 @@ struct CulvertRow {
       m.flow.eta(c) = m.exp.g.etan_exp(c) = e;
       m.flow.iwet(c) = 1;
       m.sal.sal(c) = s;
-      m.exp.tr.salrec[static_cast<std::size_t>(c - 1)].sal_vol = (static_cast<double>(e) + 1.0) * 100.0;
+      m.exp.tr.salrec(c).sal_vol = (static_cast<double>(e) + 1.0) * 100.0;
     }
   }
   double volume(int c) const { return (static_cast<double>(m.flow.eta(c)) - m.geo.zb(c)) * 100.0; }
@@ -320,7 +320,7 @@ TEST(ExplicitCulverts, UpstreamCellIsNotOverdrawn) {
   m.sal.saltrans = true;
   m.sal.sal.allocate(m.geo.ncellsD);
   m.sal.sal1.allocate(m.geo.ncellsD);
-  m.exp.tr.salrec.resize(static_cast<std::size_t>(m.geo.ncellsD));
+  m.exp.tr.salrec.allocate(m.geo.ncellsD);
   culvert_cards(m, {{1, 3}});
   set_up(m);
   const float e1 = 2.5f, e3 = 1.2f;
@@ -330,8 +330,8 @@ TEST(ExplicitCulverts, UpstreamCellIsNotOverdrawn) {
   m.flow.iwet(1) = m.flow.iwet(3) = 1;
   m.sal.sal(1) = 30.0f;
   m.sal.sal(3) = 0.0f;
-  m.exp.tr.salrec[0].sal_vol = (2.5 - 1.5) * a1;
-  m.exp.tr.salrec[2].sal_vol = (1.2 + 1.0) * a3;
+  m.exp.tr.salrec(1).sal_vol = (2.5 - 1.5) * a1;
+  m.exp.tr.salrec(3).sal_vol = (1.2 + 1.0) * a3;
   UPDATE_CULVERTS(m);
   const double floor1 = static_cast<float>(1.5 + 0.1 * 0.05);
   EXPECT_EQ(m.flow.eta(1), static_cast<float>(floor1)) << "cell 1 drained to its floor";
@@ -339,7 +339,7 @@ TEST(ExplicitCulverts, UpstreamCellIsNotOverdrawn) {
   EXPECT_NEAR(m.exp.str.cul_q(1) * 10.0, moved, 1e-6) << "discharge limited to the water there";
   EXPECT_NEAR((m.flow.eta(3) - e3) * a3, moved, 2.4e-7 * a3) << "volume into cell 3";
   const double salt0 = 30.0 * 1.0;
-  const double salt1 = m.sal.sal(1) * m.exp.tr.salrec[0].sal_vol + m.sal.sal(3) * m.exp.tr.salrec[2].sal_vol;
+  const double salt1 = m.sal.sal(1) * m.exp.tr.salrec(1).sal_vol + m.sal.sal(3) * m.exp.tr.salrec(3).sal_vol;
   EXPECT_NEAR(salt1, salt0, 1e-6 * salt0);
   EXPECT_EQ(m.sal.sal(1), 30.0f) << "the water left keeps its salinity";
 }
