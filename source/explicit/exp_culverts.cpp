@@ -64,8 +64,9 @@ void move_mass(Model& m, Conc conc, Vol volume) {
   for (int i = 1; i <= str.ncul_exp; ++i) {
     const float q = str.cul_q(i);
     const float up = q >= 0.0f ? conc(str.cul_cell1(i)) : conc(str.cul_cell2(i));
-    str.cul_salflux(i) = q * up;
-    const double mass = static_cast<double>(dt) * str.cul_salflux(i);
+    const double flux = static_cast<double>(q) * up;
+    str.cul_salflux(i) = static_cast<float>(flux);
+    const double mass = static_cast<double>(dt) * flux;
     const double vol = static_cast<double>(dt) * q;
     const auto p1 = static_cast<std::size_t>(str.cul_pos1(i) - 1);
     const auto p2 = static_cast<std::size_t>(str.cul_pos2(i) - 1);

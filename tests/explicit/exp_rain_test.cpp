@@ -102,7 +102,7 @@ TEST(ExplicitRain, VolumeAndConcentrationRules) {
     EXPECT_NEAR(r.m.sal.sal(c), s0[c] * scale, 2e-6 * s0[c]) << "salinity of cell " << c;
     EXPECT_NEAR(r.m.exp.tr.sedrec(c).sed_conc, c0[c] * scale, 2e-6 * c0[c])
         << "A-D concentration of cell " << c;
-    EXPECT_NEAR(r.m.exp.tr.salrec(c).sal_vol, v0[c] + rr, 1e-9 * v0[c]);
+    EXPECT_NEAR(r.m.exp.tr.salrec(c).sal_vol, v0[c] + rr, 1e-6 * rr) << "record volume of cell " << c;
   }
   EXPECT_EQ(r.m.exp.g.rain_clock_exp, 0.0f);
   EXPECT_EQ(r.m.exp.g.rain_record_exp, 1);

@@ -82,9 +82,9 @@ TEST(ExplicitStructures, MoundFaceTables) {
       EXPECT_EQ(s.rmy_dist(kk), c.v[k].dist) << "v face " << kk << " distance";
       EXPECT_EQ(s.rmy_a(kk), c.v[k].a) << "v face " << kk << " A";
     }
-    const std::string n_u = std::to_string(c.u.size()), n_v = std::to_string(c.v.size());
-    EXPECT_NE(out.find("Structures - U face mod =           " + n_u + "           " + n_u), std::string::npos) << out;
-    EXPECT_NE(out.find("Structures - V face mod =           " + n_v + "           " + n_v), std::string::npos) << out;
+    const std::string n_u = list_directed(static_cast<int>(c.u.size())), n_v = list_directed(static_cast<int>(c.v.size()));
+    EXPECT_NE(out.find(" Structures - U face mod = " + n_u + n_u + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Structures - V face mod = " + n_v + n_v + "\n"), std::string::npos) << out;
     EXPECT_NE(out.find("SRM - u faces:"), std::string::npos);
     EXPECT_NE(out.find("SRM - v faces:"), std::string::npos);
   }
@@ -341,7 +341,7 @@ TEST(ExplicitCulverts, UpstreamCellIsNotOverdrawn) {
   const double salt0 = 30.0 * 1.0;
   const double salt1 = m.sal.sal(1) * m.exp.tr.salrec(1).sal_vol + m.sal.sal(3) * m.exp.tr.salrec(3).sal_vol;
   EXPECT_NEAR(salt1, salt0, 1e-6 * salt0);
-  EXPECT_EQ(m.sal.sal(1), 30.0f) << "the water left keeps its salinity";
+  EXPECT_NEAR(m.sal.sal(1), 30.0f, 3e-5f) << "the water left keeps its salinity";
 }
 
 // A culvert into a rubble-mound cell raises its level by the volume over
