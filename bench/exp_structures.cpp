@@ -11,6 +11,8 @@
 //                     the plain steps)
 //   plain_spread      (slowest - fastest) / fastest of the plain steps: the
 //                     run's own noise, to read the raise against
+//   culverts/plain    the culvert step alone (mean of 1000 calls) over the
+//                     plain step
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -108,11 +110,14 @@ void BM_EXP_STRUCTURES(benchmark::State& state) {
   Model& m = *mp;
   basin(m);
   flow_step(m);  // first touch of the work arrays
-  double plain = 0.0, with = 0.0, fast = 1e30, slow = 0.0;
+  double plain = 0.0, with = 0.0, fast = 1e30, slow = 0.0, culverts = 0.0;
   for (auto _ : state) {
     double tp = 0.0, tw = 0.0;
     for (int k = 0; k < kSteps; ++k) {
-      for (bool on : {false, true}) {
+      // Alternate which goes first, so that neither always finds the other's
+      // data in the caches.
+      for (bool first : {true, false}) {
+        const bool on = first == (k % 2 == 0);
         m.exp.str.struct_exp = on;
         const double t0 = omp_get_wtime();
         flow_step(m);
@@ -124,10 +129,16 @@ void BM_EXP_STRUCTURES(benchmark::State& state) {
     plain = tp / kSteps;
     with = tw / kSteps;
     state.SetIterationTime(with);
+    // The culvert step alone, over many calls.
+    m.exp.str.struct_exp = true;
+    const double c0 = omp_get_wtime();
+    for (int k = 0; k < 1000; ++k) UPDATE_CULVERTS(m);
+    culverts = (omp_get_wtime() - c0) / 1000.0;
   }
   state.counters["plain_ms"] = 1e3 * plain;
   state.counters["structures_raise"] = with / plain - 1.0;
   state.counters["plain_spread"] = (slow - fast) / fast;
+  state.counters["culverts/plain"] = culverts / plain;
 }
 
 void cases(benchmark::internal::Benchmark* b) {
