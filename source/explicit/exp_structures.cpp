@@ -114,7 +114,6 @@ void mound_faces(Model& m, const std::vector<char>& mound, const std::vector<flo
       t.b(k) = bcell[cc];
     }
   }
-  (void)k;
 }
 
 std::string cell_list_line(const Array<int>& cells) {
