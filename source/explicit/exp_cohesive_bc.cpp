@@ -12,6 +12,7 @@
 #include "core/list_reader.h"
 #include "core/model.h"
 #include "core/text_file.h"
+#include "geospatial/geo_io.h"
 #include "explicit/exp_transport.h"
 #include "utilities/diag_lib.h"
 
@@ -68,8 +69,12 @@ void exp_read_cohesive_bc(Model& m) {
 
   g.next_unit_exp += 1;
   tr.cohes_flow_unit = g.next_unit_exp;
+  // A relative name is taken beside the card file.
+  std::string path = file;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  path = geo_complete_path(m.run.flowpath, path);
   auto in = std::make_shared<std::ifstream>();
-  const std::string problem = open_input_file(file, *in);
+  const std::string problem = open_input_file(path, *in);
   if (!problem.empty()) DIAG_PRINT_ERROR(m, std::string(kWhat) + file, "  The file " + problem + ".");
   tr.cohes_flow_stream = in;
   tr.cohes_flow_line = 0;
@@ -91,7 +96,8 @@ void exp_read_cohesive_bc(Model& m) {
 
   // Per string and cell: the cell whose concentration enters through the
   // face (the neighbour across the south or west face of an active cell, the
-  // ghost cell itself on the north and east sides), as a real.
+  // ghost cell itself on the north and east sides), as a real.  On
+  // telescoping grids the string lists faces: the entry keeps the number.
   int maxcells = 0;
   for (const auto& s : bnd.bnd_q) maxcells = std::max(maxcells, s.ncells);
   tr.cohes_bc_maxcells = maxcells;
@@ -101,7 +107,8 @@ void exp_read_cohesive_bc(Model& m) {
     const bool yface = m.exp.bc.qstr_exp[static_cast<std::size_t>(j - 1)].yface;
     for (int k = 1; k <= s.ncells; ++k) {
       const int c = s.cells(k);
-      const int nbr = c <= geo.ncells ? geo.cell2cell(yface ? 3 : 4, c) : c;
+      const bool cell = geo.igridtype == 0 && c >= 1 && c <= geo.ncells;
+      const int nbr = cell ? geo.cell2cell(yface ? 3 : 4, c) : c;
       tr.cohes_bc_cells(j, k) = static_cast<float>(nbr);
     }
   }

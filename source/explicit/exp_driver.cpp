@@ -21,6 +21,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "dredge/dredge_op.h"
+#include "explicit/exp_family.h"
 #include "explicit/exp_lib.h"
 #include "main/drivers.h"
 #include "main/reports.h"
@@ -32,14 +33,6 @@
 namespace zeb {
 
 namespace {
-
-// A call of the step or of the set-up that belongs to another routine family:
-// recorded by name instead when a test has set a recorder.
-template <class F>
-void call(Model& m, const char* name, F&& routine) {
-  if (m.exp.trace) m.exp.trace(m, name);
-  else routine(m);
-}
 
 // The sediment flux sums and the sediment step at its interval (row 29).
 void sediment_sums(Model& m) {
@@ -54,7 +47,7 @@ void sediment_sums(Model& m) {
   }
   g.sedtimer_exp += g.dtexp;
   if (g.sedtimer_exp >= g.dtsed_exp) {
-    call(m, "SED_EXP", SED_EXP);
+    exp_call(m, "SED_EXP", SED_EXP);
     for (int i = 1; i <= std::min(ncells, static_cast<int>(rec.size())); ++i) {
       rec(i).sed_qx_sum = 0.0f;
       rec(i).sed_qy_sum = 0.0f;
@@ -62,6 +55,25 @@ void sediment_sums(Model& m) {
     g.sedtimer_exp = 0.0f;
   }
 }
+
+bool cartesian_sediment_on(const Model& m) { return m.sed.sedtrans && !m.exp.g.sed_legacy; }
+
+const ExpFamily kCartesian = {
+    {"UPDATE_Q_BC", UPDATE_Q_BC},
+    {"UPDATE_UV_FROM_QXQY", UPDATE_UV_FROM_QXQY},
+    {"UPDATE_Q_AND_U_EXTRAPOLATIONS", UPDATE_Q_AND_U_EXTRAPOLATIONS},
+    exp_cell_pass,
+    nullptr,
+    {{{"UPDATE_MOMENTUM", UPDATE_MOMENTUM}}},
+    1,
+    {"UPDATE_WETDRY", UPDATE_WETDRY},
+    {"UPDATE_WSE", UPDATE_WSE},
+    {"UPDATE_SEDTRANS", UPDATE_SEDTRANS},
+    cartesian_sediment_on,
+    sediment_sums,
+    {"UPDATE_SALINITY", UPDATE_SALINITY},
+    {"UPDATE_VARIABLES", UPDATE_VARIABLES},
+};
 
 }  // namespace
 
@@ -104,12 +116,12 @@ void exp_setup_tables_c(Model& m) {
   INITIALIZE_EXTRAPOLATIONS_QZT(m);
   exp_check_series(m);
   exp_courant_report(m);
-  call(m, "INITIALIZE_TRANSPORT", INITIALIZE_TRANSPORT);
-  call(m, "INITIALIZE_STRUCTURES_QZT", INITIALIZE_STRUCTURES_QZT);
+  exp_call(m, "INITIALIZE_TRANSPORT", INITIALIZE_TRANSPORT);
+  exp_call(m, "INITIALIZE_STRUCTURES_QZT", INITIALIZE_STRUCTURES_QZT);
   exp_rain_start(m);
 }
 
-void exp_setup_c(Model& m) {
+void exp_setup_shared(Model& m) {
   auto& nup = m.exp.nup;
   nup.nupdate = 20;
   nup.nupdate_count = 20;
@@ -117,6 +129,10 @@ void exp_setup_c(Model& m) {
   PRESTART(m);
   omp_set_num_threads(std::max(1, m.com.nthreads));
   SIM_START_PRINT(m);
+}
+
+void exp_setup_c(Model& m) {
+  exp_setup_shared(m);
   exp_setup_tables_c(m);
 }
 
@@ -124,10 +140,10 @@ void exp_start_c(Model& m) {
   auto& com = m.com;
   m.exp.g.nsteps_total = exp_total_steps(com.durationhrs, m.exp.g.dtexp);
   com.ramp = RAMP_FUNC(com.timehrs, com.rampdur);
-  call(m, "WRITE_OUTPUT", WRITE_OUTPUT);
+  exp_call(m, "WRITE_OUTPUT", WRITE_OUTPUT);
 }
 
-void exp_step_c(Model& m) {
+void exp_step(Model& m, const ExpFamily& fam) {
   auto& g = m.exp.g;
   auto& nup = m.exp.nup;
   auto& met = m.met;
@@ -136,7 +152,7 @@ void exp_step_c(Model& m) {
 
   EXP_TIMING(m);
   if (tracing) m.exp.trace(m, "EXP_TIMING");
-  if (m.run.waveon) call(m, "WAVE_EVAL", WAVE_EVAL);
+  if (m.run.waveon) exp_call(m, "WAVE_EVAL", WAVE_EVAL);
 
   if (nup.nupdate_count == nup.nupdate) {
     nup.update_now = true;
@@ -147,52 +163,55 @@ void exp_step_c(Model& m) {
   nup.nupdate_count += 1;
   const bool upd = nup.update_now;
 
-  call(m, "UPDATE_WSE_BC", UPDATE_WSE_BC);
-  call(m, "UPDATE_Q_BC", UPDATE_Q_BC);
-  call(m, "UPDATE_UV_FROM_QXQY", UPDATE_UV_FROM_QXQY);
-  call(m, "UPDATE_Q_AND_U_EXTRAPOLATIONS", UPDATE_Q_AND_U_EXTRAPOLATIONS);
-  exp_cell_pass(m);
+  exp_call(m, "UPDATE_WSE_BC", UPDATE_WSE_BC);
+  exp_call(m, fam.q_bc);
+  exp_call(m, fam.uv_from_q);
+  exp_call(m, fam.extrapolations);
+  fam.cell_pass(m);
 
   if (upd) {
-    if (m.run.waveon) call(m, "WAVE_WETDRY", WAVE_WETDRY);
+    if (m.run.waveon) exp_call(m, "WAVE_WETDRY", WAVE_WETDRY);
     if (met.wind_curve_on) {
-      call(m, "WINDCURVE_EVAL", WINDCURVE_EVAL);
+      exp_call(m, "WINDCURVE_EVAL", WINDCURVE_EVAL);
       if (met.tauwindx.allocated()) met.tauwindx.fill(met.tauwindx0);
       if (met.tauwindy.allocated()) met.tauwindy.fill(met.tauwindy0);
     }
-    if (met.pres_curve_on) call(m, "PRESCURVE_EVAL", PRESCURVE_EVAL);
-    if (met.wind_field_on || met.pres_field_on) call(m, "WINDPRESFIELD_EVAL", WINDPRESFIELD_EVAL);
-    if (met.wind_sta_on || met.pres_sta_on) call(m, "METSTA_EVAL", METSTA_EVAL);
-    call(m, "FRIC_EVAL", FRIC_EVAL);
-    if (flow.iturb >= 3) call(m, "DERIVATIVEEXP", DERIVATIVEEXP);
-    if (flow.iturb == 4) call(m, "DISWALLEXP", DISWALLEXP);
-    call(m, "FLOW_EDDYVIS", FLOW_EDDYVIS);
+    if (met.pres_curve_on) exp_call(m, "PRESCURVE_EVAL", PRESCURVE_EVAL);
+    if (met.wind_field_on || met.pres_field_on) exp_call(m, "WINDPRESFIELD_EVAL", WINDPRESFIELD_EVAL);
+    if (met.wind_sta_on || met.pres_sta_on) exp_call(m, "METSTA_EVAL", METSTA_EVAL);
+    exp_call(m, "FRIC_EVAL", FRIC_EVAL);
+    if (flow.iturb >= 3) exp_call(m, "DERIVATIVEEXP", DERIVATIVEEXP);
+    if (flow.iturb == 4) exp_call(m, "DISWALLEXP", DISWALLEXP);
+    exp_call(m, "FLOW_EDDYVIS", FLOW_EDDYVIS);
   }
 
   exp_level_check(m);
-  call(m, "UPDATE_MOMENTUM", UPDATE_MOMENTUM);
-  call(m, "UPDATE_WETDRY", UPDATE_WETDRY);
-  call(m, "UPDATE_WSE", UPDATE_WSE);
-  call(m, "UPDATE_WABC", UPDATE_WABC);
-  call(m, "UPDATE_SEDTRANS", UPDATE_SEDTRANS);
-  if (m.sed.sedtrans && !g.sed_legacy) sediment_sums(m);
-  if (m.sal.saltrans) call(m, "UPDATE_SALINITY", UPDATE_SALINITY);
-  if (g.rain_on_exp) call(m, "RAIN_EVAP", RAIN_EVAP);
-  call(m, "UPDATE_VARIABLES", UPDATE_VARIABLES);
-  call(m, "UPDATE_CULVERTS", UPDATE_CULVERTS);
-  call(m, "WRITE_OUTPUT", WRITE_OUTPUT);
+  if (fam.before_momentum) fam.before_momentum(m);
+  for (int k = 0; k < fam.nmomentum; ++k) exp_call(m, fam.momentum[static_cast<std::size_t>(k)]);
+  exp_call(m, fam.wetdry);
+  exp_call(m, fam.wse);
+  exp_call(m, "UPDATE_WABC", UPDATE_WABC);
+  if (fam.sedtrans.fn) exp_call(m, fam.sedtrans);
+  if (fam.sediment_on(m)) fam.sediment(m);
+  if (m.sal.saltrans) exp_call(m, fam.salinity);
+  if (g.rain_on_exp) exp_call(m, "RAIN_EVAP", RAIN_EVAP);
+  exp_call(m, fam.variables);
+  exp_call(m, "UPDATE_CULVERTS", UPDATE_CULVERTS);
+  exp_call(m, "WRITE_OUTPUT", WRITE_OUTPUT);
 
   if (m.dredge.dredging) {
     auto& dr = m.dredge;
     dr.dredge_elapsed += g.dtexp;
     if (dr.dredge_elapsed >= dr.dredge_interval) {
-      call(m, "DREDGE_OP", DREDGE_OP);
+      exp_call(m, "DREDGE_OP", DREDGE_OP);
       dr.dredge_elapsed = 0.0f;
     }
   }
   if (g.rain_on_exp) g.rain_clock_exp += g.dtexp;
   exp_progress_line(m);
 }
+
+void exp_step_c(Model& m) { exp_step(m, kCartesian); }
 
 void exp_finish_c(Model& m) {
   if (m.exp.trace) {
@@ -204,11 +223,13 @@ void exp_finish_c(Model& m) {
   SIM_END_PRINT(m);
 }
 
-void exp_run_c(Model& m) {
+void exp_run(Model& m, void (*step)(Model&)) {
   exp_start_c(m);
-  while (m.com.stimet > m.com.ctime) exp_step_c(m);
+  while (m.com.stimet > m.com.ctime) step(m);
   exp_finish_c(m);
 }
+
+void exp_run_c(Model& m) { exp_run(m, exp_step_c); }
 
 void ZEB_FLOW_EXP_C(Model& m) {
   exp_setup_c(m);
@@ -220,8 +241,7 @@ void ZEB_FLOW_EXP_GRIDTYPE(Model& m) {
   if (type == 0) {
     ZEB_FLOW_EXP_C(m);
   } else if (type == 1) {
-    DIAG_PRINT_ERROR(m, "The explicit solver does not run on telescoping grids in this version of ZEB2D.",
-                     "  Use SOLUTION_SCHEME IMPLICIT, or a regular Cartesian grid.");
+    ZEB_FLOW_EXP_T(m);
   } else if (type >= 2) {
     DIAG_PRINT_ERROR(m, "Grid Type not supported by the explicit solver", "Program terminated");
   }

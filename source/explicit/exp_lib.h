@@ -10,7 +10,8 @@ namespace zeb {
 
 struct Model;
 
-// Entry by grid type: Cartesian runs the driver; other grids stop with an error.
+// Entry by grid type: Cartesian and telescoping grids run their driver;
+// meshes are refused.
 void ZEB_FLOW_EXP_GRIDTYPE(Model& m);
 // The whole Cartesian run: set-up, time loop, end report.
 void ZEB_FLOW_EXP_C(Model& m);
@@ -110,5 +111,38 @@ void exp_mound_volumes(Model& m);
 // After a hot start: the rainfall file passes over the hours already run and
 // the clock stands at the rest of the current hour.
 void exp_rain_start(Model& m);
+
+// Telescoping grids: the driver split for tests as the Cartesian one (the
+// start and the end are shared: exp_start_c, exp_finish_c), its set-up and
+// tables.
+void ZEB_FLOW_EXP_T(Model& m);
+void exp_setup_t(Model& m);
+void exp_setup_tables_t(Model& m);
+void exp_step_t(Model& m);
+void exp_run_t(Model& m);
+// Rows 7, 9, 10 of a telescoping step: depth, cell velocities, ghost copies.
+void exp_cell_pass_tel(Model& m);
+void INITIALIZE_FLOW_ARRAYS_TEL(Model& m);
+void EXP_GRADIENT_INDEXES_TEL(Model& m);
+void INITIALIZE_ACTIVITYARRAY_TEL(Model& m);
+void INITIALIZE_BC_TEL(Model& m);
+void INITIALIZE_WABC_TEL(Model& m);
+void INITIALIZE_EXTRAPOLATIONS_QZT_TEL(Model& m);
+
+// The routines of one telescoping step and its transport set-up.
+void UPDATE_Q_BC_TEL(Model& m);
+void UPDATE_UV_FROM_QXQY_TEL(Model& m);
+void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model& m);
+void UPDATE_WETDRY_TEL_PRE(Model& m);
+void UPDATE_ADVECTION_TEL(Model& m);
+void UPDATE_ADVECTION_TEL_REG(Model& m);
+void UPDATE_MOMENTUM_TEL(Model& m);
+void UPDATE_MOMENTUM_TEL_REG(Model& m);
+void UPDATE_WETDRY_TEL(Model& m);
+void UPDATE_WSE_TEL(Model& m);
+void UPDATE_VARIABLES_TEL(Model& m);
+void SED_EXP_TEL(Model& m);
+void UPDATE_SALINITY_TEL(Model& m);
+void INITIALIZE_TRANSPORT_TEL(Model& m);
 
 }  // namespace zeb

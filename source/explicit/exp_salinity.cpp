@@ -74,9 +74,9 @@ void UPDATE_SALINITY(Model& m) {
 
   // 4. Ghost cells' diffusion coefficients (the active cells' are set with
   // their fluxes).
-  const float* vis = m.flow.vis.data() - 1;
+  const float* vis = m.flow.vis.allocated() ? m.flow.vis.data() - 1 : nullptr;
   const int* iwet = m.flow.iwet.data() - 1;
-  for (int i = nc + 1; i <= nd; ++i) rec[i].sal_diff = iwet[i] == 1 ? vis[i] : 0.0f;
+  for (int i = nc + 1; i <= nd; ++i) rec[i].sal_diff = vis && iwet[i] == 1 ? vis[i] : 0.0f;
 
   UPDATE_SALINITY_BC(m);
   UPDATE_SALT_CONC(m);
@@ -92,16 +92,14 @@ void UPDATE_SALINITY_BC(Model& m) {
   float* S = sal.sal.data() - 1;
   const double T = static_cast<double>(g.saltimer_exp);
 
-  // Driver values: the ghost cells behind a flux string's faces (the first
-  // nbnd_q drivers belong to the flux strings), the cells of every other string.
+  // Driver values on the driver cells: the cells of level strings, and the
+  // ghost cells behind a flux string's faces (the explicit boundary set-up
+  // moved a flux string's driver onto them).
   BNDSALEVAL(m);
-  for (int d = 0; d < sal.nsalstr; ++d) {
-    const auto& drv = sal.sal_str[static_cast<std::size_t>(d)];
+  for (const auto& drv : sal.sal_str) {
     for (int j = 1; j <= drv.ncellstr; ++j) {
       const int i = drv.icells(j);
-      if (i < 1) continue;
-      if (d < nq) S[geo.cell2cell(drv.kfaces(j), i)] = drv.val;
-      else S[i] = drv.val;
+      if (i > 0) S[i] = drv.val;
     }
   }
 
@@ -144,28 +142,29 @@ void UPDATE_SALT_CONC(Model& m) {
   const float* zb = geo.zb.data() - 1;
   const float* dx = geo.dx.data() - 1;
   const float* dy = geo.dy.data() - 1;
-  const float* vis = m.flow.vis.data() - 1;
+  const float* vis = m.flow.vis.allocated() ? m.flow.vis.data() - 1 : nullptr;
   const int* iwet = m.flow.iwet.data() - 1;
   const int* actx = g.activity_exp.data() - 1;
   const int* acty = g.activity_exp.data() + nd - 1;
   const int* actc = g.activity_exp.data() + 2 * nd - 1;
-  const auto& c2c = geo.cell2cell;
+  const int nf = geo.nmaxfaces;
+  const int* nb = geo.cell2cell.data() - nf - 1;  // face k of cell i at nb[nf i + k]
   const float T = g.saltimer_exp;
   const double Td = static_cast<double>(T);
+  const double invT = 1.0 / Td;
   const ExpVolume vol(m);
-  auto diff = [&](int j) { return iwet[j] == 1 ? vis[j] : 0.0f; };
+  auto diff = [&](int j) { return vis && iwet[j] == 1 ? vis[j] : 0.0f; };
 
 #pragma omp parallel if (nc > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, nc);
     // Salt through each cell's west and south faces: upwind advection with
-    // the interval's mean flux, then diffusion across computed faces.  The
-    // sums are spent.
+    // the interval's mean flux, then diffusion across computed faces.
     for (int i = lo; i <= hi; ++i) {
-      SALREC_TYPE& r = rec[i];
-      const int w = c2c(4, i), s = c2c(3, i);
-      const double qx = r.sal_qx_sum / Td;
-      const double qy = r.sal_qy_sum / Td;
+      const SALREC_TYPE& r = rec[i];
+      const int w = nb[nf * i + 4], s = nb[nf * i + 3];
+      const double qx = r.sal_qx_sum * invT;
+      const double qy = r.sal_qy_sum * invT;
       float fx = static_cast<float>(static_cast<double>(qx > 0.0 ? S[w] : S[i]) * qx * static_cast<double>(dy[i]));
       float fy = static_cast<float>(static_cast<double>(qy > 0.0 ? S[s] : S[i]) * qy * static_cast<double>(dx[i]));
       const float ki = diff(i);
@@ -180,19 +179,19 @@ void UPDATE_SALT_CONC(Model& m) {
       }
       cfx[i] = fx;
       cfy[i] = fy;
-      r.sal_diff = ki;
-      r.sal_qx_sum = 0.0;
-      r.sal_qy_sum = 0.0;
     }
 #pragma omp barrier
     // The balance of each computed cell over the interval, on its volume at
-    // the new level.
+    // the new level; the sums are spent.
     for (int i = lo; i <= hi; ++i) {
+      SALREC_TYPE& r = rec[i];
+      r.sal_diff = diff(i);
+      r.sal_qx_sum = 0.0;
+      r.sal_qy_sum = 0.0;
       if (!actc[i]) continue;
-      const int e = c2c(2, i), n = c2c(1, i);
+      const int e = nb[nf * i + 2], n = nb[nf * i + 1];
       const double vn = static_cast<double>(vol(i, etan[i]));
       const double net = ((static_cast<double>(cfx[i]) - cfx[e]) + (static_cast<double>(cfy[i]) - cfy[n])) * Td;
-      SALREC_TYPE& r = rec[i];
       if (vn > 0.0) S[i] = static_cast<float>((static_cast<double>(S[i]) * r.sal_vol + net) / vn);
       r.sal_vol = vn;
     }

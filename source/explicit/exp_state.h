@@ -3,7 +3,8 @@
 // update counter (NUPDATEMOD), culverts and rubble mounds
 // (EXP_STRUCTURES_DEF), boundary adjustment series, extrapolation tables and
 // flux-string and along-boundary records (EXP_BNDCOND_DEF), and the transport
-// state (EXP_TRANSPORT_DEF).
+// state (EXP_TRANSPORT_DEF), and the face-based state and tables of
+// telescoping grids (EXP_TELESCOPING).
 //
 // The explicit step advances the water level eta [m] and the unit fluxes
 // qx = h u, qy = h v [m^2/s] on a staggered Cartesian grid:
@@ -104,6 +105,10 @@ struct EXP_GLOBAL_DEF {
   Array<int, 2> recorner_exp;      // (nrecorner_exp, 4) re-entrant corners: N, E, c, NW (reentcorner_exp)
   int nrecorner_exp = 0;
   Array<int, 2> activity_exp;      // (ncellsD, 3) west face, south face, level updated (0/1)
+  // Telescoping grids: pair k = (active cell, ghost cell across one of its
+  // faces), ascending active cell, faces in cell2cell order (ghost_tab_tel).
+  Array<int, 2> tel_ghost_pair;    // (2, nghost_tel)
+  int nghost_tel = 0;
 };
 
 struct NUPDATEMOD {
@@ -222,6 +227,54 @@ struct EXP_TRANSPORT_DEF {
   bool cohes_on = false;
 };
 
+// Face-based state and tables of telescoping grids.  X faces are numbered
+// 1..nfacex_tel and y faces 1..nfacey_tel; every per-face array runs from
+// element 0, a dummy face that a face number 0 (no face) reaches, and holds 0
+// there.  Per-cell slots (8, ncells): 1-2 north (west one first), 3-4 east
+// (north first), 5-6 south (east first), 7-8 west (south first); the second
+// slot of a side is 0 when the side has one face.  Logical fields are 0/1.
+// The flow step's own names of some of them are given in brackets.
+struct EXP_TELESCOPING {
+  int nfacex_tel = 0, nfacey_tel = 0;  // x and y faces
+  int nxreg_tel = 0, nyreg_tel = 0;    // regular faces (similar cells, plain stencil)
+  int nxint_tel = 0, nyint_tel = 0;    // refinement-interface faces
+  int nsimple_tel = 0, njoint_tel = 0; // cells with one neighbour per side; the others
+  int nxwsebc_tel = 0, nywsebc_tel = 0;  // water-level boundary faces
+
+  // ---- Per-cell tables (8, ncells) ---------------------------------------------
+  Array<int, 2> tel_nbr;           // neighbour cell of each slot (active or ghost), 0 none
+  Array<int, 2> tel_cellface;      // face behind each slot: x faces 3,4,7,8; y faces 1,2,5,6
+
+  // ---- Face tables (leading extent, 0..nface) ------------------------------------
+  Array<int, 2> tel_xface_cells, tel_yface_cells;      // (4): east/north cell, west/south cell, extra cells 3, 4
+  Array<int> tel_xface_bnd, tel_yface_bnd;             // one of the two cells is a ghost
+  Array<int, 2> tel_xface_xnbr, tel_yface_ynbr;        // (4): faces beyond, along the face axis
+  Array<int, 2> tel_xface_stencil, tel_yface_stencil;  // (8): neighbouring faces (tel_xface_corner)
+  Array<float, 2> tel_xface_wgt, tel_yface_wgt;        // (4): weights of the four cells (tel_xface_wt)
+  Array<int> tel_xface_wside, tel_yface_sside;         // west/south cell is the coarse side (tel_xface_big2)
+  Array<int> tel_xface_same, tel_yface_same;           // the two cells have similar size
+  Array<int> tel_xface_wet, tel_yface_wet;             // not between two dry cells (xface_wet_tel)
+
+  // ---- Face lists ----------------------------------------------------------------
+  Array<int> xreg_tel, yreg_tel;          // regular faces
+  Array<int> xint_tel, yint_tel;          // interface faces
+  Array<int> xint_side_tel, yint_side_tel;  // 1 or 2: which face of the coarse upstream cell (tel_xint_side)
+  Array<int> simple_tel, joint_tel;       // cells, ascending (regcell_tel, refcell_tel)
+  Array<int> xwsebc_tel, ywsebc_tel;      // faces to the west/south ghosts of level-boundary cells
+
+  // ---- Face state (0..nface) -----------------------------------------------------
+  Array<float> dsx_tel, dsy_tel;          // face length: smaller size of the two cells [m]
+  Array<float> qx_tel, qy_tel;            // current unit flux [m^2/s]
+  Array<float> qxn_tel, qyn_tel;          // new unit flux [m^2/s]
+  Array<float> uf_tel, vf_tel;            // face velocity [m/s]
+  Array<float, 2> advxx_tel, advyy_tel;   // (2): momentum flux along the axis at the first cell's centre (tel_xflux)
+  Array<float> advxy_tel, advyx_tel;      // cross momentum flux at the north (east) end (tel_xcorner)
+  Array<float> cfluxx_tel, cfluxy_tel;    // face fluxes of a transported scalar
+  Array<float> qxwork_tel, qywork_tel;    // (1..nface) work of the regular-face momentum loop
+  Array<float> salqx_tel, salqy_tel;      // unit flux summed since the last salinity step [m^2]
+  Array<float> sedqx_tel, sedqy_tel;      // new unit flux summed since the last sediment step [m^2]
+};
+
 // A bucket grid over points of the plane (cell centres) for nearest-edge
 // searches: the points of bucket (bi, bj) are entries first(b) .. first(b+1)-1
 // of the point arrays, b = bi + nbx bj (0-based).  Kept between calls so a
@@ -261,6 +314,7 @@ struct EXP_DEF {
   EXP_STRUCTURES_DEF str;
   EXP_BNDCOND_DEF bc;
   EXP_TRANSPORT_DEF tr;
+  EXP_TELESCOPING tel;
   ExpTraceFn trace = nullptr;
   std::vector<std::string> trace_rows;  // filled by a recorder that wants them
   EXP_BUCKETS wall_dry, wall_ghost;     // wall-distance search: dry cells, ghost cells

@@ -195,14 +195,17 @@ void set_up_mounds(Model& m) {
   }
 
   // Ghost cells behind a mound cell take its bed and level.
-  const int nghost = static_cast<int>(g.ghost_src_exp.size());
-  for (int k = 1; k <= std::min(nghost, nd - ncells); ++k) {
-    const int src = g.ghost_src_exp(k);
-    if (mound[static_cast<std::size_t>(src)] == 0) continue;
-    const int gc = ncells + k;
+  auto ghost = [&](int src, int gc) {
+    if (mound[static_cast<std::size_t>(src)] == 0) return;
     geo.zb(gc) = geo.zb(src);
     flow.eta(gc) = flow.eta(src);
     if (g.etan_exp.allocated()) g.etan_exp(gc) = g.etan_exp(src);
+  };
+  if (geo.igridtype == 0) {
+    const int nghost = static_cast<int>(g.ghost_src_exp.size());
+    for (int k = 1; k <= std::min(nghost, nd - ncells); ++k) ghost(g.ghost_src_exp(k), ncells + k);
+  } else {
+    for (int k = 1; k <= g.nghost_tel; ++k) ghost(g.tel_ghost_pair(1, k), g.tel_ghost_pair(2, k));
   }
 
   // Per-cell porosity of the level and transport updates (1 off the mounds).

@@ -11,6 +11,7 @@
 #include "core/model.h"
 #include "explicit/exp_blocks.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_strings.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -38,20 +39,6 @@ struct FirstFill {
     for (float* a : zeros) std::fill(a + lo, a + hi + 1, 0.0f);
   }
 };
-
-// The water-level strings whose cells the explicit step holds at their
-// boundary level: every single-level string, every tidal string, every
-// multiple-level string and (flags only) every multiple-level-and-velocity
-// string.
-template <class F>
-void for_level_strings(Model& m, bool with_velocity_strings, F&& f) {
-  auto& bnd = m.bnd;
-  for (auto& s : bnd.bnd_h) f(s.cells, s.ncells);
-  for (auto& s : bnd.bnd_th) f(s.cells, s.ncells);
-  for (auto& s : bnd.bnd_mh) f(s.cells, s.ncells);
-  if (with_velocity_strings)
-    for (auto& s : bnd.bnd_mhv) f(s.cells, s.ncells);
-}
 
 }  // namespace
 
@@ -199,7 +186,7 @@ void INITIALIZE_ACTIVITYARRAY(Model& m) {
       for (int i = glo; i <= ghi; ++i) act(i, k) = 0;
   }
 
-  for_level_strings(m, true, [&](const Array<int>& cells, int n) {
+  exp_for_level_strings(m, true, [&](const Array<int>& cells, int n) {
     for (int k = 1; k <= n; ++k) {
       const int c = cells(k);
       const int p = cells(std::max(k - 1, 1));
@@ -224,7 +211,7 @@ void INITIALIZE_EXTRAPOLATIONS_QZT(Model& m) {
   if (bnd.nbnd_h < 1 && bnd.nbnd_mh < 1 && bnd.nbnd_th < 1) return;
 
   std::vector<std::array<int, 2>> t1, t2, t3, t4;
-  for_level_strings(m, false, [&](const Array<int>& cells, int n) {
+  exp_for_level_strings(m, false, [&](const Array<int>& cells, int n) {
     for (int k = 1; k <= n; ++k) {
       const int c = cells(k);
       const int north = c2c(1, c);

@@ -38,6 +38,8 @@ inline float exp_water_volume(const Model& m, int i, float z) { return ExpVolume
 // The salinity step's two halves: boundary values, then the concentrations.
 void UPDATE_SALINITY_BC(Model& m);
 void UPDATE_SALT_CONC(Model& m);
+void UPDATE_SALINITY_BC_TEL(Model& m);
+void UPDATE_SALT_CONC_TEL(Model& m);
 // The cohesive flux-boundary file: header line and first two records into
 // the tables of EXP_TRANSPORT_DEF (errors name the file and line).
 void exp_read_cohesive_bc(Model& m);

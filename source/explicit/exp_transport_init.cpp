@@ -2,6 +2,7 @@
 // salinity and sediment records with each cell's water volume and zero flux
 // sums, the arrays of the legacy sediment formulations, the coefficient array
 // of the shared sediment routines, and the cohesive flux-boundary tables.
+// On telescoping grids the face-flux sums of the x and y faces as well.
 #include <algorithm>
 
 #include "core/model.h"
@@ -40,7 +41,30 @@ void sediment_records(Model& m) {
   });
 }
 
+// Face-flux sums of one direction, faces 0..n (face 0 stays 0), first
+// filled by the team as the face loops split them.
+void face_sums(Array<float>& a, int n) {
+  a.allocate(for_overwrite, Bounds(0, n));
+  float* p = a.data();
+  p[0] = 0.0f;
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+  for (int f = 1; f <= n; ++f) p[f] = 0.0f;
+}
+
 }  // namespace
+
+void INITIALIZE_TRANSPORT_TEL(Model& m) {
+  auto& t = m.exp.tel;
+  INITIALIZE_TRANSPORT(m);
+  if (m.sal.saltrans) {
+    face_sums(t.salqx_tel, t.nfacex_tel);
+    face_sums(t.salqy_tel, t.nfacey_tel);
+  }
+  if (m.sed.sedtrans) {
+    face_sums(t.sedqx_tel, t.nfacex_tel);
+    face_sums(t.sedqy_tel, t.nfacey_tel);
+  }
+}
 
 void INITIALIZE_TRANSPORT(Model& m) {
   auto& g = m.exp.g;

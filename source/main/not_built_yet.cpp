@@ -27,4 +27,19 @@ namespace zeb {
 void UPDATE_SEDTRANS(Model&) {}
 void SED_EXP(Model&) {}
 
+// The telescoping step's routines: they leave the state alone until they
+// are built.
+void UPDATE_Q_BC_TEL(Model&) {}
+void UPDATE_UV_FROM_QXQY_TEL(Model&) {}
+void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model&) {}
+void UPDATE_WETDRY_TEL_PRE(Model&) {}
+void UPDATE_ADVECTION_TEL(Model&) {}
+void UPDATE_ADVECTION_TEL_REG(Model&) {}
+void UPDATE_MOMENTUM_TEL(Model&) {}
+void UPDATE_MOMENTUM_TEL_REG(Model&) {}
+void UPDATE_WETDRY_TEL(Model&) {}
+void UPDATE_WSE_TEL(Model&) {}
+void UPDATE_VARIABLES_TEL(Model&) {}
+void SED_EXP_TEL(Model&) {}
+
 }  // namespace zeb

@@ -260,10 +260,9 @@ TEST(ExplicitDriver, ProgressLineInterval) {
 namespace zeb {
 namespace {
 
-// Grids the explicit solver does not run on stop before any set-up.
+// Meshes, which the explicit solver does not run on, stop before any set-up.
 TEST(ExplicitDriver, OtherGridTypesStop) {
   for (const auto& [type, message] : std::vector<std::pair<int, std::string>>{
-           {1, "The explicit solver does not run on telescoping grids"},
            {2, "Grid Type not supported by the explicit solver"}}) {
     Model m;
     m.run.dgfile = test::test_dir() + "/ZEB_DIAG.txt";

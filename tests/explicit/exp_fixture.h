@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "core/model.h"
+#include "geospatial/geo_setup.h"
 #include "support/grids.h"
 #include "support/run_program.h"
 
 namespace zeb::test {
 
-inline void explicit_grid(Model& m, const std::vector<float>& widths, const std::vector<float>& heights,
-                          const std::vector<float>& depths = {}, const std::vector<int>& celltype = {}) {
-  testgrids::build_cartesian(m, widths, heights, depths, celltype);
+// The run settings the explicit cards and set-up read.
+inline void explicit_settings(Model& m) {
   m.run.dgfile = test_dir() + "/ZEB_DIAG.txt";
   m.com.dt = 1.0f;
   m.com.dtime = 1.0;
@@ -23,6 +23,21 @@ inline void explicit_grid(Model& m, const std::vector<float>& widths, const std:
   m.exp.g.hdry_exp = 0.05f;
   m.exp.g.mix_exp = true;
   m.hot.coldstart = true;
+}
+
+inline void explicit_grid(Model& m, const std::vector<float>& widths, const std::vector<float>& heights,
+                          const std::vector<float>& depths = {}, const std::vector<int>& celltype = {}) {
+  testgrids::build_cartesian(m, widths, heights, depths, celltype);
+  explicit_settings(m);
+}
+
+// A telescoping grid of the given square cells, with the same settings.
+inline void explicit_tel_grid(Model& m, const std::vector<testgrids::TelCell>& cells) {
+  GEO_DEFAULT(m);
+  m.geo.igridtype = 1;
+  geo_tel_build(m, testgrids::tel_records(cells), "telescoping test grid");
+  GEO_INIT_CART(m);
+  explicit_settings(m);
 }
 
 // A basin of 120 x 80 cells of 10 m (above the size at which the cell loops

@@ -139,6 +139,30 @@ TEST(ExplicitStructures, MoundBedAndLevel) {
   }
 }
 
+// On a telescoping grid the mound lowers the bed (its ghosts' too) and
+// stores water at its porosity, but no face table is built: one warning.
+TEST(ExplicitStructures, MoundOnTelescopingGrid) {
+  Model m;
+  test::explicit_tel_grid(m, testgrids::telescoping_cells());
+  m.flow.eta.allocate(m.geo.ncellsD);
+  ::testing::internal::CaptureStdout();
+  INITIALIZE_FLOW_ARRAYS_TEL(m);
+  ::testing::internal::GetCapturedStdout();
+  ASSERT_GT(m.exp.g.nghost_tel, 0);
+  const int c = m.exp.g.tel_ghost_pair(1, 1), ghost = m.exp.g.tel_ghost_pair(2, 1);
+  mound_cards(m, {m.geo.mapact2full(c)}, {0.02f}, 4.0f);
+  const std::string out = set_up(m);
+  EXPECT_NE(out.find("add no flow resistance"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Structures - U face mod"), std::string::npos) << out;
+  EXPECT_EQ(m.exp.str.nrmx_exp, 0);
+  EXPECT_EQ(m.exp.str.nrmy_exp, 0);
+  EXPECT_EQ(m.exp.str.rm_cell(1), c);
+  EXPECT_EQ(m.geo.zb(c), -4.0f);
+  EXPECT_EQ(m.geo.zb(ghost), -4.0f) << "ghost behind the mound cell";
+  EXPECT_EQ(m.flow.eta(c), 0.0f);
+  EXPECT_EQ(m.exp.str.por_cell_exp(c), 0.2f);
+}
+
 // Without structure cards nothing changes and nothing is written.
 TEST(ExplicitStructures, NoCardsNoChange) {
   Model m;

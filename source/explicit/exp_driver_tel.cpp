@@ -1,0 +1,163 @@
+// The explicit driver on telescoping grids.  The step is the Cartesian one
+// (exp_driver.cpp) with the face-based routines of the telescoping step; the
+// driver's own work differs in three rows:
+//   - cell velocities: a simple cell (one neighbour a side) takes the mean of
+//     the unit fluxes of its two faces over its depth, u = (qx_w + qx_e)/(2 h);
+//     a joint cell the length-weighted mean over all faces of a direction,
+//     u = sum(qx ds) / (h sum(ds)); a depth of exactly 0 counts as 1e-7 m in
+//     both; ghost cells copy u, v, |u| through the ghost pairs;
+//   - the momentum-flux work arrays are cleared before the momentum rows;
+//   - sediment sums per face, qxn dt and qyn dt, cleared after the sediment step.
+#include <cmath>
+
+#include "core/model.h"
+#include "core/omp_grain.h"
+#include "explicit/exp_family.h"
+#include "explicit/exp_lib.h"
+
+namespace zeb {
+
+namespace {
+
+inline float depth_of(const Model& m, int c) {
+  const float d = m.flow.eta(c) - m.geo.zb(c);
+  return d == 0.0f ? 1.0e-7f : d;
+}
+
+// Rows 7, 9 and 10.
+void cell_pass_tel(Model& m) {
+  auto& flow = m.flow;
+  const auto& t = m.exp.tel;
+  const auto& g = m.exp.g;
+  const auto& face = t.tel_cellface;
+  const int nd = m.geo.ncellsD;
+  for (int i = 1; i <= nd; ++i) flow.h(i) = flow.eta(i) - m.geo.zb(i);
+  for (int k = 1; k <= t.nsimple_tel; ++k) {
+    const int c = t.simple_tel(k);
+    const float d = depth_of(m, c);
+    const float u = 0.5f * (t.qxn_tel(face(3, c)) + t.qxn_tel(face(7, c))) / d;
+    const float v = 0.5f * (t.qyn_tel(face(1, c)) + t.qyn_tel(face(5, c))) / d;
+    flow.u(c) = u;
+    flow.v(c) = v;
+    flow.uv(c) = std::sqrt(u * u + v * v);
+  }
+#pragma omp parallel for schedule(static) if (t.njoint_tel > kParallelMinItems)
+  for (int k = 1; k <= t.njoint_tel; ++k) {
+    const int c = t.joint_tel(k);
+    const float d = depth_of(m, c);
+    float qx = 0.0f, sx = 0.0f, qy = 0.0f, sy = 0.0f;
+    for (int s : {3, 4, 7, 8}) {
+      const int f = face(s, c);
+      qx += t.qxn_tel(f) * t.dsx_tel(f);
+      sx += t.dsx_tel(f);
+    }
+    for (int s : {1, 2, 5, 6}) {
+      const int f = face(s, c);
+      qy += t.qyn_tel(f) * t.dsy_tel(f);
+      sy += t.dsy_tel(f);
+    }
+    const float u = qx / (d * sx), v = qy / (d * sy);
+    flow.u(c) = u;
+    flow.v(c) = v;
+    flow.uv(c) = std::sqrt(u * u + v * v);
+  }
+  for (int k = 1; k <= g.nghost_tel; ++k) {
+    const int c = g.tel_ghost_pair(1, k), gc = g.tel_ghost_pair(2, k);
+    flow.u(gc) = flow.u(c);
+    flow.v(gc) = flow.v(c);
+    flow.uv(gc) = flow.uv(c);
+  }
+}
+
+// Row 22.
+void clear_momentum_fluxes(Model& m) {
+  auto& t = m.exp.tel;
+  t.advxx_tel.fill(0.0f);
+  t.advxy_tel.fill(0.0f);
+  t.advyy_tel.fill(0.0f);
+  t.advyx_tel.fill(0.0f);
+}
+
+// Row 29.
+void sediment_sums_tel(Model& m) {
+  auto& g = m.exp.g;
+  auto& t = m.exp.tel;
+  const float dt = g.dtexp;
+  const int nx = t.nfacex_tel, ny = t.nfacey_tel;
+  if (!t.sedqx_tel.allocated()) t.sedqx_tel.allocate(Bounds(0, nx));
+  if (!t.sedqy_tel.allocated()) t.sedqy_tel.allocate(Bounds(0, ny));
+#pragma omp parallel for schedule(static) if (nx > kParallelMinItems)
+  for (int f = 1; f <= nx; ++f) t.sedqx_tel(f) += t.qxn_tel(f) * dt;
+#pragma omp parallel for schedule(static) if (ny > kParallelMinItems)
+  for (int f = 1; f <= ny; ++f) t.sedqy_tel(f) += t.qyn_tel(f) * dt;
+  g.sedtimer_exp += dt;
+  if (g.sedtimer_exp >= g.dtsed_exp) {
+    exp_call(m, "SED_EXP_TEL", SED_EXP_TEL);
+#pragma omp parallel for schedule(static) if (nx > kParallelMinItems)
+    for (int f = 1; f <= nx; ++f) t.sedqx_tel(f) = 0.0f;
+#pragma omp parallel for schedule(static) if (ny > kParallelMinItems)
+    for (int f = 1; f <= ny; ++f) t.sedqy_tel(f) = 0.0f;
+    g.sedtimer_exp = 0.0f;
+  }
+}
+
+bool sediment_on_tel(const Model& m) { return m.sed.sedtrans; }
+
+const ExpFamily kTelescoping = {
+    {"UPDATE_Q_BC_TEL", UPDATE_Q_BC_TEL},
+    {"UPDATE_UV_FROM_QXQY_TEL", UPDATE_UV_FROM_QXQY_TEL},
+    {"UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL", UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL},
+    cell_pass_tel,
+    clear_momentum_fluxes,
+    {{{"UPDATE_WETDRY_TEL_PRE", UPDATE_WETDRY_TEL_PRE},
+      {"UPDATE_ADVECTION_TEL", UPDATE_ADVECTION_TEL},
+      {"UPDATE_ADVECTION_TEL_REG", UPDATE_ADVECTION_TEL_REG},
+      {"UPDATE_MOMENTUM_TEL", UPDATE_MOMENTUM_TEL},
+      {"UPDATE_MOMENTUM_TEL_REG", UPDATE_MOMENTUM_TEL_REG}}},
+    5,
+    {"UPDATE_WETDRY_TEL", UPDATE_WETDRY_TEL},
+    {"UPDATE_WSE_TEL", UPDATE_WSE_TEL},
+    {},
+    sediment_on_tel,
+    sediment_sums_tel,
+    {"UPDATE_SALINITY_TEL", UPDATE_SALINITY_TEL},
+    {"UPDATE_VARIABLES_TEL", UPDATE_VARIABLES_TEL},
+};
+
+}  // namespace
+
+void exp_cell_pass_tel(Model& m) { cell_pass_tel(m); }
+
+void exp_setup_tables_t(Model& m) {
+  m.exp.g.next_unit_exp = 10;
+  READCARDFILE_EXP(m);
+  PRESTART_EXP(m);
+  exp_check_boundary_kinds(m);
+  exp_warn_unwritten_outputs(m);
+  INITIALIZE_FLOW_ARRAYS_TEL(m);
+  INITIALIZE_ACTIVITYARRAY_TEL(m);
+  INITIALIZE_BC_TEL(m);
+  INITIALIZE_WABC_TEL(m);
+  INITIALIZE_EXTRAPOLATIONS_QZT_TEL(m);
+  exp_check_series(m);
+  exp_courant_report(m);
+  exp_call(m, "INITIALIZE_TRANSPORT_TEL", INITIALIZE_TRANSPORT_TEL);
+  exp_call(m, "INITIALIZE_STRUCTURES_QZT", INITIALIZE_STRUCTURES_QZT);
+  exp_rain_start(m);
+}
+
+void exp_setup_t(Model& m) {
+  exp_setup_shared(m);
+  exp_setup_tables_t(m);
+}
+
+void exp_step_t(Model& m) { exp_step(m, kTelescoping); }
+
+void exp_run_t(Model& m) { exp_run(m, exp_step_t); }
+
+void ZEB_FLOW_EXP_T(Model& m) {
+  exp_setup_t(m);
+  exp_run_t(m);
+}
+
+}  // namespace zeb
