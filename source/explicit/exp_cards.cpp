@@ -12,6 +12,7 @@
 #include "core/fortran_format.h"
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "core/text_file.h"
 #include "explicit/exp_lib.h"
 #include "geospatial/geo_io.h"
 #include "input/card_parsers.h"
@@ -269,16 +270,21 @@ bool read_card(Model& m, CardStream& cs, const std::string& card) {
     fill_all(m, cs, s.cul_len);
   } else if (card == "RF_FILENAME") {
     std::string file = card_name(m, cs, 0);
-    auto stream = std::make_shared<std::ifstream>(file);
-    if (!*stream) {  // then beside the card file
+    auto stream = std::make_shared<std::ifstream>();
+    std::string problem = open_input_file(file, *stream);
+    if (!problem.empty()) {  // then beside the card file
       const std::string beside = geo_complete_path(m.run.flowpath, file);
       if (beside != file) {
-        stream = std::make_shared<std::ifstream>(beside);
-        if (*stream) file = beside;
+        auto there = std::make_shared<std::ifstream>();
+        if (open_input_file(beside, *there).empty()) {
+          file = beside;
+          stream = there;
+          problem.clear();
+        }
       }
     }
-    if (!*stream) {
-      DIAG_PRINT_ERROR(m, "The rainfall file could not be opened: " + file,
+    if (!problem.empty()) {
+      DIAG_PRINT_ERROR(m, "The rainfall file could not be opened: " + file + " (" + problem + ")",
                        "  Card RF_FILENAME in file: " + cs.path() + ", line " + std::to_string(cs.line_number()));
     }
     g.rain_file_exp = file;

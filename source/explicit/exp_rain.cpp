@@ -22,6 +22,7 @@
 
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "core/text_file.h"
 #include "core/omp_grain.h"
 #include "explicit/exp_lib.h"
 #include "utilities/diag_lib.h"
@@ -38,16 +39,31 @@ void read_rain_record(Model& m) {
   auto& in = *g.rain_stream;
   const int record = g.rain_record_exp + 1;
   std::string line;
+  bool too_long = false;
+  auto next_line = [&](std::string& text) {
+    const LineRead r = read_bounded_line(in, text);
+    if (r == LineRead::end) return false;
+    ++g.rain_line_exp;
+    if (r == LineRead::too_long) {
+      too_long = true;
+      return false;
+    }
+    return true;
+  };
+  auto too_long_stop = [&] {
+    DIAG_PRINT_ERROR(m, "The rainfall file " + g.rain_file_exp + " cannot be read at record " + std::to_string(record) +
+                            ": " + line_too_long_text(g.rain_line_exp) + ".");
+  };
   // Blank lines before a record hold no values: a record starts on the first
   // line with an item.
   bool got = false;
-  while (std::getline(in, line)) {
-    ++g.rain_line_exp;
+  while (next_line(line)) {
     if (line.find_first_not_of(" \t\r,") != std::string::npos) {
       got = true;
       break;
     }
   }
+  if (too_long) too_long_stop();
   if (!got) {
     g.rain_ended_exp = true;
     DIAG_PRINT_WARNING(m, "The rainfall file " + g.rain_file_exp + " holds " + std::to_string(g.rain_record_exp) +
@@ -57,14 +73,11 @@ void read_rain_record(Model& m) {
     return;
   }
   const int first_line = g.rain_line_exp;
-  ListReader r(line, [&](std::string& next) {
-    if (!std::getline(in, next)) return false;
-    ++g.rain_line_exp;
-    return true;
-  });
+  ListReader r(line, next_line);
   float rain = 0.0f, evap = 0.0f;
   const ReadStatus s1 = r.read(rain);
   const ReadStatus s2 = ListReader::succeeded(s1) ? r.read(evap) : s1;
+  if (too_long) too_long_stop();
   if (s1 != ReadStatus::ok || s2 != ReadStatus::ok || !std::isfinite(rain) || !std::isfinite(evap)) {
     std::string why = s2 == ReadStatus::end ? "the file ends inside the record"
                       : s2 == ReadStatus::error ? "\"" + r.last_item() + "\" is not a number"

@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,7 +160,11 @@ TEST(ExplicitRain, UnreadableRecordStops) {
                         {"0.01 0.0\n\n0.02 x\n", "record 2 (line 3)"},
                         {"0.01\n", "record 1 (line 1): the file ends inside the record"},
                         {"0.01 nan\n", "record 1"}};
-  for (const auto& c : cases) {
+  // A line of two million characters (a damaged file): refused, not read.
+  const std::string long_line = "0.01 0.0\n" + std::string(2000000, '1') + "\n";
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({long_line.c_str(), "record 2: line 2 is longer than"});
+  for (const auto& c : all) {
     RainRow r(c.text);
     const std::string out = test::stop_text([&] {
       for (int k = 0; k < 3; ++k) {
@@ -170,6 +175,20 @@ TEST(ExplicitRain, UnreadableRecordStops) {
     EXPECT_NE(out.find(r.file), std::string::npos) << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << "expected \"" << c.says << "\" in: " << out;
   }
+}
+
+// RF_FILENAME must name a regular file (a directory, a device or a FIFO
+// would hang the run or feed it without end).
+TEST(ExplicitRain, RainfallFileMustBeARegularFile) {
+  Model m;
+  m.run.ctlfile = test::test_dir() + "/case.zbcards";
+  m.run.dgfile = test::test_dir() + "/ZEB_DIAG.txt";
+  m.com.dt = 2.0f;
+  m.flow.hmin = 0.05f;
+  test::write_file(m.run.ctlfile, "RF_FILENAME \"" + test::test_dir() + "\"\n");
+  const std::string out = test::stop_text([&] { READCARDFILE_EXP(m); });
+  EXPECT_NE(out.find("The rainfall file could not be opened"), std::string::npos) << out;
+  EXPECT_NE(out.find("is a directory"), std::string::npos) << out;
 }
 
 // After a hot start at 2.5 h the file resumes with the record of hour 3, its
