@@ -12,7 +12,9 @@
 #include "core/fortran_format.h"
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "core/text_file.h"
 #include "explicit/exp_lib.h"
+#include "geospatial/geo_io.h"
 #include "input/card_parsers.h"
 #include "utilities/diag_lib.h"
 
@@ -269,10 +271,22 @@ bool read_card(Model& m, CardStream& cs, const std::string& card) {
   } else if (card == "STRUCT_CUL_LEN") {
     fill_all(m, cs, s.cul_len);
   } else if (card == "RF_FILENAME") {
-    const std::string file = card_name(m, cs, 0);
-    auto stream = std::make_shared<std::ifstream>(file);
-    if (!*stream) {
-      DIAG_PRINT_ERROR(m, "The rainfall file could not be opened: " + file,
+    std::string file = card_name(m, cs, 0);
+    auto stream = std::make_shared<std::ifstream>();
+    std::string problem = open_input_file(file, *stream);
+    if (!problem.empty()) {  // then beside the card file
+      const std::string beside = geo_complete_path(m.run.flowpath, file);
+      if (beside != file) {
+        auto there = std::make_shared<std::ifstream>();
+        if (open_input_file(beside, *there).empty()) {
+          file = beside;
+          stream = there;
+          problem.clear();
+        }
+      }
+    }
+    if (!problem.empty()) {
+      DIAG_PRINT_ERROR(m, "The rainfall file could not be opened: " + file + " (" + problem + ")",
                        "  Card RF_FILENAME in file: " + cs.path() + ", line " + std::to_string(cs.line_number()));
     }
     g.rain_file_exp = file;

@@ -136,6 +136,7 @@ void exp_setup_tables_c(Model& m) {
   exp_courant_report(m);
   exp_call(m, "INITIALIZE_TRANSPORT", INITIALIZE_TRANSPORT);
   exp_call(m, "INITIALIZE_STRUCTURES_QZT", INITIALIZE_STRUCTURES_QZT);
+  exp_rain_start(m);
 }
 
 void exp_setup_shared(Model& m) {

@@ -141,6 +141,7 @@ void exp_setup_tables_t(Model& m) {
   exp_courant_report(m);
   exp_call(m, "INITIALIZE_TRANSPORT_TEL", INITIALIZE_TRANSPORT_TEL);
   exp_call(m, "INITIALIZE_STRUCTURES_QZT", INITIALIZE_STRUCTURES_QZT);
+  exp_rain_start(m);
 }
 
 void exp_setup_t(Model& m) {

@@ -102,6 +102,16 @@ void DISWALLEXP(Model& m);
 void INITIALIZE_TRANSPORT(Model& m);
 void INITIALIZE_STRUCTURES_QZT(Model& m);
 
+// Structures and rainfall.
+// Discharge of a circular culvert [m^3/s] between levels eta1 and eta2 (positive
+// from 1 to 2): invert z, diameter d, Manning n, length len.
+float exp_culvert_discharge(float eta1, float eta2, float z, float d, float n, float len);
+// The transport volumes of the rubble-mound cells, por (etan - zb) dx dy.
+void exp_mound_volumes(Model& m);
+// After a hot start: the rainfall file passes over the hours already run and
+// the clock stands at the rest of the current hour.
+void exp_rain_start(Model& m);
+
 // Telescoping grids: the driver split for tests as the Cartesian one (the
 // start and the end are shared: exp_start_c, exp_finish_c), its set-up and
 // tables.

@@ -76,6 +76,9 @@ struct EXP_GLOBAL_DEF {
   float rain_clock_exp = 0.0f;     // time since the rainfall file was last read [s]
   float rain_rate_exp = 0.0f;      // rainfall of the current hour (other name: rain_depth_exp)
   float evap_rate_exp = 0.0f;      // evaporation of the current hour (other name: evap_depth_exp)
+  int rain_record_exp = 0;         // records read from the rainfall file
+  int rain_line_exp = 0;           // lines read from it
+  bool rain_ended_exp = false;     // the file has run out: the last record stays in force
   int nsteps_total = 0;            // total step count shown by the progress line
 
   // ---- Cartesian state (ncellsD each) -----------------------------------------
@@ -122,7 +125,9 @@ struct EXP_STRUCTURES_DEF {
   Array<float> cul_invert, cul_dia, cul_fric, cul_len;  // [m], [m], Manning [-], [m]
   Array<float> cul_q, cul_salflux;            // culvert discharge [m^3/s], salt flux
   int nculcell_exp = 0;
-  Array<int> culcell_list;
+  Array<int> culcell_list;                    // the distinct culvert cells, ascending
+  Array<int> cul_pos1, cul_pos2;              // positions of each culvert's cells in culcell_list
+  std::vector<double> cul_mass, cul_vol;      // work of the culvert step, per listed cell
   bool rm_on = false;
   int nrm_exp = 0;
   Array<int> rm_cell;                         // full-grid rubble-mound cells

@@ -1,0 +1,157 @@
+// Rainfall and evaporation of the explicit solver, from a text file of hourly
+// records (card RF_FILENAME): each record holds the rainfall and the
+// evaporation of one hour as depths of water [m], free-format, a record
+// perhaps over several lines, the rest of its last line passed over.
+//
+// The rainfall clock counts the time since the last record; when it reaches
+// an hour, an hour is taken off it and the next record is applied at once,
+// whole, to the hour just passed: a wet cell gains W = rain - evaporation
+// (evaporation takes at most the water above zb + 0.1 hdry), a dry cell
+// Dr = rain * RF_FRAC_RO and loses nothing.  A mound cell stores the depth in
+// its pores: its level moves by the depth over its porosity.  The water
+// volume r = depth * dx * dy dilutes (or concentrates) the salinity and the
+// A-D sediment: S (V + r) = S V.
+//
+// A file that runs out keeps its last record in force, with one warning; a
+// record that cannot be read stops the run, naming the file and the record.
+// A run that starts from a hot start at time t0 begins with the record of
+// hour floor(t0 / 3600) + 1, its clock at the rest of that hour.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/list_reader.h"
+#include "core/model.h"
+#include "core/text_file.h"
+#include "core/omp_grain.h"
+#include "explicit/exp_lib.h"
+#include "utilities/diag_lib.h"
+
+namespace zeb {
+
+namespace {
+
+// Reads the next record into rain_rate_exp, evap_rate_exp; at the end of the
+// file the last record stays (one warning).
+void read_rain_record(Model& m) {
+  auto& g = m.exp.g;
+  if (g.rain_ended_exp || !g.rain_stream) return;
+  auto& in = *g.rain_stream;
+  const int record = g.rain_record_exp + 1;
+  std::string line;
+  bool too_long = false;
+  auto next_line = [&](std::string& text) {
+    const LineRead r = read_bounded_line(in, text);
+    if (r == LineRead::end) return false;
+    ++g.rain_line_exp;
+    if (r == LineRead::too_long) {
+      too_long = true;
+      return false;
+    }
+    return true;
+  };
+  auto too_long_stop = [&] {
+    DIAG_PRINT_ERROR(m, "The rainfall file " + g.rain_file_exp + " cannot be read at record " + std::to_string(record) +
+                            ": " + line_too_long_text(g.rain_line_exp) + ".");
+  };
+  // Blank lines before a record hold no values: a record starts on the first
+  // line with an item.
+  bool got = false;
+  while (next_line(line)) {
+    if (line.find_first_not_of(" \t\r,") != std::string::npos) {
+      got = true;
+      break;
+    }
+  }
+  if (too_long) too_long_stop();
+  if (!got) {
+    g.rain_ended_exp = true;
+    DIAG_PRINT_WARNING(m, "The rainfall file " + g.rain_file_exp + " holds " + std::to_string(g.rain_record_exp) +
+                              " hourly records and has no record " + std::to_string(record) + ":",
+                       g.rain_record_exp > 0 ? "  its last record stays in force for the rest of the run."
+                                             : "  the run goes on without rainfall or evaporation.");
+    return;
+  }
+  const int first_line = g.rain_line_exp;
+  ListReader r(line, next_line);
+  float rain = 0.0f, evap = 0.0f;
+  const ReadStatus s1 = r.read(rain);
+  const ReadStatus s2 = ListReader::succeeded(s1) ? r.read(evap) : s1;
+  if (too_long) too_long_stop();
+  if (s1 != ReadStatus::ok || s2 != ReadStatus::ok || !std::isfinite(rain) || !std::isfinite(evap)) {
+    std::string why = s2 == ReadStatus::end ? "the file ends inside the record"
+                      : s2 == ReadStatus::error ? "\"" + r.last_item() + "\" is not a number"
+                                                : "it does not give two numbers";
+    DIAG_PRINT_ERROR(m, "The rainfall file " + g.rain_file_exp + " cannot be read at record " + std::to_string(record) +
+                            " (line " + std::to_string(first_line) + "): " + why + ".",
+                     "  Each record gives the rainfall and the evaporation of one hour, in metres.");
+  }
+  g.rain_record_exp = record;
+  g.rain_rate_exp = rain;
+  g.evap_rate_exp = evap;
+}
+
+}  // namespace
+
+void exp_rain_start(Model& m) {
+  auto& g = m.exp.g;
+  if (!g.rain_on_exp || m.hot.coldstart) return;
+  const double t0 = std::max(m.com.timesec, 0.0);
+  const long hours = static_cast<long>(std::floor(t0 / 3600.0));
+  for (long k = 0; k < hours && !g.rain_ended_exp; ++k) read_rain_record(m);
+  g.rain_clock_exp = static_cast<float>(t0 - 3600.0 * static_cast<double>(hours));
+}
+
+void RAIN_EVAP(Model& m) {
+  auto& g = m.exp.g;
+  if (g.rain_clock_exp < 3600.0f) return;
+  g.rain_clock_exp -= 3600.0f;
+  read_rain_record(m);
+
+  const auto& geo = m.geo;
+  const int ncells = geo.ncells;
+  const float wet_rate = g.rain_rate_exp - g.evap_rate_exp;
+  const float dry_rate = g.rain_rate_exp * g.rf_frac_ro;
+  const float* zb = geo.zb.data() - 1;
+  const float* dx = geo.dx.data() - 1;
+  const float* dy = geo.dy.data() - 1;
+  const int* iwet = m.flow.iwet.data() - 1;
+  float* etan = g.etan_exp.data() - 1;
+  const auto& por_cell = m.exp.str.por_cell_exp;
+  const float* por = por_cell.allocated() ? por_cell.data() - 1 : nullptr;
+  const double floor_depth = 0.1 * static_cast<double>(g.hdry_exp);
+  const bool sal_on = m.sal.saltrans && static_cast<int>(m.exp.tr.salrec.size()) >= ncells;
+  const bool ad_on = g.ad_on && static_cast<int>(m.exp.tr.sedrec.size()) >= ncells;
+  float* sal = sal_on ? m.sal.sal.data() - 1 : nullptr;
+  auto* salrec = sal_on ? m.exp.tr.salrec.data() - 1 : nullptr;
+  auto* sedrec = ad_on ? m.exp.tr.sedrec.data() - 1 : nullptr;
+
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    const float p = por ? por[i] : 1.0f;
+    float depth = iwet[i] != 0 ? wet_rate : dry_rate;
+    if (depth < 0.0f) {
+      // Evaporation down to the floor at most.
+      const float floor_level = static_cast<float>(static_cast<double>(zb[i]) + floor_depth);
+      const float above = std::max(etan[i] - floor_level, 0.0f) * p;
+      depth = std::max(depth, -above);
+    }
+    etan[i] += p == 1.0f ? depth : depth / p;
+    const float r = depth * dx[i] * dy[i];
+    if (sal_on) {
+      const double v = salrec[i].sal_vol;
+      const double vn = v + r;
+      if (vn > 0.0) sal[i] = static_cast<float>(static_cast<double>(sal[i]) * v / vn);
+      salrec[i].sal_vol = std::max(vn, 0.0);
+    }
+    if (ad_on) {
+      auto& rec = sedrec[i];
+      const float v = rec.sed_vol;
+      const float vn = v + r;
+      if (vn > 0.0f) rec.sed_conc = static_cast<float>(static_cast<double>(v) * rec.sed_conc / vn);
+      rec.sed_vol = std::max(vn, 0.0f);
+    }
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,124 @@
+// Whole explicit runs with rubble mounds and hourly rainfall: steady seepage
+// through a mound strip against the Forchheimer law, the porous water volume
+// of a sloshing basin, and the hours at which the rainfall file is applied.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "cases/explicit_cases.h"
+
+namespace zeb::expcase {
+namespace {
+
+using zeb::test::fresh_dir;
+
+// A channel of 20 cells of 2 m, 10 m deep, fed 1 m^2/s at its west end and
+// held at its east end, with a rubble mound over columns 6 to 15 (A 0.02,
+// B 3.0, base 10 m down).  In steady seepage the level falls through the
+// mound by  dh/dx = A U + B U^2  with U = q / H (0.032 at U = 0.1 m/s).
+TEST(ExplicitStructuresCase, SteadySeepageThroughMound) {
+  const double q = 1.0, a = 0.02, b = 3.0;
+  const int nx = 20;
+  std::ostringstream c;
+  c << explicit_cards(0.1, 0.1) << "MANNINGS_N_CONSTANT 0.02\n"
+    << "STRUCT_RM 10 6 7 8 9 10 11 12 13 14 15\nSTRUCT_RM_POR 0.4\nSTRUCT_RM_A " << a << "\nSTRUCT_RM_B " << b
+    << "\nSTRUCT_RM_BASE 10.0\n"
+    << "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING case.bid 1\n"
+    << "  FLUX_BEGIN\n    FLUX_VALUE " << q * 2.0 << " m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
+    << "BOUNDARY_BEGIN\n  NAME Outlet\n  CELLSTRING case.bid 2\n"
+    << "  WSE_BEGIN\n    WSE_VALUE -0.32 m\n  WSE_END\nBOUNDARY_END\n";
+  auto mp = set_up(fresh_dir("seepage"), c.str(), cart_text(nx, 1, 2.0f, 2.0f, [](double, double) { return 10.0; }),
+                   {{"case.bid", bid_text({{1}, {nx}})}});
+  Model& m = *mp;
+  ASSERT_EQ(m.exp.str.nrmx_exp, 11);
+  set_level(m, [](double, double) { return -0.32; });
+  std::vector<double> grads;
+  ASSERT_FALSE(run(m, [&](Model& mm) {
+    if (mm.com.ntime % 600 == 0) grads.push_back((mm.flow.eta(10) - mm.flow.eta(11)) / 2.0);
+  }));
+  const double hf = 0.5 * (m.flow.eta(10) + m.flow.eta(11)) + 10.0;
+  const double u = q / hf;
+  const double want = a * u + b * u * u;
+  const double got = (m.flow.eta(10) - m.flow.eta(11)) / 2.0;
+  EXPECT_NEAR(m.exp.g.qx_exp(11), q, 0.002 * q) << "steady unit flux at the mound's middle face";
+  EXPECT_NEAR(u, 0.1, 0.001) << "seepage velocity";
+  EXPECT_NEAR(got, want, 0.01 * want) << "level gradient " << got << " expected A U + B U^2 = " << want;
+  EXPECT_NEAR(got, 0.032, 0.01 * 0.032) << "level gradient " << got;
+  ASSERT_GE(grads.size(), 2u);
+  EXPECT_NEAR(grads[grads.size() - 2], got, 1e-3 * got) << "the gradient a minute before the end";
+  RecordProperty("seepage_gradient", std::to_string(got) + " expected " + std::to_string(want));
+}
+
+// A closed basin with a mound of porosity 0.3 across its middle, started from
+// a tilted level: the water volume, sum of por (eta - zb) A, stays put while
+// the basin sloshes through the mound.
+TEST(ExplicitStructuresCase, PorousVolumeIsKept) {
+  std::ostringstream c;
+  c << explicit_cards(0.5, 0.5) << "MANNINGS_N_CONSTANT 0.02\n"
+    << "STRUCT_RM 12 5 6 7 17 18 19 29 30 31 41 42 43\nSTRUCT_RM_POR 0.3\nSTRUCT_RM_BASE 2.0\n";
+  auto mp = set_up(fresh_dir("porous_volume"), c.str(), cart_text(12, 4, 10.0f, 10.0f, [](double, double) { return 2.0; }));
+  Model& m = *mp;
+  set_level(m, [](double x, double) { return 0.1 * (x - 60.0) / 60.0; });
+  auto water = [&] {
+    double v = 0.0;
+    for (int i = 1; i <= m.geo.ncells; ++i)
+      v += static_cast<double>(m.exp.str.por_cell_exp(i)) * m.geo.dx(i) * m.geo.dy(i) *
+           (static_cast<double>(m.flow.eta(i)) - m.geo.zb(i));
+    return v;
+  };
+  const double v0 = water();
+  const double west0 = m.flow.eta(1);
+  ASSERT_FALSE(run(m));
+  EXPECT_NEAR(water(), v0, 1e-6 * v0) << "water volume " << water() << " expected " << v0;
+  EXPECT_GT(m.flow.eta(1), west0 + 0.02) << "the low west end filled through the mound";
+}
+
+// Rainfall at a step of 1 s from a file of hourly records (rain, evaporation):
+// the records land on steps 3601, 7201 and 10801; a wet cell changes by
+// rain - evaporation, a dry cell by rain x RF_FRAC_RO, and the volume by
+// W A_wet + Dr A_dry.
+TEST(ExplicitStructuresCase, RainfallHours) {
+  const double rain[] = {0.004, 0.0, 0.002, 0.5}, evap[] = {0.001, 0.002, 0.0, 0.0};
+  std::ostringstream f;
+  for (int k = 0; k < 4; ++k) f << rain[k] << " " << evap[k] << "\n";
+  const std::string cards = explicit_cards(1.0, 3.0004) + "RF_FILENAME rain.txt\nRF_FRAC_RO 0.5\n";
+  // Cell 1 wet (2 m deep), cell 2 dry (bed 1 m above the datum).
+  auto mp = set_up(fresh_dir("rain_hours"), cards,
+                   cart_text(2, 1, 10.0f, 10.0f, [](double x, double) { return x < 10.0 ? 2.0 : -1.0; }),
+                   {{"rain.txt", f.str()}});
+  Model& m = *mp;
+  ASSERT_GE(m.exp.g.hdry_exp, 0.049f);
+  std::vector<int> steps;
+  float prev1 = m.flow.eta(1), prev2 = m.flow.eta(2);
+  int seen = 0;
+  ASSERT_FALSE(run(m, [&](Model& mm) {
+    if (mm.exp.g.rain_record_exp != seen) {
+      seen = mm.exp.g.rain_record_exp;
+      steps.push_back(mm.com.ntime);
+      const double w = rain[seen - 1] - evap[seen - 1], dr = 0.5 * rain[seen - 1];
+      EXPECT_NEAR(mm.flow.eta(1) - prev1, w, 2e-7) << "wet cell, record " << seen;
+      EXPECT_NEAR(mm.flow.eta(2) - prev2, dr, 2e-7) << "dry cell, record " << seen;
+      const double dv = ((mm.flow.eta(1) - prev1) + (mm.flow.eta(2) - prev2)) * 100.0;
+      EXPECT_NEAR(dv, (w + dr) * 100.0, 3e-5) << "volume change, record " << seen;
+    }
+    prev1 = mm.flow.eta(1);
+    prev2 = mm.flow.eta(2);
+  }));
+  EXPECT_EQ(steps, (std::vector<int>{3601, 7201, 10801}));
+  EXPECT_EQ(m.com.ntime, 10802);
+}
+
+// A run under an hour never reads the file (here one that cannot be read).
+TEST(ExplicitStructuresCase, ShortRunNeverReadsRainfall) {
+  const std::string cards = explicit_cards(1.0, 0.99) + "RF_FILENAME rain.txt\n";
+  auto mp = set_up(fresh_dir("rain_short"), cards, cart_text(2, 1, 10.0f, 10.0f, [](double, double) { return 2.0; }),
+                   {{"rain.txt", "not a record\n"}});
+  ASSERT_FALSE(run(*mp));
+  EXPECT_EQ(mp->exp.g.rain_record_exp, 0);
+  EXPECT_EQ(mp->flow.eta(1), 0.0f);
+}
+
+}  // namespace
+}  // namespace zeb::expcase
