@@ -12,7 +12,10 @@
 // their chains, while each block is still walked through memory in order.
 // Each row computes exactly what the row-order loop computes, in the same
 // order of operations.  The orders depend on the factors' pattern alone and
-// are formed once per factorisation, at its first sweep.
+// are formed once per factorisation, at its first sweep, and with them a copy
+// of the factor entries laid out in those orders, each sweep's entries apart
+// (the forward sweep reads only L entries, the backward only U entries), so
+// that a one-thread sweep streams through its own entries and no others.
 #include <omp.h>
 
 #include <algorithm>
@@ -73,6 +76,45 @@ void lane_order(const SOLV_DEF& solv, int n, Entries&& entries, int* done, int* 
   std::fill(done, done + n, 0);
 }
 
+// Room for need entries: a new block only when the one in store is too
+// small, with some headroom, as the next factorisation may keep a few more.
+void ensure_entries(Array<SOLV_DEF::LuEntry>& a, long need) {
+  if (static_cast<long>(a.size()) < need) a.allocate(for_overwrite, need + need / 8 + 16);
+}
+
+// Copies the factors in store into the sweeps' own layout (SOLV_DEF::lufwd,
+// lubwd) in the row orders just formed.
+void pack_sweeps(SOLV_DEF& solv, int n) {
+  const float* alu = solv.luval.data() - 1;
+  const int* jlu = solv.luidx.data() - 1;
+  const int* ju = solv.luupp.data() - 1;
+  long lower = 0;
+  for (int i = 1; i <= n; ++i) lower += ju[i] - jlu[i];
+  const long upper = jlu[n + 1] - (n + 2L) - lower;
+  ensure_entries(solv.lufwd, lower);
+  ensure_entries(solv.lubwd, upper);
+  if (static_cast<long>(solv.lufwdend.size()) != n) {
+    solv.lufwdend.allocate(for_overwrite, n);
+    solv.lubwdend.allocate(for_overwrite, n);
+    solv.lubwdpiv.allocate(for_overwrite, n);
+  }
+  SOLV_DEF::LuEntry* e = solv.lufwd.data();
+  int p = 0;
+  for (int k = 0; k < n; ++k) {
+    const int i = solv.luorderfwd.data()[k];
+    for (int q = jlu[i]; q < ju[i]; ++q) e[p++] = {alu[q], jlu[q]};
+    solv.lufwdend.data()[k] = p;
+  }
+  e = solv.lubwd.data();
+  p = 0;
+  for (int k = 0; k < n; ++k) {
+    const int i = solv.luorderbwd.data()[k];
+    for (int q = ju[i]; q < jlu[i + 1]; ++q) e[p++] = {alu[q], jlu[q]};
+    solv.lubwdend.data()[k] = p;
+    solv.lubwdpiv.data()[k] = alu[i];
+  }
+}
+
 // The row orders of the sweeps through the factors in store
 // (SOLV_DEF::luorderfwd, luorderbwd).
 void sweep_orders(SOLV_DEF& solv, int n) {
@@ -93,6 +135,7 @@ void sweep_orders(SOLV_DEF& solv, int n) {
   lane_order<false>(
       solv, n, [&](int i, auto&& read) { for (int q = ju[i]; q < jlu[i + 1]; ++q) read(jlu[q]); }, done,
       solv.luorderbwd.data());
+  pack_sweeps(solv, n);
   solv.luorders = solv.lufactors;
 }
 
@@ -120,9 +163,28 @@ void LUSOL(Model& m, int n, const float* y, float* x) {
   if (n < 1) return;
   const int threads = pipeline::team(n);
   if (threads <= 1) {
+    // The same subtractions in the same order as forward(i) and
+    // backward(i), from the sweeps' own copy of the entries.
     sweep_orders(solv, n);
-    for (const int i : solv.luorderfwd) forward(i);
-    for (const int i : solv.luorderbwd) backward(i);
+    const int* order = solv.luorderfwd.data();
+    const int* end = solv.lufwdend.data();
+    const SOLV_DEF::LuEntry* e = solv.lufwd.data();
+    for (int k = 0, q = 0; k < n; ++k) {
+      const int i = order[k];
+      float s = yv[i];
+      for (const int q1 = end[k]; q < q1; ++q) s -= e[q].val * xv[e[q].col];
+      xv[i] = s;
+    }
+    order = solv.luorderbwd.data();
+    end = solv.lubwdend.data();
+    e = solv.lubwd.data();
+    const float* piv = solv.lubwdpiv.data();
+    for (int k = 0, q = 0; k < n; ++k) {
+      const int i = order[k];
+      float s = xv[i];
+      for (const int q1 = end[k]; q < q1; ++q) s -= e[q].val * xv[e[q].col];
+      xv[i] = piv[k] * s;
+    }
   } else {
     // On a team of threads the rows run by the pipelined schedule.
     run_rows<true>(solv, n, threads, [&](int i, auto& wait) {

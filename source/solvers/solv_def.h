@@ -88,6 +88,17 @@ struct SOLV_DEF {
   // solvers/lusol.cpp).
   unsigned long lufactors = 0, luorders = ~0UL;
   Array<int> luorderfwd, luorderbwd;
+  // The same factors laid out for those sweeps: the entries each sweep
+  // reads, row after row in its order (forward the L entries, backward the
+  // U entries), so each sweep streams its own entries and no others; the end
+  // of the k-th row's entries, and the inverse pivot of the k-th backward row.
+  struct LuEntry {
+    float val;
+    int col;
+  };
+  Array<LuEntry> lufwd, lubwd;
+  Array<int> lufwdend, lubwdend;
+  Array<float> lubwdpiv;
 
   // Pipelined schedule of the factor recursions (solvers/row_pipeline.h):
   // the first row of each block of consecutive rows, then ncells+1 (fixed
