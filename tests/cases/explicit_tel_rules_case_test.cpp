@@ -121,7 +121,7 @@ TEST(ExplicitTelRules, BlendedLevelAtInterfaces) {
   int checked = 0;
   for (int k = 1; k <= t.nxint_tel; ++k) {
     const int f = t.xint_tel(k);
-    if (t.tel_xface_bnd(f) != 0 || t.tel_xface_wgt(2, f) == 1.0f && t.tel_xface_wgt(1, f) == 1.0f) continue;
+    if (t.tel_xface_bnd(f) != 0 || (t.tel_xface_wgt(2, f) == 1.0f && t.tel_xface_wgt(1, f) == 1.0f)) continue;
     const bool big2 = t.tel_xface_wside(f) != 0;
     const int large = big2 ? t.tel_xface_cells(2, f) : t.tel_xface_cells(1, f);
     const int c3 = t.tel_xface_cells(3, f), c4 = t.tel_xface_cells(4, f);

@@ -41,7 +41,7 @@ TEST(ExplicitTransportSetup, RecordsFollowTheSwitches) {
   };
   const Case cases[] = {
       {"salinity", "CALC_SALINITY ON\n", 0, true, false, false, false, false},
-      {"watanabe", "SED_TRAN_FORMULATION WATANABE\n", 0, false, false, false, true, false},
+      {"watanabe", "SED_TRAN_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.25\n", 0, false, false, false, true, false},
       {"salinity-lund", "CALC_SALINITY ON\nSED_TRAN_FORMULATION LUND_DRUX\n", 0, true, false, false, true, false},
       {"a-d", "", 3, false, true, false, true, true},
   };
@@ -66,8 +66,8 @@ TEST(ExplicitTransportSetup, RecordsFollowTheSwitches) {
     // Volumes: (eta - zb) dx dy in single precision, ghost cells included.
     for (int i = 1; i <= m.geo.ncellsD; ++i) {
       const float v = (m.flow.eta(i) - m.geo.zb(i)) * m.geo.dx(i) * m.geo.dy(i);
-      if (c.sal) ASSERT_EQ(m.exp.tr.salrec(i).sal_vol, static_cast<double>(v)) << "cell " << i;
-      if (c.sed) ASSERT_EQ(m.exp.tr.sedrec(i).sed_vol, v) << "cell " << i;
+      if (c.sal) { ASSERT_EQ(m.exp.tr.salrec(i).sal_vol, static_cast<double>(v)) << "cell " << i; }
+      if (c.sed) { ASSERT_EQ(m.exp.tr.sedrec(i).sed_vol, v) << "cell " << i; }
     }
   }
 }

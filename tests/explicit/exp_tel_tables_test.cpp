@@ -323,7 +323,7 @@ TEST(TelescopingTables, PatchStencilsAndWeights) {
     EXPECT_EQ(stencil(m, true, c.f), c.stencil) << c.what;
     EXPECT_EQ(extra_cells(m, true, c.f), c.cells34) << c.what;
     EXPECT_EQ(weights(m, true, c.f), c.w) << c.what;
-    if (c.w[0] != c.w[1]) EXPECT_EQ(t.tel_xface_wside(c.f), c.wside) << c.what;
+    if (c.w[0] != c.w[1]) { EXPECT_EQ(t.tel_xface_wside(c.f), c.wside) << c.what; }
   }
   // A y face: C7 coarse over F4, its eastern fine cell.
   const int fy = yf(m, C7, F4);

@@ -166,7 +166,7 @@ TEST(HotKova, WetFluxesAndTheLastOutputTime) {
     const hid_t fid = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
     ASSERT_GE(fid, 0);
     for (const char* name : {"Datasets/Wet", "Datasets/Flux1", "Datasets/Flux2", "Datasets/Flux3", "Datasets/Flux4"})
-      if (H5Lexists(fid, name, H5P_DEFAULT) > 0) ASSERT_GE(H5Ldelete(fid, name, H5P_DEFAULT), 0) << name;
+      if (H5Lexists(fid, name, H5P_DEFAULT) > 0) { ASSERT_GE(H5Ldelete(fid, name, H5P_DEFAULT), 0) << name; }
     H5Fclose(fid);
   }
   Array<float> wet(nd), face(nd);

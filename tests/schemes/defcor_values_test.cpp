@@ -176,7 +176,7 @@ TEST(DefcorValues, AUniformFieldAfterAFrontLeavesTheSourcesUnchanged) {
     for (int i = 1; i <= m.geo.ncells; ++i) {
       EXPECT_EQ(su(i), 1.5f) << (pair ? "pair" : "scalar") << ", cell " << i << ": measured " << su(i)
                              << ", expected 1.5";
-      if (pair) EXPECT_EQ(sv(i), 1.5f) << "cell " << i << ": measured " << sv(i) << ", expected 1.5";
+      if (pair) { EXPECT_EQ(sv(i), 1.5f) << "cell " << i << ": measured " << sv(i) << ", expected 1.5"; }
     }
   }
 }

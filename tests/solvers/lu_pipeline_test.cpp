@@ -203,7 +203,7 @@ TEST_P(LuPipeline, OneThreadSweepsMatchTheRowOrderRecursion) {
     EXPECT_EQ(d, -1) << "pass " << pass << " (pivoted " << m.solv.lupivoted << "): at " << d << " measured "
                      << (d >= 0 ? x[static_cast<std::size_t>(d)] : 0.0f) << " expected "
                      << (d >= 0 ? ref[static_cast<std::size_t>(d)] : 0.0f);
-    if (pass == 1) EXPECT_TRUE(m.solv.lupivoted) << "the second matrix exchanges columns";
+    if (pass == 1) { EXPECT_TRUE(m.solv.lupivoted) << "the second matrix exchanges columns"; }
   }
 }
 

@@ -160,8 +160,8 @@ TEST(SolveDispatch, ResidualGrowthIsAFailedSolve) {
     SOLVE(m, sys.acoef, su, sys.sp, rs, phi, 2);
     const double r1 = testsys::residual_norm(m, sys, phi);
     EXPECT_EQ(m.solv.solvstat, c.solvstat) << "residual " << r1 << " from " << r0;
-    if (c.start == Start::zero && c.solvstat == 1) EXPECT_LT(r1, r0) << "residual did not fall";
-    if (c.solvstat == 0) EXPECT_GT(r1, 10.0 * r0) << "residual did not grow tenfold";
+    if (c.start == Start::zero && c.solvstat == 1) { EXPECT_LT(r1, r0) << "residual did not fall"; }
+    if (c.solvstat == 0) { EXPECT_GT(r1, 10.0 * r0) << "residual did not grow tenfold"; }
   }
 }
 

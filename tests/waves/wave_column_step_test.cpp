@@ -240,7 +240,7 @@ TEST(WaveColumnStep, WindGainGrowsSteadilyWithTheWind) {
     const float gain = g.mr.ee(4, 1, kw) / e0;
     ASSERT_TRUE(std::isfinite(gain) && gain > 0.0f) << "wind " << u << " m/s: gain " << gain;
     EXPECT_GE(gain, before) << "wind " << u << " m/s: gain " << gain << ", at " << u - 1 << " m/s " << before;
-    if (u == 1) EXPECT_TRUE(gain <= 1.0f && gain > 0.99f) << "a wind slower than the waves adds nothing: gain " << gain;
+    if (u == 1) { EXPECT_TRUE(gain <= 1.0f && gain > 0.99f) << "a wind slower than the waves adds nothing: gain " << gain; }
     before = gain;
   }
 }
