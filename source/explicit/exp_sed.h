@@ -60,6 +60,10 @@ struct LUND_POINT {
 void lund_grain(double g, double nu, double rhow, double rhos, double d50, LUND_GRAIN& gr);
 void lund_point(double g, const LUND_GRAIN& gr, double H, double T, double Db, double U, double h, double phi,
                 double rhow, double rhos, int ripple, LUND_POINT& p);
+// The point rates of wet cell i: its depth and cell-centre current, with
+// waves on its wave height (at most 0.7 h), period, dissipation and angle to
+// the current; gr is formed again only where d50 changes.  Returns the speed.
+double lund_cell(const Model& m, int i, LUND_GRAIN& gr, LUND_POINT& p);
 // The pieces LUNDDRUX_ is made of.
 // Linear dispersion by Hunt's Pade fit: wave length L [m], ratio n of group to
 // phase speed and group speed cg [m/s] of period T in depth h.

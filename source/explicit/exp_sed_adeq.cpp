@@ -23,16 +23,11 @@ namespace zeb {
 void exp_adeq_rates(Model& m) {
   const auto& g = m.exp.g;
   auto& tr = m.exp.tr;
-  const auto& geo = m.geo;
   const auto& sed = m.sed;
-  const auto& wave = m.wave;
   const auto& flow = m.flow;
   const bool waves = g.sed_waves_exp;
   const double dt = g.sedtimer_exp;
-  const int ripple = 1;
-  const double nu = 1e-6;
-  const int n = geo.ncells;
-  const double grav = flow.grav, rhow = flow.rhow, rhos = sed.rhosed;
+  const int n = m.geo.ncells;
 #pragma omp parallel if (n > kParallelMinItems)
   {
     LUND_GRAIN gr;
@@ -43,21 +38,10 @@ void exp_adeq_rates(Model& m) {
       tr.qsx_exp(i) = tr.qsy_exp(i) = 0.0f;
       r.sed_ero = r.sed_dep = r.sed_diff = 0.0f;
       if (flow.iwet(i) != 1) continue;
-      const float hf = g.etan_exp(i) - geo.zb(i);
-      const double h = hf;
-      const double uc = g.uc_exp(i), vc = g.vc_exp(i);
-      const double U = std::sqrt(uc * uc + vc * vc);
-      double H = 0.0, T = 0.0, Db = 0.0, phi = 0.0;
-      if (waves) {
-        H = std::min(0.7f * hf, wave.Whgt(i));
-        T = wave.Wper(i);
-        Db = std::fabs(wave.wavediss(i));
-        phi = std::fabs(wave.Wang(i) - std::atan2(vc, uc));
-      }
-      const double d50 = sed.d50(i);
-      if (d50 != gr.d50) lund_grain(grav, nu, rhow, rhos, d50, gr);
+      const double h = g.etan_exp(i) - m.geo.zb(i);
       p.Fs = 0.0;
-      lund_point(grav, gr, H, T, Db, U, h, phi, rhow, rhos, ripple, p);
+      const double U = lund_cell(m, i, gr, p);
+      const double uc = g.uc_exp(i), vc = g.vc_exp(i);
       const double ws = gr.ws;
       tr.qsx_exp(i) = static_cast<float>((uc / U) * sed.scalebed * p.qb);
       tr.qsy_exp(i) = static_cast<float>((vc / U) * sed.scalebed * p.qb);

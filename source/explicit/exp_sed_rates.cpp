@@ -58,18 +58,33 @@ void ST_WATANABE(Model& m) {
   exp_watanabe_rates(m);
 }
 
+double lund_cell(const Model& m, int i, LUND_GRAIN& gr, LUND_POINT& p) {
+  const auto& g = m.exp.g;
+  const auto& wave = m.wave;
+  const int ripple = 1;
+  const double nu = 1e-6;
+  const double grav = m.flow.grav, rhow = m.flow.rhow, rhos = m.sed.rhosed;
+  const float h = g.etan_exp(i) - m.geo.zb(i);
+  const double uc = g.uc_exp(i), vc = g.vc_exp(i);
+  const double U = std::sqrt(uc * uc + vc * vc);
+  double H = 0.0, T = 0.0, Db = 0.0, phi = 0.0;
+  if (g.sed_waves_exp) {
+    T = wave.Wper(i);
+    Db = std::fabs(wave.wavediss(i));
+    H = std::min(0.7f * h, wave.Whgt(i));
+    phi = std::fabs(wave.Wang(i) - std::atan2(vc, uc));
+  }
+  const double d50 = m.sed.d50(i);
+  if (d50 != gr.d50) lund_grain(grav, nu, rhow, rhos, d50, gr);
+  lund_point(grav, gr, H, T, Db, U, h, phi, rhow, rhos, ripple, p);
+  return U;
+}
+
 void exp_lunddrux_rates(Model& m) {
   const auto& g = m.exp.g;
   auto& tr = m.exp.tr;
-  const auto& geo = m.geo;
   const auto& sed = m.sed;
-  const auto& wave = m.wave;
-  const auto& flow = m.flow;
-  const bool waves = g.sed_waves_exp;
-  const int ripple = 1;
-  const double nu = 1e-6;
-  const int n = geo.ncells;
-  const double grav = flow.grav, rhow = flow.rhow, rhos = sed.rhosed;
+  const int n = m.geo.ncells;
   // Every cell is independent of the others: the loop runs on the team, each
   // thread forming the grain's numbers again only where d50 changes.
 #pragma omp parallel if (n > kParallelMinItems)
@@ -79,20 +94,9 @@ void exp_lunddrux_rates(Model& m) {
 #pragma omp for schedule(static)
     for (int i = 1; i <= n; ++i) {
       tr.qsx_exp(i) = tr.qsy_exp(i) = 0.0f;
-      if (flow.iwet(i) != 1) continue;
-      const float h = g.etan_exp(i) - geo.zb(i);
+      if (m.flow.iwet(i) != 1) continue;
+      const double U = lund_cell(m, i, gr, p);
       const double uc = g.uc_exp(i), vc = g.vc_exp(i);
-      const double U = std::sqrt(uc * uc + vc * vc);
-      double H = 0.0, T = 0.0, Db = 0.0, phi = 0.0;
-      if (waves) {
-        T = wave.Wper(i);
-        Db = std::fabs(wave.wavediss(i));
-        H = std::min(0.7f * h, wave.Whgt(i));
-        phi = std::fabs(wave.Wang(i) - std::atan2(vc, uc));
-      }
-      const double d50 = sed.d50(i);
-      if (d50 != gr.d50) lund_grain(grav, nu, rhow, rhos, d50, gr);
-      lund_point(grav, gr, H, T, Db, U, h, phi, rhow, rhos, ripple, p);
       const double q = sed.scalesus * p.qs + sed.scalebed * p.qb;
       tr.qsx_exp(i) = static_cast<float>((uc / U) * q);
       tr.qsy_exp(i) = static_cast<float>((vc / U) * q);
