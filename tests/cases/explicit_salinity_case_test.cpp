@@ -119,28 +119,38 @@ TEST(ExplicitSalinityCase, ClosedBasinKeepsSaltAndUniformity) {
   }
 }
 
-// The wind-stirred basin of 80 x 60 cells (above the size at which the cell
-// loops take a team of threads) with a salinity front: the salinity after
-// 10 min is the same to the bit at 1 and 4 threads.
+// The wind-stirred basin of 80 x 60 cells of 20 m (above the size at which
+// the cell loops take a team of threads; on the telescoping grid columns
+// 31-50 of rows 21-40 split into 10 m cells) with a salinity front: the
+// salinity after 10 min is the same to the bit at 1 and 4 threads.
 TEST(ExplicitSalinityCase, SameSalinityAtOneAndFourThreads) {
-  std::vector<float> result[2];
-  const int threads[2] = {1, 4};
-  for (int k = 0; k < 2; ++k) {
-    const std::string cards = explicit_cards(1.0, 10.0 / 60.0, threads[k]) + "MANNINGS_N_CONSTANT 0.02\n" +
-                              wind_cards() +
-                              "CALC_SALINITY ON\nSALINITY_IC_CONSTANT 30.0 ppt\nSALINITY_CALC_INTERVAL 60\n"
-                              "TURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 2.0\n";
-    auto mp = set_up(fresh_dir("sal_threads_" + std::to_string(threads[k])), cards,
-                     cart_text(80, 60, 20.0f, 20.0f, [](double x, double) { return 2.0 + x / 400.0; }), wind_files());
-    Model& m = *mp;
-    for (int i = 1; i <= m.geo.ncellsD; ++i) m.sal.sal(i) = m.geo.x(i) < 800.0 ? 10.0f : 30.0f;
-    ASSERT_FALSE(run(m));
-    result[k].assign(m.sal.sal.begin(), m.sal.sal.end());
+  const Lattice basin{80, 60, 20.0f, [](int i, int j) { return i >= 31 && i <= 50 && j >= 21 && j <= 40; },
+                      [](double x, double) { return 2.0 + x / 400.0; }};
+  for (const auto& f : kFamilies) {
+    SCOPED_TRACE(f.name);
+    std::vector<float> result[2];
+    const int threads[2] = {1, 4};
+    for (int k = 0; k < 2; ++k) {
+      const std::string cards = explicit_cards(1.0, 10.0 / 60.0, threads[k]) + "MANNINGS_N_CONSTANT 0.02\n" +
+                                wind_cards() +
+                                "CALC_SALINITY ON\nSALINITY_IC_CONSTANT 30.0 ppt\nSALINITY_CALC_INTERVAL 60\n"
+                                "TURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 2.0\n";
+      auto mp = family_set_up(f, fresh_dir(std::string("sal_threads_") + f.name + std::to_string(threads[k])), cards,
+                              basin, wind_files());
+      Model& m = *mp;
+      for (int i = 1; i <= m.geo.ncellsD; ++i) m.sal.sal(i) = m.geo.x(i) < 800.0 ? 10.0f : 30.0f;
+      ASSERT_FALSE(family_run(f, m, {}));
+      result[k].assign(m.sal.sal.begin(), m.sal.sal.end());
+    }
+    ASSERT_EQ(result[0].size(), result[1].size());
+    int differ = 0, moved = 0;
+    for (std::size_t i = 0; i < result[0].size(); ++i) {
+      differ += result[0][i] != result[1][i];
+      moved += result[0][i] != 10.0f && result[0][i] != 30.0f;
+    }
+    EXPECT_GT(moved, 0) << "cells whose salinity the current changed";
+    EXPECT_EQ(differ, 0) << "cells whose salinity differs between 1 and 4 threads";
   }
-  ASSERT_EQ(result[0].size(), result[1].size());
-  int differ = 0;
-  for (std::size_t i = 0; i < result[0].size(); ++i) differ += result[0][i] != result[1][i];
-  EXPECT_EQ(differ, 0) << "cells whose salinity differs between 1 and 4 threads";
 }
 
 // A closed basin of fresh water, 12 x 10 cells of 40 m (on the telescoping
