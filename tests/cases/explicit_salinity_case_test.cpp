@@ -1,7 +1,8 @@
 // Salinity of the explicit step in whole runs: salt kept in a closed basin
 // stirred by the wind, a uniform field kept uniform, the salt a river brings
-// in (these on Cartesian and telescoping grids alike), diffusion and advection of a Gaussian against their moments, and the
-// boundary values the drivers impose.
+// in (these on Cartesian and telescoping grids alike), diffusion and
+// advection of a Gaussian against their moments, and the boundary values the
+// drivers impose.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -154,13 +154,17 @@ struct Lattice {
   }
 };
 
-inline std::unique_ptr<Model> family_set_up(const Family& f, const std::string& dir, std::string cards, const Lattice& l,
-                                     const std::vector<std::pair<std::string, std::string>>& files) {
+// Set-up of a case on the lattice in the given family (cards as
+// explicit_cards writes them).
+inline std::unique_ptr<Model> family_set_up(const Family& f, const std::string& dir, std::string cards,
+                                            const Lattice& l,
+                                            const std::vector<std::pair<std::string, std::string>>& files) {
   if (!f.tel) return set_up(dir, cards, cart_text(l.nx, l.ny, l.h, l.h, l.depth), files);
   cards.replace(cards.find("\"case.cart\""), 11, "\"case.tel\"");
   return set_up_tel(dir, cards, l.grid(f), files);
 }
 
+// Steps while the run lasts, as the family's driver does (see run).
 inline bool family_run(const Family& f, Model& m, const std::function<void(Model&)>& after_step) {
   return f.tel ? run_tel(m, after_step) : run(m, after_step);
 }
