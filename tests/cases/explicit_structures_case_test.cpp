@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
-#include "cases/explicit_cases.h"
+#include "cases/explicit_tel_cases.h"
+#include "explicit/exp_transport.h"
 
 namespace zeb::expcase {
 namespace {
@@ -51,28 +53,62 @@ TEST(ExplicitStructuresCase, SteadySeepageThroughMound) {
   RecordProperty("seepage_gradient", std::to_string(got) + " expected " + std::to_string(want));
 }
 
-// A closed basin with a mound of porosity 0.3 across its middle, started from
-// a tilted level: the water volume, sum of por (eta - zb) A, stays put while
-// the basin sloshes through the mound.
+// A closed basin of 12 x 4 cells of 10 m with a mound of porosity 0.3 over
+// columns 5-7 (on the telescoping grid columns 6-7 of rows 2-3 split into
+// 5 m cells, so the mound holds coarse cells, fine cells and coarse cells
+// beside the patch), started from a tilted level: the water volume,
+// sum of por (eta - zb) A, stays put while the basin sloshes through the
+// mound, and a uniform 30 ppt salinity stays uniform in the mound cells that
+// fill and empty (their transport volumes hold the porosity).  Without the
+// face resistance, which acts on Cartesian grids only,
+// a mound cell's gravity wave runs 1/sqrt(por) times as fast: the
+// telescoping run takes steps of 0.25 s.
 TEST(ExplicitStructuresCase, PorousVolumeIsKept) {
-  std::ostringstream c;
-  c << explicit_cards(0.5, 0.5) << "MANNINGS_N_CONSTANT 0.02\n"
-    << "STRUCT_RM 12 5 6 7 17 18 19 29 30 31 41 42 43\nSTRUCT_RM_POR 0.3\nSTRUCT_RM_BASE 2.0\n";
-  auto mp = set_up(fresh_dir("porous_volume"), c.str(), cart_text(12, 4, 10.0f, 10.0f, [](double, double) { return 2.0; }));
-  Model& m = *mp;
-  set_level(m, [](double x, double) { return 0.1 * (x - 60.0) / 60.0; });
-  auto water = [&] {
-    double v = 0.0;
-    for (int i = 1; i <= m.geo.ncells; ++i)
-      v += static_cast<double>(m.exp.str.por_cell_exp(i)) * m.geo.dx(i) * m.geo.dy(i) *
-           (static_cast<double>(m.flow.eta(i)) - m.geo.zb(i));
-    return v;
-  };
-  const double v0 = water();
-  const double west0 = m.flow.eta(1);
-  ASSERT_FALSE(run(m));
-  EXPECT_NEAR(water(), v0, 1e-6 * v0) << "water volume " << water() << " expected " << v0;
-  EXPECT_GT(m.flow.eta(1), west0 + 0.02) << "the low west end filled through the mound";
+  const Lattice basin{12, 4, 10.0f, [](int i, int j) { return i >= 6 && i <= 7 && j >= 2 && j <= 3; },
+                      [](double, double) { return 2.0; }};
+  for (const auto& f : kFamilies) {
+    SCOPED_TRACE(f.name);
+    const std::vector<int> mound = basin.grid(f).within(40.0, 0.0, 70.0, 40.0);
+    ASSERT_EQ(mound.size(), f.tel ? 24u : 12u);
+    std::ostringstream c;
+    c << explicit_cards(f.tel ? 0.25 : 0.5, 0.5) << "MANNINGS_N_CONSTANT 0.02\nSTRUCT_RM " << mound.size();
+    for (const int k : mound) c << ' ' << k;
+    c << "\nSTRUCT_RM_POR 0.3\nSTRUCT_RM_BASE 2.0\n"
+      << "CALC_SALINITY ON\nSALINITY_IC_CONSTANT 30.0 ppt\nSALINITY_CALC_INTERVAL 60\n";
+    auto mp = family_set_up(f, fresh_dir(std::string("porous_volume_") + f.name), c.str(), basin, {});
+    Model& m = *mp;
+    if (f.tel) {
+      set_level_tel(m, [](double x, double) { return 0.1 * (x - 60.0) / 60.0; });
+    } else {
+      set_level(m, [](double x, double) { return 0.1 * (x - 60.0) / 60.0; });
+    }
+    // The transport volumes of this start, as the set-up forms them.
+    const ExpVolume vol(m);
+    for (int i = 1; i <= m.geo.ncellsD; ++i) m.exp.tr.salrec(i).sal_vol = vol(i, m.flow.eta(i));
+    auto water = [&] {
+      double v = 0.0;
+      for (int i = 1; i <= m.geo.ncells; ++i)
+        v += static_cast<double>(m.exp.str.por_cell_exp(i)) * m.geo.dx(i) * m.geo.dy(i) *
+             (static_cast<double>(m.flow.eta(i)) - m.geo.zb(i));
+      return v;
+    };
+    const double v0 = water();
+    const double west0 = m.flow.eta(1);
+    double worst_dev = 0.0;
+    int computations = 0;
+    ASSERT_FALSE(family_run(f, m, [&](Model& mm) {
+      if (mm.exp.g.saltimer_exp != 0.0f) return;
+      ++computations;
+      for (int i = 1; i <= mm.geo.ncells; ++i)
+        worst_dev = std::max(worst_dev, std::fabs(static_cast<double>(mm.sal.sal(i)) - 30.0));
+    }));
+    std::printf("%s: porous water %.6f m^3, start %.6f m^3, west level %.4f -> %.4f m, salinity departure %.2e ppt\n",
+                f.name, water(), v0, west0, m.flow.eta(1), worst_dev);
+    EXPECT_EQ(computations, 30) << "salinity computations in 30 min at 60 s";
+    EXPECT_LE(worst_dev, 1e-4) << "departure from 30 ppt measured " << worst_dev << " expected <= 1e-4";
+    EXPECT_NEAR(water(), v0, 1e-6 * v0) << "water volume " << water() << " expected " << v0;
+    EXPECT_GT(m.flow.eta(1), west0 + 0.02) << "the low west end filled through the mound";
+  }
 }
 
 // Rainfall at a step of 1 s from a file of hourly records (rain, evaporation):

@@ -35,6 +35,15 @@ struct TelGrid {
     }
     return 0;
   }
+  // The cells (1-based, ascending) whose squares lie inside [x0, x1] x [y0, y1].
+  std::vector<int> within(double x0, double y0, double x1, double y1) const {
+    std::vector<int> r;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      const auto& c = cells[k];
+      if (c.x0 >= x0 && c.y0 >= y0 && c.x0 + c.size <= x1 && c.y0 + c.size <= y1) r.push_back(static_cast<int>(k) + 1);
+    }
+    return r;
+  }
   std::string text() const { return testgrids::tel_file_text(testgrids::tel_records(cells)); }
 };
 
@@ -124,6 +133,40 @@ inline bool run_tel(Model& m, const std::function<void(Model&)>& after_step = {}
   const std::string out = testing::internal::GetCapturedStdout();
   if (screen) *screen = out;
   return stopped;
+}
+
+// The grid families of the whole-run cases: a lattice of nx x ny squares of
+// side h, set up as a Cartesian grid, or as a telescoping grid with the
+// squares where refine(i, j) holds (1-based) split into four.
+struct Family {
+  const char* name;
+  bool tel;
+};
+inline const Family kFamilies[] = {{"cartesian", false}, {"telescoping", true}};
+
+struct Lattice {
+  int nx, ny;
+  float h;
+  std::function<bool(int, int)> refine;
+  std::function<double(double, double)> depth;
+  TelGrid grid(const Family& f) const {
+    return tel_grid(nx, ny, h, f.tel ? refine : [](int, int) { return false; }, depth);
+  }
+};
+
+// Set-up of a case on the lattice in the given family (cards as
+// explicit_cards writes them).
+inline std::unique_ptr<Model> family_set_up(const Family& f, const std::string& dir, std::string cards,
+                                            const Lattice& l,
+                                            const std::vector<std::pair<std::string, std::string>>& files) {
+  if (!f.tel) return set_up(dir, cards, cart_text(l.nx, l.ny, l.h, l.h, l.depth), files);
+  cards.replace(cards.find("\"case.cart\""), 11, "\"case.tel\"");
+  return set_up_tel(dir, cards, l.grid(f), files);
+}
+
+// Steps while the run lasts, as the family's driver does (see run).
+inline bool family_run(const Family& f, Model& m, const std::function<void(Model&)>& after_step) {
+  return f.tel ? run_tel(m, after_step) : run(m, after_step);
 }
 
 // Largest |q| over the current fluxes of all x and y faces [m^2/s].

@@ -132,6 +132,79 @@ TEST(ExplicitContinuity, RubbleMoundPorosity) {
   EXPECT_FLOAT_EQ(g.etan_exp(3), 0.005f);
 }
 
+// The same on a telescoping grid, 4 x 4 cells of 20 m whose middle 2 x 2 are
+// split into 10 m cells, closed, water moved through every inner face: a
+// mound cell of porosity 0.2 changes level five times as much as it does
+// open, whether it has one face per side (a corner cell, a fine cell) or two
+// on a side (a coarse cell beside the patch); the other cells do not change,
+// and the water, sum of por (etan - eta) A, is kept.
+TEST(ExplicitContinuity, RubbleMoundPorosityOnTelescopingGrid) {
+  std::vector<testgrids::TelCell> cells;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      if (i >= 1 && i <= 2 && j >= 1 && j <= 2) {
+        for (int b = 0; b < 2; ++b)
+          for (int a = 0; a < 2; ++a) cells.push_back({20.0f * i + 10.0f * a, 20.0f * j + 10.0f * b, 10.0f, 3.0f});
+      } else {
+        cells.push_back({20.0f * i, 20.0f * j, 20.0f, 3.0f});
+      }
+    }
+  Model m;
+  test::explicit_tel_grid(m, cells);
+  m.run.ctlfile = test::test_dir() + "/case.zbcards";
+  test::write_file(m.run.ctlfile, "END_PARAMETERS\n");
+  testing::internal::CaptureStdout();
+  exp_setup_tables_t(m);
+  testing::internal::GetCapturedStdout();
+  auto& g = m.exp.g;
+  auto& t = m.exp.tel;
+  const int nc = m.geo.ncells;
+  auto at = [&](double x, double y) {
+    for (int i = 1; i <= nc; ++i)
+      if (std::fabs(m.geo.x(i) - x) < 1.0 && std::fabs(m.geo.y(i) - y) < 1.0) return i;
+    return 0;
+  };
+  const int corner = at(10, 10), beside = at(10, 30), fine = at(25, 25);
+  ASSERT_TRUE(corner > 0 && beside > 0 && fine > 0);
+  ASSERT_GT(t.njoint_tel, 0);
+  auto faces = [&](Array<float>& qn, const Array<int, 2>& fc, int n, double phase) {
+    for (int f = 1; f <= n; ++f)
+      qn(f) = fc(1, f) <= nc && fc(2, f) <= nc ? static_cast<float>(0.02 * std::sin(0.9 * f + phase)) : 0.0f;
+  };
+  faces(t.qxn_tel, t.tel_xface_cells, t.nfacex_tel, 0.0);
+  faces(t.qyn_tel, t.tel_yface_cells, t.nfacey_tel, 1.1);
+  for (int i = 1; i <= m.geo.ncellsD; ++i) m.flow.eta(i) = 0.0f;
+  UPDATE_WSE_TEL(m);
+  const Array<float> open = g.etan_exp;
+  auto& str = m.exp.str;
+  str.struct_exp = str.rm_on = true;
+  str.nrm_exp = 3;
+  str.rm_cell.allocate(3);
+  str.rm_por.allocate(3);
+  const int mound[3] = {corner, beside, fine};
+  std::vector<float> por(static_cast<std::size_t>(nc) + 1, 1.0f);
+  for (int j = 1; j <= 3; ++j) {
+    str.rm_cell(j) = mound[j - 1];
+    str.rm_por(j) = 0.2f;
+    por[static_cast<std::size_t>(mound[j - 1])] = 0.2f;
+  }
+  UPDATE_WSE_TEL(m);
+  double water = 0.0, moved = 0.0;
+  for (int i = 1; i <= nc; ++i) {
+    const double d = g.etan_exp(i), a = static_cast<double>(m.geo.dx(i)) * m.geo.dy(i);
+    water += por[static_cast<std::size_t>(i)] * d * a;
+    moved += std::fabs(por[static_cast<std::size_t>(i)] * d * a);
+    if (por[static_cast<std::size_t>(i)] == 1.0f) {
+      EXPECT_EQ(g.etan_exp(i), open(i)) << "open cell " << i;
+      continue;
+    }
+    EXPECT_NE(open(i), 0.0f) << "mound cell " << i << " must see a net flux";
+    EXPECT_NEAR(g.etan_exp(i), 5.0f * open(i), 1e-6f * std::fabs(5.0f * open(i)))
+        << "mound cell " << i << ": change " << g.etan_exp(i) << " expected 5 x " << open(i);
+  }
+  EXPECT_NEAR(water, 0.0, 1e-6 * moved) << "sum of por (etan - eta) A " << water << " against " << moved << " moved";
+}
+
 // Along a west water-level string of four cells with a wind curve on:
 // a level step between the string cells relaxes, the string's volume
 // sum(set-up x area) stays 0, and equal levels without waves stay at rest.
