@@ -5,11 +5,17 @@
 //
 // Counters of a run:
 //   cell_updates/s    active cells over the computation's wall time
-//   triads/update     the computation over a STREAM triad over the arrays
-//                     it transports with: sal, the salinity records and the
-//                     two face-flux arrays (4 + 32 + 8 = 44 B a cell), same
-//                     thread count (target <= 3)
-//   triads/sum        the every-step summing over the same triad
+//   triads/update     the computation over a STREAM triad over the bytes it
+//                     reads and writes, same thread count (target <= 3):
+//                       face pass  reads the record (32 B), sal, eta, zb, dx,
+//                                  dy, vis, iwet and the two face flags (68 B),
+//                                  writes the two face fluxes (8 B);
+//                       balance    reads the record, sal, the face fluxes,
+//                                  etan, zb, dx, dy, vis, iwet and the cell
+//                                  flag (72 B), writes the record and sal (36 B);
+//                     184 B a cell in all
+//   triads/sum        the every-step summing over a triad over its bytes: the
+//                     two new fluxes read, the record read and written (72 B)
 //   speedup, triad_speedup, speedup/triad   at all threads, the
 //                     computation's and the triad's speed-up over the
 //                     one-thread run (target >= 0.75)
@@ -30,7 +36,8 @@
 
 namespace {
 
-constexpr double kBytesPerCell = 44.0;
+constexpr double kBytesPerUpdate = 184.0;
+constexpr double kBytesPerSum = 72.0;
 constexpr int kRepeats = 10;
 
 std::map<int, zeb::bench::OneThread>& one_thread() {
@@ -120,11 +127,11 @@ void BM_EXP_SALINITY(benchmark::State& state) {
     state.SetIterationTime(update);
   }
   const double nd = m.geo.ncellsD;
-  const double tri = bench::triad_gbs(kBytesPerCell * nd);
-  const double triad_time = kBytesPerCell * nd / (tri * 1e9);
+  const double tri = bench::triad_gbs(kBytesPerUpdate * nd);
+  const double tri_sum = bench::triad_gbs(kBytesPerSum * nd);
   state.counters["cell_updates/s"] = m.geo.ncells / update;
-  state.counters["triads/update"] = update / triad_time;
-  state.counters["triads/sum"] = sum / triad_time;
+  state.counters["triads/update"] = update / (kBytesPerUpdate * nd / (tri * 1e9));
+  state.counters["triads/sum"] = sum / (kBytesPerSum * nd / (tri_sum * 1e9));
   bench::speedup_counters(state, one_thread()[n], threads, update, tri);
 }
 

@@ -45,35 +45,11 @@
 #include "explicit/exp_blocks.h"
 #include "explicit/exp_face_terms.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_row_runs.h"
 
 namespace zeb {
 
 namespace {
-
-// Neighbours of cell i: north, east, south, west and the south cell's west.
-struct Nbrs {
-  int n, e, s, w, sw;
-};
-
-// Neighbours read from cell2cell; the south-west cell may be missing (0).
-struct TableNbrs {
-  static constexpr bool kFour = false;
-  const int* c2c;
-  int nf;
-  Nbrs operator()(int i) const {
-    const int* c = c2c + nf * (i - 1);
-    const int s = c[2];
-    return {c[0], c[1], s, c[3], s >= 1 ? c2c[nf * (s - 1) + 3] : 0};
-  }
-};
-
-// Neighbours of a run of cells along a row: east i + 1, west i - 1, north
-// i + sn, south i - ss and its west neighbour i - ss - 1.
-struct RowNbrs {
-  static constexpr bool kFour = true;
-  int sn, ss;
-  Nbrs operator()(int i) const { return {i + sn, i + 1, i - ss, i - 1, i - ss - 1}; }
-};
 
 // Pass 1 over cells a..b: the centre fluxes (viscous, then upwind advective)
 // and the south-west corner fluxes.
@@ -251,19 +227,7 @@ void UPDATE_MOMENTUM(Model& m) {
   };
 
   // The runs of cells lo..hi, each by its row pattern or by the table.
-  const int* first = runs.first.data() - 1;
-  const int* north = runs.north.data() - 1;
-  const int* south = runs.south.data() - 1;
-  auto by_runs = [&](int lo, int hi, auto&& range) {
-    if (lo > hi) return;
-    int r = static_cast<int>(std::upper_bound(first + 1, first + runs.n + 2, lo) - first) - 1;
-    for (int a = lo; a <= hi; ++r) {
-      const int b = std::min(hi, first[r + 1] - 1);
-      if (north[r] != 0) range(a, b, RowNbrs{north[r], south[r]});
-      else range(a, b, table);
-      a = b + 1;
-    }
-  };
+  auto by_runs = [&](int lo, int hi, auto&& range) { exp_by_runs(runs, lo, hi, table, range); };
   auto pass1 = [&](int a, int b, auto nb) {
     if (adv) flux_range<true>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
     else flux_range<false>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);

@@ -15,11 +15,17 @@
 // Boundary values: a level string's cells hold its driver's value; a flux
 // string's driver value is written into the ghost cells behind its faces,
 // which inflow carries into the model (outflow carries the inner cell's).
+//
+// The two cell passes walk the row runs of the momentum passes: along a run
+// the neighbours are i +- 1 and i + north, i - south, read as contiguous
+// streams without the cell table; elsewhere they come from cell2cell.  Both
+// give the values of a cell-by-cell loop over cell2cell.
 #include <algorithm>
 
 #include "core/model.h"
 #include "explicit/exp_blocks.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_row_runs.h"
 #include "explicit/exp_transport.h"
 #include "salinity/sal_lib.h"
 
@@ -128,73 +134,146 @@ void UPDATE_SALINITY_BC(Model& m) {
   for (int i = geo.ncells + 1; i <= geo.ncellsD; ++i) rec[i].sal_qx_sum = rec[i].sal_qy_sum = 0.0;
 }
 
+namespace {
+
+// The arrays of the two cell passes (1-based).
+struct SaltPass {
+  SALREC_TYPE* __restrict rec;
+  float* __restrict S;
+  float* __restrict cfx;
+  float* __restrict cfy;
+  const float* __restrict eta;
+  const float* __restrict etan;
+  const float* __restrict zb;
+  const float* __restrict dx;
+  const float* __restrict dy;
+  const float* __restrict vis;  // null: no eddy viscosity, no diffusion
+  const float* __restrict por;  // null: no porous cells
+  const int* __restrict iwet;
+  const int* __restrict actx;
+  const int* __restrict acty;
+  const int* __restrict actc;
+  double invT, Td;
+};
+
+// Diffusion coefficient of cell j: the eddy viscosity of a wet cell, else 0.
+template <bool Vis>
+inline float salt_diff(const SaltPass& p, int j) {
+  if constexpr (Vis) {
+    return p.iwet[j] == 1 ? p.vis[j] : 0.0f;
+  } else {
+    return 0.0f;
+  }
+}
+
+// Pass 1 over cells a..b: salt through each cell's west and south faces,
+// upwind advection with the interval's mean flux, then diffusion across
+// computed faces.
+template <bool Vis, class Nb>
+void salt_faces(const SaltPass& p, int a, int b, Nb nb) {
+  const SALREC_TYPE* __restrict rec = p.rec;
+  const float* __restrict S = p.S;
+  const float* __restrict eta = p.eta;
+  const float* __restrict zb = p.zb;
+  const float* __restrict dx = p.dx;
+  const float* __restrict dy = p.dy;
+  for (int i = a; i <= b; ++i) {
+    const Nbrs c = nb(i);
+    const int w = c.w, s = c.s;
+    const double qx = rec[i].sal_qx_sum * p.invT;
+    const double qy = rec[i].sal_qy_sum * p.invT;
+    float fx = static_cast<float>(static_cast<double>(qx > 0.0 ? S[w] : S[i]) * qx * static_cast<double>(dy[i]));
+    float fy = static_cast<float>(static_cast<double>(qy > 0.0 ? S[s] : S[i]) * qy * static_cast<double>(dx[i]));
+    const float ki = salt_diff<Vis>(p, i);
+    const float hi = eta[i] - zb[i];
+    if (p.actx[i]) {
+      fx -= (hi + (eta[w] - zb[w])) * dy[i] * 0.5f * std::min(ki, salt_diff<Vis>(p, w)) * (S[i] - S[w]) /
+            ((dx[i] + dx[w]) * 0.5f);
+    }
+    if (p.acty[i]) {
+      fy -= (hi + (eta[s] - zb[s])) * dx[i] * 0.5f * std::min(ki, salt_diff<Vis>(p, s)) * (S[i] - S[s]) /
+            ((dy[i] + dy[s]) * 0.5f);
+    }
+    p.cfx[i] = fx;
+    p.cfy[i] = fy;
+  }
+}
+
+// Volume of cell i at level z, as ExpVolume forms it.
+template <bool Por>
+inline float salt_volume(const SaltPass& p, int i, float z) {
+  const float v = (z - p.zb[i]) * p.dx[i] * p.dy[i];
+  if constexpr (Por) return v * p.por[i];
+  else return v;
+}
+
+// Pass 2 over cells a..b: the balance of each computed cell over the
+// interval, on its volume at the new level; the sums are spent.
+template <bool Vis, bool Por, class Nb>
+void salt_balance(const SaltPass& p, int a, int b, Nb nb) {
+  for (int i = a; i <= b; ++i) {
+    SALREC_TYPE& r = p.rec[i];
+    r.sal_diff = salt_diff<Vis>(p, i);
+    r.sal_qx_sum = 0.0;
+    r.sal_qy_sum = 0.0;
+    if (!p.actc[i]) continue;
+    const Nbrs c = nb(i);
+    const double vn = static_cast<double>(salt_volume<Por>(p, i, p.etan[i]));
+    const double net =
+        ((static_cast<double>(p.cfx[i]) - p.cfx[c.e]) + (static_cast<double>(p.cfy[i]) - p.cfy[c.n])) * p.Td;
+    if (vn > 0.0) p.S[i] = static_cast<float>((static_cast<double>(p.S[i]) * r.sal_vol + net) / vn);
+    r.sal_vol = vn;
+  }
+}
+
+}  // namespace
+
 void UPDATE_SALT_CONC(Model& m) {
   auto& g = m.exp.g;
   auto& geo = m.geo;
   const int nc = geo.ncells;
   const int nd = geo.ncellsD;
-  SALREC_TYPE* rec = m.exp.tr.salrec.data() - 1;
-  float* S = m.sal.sal.data() - 1;
+  if (m.exp.mom_runs.n == 0 || m.exp.mom_runs.first(m.exp.mom_runs.n + 1) != nc + 1) exp_momentum_runs(m);
+  const auto& runs = m.exp.mom_runs;
+  const TableNbrs table{geo.cell2cell.data(), geo.nmaxfaces};
+  const ExpVolume vol(m);
   float* cfx = g.cfluxx_exp.data() - 1;
   float* cfy = g.cfluxy_exp.data() - 1;
-  const float* eta = m.flow.eta.data() - 1;
-  const float* etan = g.etan_exp.data() - 1;
-  const float* zb = geo.zb.data() - 1;
-  const float* dx = geo.dx.data() - 1;
-  const float* dy = geo.dy.data() - 1;
-  const float* vis = m.flow.vis.allocated() ? m.flow.vis.data() - 1 : nullptr;
-  const int* iwet = m.flow.iwet.data() - 1;
-  const int* actx = g.activity_exp.data() - 1;
-  const int* acty = g.activity_exp.data() + nd - 1;
-  const int* actc = g.activity_exp.data() + 2 * nd - 1;
-  const int nf = geo.nmaxfaces;
-  const int* nb = geo.cell2cell.data() - nf - 1;  // face k of cell i at nb[nf i + k]
-  const float T = g.saltimer_exp;
-  const double Td = static_cast<double>(T);
-  const double invT = 1.0 / Td;
-  const ExpVolume vol(m);
-  auto diff = [&](int j) { return vis && iwet[j] == 1 ? vis[j] : 0.0f; };
+  const double Td = static_cast<double>(g.saltimer_exp);
+  const SaltPass p{m.exp.tr.salrec.data() - 1,
+                   m.sal.sal.data() - 1,
+                   cfx,
+                   cfy,
+                   m.flow.eta.data() - 1,
+                   g.etan_exp.data() - 1,
+                   geo.zb.data() - 1,
+                   geo.dx.data() - 1,
+                   geo.dy.data() - 1,
+                   m.flow.vis.allocated() ? m.flow.vis.data() - 1 : nullptr,
+                   vol.por,
+                   m.flow.iwet.data() - 1,
+                   g.activity_exp.data() - 1,
+                   g.activity_exp.data() + nd - 1,
+                   g.activity_exp.data() + 2 * nd - 1,
+                   1.0 / Td,
+                   Td};
+  auto faces = [&p](int a, int b, auto nb) {
+    if (p.vis) salt_faces<true>(p, a, b, nb);
+    else salt_faces<false>(p, a, b, nb);
+  };
+  auto balance = [&p](int a, int b, auto nb) {
+    if (p.vis && p.por) salt_balance<true, true>(p, a, b, nb);
+    else if (p.vis) salt_balance<true, false>(p, a, b, nb);
+    else if (p.por) salt_balance<false, true>(p, a, b, nb);
+    else salt_balance<false, false>(p, a, b, nb);
+  };
 
 #pragma omp parallel if (nc > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, nc);
-    // Salt through each cell's west and south faces: upwind advection with
-    // the interval's mean flux, then diffusion across computed faces.
-    for (int i = lo; i <= hi; ++i) {
-      const SALREC_TYPE& r = rec[i];
-      const int w = nb[nf * i + 4], s = nb[nf * i + 3];
-      const double qx = r.sal_qx_sum * invT;
-      const double qy = r.sal_qy_sum * invT;
-      float fx = static_cast<float>(static_cast<double>(qx > 0.0 ? S[w] : S[i]) * qx * static_cast<double>(dy[i]));
-      float fy = static_cast<float>(static_cast<double>(qy > 0.0 ? S[s] : S[i]) * qy * static_cast<double>(dx[i]));
-      const float ki = diff(i);
-      const float hi_ = eta[i] - zb[i];
-      if (actx[i]) {
-        fx -= (hi_ + (eta[w] - zb[w])) * dy[i] * 0.5f * std::min(ki, diff(w)) * (S[i] - S[w]) /
-              ((dx[i] + dx[w]) * 0.5f);
-      }
-      if (acty[i]) {
-        fy -= (hi_ + (eta[s] - zb[s])) * dx[i] * 0.5f * std::min(ki, diff(s)) * (S[i] - S[s]) /
-              ((dy[i] + dy[s]) * 0.5f);
-      }
-      cfx[i] = fx;
-      cfy[i] = fy;
-    }
+    exp_by_runs(runs, lo, hi, table, faces);
 #pragma omp barrier
-    // The balance of each computed cell over the interval, on its volume at
-    // the new level; the sums are spent.
-    for (int i = lo; i <= hi; ++i) {
-      SALREC_TYPE& r = rec[i];
-      r.sal_diff = diff(i);
-      r.sal_qx_sum = 0.0;
-      r.sal_qy_sum = 0.0;
-      if (!actc[i]) continue;
-      const int e = nb[nf * i + 2], n = nb[nf * i + 1];
-      const double vn = static_cast<double>(vol(i, etan[i]));
-      const double net = ((static_cast<double>(cfx[i]) - cfx[e]) + (static_cast<double>(cfy[i]) - cfy[n])) * Td;
-      if (vn > 0.0) S[i] = static_cast<float>((static_cast<double>(S[i]) * r.sal_vol + net) / vn);
-      r.sal_vol = vn;
-    }
+    exp_by_runs(runs, lo, hi, table, balance);
   }
 
   // Ghost entries go back to 0: walls pass nothing to the next user.
