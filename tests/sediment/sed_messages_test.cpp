@@ -159,6 +159,27 @@ TEST(SedMessages, ErrorsStopTheReadingAndNameTheLine) {
   }
 }
 
+// The implicit step has no A-D model (its stop is in the table above); an
+// explicit run reads the word in silence and keeps it, for the explicit
+// solver's own A-D formulation.
+TEST(SedMessages, AdvectionDiffusionPassesInExplicitRunsOnly) {
+  for (const int scheme : {1, 0}) {
+    SCOPED_TRACE("solution scheme " + std::to_string(scheme));
+    SedCards s("adeq");
+    s.m.com.nfsch = scheme;
+    if (scheme == 1) {
+      const auto log = s.messages({"SED_TRAN_FORMULATION A-D"});
+      EXPECT_TRUE(log.empty()) << "measured:\n" << show(log) << "expected: no message";
+      EXPECT_EQ(s.m.sed.isedmodel, 2) << "measured model " << s.m.sed.isedmodel << ", expected 2 (A-D)";
+    } else {
+      const auto got = s.stop({"SED_TRANS_FORMULATION A-D"});
+      const auto want = SedCards::as_logged("ERROR", {"A-D model is currently not supported in the inline model"});
+      ASSERT_GE(got.size(), 1u) << "the implicit run went on";
+      EXPECT_EQ(got[0], want.back()) << "measured:\n" << show(got) << "expected first line: " << want.back();
+    }
+  }
+}
+
 // Values the cards cannot take: each stops the run with the card, the file,
 // the line and why.
 TEST(SedMessages, MeaninglessValuesAreCardErrors) {
