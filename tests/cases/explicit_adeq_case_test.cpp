@@ -24,7 +24,8 @@ using zeb::test::fresh_dir;
 
 // A channel of nx x 3 cells of 10 m on the normal slope of Manning's n =
 // 0.025 for q = 1 m^2/s (h = 0.8685 m), fed by a river string at its head
-// and held at normal depth at its foot; fine sand, the bed held still
+// and held at normal depth at its foot; sea water of 1025 kg/m^3, sand of
+// 0.2 mm (2650 kg/m^3, the default), the bed held still
 // (morphological factor 0), sediment interval 5 s.
 std::unique_ptr<Model> adeq_channel(const std::string& name, int nx, double hours, int threads) {
   const double S = 1.0e-3, q = 1.0, dx = 10.0;
@@ -32,12 +33,14 @@ std::unique_ptr<Model> adeq_channel(const std::string& name, int nx, double hour
   auto bed = [&](double x) { return -(1.0 + S * x); };
   std::ostringstream c;
   c.precision(10);
-  c << explicit_cards(1.0, hours, threads) << "MANNINGS_N_CONSTANT 0.025\n"
+  // The transport model stands before the scheme card: the reader must
+  // know the run is explicit all the same.
+  c << "SED_TRAN_FORMULATION A-D\n" << explicit_cards(1.0, hours, threads) << "MANNINGS_N_CONSTANT 0.025\n"
     << "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING case.bid 1\n"
     << "  FLUX_BEGIN\n    FLUX_VALUE " << q * 3 * dx << " m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
     << "BOUNDARY_BEGIN\n  NAME Outlet\n  CELLSTRING case.bid 2\n"
     << "  WSE_BEGIN\n    WSE_VALUE " << bed((nx - 0.5) * dx) + hn << " m\n  WSE_END\nBOUNDARY_END\n"
-    << "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION A-D\nCONSTANT_GRAIN_SIZE 0.2 mm\n"
+    << "WATER_DENSITY 1025.0\nCALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\n"
     << "MORPH_ACCEL_FACTOR 0.0\nSED_TRAN_CALC_INTERVAL 5.0\nTURBULENCE_MODEL CONSTANT\n"
     << "EDDY_VISCOSITY_CONSTANT 0.01\n";
   auto mp = set_up(fresh_dir(name), c.str(),
