@@ -70,6 +70,9 @@ void SOLUTION_SCHEME_OPTION(Model& m) {
     cs.close();
   }
   geo_select_grid_type(m);  // a telescoping file beside the card file, unless a mesh is named
+  // The card pass resets the scheme to its default and meets the card only
+  // where it stands; readers that depend on the scheme ask this one.
+  m.run.schemeprepass = m.com.nfsch;
 }
 
 void ZEB2D_MAIN(Model& m, int argc, char** argv) {

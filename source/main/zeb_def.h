@@ -39,6 +39,7 @@ struct ZEB_DEF {
   std::string mpfile;        // model-parameter KOVA file
   std::string advfile;       // advanced card file
   bool advfileread = false;  // the advanced card file was read
+  int schemeprepass = -1;    // solution scheme of the pass before the card reading (-1: no such pass)
   float cardversion = 0.0f;  // card ZEB_VERSION
   std::string wavesimfile, wavepath, wavename;
   std::string dgfile;        // diagnostic log

@@ -43,7 +43,11 @@ void transport_model(Model& m, CardStream& cs, const std::string& word) {
     case 1: sed.isedmodel = 1; break;
     case 2:
       sed.isedmodel = 2;
-      DIAG_PRINT_ERROR(m, "A-D model is currently not supported in the inline model", sed_card_where(cs));
+      // The implicit sediment step has no A-D model; the explicit solver
+      // carries it (its own reader of this card selects it).
+      if ((m.run.schemeprepass >= 0 ? m.run.schemeprepass : m.com.nfsch) != 1)
+        DIAG_PRINT_ERROR(m, "A-D model is currently not supported in the inline model", sed_card_where(cs));
+      break;
     case 3: sed.isedmodel = 3; break;
     case 4:
       sed.isedmodel = 3;

@@ -159,6 +159,41 @@ TEST(SedMessages, ErrorsStopTheReadingAndNameTheLine) {
   }
 }
 
+// The implicit step has no A-D model (its stop is in the table above); an
+// explicit run reads the word in silence and keeps it, for the explicit
+// solver's own A-D formulation.  The scheme is the one of the pass before
+// the card reading, wherever the scheme card stands; without that pass, the
+// one read so far.
+TEST(SedMessages, AdvectionDiffusionPassesInExplicitRunsOnly) {
+  struct Case {
+    int prepass;
+    std::vector<std::string> lines;
+    bool stops;
+  };
+  const std::vector<Case> cases = {
+      {1, {"SED_TRAN_FORMULATION A-D", "SOLUTION_SCHEME EXPLICIT"}, false},
+      {-1, {"SOLUTION_SCHEME EXPLICIT", "SED_TRAN_FORMULATION A-D"}, false},
+      {0, {"SED_TRANS_FORMULATION A-D"}, true},
+      {0, {"SOLUTION_SCHEME EXPLICIT", "SED_TRAN_FORMULATION A-D", "SOLUTION_SCHEME IMPLICIT"}, true},
+      {-1, {"SED_TRAN_FORMULATION A-D", "SOLUTION_SCHEME EXPLICIT"}, true},
+  };
+  const auto want = SedCards::as_logged("ERROR", {"A-D model is currently not supported in the inline model"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE("scheme of the first pass " + std::to_string(c.prepass) + ", cards:\n" + show(c.lines));
+    SedCards s("adeq");
+    s.m.run.schemeprepass = c.prepass;
+    if (!c.stops) {
+      const auto log = s.messages(c.lines);
+      EXPECT_TRUE(log.empty()) << "measured:\n" << show(log) << "expected: no message";
+      EXPECT_EQ(s.m.sed.isedmodel, 2) << "measured model " << s.m.sed.isedmodel << ", expected 2 (A-D)";
+    } else {
+      const auto got = s.stop(c.lines);
+      ASSERT_GE(got.size(), 1u) << "the implicit run went on";
+      EXPECT_EQ(got[0], want.back()) << "measured:\n" << show(got) << "expected first line: " << want.back();
+    }
+  }
+}
+
 // Values the cards cannot take: each stops the run with the card, the file,
 // the line and why.
 TEST(SedMessages, MeaninglessValuesAreCardErrors) {
