@@ -17,6 +17,7 @@
 #include "derivatives/der_lib.h"
 #include "explicit/exp_sed.h"
 #include "explicit/exp_sed_step.h"
+#include "explicit/exp_sed_sorting.h"
 #include "sediment/sed_adapt.h"
 #include "sediment/sed_bed.h"
 #include "sediment/sed_bedchange.h"
@@ -200,6 +201,7 @@ void exp_sed_interval(Model& m, bool tel) {
   keep_previous_level(m);
 #pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
   for (int i = 1; i <= nd; ++i) sed.zb1(i) = geo.zb(i);
+  exp_sed_keep_layers(m);
   capacities(m);
   // 7-10. Boundary state, bed-change switch, adaptation, correction, mixing layer.
   if (tel) ZSEDBND_EVAL_EXP_TEL(m);
@@ -253,8 +255,9 @@ void exp_sed_interval(Model& m, bool tel) {
   if (sed.morphramp) {
     std::swap(sed.Ctk, sed.Ctk1);
     if (sed.singlesize) BEDCHANGE(m);
-    else BEDCHANGESORT(m);
+    else sed_bedchangesort(m, 1.0f);
     std::swap(sed.Ctk, sed.Ctk1);
+    if (!sed.singlesize) exp_sed_sorted_exchange(m, T);
     STRUCT_DZB(m);
     CHECK_HARDBOTTOM(m);
     if (!sed.singlesize) BEDGRAD(m);

@@ -39,7 +39,9 @@ void sed_graded_work_ensure(Model& m, bool par) {
     sed_graded_work_alloc(m);
 }
 
-void BEDCHANGESORT(Model& m) {
+void BEDCHANGESORT(Model& m) { sed_bedchangesort(m, 0.5f); }
+
+void sed_bedchangesort(Model& m, float wnew) {
   auto& sed = m.sed;
   const auto& iwet = m.flow.iwet;
   const int ncells = m.geo.ncells, nsed = sed.nsed;
@@ -100,8 +102,9 @@ void BEDCHANGESORT(Model& m) {
         const float dzk = (B[k] * dz + R[k]) / E[k];
         sed.dzbk(i, kk) = dzk;
         const float p = (sed.pbk1(i, kk) * m1 + dzk - X[k] * r) / mm;
-        // Relaxed with the previous iteration; a negative fraction is clipped.
-        Q[k] = std::max(0.5f * p + 0.5f * p0[k], 0.0f);
+        // Relaxed with the previous iteration (weight wnew of the new
+        // fraction); a negative fraction is clipped.
+        Q[k] = std::max(wnew * p + (1.0f - wnew) * p0[k], 0.0f);
         sum += std::max(Q[k], kFracFloor);
       }
       const bool any = sum > static_cast<float>(nsed) * kFracFloor;

@@ -38,6 +38,10 @@ void sed_aval_work_alloc(Model& m);
 // Every outer iteration with several classes: dzb, dzbk, pbk(:,:,1), pbkint
 // of the active cells, and rspbk = max(rspbk, largest fraction change).
 void BEDCHANGESORT(Model& m);
+// The same with the new fractions weighted wnew against those on entry
+// (BEDCHANGESORT: 0.5).  A single pass without outer iterations takes them
+// whole (1): relaxing there would drop part of every class's change.
+void sed_bedchangesort(Model& m, float wnew);
 // Once per step after the outer iterations: layers 2..nlay of every active
 // cell (all layers of a dry cell) from db1, dzb, db(:,1) and pbkint.
 void BEDGRAD(Model& m);
