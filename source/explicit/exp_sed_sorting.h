@@ -1,4 +1,5 @@
-// A graded bed in the explicit sediment step (several size classes).
+// A graded bed in the explicit sediment step (several size classes), and the
+// step's sediment efflux for the budget (exp_sed_budget.cpp).
 //
 // The bed change with sorting solves the class balance of the mixing layer
 // with the capacity acting on the new fraction p_k,
@@ -23,5 +24,12 @@ void exp_sed_keep_layers(Model& m);
 // of the wet updated cells take the class exchange the bed took.  Ctk1 holds
 // the concentrations the exchange used.
 void exp_sed_sorted_exchange(Model& m, float T);
+
+// The sediment budget of the interval: the efflux per class is cleared at its
+// start; before the balance of class k (on a Cartesian grid after its face
+// fluxes) the sediment its boundary faces carry out over T is added.
+// tel: telescoping grid.
+void exp_sed_efflux_start(Model& m);
+void exp_sed_efflux_class(Model& m, int k, float T, bool tel);
 
 }  // namespace zeb

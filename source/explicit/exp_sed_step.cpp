@@ -232,15 +232,19 @@ void exp_sed_interval(Model& m, bool tel) {
       }
   }
 
-  // 12. The classes: the class capacity, then the explicit update.  The
+  // 12. The classes: the class capacity, then the explicit update (and what
+  // leaves the domain, for the budget).  The
   // concentrations before the update stay in Ctk1 for the exchange with the bed.
+  exp_sed_efflux_start(m);
   for (int k = 1; k <= nsed; ++k) {
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
     for (int i = 1; i <= ncells; ++i) sed.Ctkstar(i, k) = sed.pbk(i, k, 1) * sed.CtstarP(i, k);
     if (tel) {
+      exp_sed_efflux_class(m, k, T, true);
       exp_sed_class_tel(m, k, T);
     } else {
       class_face_fluxes(m, k);
+      exp_sed_efflux_class(m, k, T, false);
       class_balance(m, k, T);
     }
   }

@@ -221,6 +221,8 @@ struct EXP_TRANSPORT_DEF {
   Array<SALREC_TYPE> salrec;       // (ncellsD) when salinity transport is on
   Array<SEDREC_TYPE> sedrec;       // (ncellsD) when sediment transport or the A-D formulation is on
   Array<float> qsx_exp, qsy_exp, dzb_exp;
+  std::vector<double> sed_efflux;  // per class (0: all) of the last non-equilibrium interval, sediment carried
+                                   // out through the faces of the updated cells to the others [kg], in negative
   float sed_conc_min_exp = 0.0f;   // smallest A-D concentration after the last update (0 if none below) [-]
   int sed_conc_min_cell = 0;       // its cell (0: none below 0)
   float cohes_e = 0.0f, cohes_tce = 0.0f, cohes_tcd = 0.0f, cohes_wsmax = 0.0f;

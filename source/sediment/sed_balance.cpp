@@ -14,6 +14,11 @@
 // the dummy cell holds too once the outer iterations have converged (the
 // budget runs after the bed update has rescaled the cell to its new depth,
 // so the solved value is taken back from h C).
+// In explicit runs the budget is that of the explicit step: its cells are
+// those whose balances it updates, the suspension of a cell is C V over the
+// water volume the step keeps, and the efflux is what the step carried
+// through the faces between its cells and the others (ghost cells, the cells
+// of water-level strings), as it summed it over the interval.
 // The net state is the suspension now less the suspension before the first
 // budgeted step, the cumulated efflux, and the bed held now (zb with its
 // rounding remainder) less the bed held before the first budgeted step: all
@@ -33,14 +38,16 @@ namespace zeb {
 
 namespace {
 
-// Storage of class k in cell i in the form of the concentration equation.
-double storage_change(const Model& m, int i, int k) {
+// Storage of class k in cell i in the form of the concentration equation,
+// with the depth h now (two levels in explicit runs: expl).
+double storage_change(const Model& m, int i, int k, double h, bool expl) {
   const auto& sed = m.sed;
   const auto& flow = m.flow;
   const auto& com = m.com;
-  const double now = static_cast<double>(flow.h(i)) * sed.Ctk(i, k) / sed.btk(i, k);
+  const double now = h * sed.Ctk(i, k) / sed.btk(i, k);
   const double before = static_cast<double>(flow.h1(i)) * sed.Ctk1(i, k) / sed.btk1(i, k);
-  if (com.ntsch == 1 || !sed.Ctk2.allocated() || !sed.btk2.allocated() || !flow.h2.allocated()) return now - before;
+  if (expl || com.ntsch == 1 || !sed.Ctk2.allocated() || !sed.btk2.allocated() || !flow.h2.allocated())
+    return now - before;
   const double before2 = static_cast<double>(flow.h2(i)) * sed.Ctk2(i, k) / sed.btk2(i, k);
   return com.ctsch * now - com.ctsch1 * before + com.ctsch2 * before2;
 }
@@ -105,13 +112,21 @@ void SED_BALANCE(Model& m) {
     reset(b2[k]);
   }
 
-  // 2. Suspension. = 1.0 / sed.rhosed;
+  // Explicit runs: the step's cells, its volumes and its efflux.
+  const auto& efx = m.exp.tr.sed_efflux;
+  const bool expl = static_cast<int>(efx.size()) == nsed + 1;
+  auto counted = [&](int i) { return expl ? m.exp.g.activity_exp(i, 3) != 0 : flow.iwet(i) != 0; };
+  auto depth = [&](int i) {
+    return expl ? static_cast<double>(m.exp.tr.sedrec(i).sed_vol) / geo.areap(i) : static_cast<double>(flow.h(i));
+  };
+
+  // 2. Suspension.
   for (int i = 1; i <= nc; ++i) {
-    if (flow.iwet(i) == 0) continue;
+    if (!counted(i)) continue;
     const double V = geo.areap(i) * rrho;
     for (int k = 1; k <= nsed; ++k) {
-      const double now = V * flow.h(i) * sed.Ctk(i, k) / sed.btk(i, k);
-      const double change = V * storage_change(m, i, k);
+      const double now = V * depth(i) * sed.Ctk(i, k) / sed.btk(i, k);
+      const double change = V * storage_change(m, i, k, depth(i), expl);
       st2[k] += now;
       st2[0] += now;
       st[k] += change;
@@ -134,7 +149,7 @@ void SED_BALANCE(Model& m) {
   if (sed.budsusp0.empty()) {
     sed.budsusp0.assign(static_cast<std::size_t>(nsed) + 1, 0.0);
     for (int i = 1; i <= nc; ++i) {
-      if (flow.iwet(i) == 0) continue;
+      if (!counted(i)) continue;
       const double V = geo.areap(i) * rrho;
       for (int k = 1; k <= nsed; ++k) {
         const double before = V * flow.h1(i) * sed.Ctk1(i, k) / sed.btk1(i, k);
@@ -146,11 +161,12 @@ void SED_BALANCE(Model& m) {
     for (int i = 1; i <= nc; ++i) sed.zbbud0(i) = held(i) - sed.dzb(i) - moved(i);
   }
   for (int i = 1; i <= nc; ++i)
-    add_bed(b2[0], (held(i) - sed.zbbud0(i) - moved(i)) * sed.solidfrac * geo.areap(i));
+    if (!expl || counted(i)) add_bed(b2[0], (held(i) - sed.zbbud0(i) - moved(i)) * sed.solidfrac * geo.areap(i));
 
   // 4. Bed in the step.
   const bool byclass = nsed > 1 && sed.dzbk.allocated();
   for (int i = 1; i <= nc; ++i) {
+    if (expl && !counted(i)) continue;
     for (int k = 1; k <= nsed; ++k) {
       const float dz = byclass ? sed.dzbk(i, k) : (k == 1 ? sed.dzb(i) : 0.0f);
       if (!byclass && k > 1) continue;
@@ -162,7 +178,10 @@ void SED_BALANCE(Model& m) {
 
   // 5. Boundary efflux: the face's volume flux over the step.
   const double dt = m.com.dt;
+  if (expl)
+    for (int k = 0; k <= nsed; ++k) ef[k] = efx[static_cast<std::size_t>(k)] * rrho;
   for (const auto& s : m.bnd.bnd_list) {
+    if (expl) break;
     for (int j = 1; j <= s.ncells; ++j) {
       const int c = s.cells(j);
       if (c <= 0) continue;
