@@ -151,9 +151,9 @@ std::string sed_step_stat_line(const SedStepExtremes& e) {
 }
 
 void SED_STEP_STAT(Model& m) {
-  const SedStepExtremes e = sed_step_extremes(m);
+  // The line is written for graded beds only.
   if (m.sed.nsed <= 1) return;
-  const std::string line = sed_step_stat_line(e);
+  const std::string line = sed_step_stat_line(sed_step_extremes(m));
   console_line(line);
   if (!m.run.dgfile.empty()) m.log.append(m.run.dgfile, {line});
 }
