@@ -5,9 +5,9 @@
 // is read (a parallel loop placing each page in the memory of the thread that
 // works on it).
 //
-// Large blocks (2 MiB and more) start on a 2 MiB boundary and are offered to
-// the operating system as huge pages: mapping a million-cell field then takes
-// a few page faults instead of a thousand.
+// Large blocks (2 MiB and more) start a little after a 2 MiB boundary and
+// are offered to the operating system as huge pages: mapping a million-cell
+// field then takes a few page faults instead of a thousand.
 //
 // In builds with assertions, storage made for overwrite is filled with the
 // byte 0xFF (NaN for reals, -1 for integers), so a read before the write
@@ -15,6 +15,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,8 @@
 namespace zeb {
 
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+// The step of the leads of large blocks: a page and a cache line.
+inline constexpr std::size_t kHugeLeadStep = 4096 + 64;
 
 // Advises the kernel to back [p, p + bytes) with huge pages (a no-op where
 // the system has none).
@@ -42,6 +45,19 @@ inline void advise_huge_pages(void* p, std::size_t bytes) {
   (void)p;
   (void)bytes;
 #endif
+}
+
+// The bytes between a large block's huge-page boundary and its first
+// element: 1 to 32 times a page and a cache line, in turn.  Fields that all
+// began on a boundary would share their address bits below it, and a loop
+// over a dozen of them would evict its own lines from the few ways of one
+// cache set (measured three times slower than streaming them); successive
+// leads differ by one cache line modulo a page, which spreads the fields over
+// 32 sets.  The lead also keeps the allocation's address, just before the
+// first element.
+inline std::size_t huge_block_lead() {
+  static std::atomic<unsigned> count{0};
+  return (1 + count.fetch_add(1, std::memory_order_relaxed) % 32) * (kHugeLeadStep);
 }
 
 // Allocator of the storage: an element made without a value is
@@ -62,12 +78,21 @@ struct ArrayAllocator {
 
   T* allocate(std::size_t n) {
     if (!huge(n)) return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));
-    void* p = ::operator new(n * sizeof(T), std::align_val_t{kHugePageBytes});
-    advise_huge_pages(p, n * sizeof(T));
+    const std::size_t lead = huge_block_lead();
+    void* base = ::operator new(lead + n * sizeof(T), std::align_val_t{kHugePageBytes});
+    advise_huge_pages(base, lead + n * sizeof(T));
+    void* p = static_cast<char*>(base) + lead;
+    std::memcpy(static_cast<char*>(p) - sizeof(void*), &base, sizeof(void*));
     return static_cast<T*>(p);
   }
   void deallocate(T* p, std::size_t n) noexcept {
-    ::operator delete(p, std::align_val_t{huge(n) ? kHugePageBytes : alignof(T)});
+    if (!huge(n)) {
+      ::operator delete(p, std::align_val_t{alignof(T)});
+      return;
+    }
+    void* base;
+    std::memcpy(&base, reinterpret_cast<char*>(p) - sizeof(void*), sizeof(void*));
+    ::operator delete(base, std::align_val_t{kHugePageBytes});
   }
 
   template <class U>

@@ -15,6 +15,7 @@
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "derivatives/der_lib.h"
+#include "explicit/exp_blocks.h"
 #include "explicit/exp_sed.h"
 #include "explicit/exp_sed_step.h"
 #include "explicit/exp_sed_sorting.h"
@@ -37,7 +38,6 @@ namespace {
 inline float& qx_sum(SEDREC_TYPE& r) { return r.sed_qx_sum; }
 inline float& qy_sum(SEDREC_TYPE& r) { return r.sed_qy_sum; }
 inline float& vol(SEDREC_TYPE& r) { return r.sed_vol; }
-inline float& conc_new(SEDREC_TYPE& r) { return r.sed_conc_new; }
 
 // Restores com.dt when the step ends, however it ends.
 struct StepLength {
@@ -46,81 +46,6 @@ struct StepLength {
   StepLength(float& d, float t) : dt(d), saved(d) { dt = t; }
   ~StepLength() { dt = saved; }
 };
-
-// Face fluxes of class k (advection, then diffusion) into cfluxx/cfluxy.
-void class_face_fluxes(Model& m, int k) {
-  const auto& geo = m.geo;
-  const auto& flow = m.flow;
-  auto& g = m.exp.g;
-  auto& sed = m.sed;
-  auto& rec = m.exp.tr.sedrec;
-  const int ncells = geo.ncells;
-  auto upwind_x = [&](int i) {
-    const float F = qx_sum(rec(i));
-    const int w = geo.cell2cell(4, i);
-    const float c = F > 0.0f ? sed.Ctk(w, k) : sed.Ctk(i, k);
-    g.cfluxx_exp(i) = F * c * geo.dy(i);
-  };
-  auto upwind_y = [&](int i) {
-    const float F = qy_sum(rec(i));
-    const int s = geo.cell2cell(3, i);
-    const float c = F > 0.0f ? sed.Ctk(s, k) : sed.Ctk(i, k);
-    g.cfluxy_exp(i) = F * c * geo.dx(i);
-  };
-  // Boundary faces of the flux strings (ghost cells on the north and east edges).
-  const auto& qstr = m.exp.bc.qstr_exp;
-  for (std::size_t s = 0; s < m.bnd.bnd_q.size() && s < qstr.size(); ++s) {
-    const auto& str = m.bnd.bnd_q[s];
-    for (int j = 1; j <= str.ncells; ++j) {
-      if (qstr[s].yface) upwind_y(str.cells(j));
-      else upwind_x(str.cells(j));
-    }
-  }
-  const float rs = 1.0f / sed.schmidt;
-#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-  for (int i = 1; i <= ncells; ++i) {
-    upwind_x(i);
-    upwind_y(i);
-    const float hi = flow.eta(i) - geo.zb(i);
-    if (g.activity_exp(i, 1)) {
-      const int w = geo.cell2cell(4, i);
-      const float a = (hi + (flow.eta(w) - geo.zb(w))) * geo.dy(i) * 0.5f;
-      const float kd = (flow.vis(i) + flow.vis(w)) * 0.5f * rs;
-      const float l = (geo.dx(i) + geo.dx(w)) * 0.5f;
-      g.cfluxx_exp(i) -= a * kd * (sed.Ctk(i, k) - sed.Ctk(w, k)) / l;
-    }
-    if (g.activity_exp(i, 2)) {
-      const int s = geo.cell2cell(3, i);
-      const float a = (hi + (flow.eta(s) - geo.zb(s))) * geo.dx(i) * 0.5f;
-      const float kd = (flow.vis(i) + flow.vis(s)) * 0.5f * rs;
-      const float l = (geo.dy(i) + geo.dy(s)) * 0.5f;
-      g.cfluxy_exp(i) -= a * kd * (sed.Ctk(i, k) - sed.Ctk(s, k)) / l;
-    }
-  }
-}
-
-// The balance and copy of class k over the interval T.
-void class_balance(Model& m, int k, float T) {
-  const auto& geo = m.geo;
-  auto& g = m.exp.g;
-  auto& sed = m.sed;
-  auto& rec = m.exp.tr.sedrec;
-  const int ncells = geo.ncells;
-  const float ws = sed.wsfall(k);
-#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-  for (int i = 1; i <= ncells; ++i) {
-    if (!g.activity_exp(i, 3)) continue;
-    const float area = geo.dx(i) * geo.dy(i);
-    const float vnew = (g.etan_exp(i) - geo.zb(i)) * geo.dx(i) * geo.dy(i);
-    const int e = geo.cell2cell(2, i), n = geo.cell2cell(1, i);
-    const float net = g.cfluxx_exp(i) - g.cfluxx_exp(e) + g.cfluxy_exp(i) - g.cfluxy_exp(n);
-    const float x = sed.alphat(i) * ws * (sed.Ctkstar(i, k) - sed.Ctk(i, k)) * area;
-    conc_new(rec(i)) = (sed.Ctk(i, k) * vol(rec(i)) + (net + x) * T * sed.btk(i, k)) / vnew;
-  }
-#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-  for (int i = 1; i <= ncells; ++i)
-    if (g.activity_exp(i, 3)) sed.Ctk(i, k) = conc_new(rec(i));
-}
 
 // The capacities of the step: hiding, slope corrections, capacity formula,
 // vertical mixing, the 200 kg/m^3 cap.
@@ -145,8 +70,12 @@ void exp_sed_bed_update(Model& m) {
   auto& geo = m.geo;
   const auto& flow = m.flow;
   const int ncells = geo.ncells;
-  for (int i = 1; i <= ncells; ++i) {
-    if (std::fabs(sed.dzb(i)) > 0.5f * flow.h(i)) {
+  auto large = [&](int i) { return std::fabs(sed.dzb(i)) > 0.5f * flow.h(i); };
+  int any = 0;
+#pragma omp parallel for schedule(static) reduction(| : any) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) any |= large(i) ? 1 : 0;
+  for (int i = 1; any && i <= ncells; ++i) {
+    if (large(i)) {
       DIAG_PRINT_WARNING(m, "Large bed change");
       PRINT_SEDVAR(m, i, 1);
     }
@@ -165,24 +94,36 @@ void exp_sed_bed_update(Model& m) {
 
 namespace {
 
-// The previous interval's state for the budget: concentrations, correction
-// factors and depths (from the volumes the records hold).
+// The previous interval's state: the bed, and for the budget the
+// concentrations, correction factors and depths (from the volumes the
+// records hold).
 void keep_previous_level(Model& m) {
   auto& sed = m.sed;
   auto& flow = m.flow;
-  const auto& geo = m.geo;
-  auto& rec = m.exp.tr.sedrec;
+  auto& geo = m.geo;
   const int n = geo.ncellsD, nsed = sed.nsed;
   if (!sed.Ctk1.allocated()) sed.Ctk1.allocate(n, nsed);
   if (!sed.btk1.allocated()) sed.btk1.allocate(n, nsed);
   if (!flow.h1.allocated()) flow.h1.allocate(n);
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-  for (int i = 1; i <= n; ++i) {
-    for (int k = 1; k <= nsed; ++k) {
-      sed.Ctk1(i, k) = sed.Ctk(i, k);
-      sed.btk1(i, k) = sed.btk(i, k);
+  const SEDREC_TYPE* rec = m.exp.tr.sedrec.data() - 1;
+  const float* dx = geo.dx.data() - 1;
+  const float* dy = geo.dy.data() - 1;
+  const float* zb = geo.zb.data() - 1;
+  float* h1 = flow.h1.data() - 1;
+  float* zb1 = sed.zb1.data() - 1;
+#pragma omp parallel if (n > kParallelMinItems)
+  {
+    const auto [lo, hi] = exp_my_block(1, n);
+    if (lo <= hi) {
+      for (int k = 1; k <= nsed; ++k) {
+        std::copy(&sed.Ctk(lo, k), &sed.Ctk(hi, k) + 1, &sed.Ctk1(lo, k));
+        std::copy(&sed.btk(lo, k), &sed.btk(hi, k) + 1, &sed.btk1(lo, k));
+      }
     }
-    flow.h1(i) = vol(rec(i)) / (geo.dx(i) * geo.dy(i));
+    for (int i = lo; i <= hi; ++i) {
+      h1[i] = rec[i].sed_vol / (dx[i] * dy[i]);
+      zb1[i] = zb[i];
+    }
   }
 }
 
@@ -194,13 +135,11 @@ void exp_sed_interval(Model& m, bool tel) {
   auto& g = m.exp.g;
   auto& rec = m.exp.tr.sedrec;
   const float T = g.sedtimer_exp;
-  const int ncells = geo.ncells, nd = geo.ncellsD, nsed = sed.nsed;
+  const int ncells = geo.ncells, nsed = sed.nsed;
   const StepLength length(m.com.dt, T);
 
   // 1-6. Bed kept, capacities; the previous interval's level for the budget.
   keep_previous_level(m);
-#pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
-  for (int i = 1; i <= nd; ++i) sed.zb1(i) = geo.zb(i);
   exp_sed_keep_layers(m);
   capacities(m);
   // 7-10. Boundary state, bed-change switch, adaptation, correction, mixing layer.
@@ -214,15 +153,24 @@ void exp_sed_interval(Model& m, bool tel) {
   sed.rsctk0 = 0.0f;
   sed.rspbk0 = 0.0f;
 
-  // 11. Interval means of the face fluxes.
+  // 11-12. Interval means of the face fluxes; the classes: the class
+  // capacity, then the explicit update.  The concentrations before the
+  // update stay in Ctk1 for the exchange with the bed.
+  // What leaves the domain is summed for the budget.
+  exp_sed_efflux_start(m);
   if (tel) {
     exp_sed_mean_fluxes_tel(m, T);
-  } else {
+    for (int k = 1; k <= nsed; ++k) {
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-    for (int i = 1; i <= ncells; ++i) {
-      qx_sum(rec(i)) /= T;
-      qy_sum(rec(i)) /= T;
+      for (int i = 1; i <= ncells; ++i) sed.Ctkstar(i, k) = sed.pbk(i, k, 1) * sed.CtstarP(i, k);
+      exp_sed_efflux_class(m, k, T, true);
+      exp_sed_class_tel(m, k, T);
     }
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+    for (int i = 1; i <= ncells; ++i)
+      if (g.activity_exp(i, 3)) vol(rec(i)) = (g.etan_exp(i) - geo.zb(i)) * geo.dx(i) * geo.dy(i);
+  } else {
+    // The ghost cells' sums here, the active cells' in the first class's pass.
     for (const auto& s : m.bnd.bnd_q)
       for (int j = 1; j <= s.ncells; ++j) {
         const int c = s.cells(j);
@@ -230,27 +178,8 @@ void exp_sed_interval(Model& m, bool tel) {
         qx_sum(rec(c)) /= T;
         qy_sum(rec(c)) /= T;
       }
+    exp_sed_classes(m, T);
   }
-
-  // 12. The classes: the class capacity, then the explicit update (and what
-  // leaves the domain, for the budget).  The
-  // concentrations before the update stay in Ctk1 for the exchange with the bed.
-  exp_sed_efflux_start(m);
-  for (int k = 1; k <= nsed; ++k) {
-#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-    for (int i = 1; i <= ncells; ++i) sed.Ctkstar(i, k) = sed.pbk(i, k, 1) * sed.CtstarP(i, k);
-    if (tel) {
-      exp_sed_efflux_class(m, k, T, true);
-      exp_sed_class_tel(m, k, T);
-    } else {
-      class_face_fluxes(m, k);
-      exp_sed_efflux_class(m, k, T, false);
-      class_balance(m, k, T);
-    }
-  }
-#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-  for (int i = 1; i <= ncells; ++i)
-    if (g.activity_exp(i, 3)) vol(rec(i)) = (g.etan_exp(i) - geo.zb(i)) * geo.dx(i) * geo.dy(i);
 
   // 13. Bed-slope and wave terms of the exchange.
   if (sed.calcbedslope) BEDSLOPE(m);

@@ -25,6 +25,9 @@ void SED_EXP(Model& m);
 void SED_EXP_TEL(Model& m);
 // The interval of either family (tel: telescoping).
 void exp_sed_interval(Model& m, bool tel);
+// The update of every class on a Cartesian grid (class capacity, face
+// fluxes, balance); the active cells' flux sums become interval means.
+void exp_sed_classes(Model& m, float T);
 // Telescoping pieces: the face sums divided by T in place; the update of
 // class k (face fluxes, diffusion gathered per cell, balance, copy).
 void exp_sed_mean_fluxes_tel(Model& m, float T);

@@ -80,6 +80,14 @@ void q3d_surface_stress(const Model& m, int i, double& tsx, double& tsy, double&
   ustars = std::sqrt(std::sqrt(tsx * tsx + tsy * tsy) / rho);
 }
 
+bool q3d_no_surface_stress(const Model& m) {
+  const auto& wave = m.wave;
+  const auto& met = m.met;
+  const bool waves = waves_present(m) && wave.Whgt.allocated() && wave.wavediss.allocated() && wave.wunitx.allocated();
+  const bool wind = (met.wind_frame == 0 || met.wind_frame == 1) && (met.wind_curve_on || met.wind_field_on);
+  return !waves && !wind && m.flow.rhow > 0.0f;
+}
+
 void SURFACE_WINDWAVE_STRESS(const Model& m, int i, float& tsx, float& tsy, float& ustars) {
   double x = 0, y = 0, s = 0;
   q3d_surface_stress(m, i, x, y, s);

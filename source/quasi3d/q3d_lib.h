@@ -39,7 +39,10 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <span>
+
+#include "quasi3d/q3d_def.h"
 
 namespace zeb {
 
@@ -53,6 +56,11 @@ inline constexpr double kQ3dSurfSigma = static_cast<double>(0.99999f);  // where
 
 // ---- Eddy viscosity -----------------------------------------------------------------------
 double Q3D_EDDYVERT_MEAN(const Model& m, double h, double ustar, double ustars);
+// The same for a loop over cells: evshear (u* + u*s) h + evbase + evcel h sqrt(g h).
+inline double q3d_eddyvert_mean(const Q3D_DEF& q3d, double g, double h, double ustar, double ustars) {
+  return static_cast<double>(q3d.evshear) * (ustar + ustars) * h + q3d.evbase +
+         static_cast<double>(q3d.evcel) * h * std::sqrt(g * h);
+}
 void Q3D_EDDYVERT_BOTTOM_SLOPE(const Model& m, double h, double Hs, double nu, double& nub, double& slope);
 
 // Depth mean of ln(1 + c7 sigma): ((1 + c7) ln(1 + c7) - c7)/c7, by its
@@ -114,5 +122,8 @@ void Q3D_SED_SURFQUAD(double h, const Q3dCoef& c, double Cr, double ws, double e
 // ---- Per-cell drivers (q3d_cell.cpp) -------------------------------------------------------------
 // Surface shear stress [Pa] and surface shear velocity [m/s] of active cell i.
 void SURFACE_WINDWAVE_STRESS(const Model& m, int i, float& tsx, float& tsy, float& ustars);
+// True when no cell has a surface stress (neither breaking waves nor wind):
+// every cell's stress and surface shear velocity are then 0.
+bool q3d_no_surface_stress(const Model& m);
 
 }  // namespace zeb

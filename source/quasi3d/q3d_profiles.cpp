@@ -9,10 +9,7 @@
 namespace zeb {
 
 double Q3D_EDDYVERT_MEAN(const Model& m, double h, double ustar, double ustars) {
-  const auto& q3d = m.q3d;
-  const double g = m.flow.grav;
-  return static_cast<double>(q3d.evshear) * (ustar + ustars) * h + q3d.evbase +
-         static_cast<double>(q3d.evcel) * h * std::sqrt(g * h);
+  return q3d_eddyvert_mean(m.q3d, m.flow.grav, h, ustar, ustars);
 }
 
 void Q3D_EDDYVERT_BOTTOM_SLOPE(const Model& m, double h, double Hs, double nu, double& nub, double& slope) {

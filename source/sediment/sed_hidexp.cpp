@@ -7,6 +7,8 @@
 // mixing-layer composition.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "core/model.h"
 #include "sediment/sed_capac.h"
@@ -48,16 +50,34 @@ void HIDEXPPARKER(Model& m) {
   }
 }
 
+// Wu's factors are a function of the cell's fractions alone: a cell whose
+// fractions are bit for bit those of the thread's previous cell (a uniform
+// bed, a single class) takes that cell's factors.
 void HIDEXPWU(Model& m) {
   auto& sed = m.sed;
   const int ncells = m.geo.ncells, nsed = sed.nsed;
   const float* diam = &sed.diam(1);
-#pragma omp parallel for schedule(static)
-  for (int i = 1; i <= ncells; ++i) {
-    std::array<float, kSedMaxClasses> frac;  // this thread's copy of the cell's fractions
-    for (int k = 1; k <= nsed; ++k) frac[k - 1] = sed.pbk(i, k, 1);
-    for (int k = 1; k <= nsed; ++k)
-      sed.varsigma(i, k) = limit(sed, HIDEXP_WU(nsed, diam, k, frac.data(), sed.hidexpcoef));
+#pragma omp parallel
+  {
+    std::array<std::uint32_t, kSedMaxClasses> frac, last;  // this thread's cell fractions, as bits
+    std::array<float, kSedMaxClasses> xi;                    // the factors of the fractions `last`
+    bool known = false;
+#pragma omp for schedule(static)
+    for (int i = 1; i <= ncells; ++i) {
+      bool same = known;
+      for (int k = 1; k <= nsed; ++k) {
+        frac[k - 1] = std::bit_cast<std::uint32_t>(sed.pbk(i, k, 1));
+        same = same && frac[k - 1] == last[k - 1];
+      }
+      if (!same) {
+        std::array<float, kSedMaxClasses> p;
+        for (int k = 1; k <= nsed; ++k) p[k - 1] = std::bit_cast<float>(frac[k - 1]);
+        for (int k = 1; k <= nsed; ++k) xi[k - 1] = limit(sed, HIDEXP_WU(nsed, diam, k, p.data(), sed.hidexpcoef));
+        std::copy_n(frac.begin(), nsed, last.begin());
+        known = true;
+      }
+      for (int k = 1; k <= nsed; ++k) sed.varsigma(i, k) = xi[k - 1];
+    }
   }
 }
 

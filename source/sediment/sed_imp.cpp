@@ -178,15 +178,23 @@ void sed_zero_bed_change(Model& m) {
 }  // namespace
 
 // Depth-mean vertical eddy viscosity over the Schmidt number, every class.
+// Without waves and wind the surface shear velocity is 0 in every cell.
 void sed_vertical_mixing(Model& m) {
   auto& sed = m.sed;
   const auto& flow = m.flow;
   const auto& fric = m.fric;
-  for (int i = 1; i <= m.geo.ncells; ++i) {
-    float tsx = 0.0f, tsy = 0.0f, ustars = 0.0f;
-    SURFACE_WINDWAVE_STRESS(m, i, tsx, tsy, ustars);
+  const int ncells = m.geo.ncells;
+  const bool calm = q3d_no_surface_stress(m);
+  const double g = flow.grav;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    float ustars = 0.0f;
+    if (!calm) {
+      float tsx = 0.0f, tsy = 0.0f;
+      SURFACE_WINDWAVE_STRESS(m, i, tsx, tsy, ustars);
+    }
     const double ustar = fric.ustar.allocated() ? fric.ustar(i) : 0.0;
-    const float nu = static_cast<float>(Q3D_EDDYVERT_MEAN(m, flow.h(i), ustar, ustars));
+    const float nu = static_cast<float>(q3d_eddyvert_mean(m.q3d, g, flow.h(i), ustar, ustars));
     for (int k = 1; k <= sed.nsed; ++k) sed.epsvk(i, k) = nu / sed.schmidt;
   }
 }

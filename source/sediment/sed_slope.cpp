@@ -34,49 +34,74 @@ void sed_cut_exposed_hard_bottom(const Model& m, Array<float, 2>& a) {
   }
 }
 
+namespace {
+
+// Column-major (face, cell) or (cell, class) access: a(r, c) as p[r + (c - 1) ld] (1-based).
+template <class T>
+struct Table {
+  T* p;
+  long ld;
+  template <class A>
+  explicit Table(A& a) : p(&a(1, 1) - 1), ld(a.size(1)) {}
+  T& operator()(int r, int c) const { return p[r + (c - 1) * ld]; }
+};
+
+}  // namespace
+
 void BEDSLOPE(Model& m) {
   auto& sed = m.sed;
   const auto& geo = m.geo;
   const auto& flow = m.flow;
-  const auto& fintp = m.interp.fintp;
   auto& a = sed.aslope;
   const int ncells = geo.ncells;
   const bool par = ncells > kParallelMinItems;
+  const Table<const float> fintp(m.interp.fintp), dsxy(geo.dsxy), rsk(sed.rsk), ctk(sed.Ctk);
+  const Table<const int> c2c(geo.cell2cell), kxy(geo.kxyface), kk(geo.kkface);
+  const Table<float> af(a), qbk(sed.qbk), Sb(sed.Sb);
+  const float* h = flow.h.data() - 1;
+  const float* uv = flow.uv.data() - 1;
+  const float* zb1 = sed.zb1.data() - 1;
+  const float* areap = geo.areap.data() - 1;
+  const int* iwet = flow.iwet.data() - 1;
+  const int* nxy = geo.nxyface.data() - 1;
+  const int* ncface = geo.ncface.data() - 1;
+  const float coef = sed.bedslopecoef;
 
   for (int k = 1; k <= sed.nsed; ++k) {
 #pragma omp parallel if (par)
     {
 #pragma omp for schedule(static)
-      for (int i = 1; i <= ncells; ++i)
-        sed.qbk(i, k) = flow.h(i) * flow.uv(i) * (1.0f - sed.rsk(i, k)) * sed.Ctk(i, k);
+      for (int i = 1; i <= ncells; ++i) qbk(i, k) = h[i] * uv[i] * (1.0f - rsk(i, k)) * ctk(i, k);
 
       // Each face once, by its owner, both sides with one value.
 #pragma omp for schedule(static)
       for (int i = 1; i <= ncells; ++i) {
-        const float qi = sed.qbk(i, k);
-        for (int j = 1; j <= geo.nxyface(i); ++j) {
-          const int f = geo.kxyface(j, i);
-          const int n = geo.cell2cell(f, i);
-          const float qn = sed.qbk(n, k);
+        const float qi = qbk(i, k);
+        for (int j = 1; j <= nxy[i]; ++j) {
+          const int f = kxy(j, i);
+          const int n = c2c(f, i);
+          const float qn = qbk(n, k);
           const float w = fintp(f, i);
           const float qf = qn > 1.0e-10f && qi > 1.0e-10f ? 1.0f / (w / qn + (1.0f - w) / qi) : 0.0f;
-          const float af = static_cast<float>(flow.iwet(n) * flow.iwet(i)) * geo.dsxy(f, i) * qf;
-          a(f, i) = af;
-          a(geo.kkface(f, i), n) = af;
+          const float v = static_cast<float>(iwet[n] * iwet[i]) * dsxy(f, i) * qf;
+          af(f, i) = v;
+          af(kk(f, i), n) = v;
         }
       }
-    }
 
-    for (const auto& s : m.bnd.bnd_list)
-      for (int j = 1; j <= s.ncells; ++j) a(s.faces(j), s.cells(j)) = 0.0f;
-    sed_cut_exposed_hard_bottom(m, a);
+#pragma omp single
+      {
+        for (const auto& s : m.bnd.bnd_list)
+          for (int j = 1; j <= s.ncells; ++j) a(s.faces(j), s.cells(j)) = 0.0f;
+        sed_cut_exposed_hard_bottom(m, a);
+      }
 
-    const float coef = sed.bedslopecoef;
-#pragma omp parallel for schedule(static) if (par)
-    for (int i = 1; i <= ncells; ++i) {
-      float s = 0.0f;
-      for (int f = 1; f <= geo.ncface(i); ++f) s += a(f, i) * (sed.zb1(geo.cell2cell(f, i)) - sed.zb1(i));
-      sed.Sb(i, k) = coef / geo.areap(i) * s;
+#pragma omp for schedule(static)
+      for (int i = 1; i <= ncells; ++i) {
+        float s = 0.0f;
+        for (int f = 1; f <= ncface[i]; ++f) s += af(f, i) * (zb1[c2c(f, i)] - zb1[i]);
+        Sb(i, k) = coef / areap[i] * s;
+      }
     }
   }
 }

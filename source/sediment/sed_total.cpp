@@ -18,49 +18,75 @@
 
 namespace zeb {
 
+namespace {
+
+// The cell-by-class columns of a (cell, class) array: a(i, k) as p[i + (k - 1) ld].
+struct ClassColumns {
+  const float* p = nullptr;
+  long ld = 0;
+  explicit ClassColumns(const Array<float, 2>& a) : p(&a(1, 1) - 1), ld(a.size(1)) {}
+  ClassColumns() = default;
+  float operator()(int i, int k) const { return p[i + (k - 1) * ld]; }
+};
+
+}  // namespace
+
 void SED_TOTAL(Model& m) {
   auto& sed = m.sed;
   const auto& flow = m.flow;
   const auto& geo = m.geo;
+  const auto& wave = m.wave;
   const int nc = geo.ncells;
   const int nsed = sed.nsed;
   const float rsc = 1.0f / sed.schmidt;
   const float bs = sed.bedslopecoef;
   const bool slopes = geo.dzbx.allocated() && geo.dzby.allocated();
+  const bool waves = sed.wavesedtrans && sed.Qws.allocated() && wave.wunitx.allocated();
+  const ClassColumns ctk(sed.Ctk), cstar(sed.Ctkstar), rsk(sed.rsk), dcx(sed.dCtkx), dcy(sed.dCtky), qbk(sed.qbk);
+  const ClassColumns qws = waves ? ClassColumns(sed.Qws) : ClassColumns();
+  const float* h = flow.h.data() - 1;
+  const float* vis = flow.vis.data() - 1;
+  const float* u = flow.u.data() - 1;
+  const float* v = flow.v.data() - 1;
+  const int* iwet = flow.iwet.data() - 1;
+  const float* dzbx = slopes ? geo.dzbx.data() - 1 : nullptr;
+  const float* dzby = slopes ? geo.dzby.data() - 1 : nullptr;
+  const float* wx = waves ? wave.wunitx.data() - 1 : nullptr;
+  const float* wy = waves ? wave.wunity.data() - 1 : nullptr;
+  float* Ct = sed.Ct.data() - 1;
+  float* Ctstar = sed.Ctstar.data() - 1;
+  float* rs = sed.rs.data() - 1;
+  float* qtx = sed.qtx.data() - 1;
+  float* qty = sed.qty.data() - 1;
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     float ct = 0.0f, cs = 0.0f, sr = 0.0f, gx = 0.0f, gy = 0.0f, qb = 0.0f;
     for (int k = 1; k <= nsed; ++k) {
-      ct += sed.Ctk(i, k);
-      cs += sed.Ctkstar(i, k);
-      sr += sed.Ctk(i, k) * sed.rsk(i, k);
-      gx += sed.rsk(i, k) * sed.dCtkx(i, k);
-      gy += sed.rsk(i, k) * sed.dCtky(i, k);
-      qb += sed.qbk(i, k);
+      const float c = ctk(i, k), r = rsk(i, k);
+      ct += c;
+      cs += cstar(i, k);
+      sr += c * r;
+      gx += r * dcx(i, k);
+      gy += r * dcy(i, k);
+      qb += qbk(i, k);
     }
-    sed.Ct(i) = ct;
-    sed.Ctstar(i) = cs;
-    sed.rs(i) = sr / std::max(ct, 1.0e-15f);
-    const float hd = flow.h(i) * flow.vis(i) * rsc;
-    const float sx = slopes ? geo.dzbx(i) : 0.0f, sy = slopes ? geo.dzby(i) : 0.0f;
-    sed.qtx(i) = flow.u(i) * flow.h(i) * ct - hd * gx - bs * sx * qb;
-    sed.qty(i) = flow.v(i) * flow.h(i) * ct - hd * gy - bs * sy * qb;
-  }
-  const auto& wave = m.wave;
-  if (sed.wavesedtrans && sed.Qws.allocated() && wave.wunitx.allocated()) {
-#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
-    for (int i = 1; i <= nc; ++i) {
+    Ct[i] = ct;
+    Ctstar[i] = cs;
+    rs[i] = sr / std::max(ct, 1.0e-15f);
+    const float hd = h[i] * vis[i] * rsc;
+    const float sx = slopes ? dzbx[i] : 0.0f, sy = slopes ? dzby[i] : 0.0f;
+    float qx = u[i] * h[i] * ct - hd * gx - bs * sx * qb;
+    float qy = v[i] * h[i] * ct - hd * gy - bs * sy * qb;
+    if (waves) {
       float q = 0.0f;
-      for (int k = 1; k <= nsed; ++k) q += sed.Qws(i, k);
-      sed.qtx(i) += wave.wunitx(i) * q;
-      sed.qty(i) += wave.wunity(i) * q;
+      for (int k = 1; k <= nsed; ++k) q += qws(i, k);
+      qx += wx[i] * q;
+      qy += wy[i] * q;
     }
-  }
-#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
-  for (int i = 1; i <= nc; ++i) {
-    const float w = static_cast<float>(flow.iwet(i));
-    sed.qtx(i) *= w;
-    sed.qty(i) *= w;
+    // No transport in dry cells.
+    const float w = static_cast<float>(iwet[i]);
+    qtx[i] = qx * w;
+    qty[i] = qy * w;
   }
 }
 
@@ -125,9 +151,9 @@ std::string sed_step_stat_line(const SedStepExtremes& e) {
 }
 
 void SED_STEP_STAT(Model& m) {
-  const SedStepExtremes e = sed_step_extremes(m);
+  // The line is written for graded beds only.
   if (m.sed.nsed <= 1) return;
-  const std::string line = sed_step_stat_line(e);
+  const std::string line = sed_step_stat_line(sed_step_extremes(m));
   console_line(line);
   if (!m.run.dgfile.empty()) m.log.append(m.run.dgfile, {line});
 }

@@ -4,6 +4,7 @@
 // field starts on a huge-page boundary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -62,14 +63,30 @@ TEST(ArrayStorage, TradesValuesWithStdVector) {
   EXPECT_NE(a.storage(), v);
 }
 
-TEST(ArrayStorage, LargeFieldStartsOnAHugePageBoundary) {
+// A large field lies in huge pages from a boundary on, its first element at
+// most 32 leads after it; fields made one after another start in different
+// cache sets (their addresses differ modulo a page), so that a loop over
+// many fields does not evict its own lines.
+TEST(ArrayStorage, LargeFieldsStartNearAHugePageBoundaryInDifferentCacheSets) {
   Array<float> plain(1 << 20);
   Array<float> over;
   over.allocate(for_overwrite, 1 << 20);
   for (const auto* a : {&plain, &over}) {
     const auto at = reinterpret_cast<std::uintptr_t>(a->data());
-    EXPECT_EQ(at % kHugePageBytes, 0u) << "address " << at;
+    EXPECT_LE(at % kHugePageBytes, 32 * kHugeLeadStep) << "address " << at;
+    EXPECT_EQ(at % 64, 0u) << "address " << at;
   }
+  std::vector<Array<float>> more;
+  more.reserve(32);
+  std::vector<std::uintptr_t> offsets;
+  for (int k = 0; k < 32; ++k) {
+    more.emplace_back(1 << 20);
+    offsets.push_back(reinterpret_cast<std::uintptr_t>(more.back().data()) % 4096);
+  }
+  std::sort(offsets.begin(), offsets.end());
+  EXPECT_EQ(std::unique(offsets.begin(), offsets.end()) - offsets.begin(), 32)
+      << "distinct offsets within a page of 32 fields made in turn";
+  more.clear();  // the blocks go back through the allocation addresses kept in their leads
 }
 
 }  // namespace
