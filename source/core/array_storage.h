@@ -5,9 +5,14 @@
 // is read (a parallel loop placing each page in the memory of the thread that
 // works on it).
 //
-// Large blocks (2 MiB and more) start on a 2 MiB boundary and are offered to
+// Large blocks (2 MiB and more) lie on 2 MiB boundaries and are offered to
 // the operating system as huge pages: mapping a million-cell field then takes
-// a few page faults instead of a thousand.
+// a few page faults instead of a thousand.  Each starts a little past its
+// boundary (a multiple of 64 bytes below 64 KiB, drawn from the boundary's
+// address): fields that all began on a boundary would put element i of every
+// field in the same set of the caches, and a loop that streams twenty or
+// thirty fields at once would evict its own lines before using them (a
+// million-cell momentum step ran at half speed).
 //
 // In builds with assertions, storage made for overwrite is filled with the
 // byte 0xFF (NaN for reals, -1 for integers), so a read before the write
@@ -44,11 +49,22 @@ inline void advise_huge_pages(void* p, std::size_t bytes) {
 #endif
 }
 
+// Room past the boundary for the start of a large block, and the start's
+// offset for a block at `boundary`: 17 cache lines more for each 2 MiB of
+// address, modulo 1024 lines.  Blocks a few 2 MiB apart then start in
+// different sets of the first- and second-level caches.
+inline constexpr std::size_t kArrayStaggerBytes = std::size_t{64} << 10;
+inline std::size_t array_stagger(const void* boundary) {
+  return reinterpret_cast<std::uintptr_t>(boundary) / kHugePageBytes * 17 % 1024 * 64;
+}
+
 // Allocator of the storage: an element made without a value is
 // default-initialised (nothing written for a trivial type); blocks of 2 MiB
-// and more are aligned to 2 MiB and advised as huge pages.
+// and more lie on huge pages, starting less than kArrayStaggerBytes past a 2 MiB
+// boundary.
 template <class T>
 struct ArrayAllocator {
+  static_assert(alignof(T) <= 64, "staggered blocks are aligned to 64 bytes");
   using value_type = T;
   template <class U>
   struct rebind {
@@ -62,12 +78,20 @@ struct ArrayAllocator {
 
   T* allocate(std::size_t n) {
     if (!huge(n)) return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));
-    void* p = ::operator new(n * sizeof(T), std::align_val_t{kHugePageBytes});
-    advise_huge_pages(p, n * sizeof(T));
-    return static_cast<T*>(p);
+    if (n > (PTRDIFF_MAX - kArrayStaggerBytes) / sizeof(T)) throw std::bad_array_new_length();
+    const std::size_t bytes = n * sizeof(T) + kArrayStaggerBytes;
+    void* p = ::operator new(bytes, std::align_val_t{kHugePageBytes});
+    advise_huge_pages(p, bytes);
+    return reinterpret_cast<T*>(static_cast<char*>(p) + array_stagger(p));
   }
   void deallocate(T* p, std::size_t n) noexcept {
-    ::operator delete(p, std::align_val_t{huge(n) ? kHugePageBytes : alignof(T)});
+    if (!huge(n)) {
+      ::operator delete(p, std::align_val_t{alignof(T)});
+      return;
+    }
+    // The block's start: the boundary below (the stagger is under 2 MiB).
+    const auto at = reinterpret_cast<std::uintptr_t>(p) / kHugePageBytes * kHugePageBytes;
+    ::operator delete(reinterpret_cast<void*>(at), std::align_val_t{kHugePageBytes});
   }
 
   template <class U>
