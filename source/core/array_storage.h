@@ -78,10 +78,10 @@ struct ArrayAllocator {
 
   T* allocate(std::size_t n) {
     if (!huge(n)) return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));
-    if (n > (PTRDIFF_MAX - kArrayStaggerBytes) / sizeof(T)) throw std::bad_array_new_length();
-    const std::size_t bytes = n * sizeof(T) + kArrayStaggerBytes;
-    void* p = ::operator new(bytes, std::align_val_t{kHugePageBytes});
-    advise_huge_pages(p, bytes);
+    const std::size_t bytes = n * sizeof(T);  // n is at most the vector's max_size()
+    if (bytes > PTRDIFF_MAX - kArrayStaggerBytes) throw std::bad_array_new_length();
+    void* p = ::operator new(bytes + kArrayStaggerBytes, std::align_val_t{kHugePageBytes});
+    advise_huge_pages(p, bytes + kArrayStaggerBytes);
     return reinterpret_cast<T*>(static_cast<char*>(p) + array_stagger(p));
   }
   void deallocate(T* p, std::size_t n) noexcept {
