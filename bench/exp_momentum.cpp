@@ -4,7 +4,8 @@
 // boundary (its cells search the ghost cells for their wall distance).  With
 // island = 1 a dry island of 0.3 % of the cells lies off the centre, and
 // every cell measures its wall distance to it.  At one thread and at all
-// threads.
+// threads.  The label names the loops' vector width: "avx2" where the
+// processor runs the wide-vector loops, else "baseline".
 //
 // Counters of a run:
 //   cell_steps/s      active cells times plain steps over their wall time
@@ -32,6 +33,7 @@
 #include "core/model.h"
 #include "explicit/exp_blocks.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_wide.h"
 
 namespace {
 
@@ -140,6 +142,7 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
   state.counters["triads/step"] = plain / triad_time;
   state.counters["update_raise"] = cycle / plain - 1.0;
   bench::speedup_counters(state, one_thread()[n + static_cast<int>(state.range(2))], threads, plain, tri);
+  state.SetLabel(exp_wide_vectors() ? "avx2" : "baseline");
 }
 
 void cases(benchmark::internal::Benchmark* b) {

@@ -5,9 +5,14 @@
 // is read (a parallel loop placing each page in the memory of the thread that
 // works on it).
 //
-// Large blocks (2 MiB and more) start a little after a 2 MiB boundary and
-// are offered to the operating system as huge pages: mapping a million-cell
-// field then takes a few page faults instead of a thousand.
+// Large blocks (2 MiB and more) lie on 2 MiB boundaries and are offered to
+// the operating system as huge pages: mapping a million-cell field then takes
+// a few page faults instead of a thousand.  Each starts a little past its
+// boundary (a multiple of 64 bytes below 64 KiB, drawn from the boundary's
+// address): fields that all began on a boundary would put element i of every
+// field in the same set of the caches, and a loop that streams twenty or
+// thirty fields at once would evict its own lines before using them (a
+// million-cell momentum step ran at half speed).
 //
 // In builds with assertions, storage made for overwrite is filled with the
 // byte 0xFF (NaN for reals, -1 for integers), so a read before the write
@@ -15,7 +20,6 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,8 +36,6 @@
 namespace zeb {
 
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
-// The step of the leads of large blocks: a page and a cache line.
-inline constexpr std::size_t kHugeLeadStep = 4096 + 64;
 
 // Advises the kernel to back [p, p + bytes) with huge pages (a no-op where
 // the system has none).
@@ -47,24 +49,22 @@ inline void advise_huge_pages(void* p, std::size_t bytes) {
 #endif
 }
 
-// The bytes between a large block's huge-page boundary and its first
-// element: 1 to 32 times a page and a cache line, in turn.  Fields that all
-// began on a boundary would share their address bits below it, and a loop
-// over a dozen of them would evict its own lines from the few ways of one
-// cache set (measured three times slower than streaming them); successive
-// leads differ by one cache line modulo a page, which spreads the fields over
-// 32 sets.  The lead also keeps the allocation's address, just before the
-// first element.
-inline std::size_t huge_block_lead() {
-  static std::atomic<unsigned> count{0};
-  return (1 + count.fetch_add(1, std::memory_order_relaxed) % 32) * (kHugeLeadStep);
+// Room past the boundary for the start of a large block, and the start's
+// offset for a block at `boundary`: 17 cache lines more for each 2 MiB of
+// address, modulo 1024 lines.  Blocks a few 2 MiB apart then start in
+// different sets of the first- and second-level caches.
+inline constexpr std::size_t kArrayStaggerBytes = std::size_t{64} << 10;
+inline std::size_t array_stagger(const void* boundary) {
+  return reinterpret_cast<std::uintptr_t>(boundary) / kHugePageBytes * 17 % 1024 * 64;
 }
 
 // Allocator of the storage: an element made without a value is
 // default-initialised (nothing written for a trivial type); blocks of 2 MiB
-// and more are aligned to 2 MiB and advised as huge pages.
+// and more lie on huge pages, starting less than kArrayStaggerBytes past a 2 MiB
+// boundary.
 template <class T>
 struct ArrayAllocator {
+  static_assert(alignof(T) <= 64, "staggered blocks are aligned to 64 bytes");
   using value_type = T;
   template <class U>
   struct rebind {
@@ -78,21 +78,20 @@ struct ArrayAllocator {
 
   T* allocate(std::size_t n) {
     if (!huge(n)) return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));
-    const std::size_t lead = huge_block_lead();
-    void* base = ::operator new(lead + n * sizeof(T), std::align_val_t{kHugePageBytes});
-    advise_huge_pages(base, lead + n * sizeof(T));
-    void* p = static_cast<char*>(base) + lead;
-    std::memcpy(static_cast<char*>(p) - sizeof(void*), &base, sizeof(void*));
-    return static_cast<T*>(p);
+    const std::size_t bytes = n * sizeof(T);  // n is at most the vector's max_size()
+    if (bytes > PTRDIFF_MAX - kArrayStaggerBytes) throw std::bad_array_new_length();
+    void* p = ::operator new(bytes + kArrayStaggerBytes, std::align_val_t{kHugePageBytes});
+    advise_huge_pages(p, bytes + kArrayStaggerBytes);
+    return reinterpret_cast<T*>(static_cast<char*>(p) + array_stagger(p));
   }
   void deallocate(T* p, std::size_t n) noexcept {
     if (!huge(n)) {
       ::operator delete(p, std::align_val_t{alignof(T)});
       return;
     }
-    void* base;
-    std::memcpy(&base, reinterpret_cast<char*>(p) - sizeof(void*), sizeof(void*));
-    ::operator delete(base, std::align_val_t{kHugePageBytes});
+    // The block's start: the boundary below (the stagger is under 2 MiB).
+    const auto at = reinterpret_cast<std::uintptr_t>(p) / kHugePageBytes * kHugePageBytes;
+    ::operator delete(reinterpret_cast<void*>(at), std::align_val_t{kHugePageBytes});
   }
 
   template <class U>

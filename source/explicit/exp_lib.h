@@ -88,6 +88,9 @@ void UPDATE_Q_BC(Model& m);
 void UPDATE_UV_FROM_QXQY(Model& m);
 void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model& m);
 void UPDATE_MOMENTUM(Model& m);
+// UPDATE_MOMENTUM with its cell loops compiled for the wide vectors (wide,
+// only where exp_wide_vectors() holds) or for the baseline: the same bits.
+void exp_update_momentum(Model& m, bool wide);
 void UPDATE_WETDRY(Model& m);
 void UPDATE_WSE(Model& m);
 void UPDATE_WABC(Model& m);

@@ -34,7 +34,8 @@
 // Two passes over the cells: the centre and corner fluxes, then (after the
 // serial corner corrections) the divergence and the face update.  Each pass
 // writes only its own cell's entries; the result does not depend on the
-// number of threads.
+// number of threads.  The passes' loops are built for the baseline and for
+// the wide vectors (exp_wide.h), with the same result.
 #include <omp.h>
 
 #include <algorithm>
@@ -46,6 +47,7 @@
 #include "explicit/exp_face_terms.h"
 #include "explicit/exp_lib.h"
 #include "explicit/exp_row_runs.h"
+#include "explicit/exp_wide.h"
 
 namespace zeb {
 
@@ -54,11 +56,11 @@ namespace {
 // Pass 1 over cells a..b: the centre fluxes (viscous, then upwind advective)
 // and the south-west corner fluxes.
 template <bool Adv, class Nb>
-void flux_range(int a, int b, Nb nb, const float* __restrict eta, const float* __restrict zb,
-                const float* __restrict vis, const float* __restrict uf, const float* __restrict vf,
-                const float* __restrict qx, const float* __restrict qy, const float* __restrict dx,
-                const float* __restrict dy, float* __restrict cfx, float* __restrict cfy, float* __restrict kx,
-                float* __restrict ky) {
+EXP_BODY void flux_range(int a, int b, Nb nb, const float* __restrict eta, const float* __restrict zb,
+                         const float* __restrict vis, const float* __restrict uf, const float* __restrict vf,
+                         const float* __restrict qx, const float* __restrict qy, const float* __restrict dx,
+                         const float* __restrict dy, float* __restrict cfx, float* __restrict cfy, float* __restrict kx,
+                         float* __restrict ky) {
   for (int i = a; i <= b; ++i) {
     const Nbrs c = nb(i);
     const float hi = eta[i] - zb[i];
@@ -100,14 +102,14 @@ struct FaceConsts {
 // Pass 2 over cells a..b: the divergence of the momentum fluxes and the new
 // fluxes of the faces that activity selects (the others keep theirs).
 template <class Nb>
-void face_range(int a, int b, Nb nb, FaceConsts k, const float* __restrict eta, const float* __restrict zb,
-                const float* __restrict dx, const float* __restrict dy, const float* __restrict rho,
-                const float* __restrict pat, const float* __restrict qx, const float* __restrict qy,
-                const float* __restrict wsx, const float* __restrict wsy, const float* __restrict twx,
-                const float* __restrict twy, const float* __restrict cfr, const float* __restrict ubed,
-                const int* __restrict actx, const int* __restrict acty, const float* __restrict cfx,
-                const float* __restrict cfy, const float* __restrict kx, const float* __restrict ky,
-                float* __restrict ax, float* __restrict ay, float* __restrict qxn, float* __restrict qyn) {
+EXP_BODY void face_range(int a, int b, Nb nb, FaceConsts k, const float* __restrict eta, const float* __restrict zb,
+                         const float* __restrict dx, const float* __restrict dy, const float* __restrict rho,
+                         const float* __restrict pat, const float* __restrict qx, const float* __restrict qy,
+                         const float* __restrict wsx, const float* __restrict wsy, const float* __restrict twx,
+                         const float* __restrict twy, const float* __restrict cfr, const float* __restrict ubed,
+                         const int* __restrict actx, const int* __restrict acty, const float* __restrict cfx,
+                         const float* __restrict cfy, const float* __restrict kx, const float* __restrict ky,
+                         float* __restrict ax, float* __restrict ay, float* __restrict qxn, float* __restrict qyn) {
   for (int i = a; i <= b; ++i) {
     const Nbrs c = nb(i);
     const int w = c.w, s = c.s;
@@ -163,7 +165,9 @@ void exp_momentum_runs(Model& m) {
   r.first(r.n + 1) = ncells + 1;
 }
 
-void UPDATE_MOMENTUM(Model& m) {
+void UPDATE_MOMENTUM(Model& m) { exp_update_momentum(m, exp_wide_vectors()); }
+
+void exp_update_momentum(Model& m, bool wide) {
   auto& g = m.exp.g;
   auto& geo = m.geo;
   auto& flow = m.flow;
@@ -229,12 +233,16 @@ void UPDATE_MOMENTUM(Model& m) {
   // The runs of cells lo..hi, each by its row pattern or by the table.
   auto by_runs = [&](int lo, int hi, auto&& range) { exp_by_runs(runs, lo, hi, table, range); };
   auto pass1 = [&](int a, int b, auto nb) {
-    if (adv) flux_range<true>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
-    else flux_range<false>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
+    exp_vectors(wide, [&]() EXP_INLINE {
+      if (adv) flux_range<true>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
+      else flux_range<false>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
+    });
   };
   auto pass2 = [&](int a, int b, auto nb) {
-    face_range(a, b, nb, consts, eta, zb, dx, dy, rho, pat, qx, qy, wsx, wsy, twx, twy, cfr, ubed, actx, acty, cfx,
-               cfy, kx, ky, ax, ay, qxn, qyn);
+    exp_vectors(wide, [&]() EXP_INLINE {
+      face_range(a, b, nb, consts, eta, zb, dx, dy, rho, pat, qx, qy, wsx, wsy, twx, twy, cfr, ubed, actx, acty, cfx,
+                 cfy, kx, ky, ax, ay, qxn, qyn);
+    });
   };
 
 #pragma omp parallel if (ncells > kParallelMinItems)

@@ -1,7 +1,7 @@
 // zeb::Array storage: every ordinary route makes zeros, even over storage
 // that held other values; the allocation for overwrite has the bounds of the
-// ordinary one; the storage trades values with std::vector both ways; a large
-// field starts on a huge-page boundary.
+// ordinary one; the storage trades values with std::vector both ways; large
+// fields lie on huge pages at staggered starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,30 +63,31 @@ TEST(ArrayStorage, TradesValuesWithStdVector) {
   EXPECT_NE(a.storage(), v);
 }
 
-// A large field lies in huge pages from a boundary on, its first element at
-// most 32 leads after it; fields made one after another start in different
-// cache sets (their addresses differ modulo a page), so that a loop over
-// many fields does not evict its own lines.
-TEST(ArrayStorage, LargeFieldsStartNearAHugePageBoundaryInDifferentCacheSets) {
-  Array<float> plain(1 << 20);
-  Array<float> over;
-  over.allocate(for_overwrite, 1 << 20);
-  for (const auto* a : {&plain, &over}) {
-    const auto at = reinterpret_cast<std::uintptr_t>(a->data());
-    EXPECT_LE(at % kHugePageBytes, 32 * kHugeLeadStep) << "address " << at;
-    EXPECT_EQ(at % 64, 0u) << "address " << at;
+// Large fields lie on huge pages, each starting within kArrayStaggerBytes of
+// a 2 MiB boundary, and fields alive together start at different offsets
+// within a 4 KiB page (so element i of each falls in a different cache set).
+TEST(ArrayStorage, LargeFieldsStartStaggeredPastHugePageBoundaries) {
+  std::vector<Array<float>> fields(8);
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    if (k % 2 == 0) fields[k].allocate(1 << 20);
+    else fields[k].allocate(for_overwrite, 1 << 20);
   }
-  std::vector<Array<float>> more;
-  more.reserve(32);
-  std::vector<std::uintptr_t> offsets;
-  for (int k = 0; k < 32; ++k) {
-    more.emplace_back(1 << 20);
-    offsets.push_back(reinterpret_cast<std::uintptr_t>(more.back().data()) % 4096);
+  std::vector<std::uintptr_t> page_offsets;
+  for (auto& a : fields) {
+    const auto at = reinterpret_cast<std::uintptr_t>(a.data());
+    const auto past = at % kHugePageBytes;
+    EXPECT_LT(past, kArrayStaggerBytes) << "address " << at;
+    EXPECT_EQ(past % 64, 0u) << "address " << at;
+    EXPECT_EQ(past, array_stagger(reinterpret_cast<void*>(at - past))) << "address " << at;
+    page_offsets.push_back(at % 4096);
+    a(a.size(1)) = 1.0f;  // the last element is inside the block
   }
-  std::sort(offsets.begin(), offsets.end());
-  EXPECT_EQ(std::unique(offsets.begin(), offsets.end()) - offsets.begin(), 32)
-      << "distinct offsets within a page of 32 fields made in turn";
-  more.clear();  // the blocks go back through the allocation addresses kept in their leads
+  std::sort(page_offsets.begin(), page_offsets.end());
+  EXPECT_EQ(std::adjacent_find(page_offsets.begin(), page_offsets.end()), page_offsets.end())
+      << "two fields start at the same offset in a page";
+  // Reallocation and release return the blocks whole (checked by the sanitizer build).
+  fields[0].allocate(for_overwrite, 3 << 20);
+  fields[1].deallocate();
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 // The explicit momentum update against answers known without the model: the
 // level gradient g h ds/dx, Manning friction, inertial rotation at f, wind
 // stress, the inverse barometer, viscous and advective momentum fluxes of
-// simple profiles, still water, and the same result at any thread count.
+// simple profiles, still water, and the same result at any thread count and
+// vector width.
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 
 #include "explicit/exp_fixture.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_wide.h"
 
 namespace zeb {
 namespace {
@@ -308,10 +312,17 @@ TEST(ExplicitMomentum, RubbleMoundFaceFollowsPorousLaw) {
   EXPECT_NEAR(m.exp.g.qxn_exp(k), -kG * hf * s / (1.0f + kG * 0.02f), 2e-6f);
 }
 
-// One, four and eight threads give the same new fluxes to the last bit.
-TEST(ExplicitMomentum, ThreadCountDoesNotChangeResult) {
+// One, four and eight threads, and the baseline and wide-vector loops, give
+// the same new fluxes and momentum-flux divergences to the last bit.
+TEST(ExplicitMomentum, ThreadCountAndVectorWidthDoNotChangeResult) {
+  struct Case {
+    int threads;
+    bool wide;
+  };
+  std::vector<Case> cases{{1, false}, {4, false}, {8, false}};
+  if (exp_wide_vectors()) cases.insert(cases.end(), {{1, true}, {4, true}, {8, true}});
   std::vector<float> ref;
-  for (int nt : {1, 4, 8}) {
+  for (const Case run : cases) {
     Model m;
     test::holed_basin(m);
     m.exp.g.adv_exp = true;
@@ -330,20 +341,28 @@ TEST(ExplicitMomentum, ThreadCountDoesNotChangeResult) {
       m.fric.uelwc(i) = 0.5f + 0.4f * r(rng);
       m.met.tauwindx(i) = 1e-4f * r(rng);
       m.wave.wavestry(i) = 1e-4f * r(rng);
+      m.wave.wavestrx(i) = 1e-4f * r(rng);
+      m.met.tauwindy(i) = 1e-4f * r(rng);
+      m.met.pressatm(i) = 101325.0f + 100.0f * r(rng);
     }
     set_level(m, [](float x, float y) { return 0.01f * std::sin(x / 70.0f) * std::cos(y / 50.0f); });
     set_flow(m, [](float x, float y) { return 0.3f * std::cos(x / 90.0f + y / 40.0f); },
              [](float x, float y) { return 0.2f * std::sin(y / 60.0f - x / 30.0f); });
     m.flow.u.fill(0.1f);
     m.flow.v.fill(-0.1f);
-    omp_set_num_threads(nt);
-    UPDATE_MOMENTUM(m);
-    std::vector<float> got(m.exp.g.qxn_exp.begin(), m.exp.g.qxn_exp.end());
-    got.insert(got.end(), m.exp.g.qyn_exp.begin(), m.exp.g.qyn_exp.end());
+    omp_set_num_threads(run.threads);
+    exp_update_momentum(m, run.wide);
+    std::vector<float> got;
+    for (const auto* a : {&m.exp.g.qxn_exp, &m.exp.g.qyn_exp, &m.exp.g.advmixx_exp, &m.exp.g.advmixy_exp})
+      got.insert(got.end(), a->begin(), a->end());
     if (ref.empty()) {
       ref = got;
     } else {
-      EXPECT_TRUE(got == ref) << nt << " threads differ from 1";
+      std::size_t k = 0;
+      while (k < got.size() && std::bit_cast<std::uint32_t>(got[k]) == std::bit_cast<std::uint32_t>(ref[k])) ++k;
+      EXPECT_EQ(k, got.size()) << run.threads << " threads, " << (run.wide ? "wide" : "baseline")
+                               << " vectors: value " << k << " is " << (k < got.size() ? got[k] : 0.0f)
+                               << ", one thread baseline gives " << (k < ref.size() ? ref[k] : 0.0f);
     }
   }
   omp_set_num_threads(1);
