@@ -31,7 +31,10 @@ void cell_pass_tel(Model& m) {
   const auto& g = m.exp.g;
   const auto& face = t.tel_cellface;
   const int nd = m.geo.ncellsD;
+  // Every cell writes only its own entries: the loops split among the team.
+#pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
   for (int i = 1; i <= nd; ++i) flow.h(i) = flow.eta(i) - m.geo.zb(i);
+#pragma omp parallel for schedule(static) if (t.nsimple_tel > kParallelMinItems)
   for (int k = 1; k <= t.nsimple_tel; ++k) {
     const int c = t.simple_tel(k);
     const float d = depth_of(m, c);

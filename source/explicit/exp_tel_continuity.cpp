@@ -11,8 +11,8 @@
 //   etan = eta + ((qx_w - qx_e) dy + (qy_s - qy_n) dx) dt / (dx dy)
 // and a cell with two faces on a side sums the face fluxes times the face
 // lengths over its eight face slots (an empty slot is face 0, of length 0).
-// The cells with one face per side are updated one after the other in list
-// order, the others in parallel; a rubble-mound cell divides the change by
+// Every cell's new level is formed from its own faces alone, so both kinds
+// of cell are updated in parallel; a rubble-mound cell divides the change by
 // its porosity.  The floor and wet flag are those of the Cartesian step.
 #include "core/model.h"
 #include "core/omp_grain.h"
@@ -102,9 +102,12 @@ void UPDATE_WSE_TEL(Model& m) {
     return -qxn[f[2]] * dsx[f[2]] - qxn[f[3]] * dsx[f[3]] + qxn[f[6]] * dsx[f[6]] + qxn[f[7]] * dsx[f[7]] -
            qyn[f[0]] * dsy[f[0]] - qyn[f[1]] * dsy[f[1]] + qyn[f[4]] * dsy[f[4]] + qyn[f[5]] * dsy[f[5]];
   };
-  // Cells with one face per side, in list order on this thread.
+  // Cells with one face per side.  Each writes only its own level and flag
+  // from its own four faces, so the list may be split among the team.
   const int* simple = t.simple_tel.data() - 1;  // regcell_tel
-  for (int k = 1; k <= t.nsimple_tel; ++k) {
+  const int ns = t.nsimple_tel;
+#pragma omp parallel for schedule(static) if (ns > kParallelMinItems)
+  for (int k = 1; k <= ns; ++k) {
     const int c = simple[k];
     const int* f = cf + 8 * (c - 1);
     if (held[c] != 0)

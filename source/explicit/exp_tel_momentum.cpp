@@ -149,6 +149,7 @@ template <bool Mix>
 void advection_pattern(const TelFaceView& s, const TelCells& k, int fa, int fb, const int* o, float adv) {
   const int oc1 = o[kRunCell1], oc2 = o[kRunCell2], oe = o[kRunFar1], ox1 = o[kRunCross1], ox2 = o[kRunCross2];
   const int oa = o[kRunAbove], oa1 = o[kRunAboveCell1], oa2 = o[kRunAboveCell2];
+#pragma omp simd
   for (int f = fa; f <= fb; ++f)
     advect_face<true, true>(s, k, f, f + oc1, f + oc2, f + oe, f + ox1, f + ox2, f + oa, f + oa1, f + oa2, adv, Mix);
 }
@@ -193,6 +194,7 @@ void momentum_regular(const TelFaceView& s, const TelCells& k, const TelForcing&
       },
       [&](int fa, int fb, const int* o) {
         const int oc1 = o[kRunCell1], oc2 = o[kRunCell2], ow = o[kRunFar2], ob = o[kRunBelow];
+#pragma omp simd
         for (int f = fa; f <= fb; ++f) momentum_face(s, k, in, f, f + oc1, f + oc2, f + ow, f + ob, floor);
       });
 }
