@@ -75,10 +75,16 @@ void cell_pass_tel(Model& m) {
 // Row 22.
 void clear_momentum_fluxes(Model& m) {
   auto& t = m.exp.tel;
-  t.advxx_tel.fill(0.0f);
-  t.advxy_tel.fill(0.0f);
-  t.advyy_tel.fill(0.0f);
-  t.advyx_tel.fill(0.0f);
+  const auto clear = [](auto& a) {
+    float* p = a.data();
+    const long n = static_cast<long>(a.size());
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (long k = 0; k < n; ++k) p[k] = 0.0f;
+  };
+  clear(t.advxx_tel);
+  clear(t.advxy_tel);
+  clear(t.advyy_tel);
+  clear(t.advyx_tel);
 }
 
 // Row 29.
