@@ -46,6 +46,7 @@
 #include "explicit/exp_face_terms.h"
 #include "explicit/exp_lib.h"
 #include "explicit/exp_row_runs.h"
+#include "explicit/exp_wide.h"
 
 namespace zeb {
 
@@ -54,7 +55,7 @@ namespace {
 // Pass 1 over cells a..b: the centre fluxes (viscous, then upwind advective)
 // and the south-west corner fluxes.
 template <bool Adv, class Nb>
-void flux_range(int a, int b, Nb nb, const float* __restrict eta, const float* __restrict zb,
+EXP_BODY void flux_range(int a, int b, Nb nb, const float* __restrict eta, const float* __restrict zb,
                 const float* __restrict vis, const float* __restrict uf, const float* __restrict vf,
                 const float* __restrict qx, const float* __restrict qy, const float* __restrict dx,
                 const float* __restrict dy, float* __restrict cfx, float* __restrict cfy, float* __restrict kx,
@@ -100,7 +101,7 @@ struct FaceConsts {
 // Pass 2 over cells a..b: the divergence of the momentum fluxes and the new
 // fluxes of the faces that activity selects (the others keep theirs).
 template <class Nb>
-void face_range(int a, int b, Nb nb, FaceConsts k, const float* __restrict eta, const float* __restrict zb,
+EXP_BODY void face_range(int a, int b, Nb nb, FaceConsts k, const float* __restrict eta, const float* __restrict zb,
                 const float* __restrict dx, const float* __restrict dy, const float* __restrict rho,
                 const float* __restrict pat, const float* __restrict qx, const float* __restrict qy,
                 const float* __restrict wsx, const float* __restrict wsy, const float* __restrict twx,
@@ -228,13 +229,18 @@ void UPDATE_MOMENTUM(Model& m) {
 
   // The runs of cells lo..hi, each by its row pattern or by the table.
   auto by_runs = [&](int lo, int hi, auto&& range) { exp_by_runs(runs, lo, hi, table, range); };
+  const bool wide = exp_wide_vectors();
   auto pass1 = [&](int a, int b, auto nb) {
-    if (adv) flux_range<true>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
-    else flux_range<false>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
+    exp_vectors(wide, [&]() EXP_INLINE {
+      if (adv) flux_range<true>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
+      else flux_range<false>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
+    });
   };
   auto pass2 = [&](int a, int b, auto nb) {
-    face_range(a, b, nb, consts, eta, zb, dx, dy, rho, pat, qx, qy, wsx, wsy, twx, twy, cfr, ubed, actx, acty, cfx,
-               cfy, kx, ky, ax, ay, qxn, qyn);
+    exp_vectors(wide, [&]() EXP_INLINE {
+      face_range(a, b, nb, consts, eta, zb, dx, dy, rho, pat, qx, qy, wsx, wsy, twx, twy, cfr, ubed, actx, acty, cfx,
+                 cfy, kx, ky, ax, ay, qxn, qyn);
+    });
   };
 
 #pragma omp parallel if (ncells > kParallelMinItems)
