@@ -31,6 +31,7 @@
 #include "explicit/exp_face_terms.h"
 #include "explicit/exp_lib.h"
 #include "explicit/exp_tel_faces.h"
+#include "explicit/exp_wide.h"
 
 namespace zeb {
 
@@ -115,7 +116,7 @@ namespace {
 // faces given: e the far face of cell c1, x1 and x2 the cross faces at the
 // corner above, a the face above with cells a1, a2.
 template <bool Centre, bool Corner>
-inline void advect_face(const TelFaceView& s, const TelCells& k, int f, int c1, int c2, int e, int x1, int x2, int a,
+EXP_BODY void advect_face(const TelFaceView& s, const TelCells& k, int f, int c1, int c2, int e, int x1, int x2, int a,
                         int a1, int a2, float adv, bool mix) {
   if (Centre) {
     s.cflux[2 * f] = tel_centre_flux(s, k, f, e, c1, adv, mix);
@@ -146,7 +147,7 @@ void advection_table(const TelFaceView& s, const TelCells& k, int a, int b, floa
 
 // The faces fa..fb of a run, entries at the offsets o from the face number.
 template <bool Mix>
-void advection_pattern(const TelFaceView& s, const TelCells& k, int fa, int fb, const int* o, float adv) {
+EXP_BODY void advection_pattern(const TelFaceView& s, const TelCells& k, int fa, int fb, const int* o, float adv) {
   const int oc1 = o[kRunCell1], oc2 = o[kRunCell2], oe = o[kRunFar1], ox1 = o[kRunCross1], ox2 = o[kRunCross2];
   const int oa = o[kRunAbove], oa1 = o[kRunAboveCell1], oa2 = o[kRunAboveCell2];
 #pragma omp simd
@@ -158,14 +159,16 @@ void advection_regular(const TelFaceView& s, const TelCells& k, int a, int b, fl
   tel_by_runs(
       s, a, b, [&](int ja, int jb) { advection_table(s, k, ja, jb, adv, mix); },
       [&](int fa, int fb, const int* o) {
-        if (mix) advection_pattern<true>(s, k, fa, fb, o, adv);
-        else advection_pattern<false>(s, k, fa, fb, o, adv);
+        exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE {
+          if (mix) advection_pattern<true>(s, k, fa, fb, o, adv);
+          else advection_pattern<false>(s, k, fa, fb, o, adv);
+        });
       });
 }
 
 // New flux of regular face f with cells c1, c2, w the far face of cell 2 and
 // s6 the face below.
-inline void momentum_face(const TelFaceView& s, const TelCells& k, const TelForcing& in, int f, int c1, int c2, int w,
+EXP_BODY void momentum_face(const TelFaceView& s, const TelCells& k, const TelForcing& in, int f, int c1, int c2, int w,
                           int s6, float floor) {
   const float tl = exp_level_term(k.eta[c1], k.eta[c2], k.zb[c1], k.zb[c2], in.rho[c1], in.rho[c2],
                                   in.headfac * in.pat[c1], in.headfac * in.pat[c2]);
@@ -177,6 +180,14 @@ inline void momentum_face(const TelFaceView& s, const TelCells& k, const TelForc
   const float uf = std::max((in.ubed[c1] + in.ubed[c2]) * 0.5f, floor);
   const float hf = std::max(((k.eta[c1] - k.zb[c1]) + (k.eta[c2] - k.zb[c2])) * 0.5f, floor);
   s.qn[f] = exp_face_flux(s.q[f], in.dt, -in.ghalf * tl / dxf + wave - am + wind, cf * uf, hf);
+}
+
+// The faces fa..fb of a run, entries at the offsets o from the face number.
+EXP_BODY void momentum_pattern(const TelFaceView& s, const TelCells& k, const TelForcing& in, int fa, int fb,
+                               const int* o, float floor) {
+  const int oc1 = o[kRunCell1], oc2 = o[kRunCell2], ow = o[kRunFar2], ob = o[kRunBelow];
+#pragma omp simd
+  for (int f = fa; f <= fb; ++f) momentum_face(s, k, in, f, f + oc1, f + oc2, f + ow, f + ob, floor);
 }
 
 // New fluxes of the regular faces k = a..b of the list.
@@ -193,9 +204,7 @@ void momentum_regular(const TelFaceView& s, const TelCells& k, const TelForcing&
         }
       },
       [&](int fa, int fb, const int* o) {
-        const int oc1 = o[kRunCell1], oc2 = o[kRunCell2], ow = o[kRunFar2], ob = o[kRunBelow];
-#pragma omp simd
-        for (int f = fa; f <= fb; ++f) momentum_face(s, k, in, f, f + oc1, f + oc2, f + ow, f + ob, floor);
+        exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE { momentum_pattern(s, k, in, fa, fb, o, floor); });
       });
 }
 
