@@ -17,7 +17,9 @@
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "explicit/exp_face_terms.h"
+#include "explicit/exp_blocks.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_tel_runs.h"
 
 namespace zeb {
 
@@ -106,13 +108,28 @@ void UPDATE_WSE_TEL(Model& m) {
   // from its own four faces, so the list may be split among the team.
   const int* simple = t.simple_tel.data() - 1;  // regcell_tel
   const int ns = t.nsimple_tel;
-#pragma omp parallel for schedule(static) if (ns > kParallelMinItems)
-  for (int k = 1; k <= ns; ++k) {
-    const int c = simple[k];
-    const int* f = cf + 8 * (c - 1);
+  auto one = [&](int c, int east, int west, int north, int south) {
     if (held[c] != 0)
-      etan[c] = eta[c] + ((qxn[f[6]] - qxn[f[2]]) * dy[c] + (qyn[f[4]] - qyn[f[0]]) * dx[c]) * dt / (dx[c] * dy[c]);
+      etan[c] = eta[c] + ((qxn[west] - qxn[east]) * dy[c] + (qyn[south] - qyn[north]) * dx[c]) * dt / (dx[c] * dy[c]);
     exp_floor_and_flag(c, etan, zb, iwet, hdry);
+  };
+#pragma omp parallel if (ns > kParallelMinItems)
+  {
+    const auto [lo, hi] = exp_my_block(1, ns);
+    tel_by_runs(
+        &t.simple_runs_tel, simple, lo, hi,
+        [&](int a, int b) {
+          for (int k = a; k <= b; ++k) {
+            const int c = simple[k];
+            const int* f = cf + 8 * (c - 1);
+            one(c, f[2], f[6], f[0], f[4]);
+          }
+        },
+        [&](int ca, int cb, const int* o) {
+          const int oe = o[kCellEast], ow = o[kCellWest], on = o[kCellNorth], os = o[kCellSouth];
+#pragma omp simd
+          for (int c = ca; c <= cb; ++c) one(c, c + oe, c + ow, c + on, c + os);
+        });
   }
   const int* joint = t.joint_tel.data() - 1;  // refcell_tel
   const int nj = t.njoint_tel;

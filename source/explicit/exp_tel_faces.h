@@ -6,9 +6,8 @@
 // flux); cell-indexed pointers are shifted so that cell c is entry c.
 #pragma once
 
-#include <algorithm>
-
 #include "core/model.h"
+#include "explicit/exp_tel_runs.h"
 
 namespace zeb {
 
@@ -45,7 +44,7 @@ TelFaceView tel_x_faces(Model& m);
 TelFaceView tel_y_faces(Model& m);
 
 // The table entries of a regular face f that the regular-face loops read, as
-// offsets from f in a run (EXP_TEL_RUNS::off): cells 1 and 2, the far face of
+// offsets from f in a run (EXP_TEL_RUNS::off, the runs of the regular faces): cells 1 and 2, the far face of
 // cell 1 and of cell 2, the two cross faces at the corner above, the face
 // above, the face below, and the two cells of the face above.
 enum TelRunField {
@@ -62,36 +61,11 @@ enum TelRunField {
   kTelRunFields
 };
 
-// Builds the runs of the regular-face lists of both directions from the face
-// tables (after the face classes are set).
-void exp_tel_face_runs(Model& m);
-
 // Calls table(a, b) or pattern(fa, fb, off) over the entries lo..hi of the
-// regular-face list of s, split at its runs: `table` takes list entries a..b
-// whose table entries are read from the tables, `pattern` the consecutive
-// faces fa..fb of a run whose entries lie at the offsets off[k] (k a
-// TelRunField) from the face number.  Without runs the tables serve all.
+// regular-face list of s, split at its runs (off[k], k a TelRunField).
 template <class Table, class Pattern>
 void tel_by_runs(const TelFaceView& s, int lo, int hi, Table&& table, Pattern&& pattern) {
-  if (lo > hi) return;
-  if (s.runs == nullptr || s.runs->n == 0) {
-    table(lo, hi);
-    return;
-  }
-  const EXP_TEL_RUNS& runs = *s.runs;
-  const int* first = runs.first.data() - 1;
-  const int* pat = runs.pattern.data() - 1;
-  int r = static_cast<int>(std::upper_bound(first + 1, first + runs.n + 2, lo) - first) - 1;
-  for (int a = lo; a <= hi; ++r) {
-    const int b = std::min(hi, first[r + 1] - 1);
-    if (pat[r] != 0) {
-      const int fa = s.reg[a];
-      pattern(fa, fa + (b - a), runs.off.data() + static_cast<std::size_t>(kTelRunFields) * (r - 1));
-    } else {
-      table(a, b);
-    }
-    a = b + 1;
-  }
+  tel_by_runs(s.runs, s.reg, lo, hi, table, pattern);
 }
 
 // Levels, beds and eddy viscosity per cell (cell c at entry c).

@@ -292,9 +292,9 @@ TEST(ExplicitTelCase, BlowUpCheckStopsTheRun) {
 
 // A basin of 72 x 60 cells of 10 m with two refined patches (about 6 % of
 // the area, 20 % of the cells), a hump of water, friction, advection and the
-// mixing-length model: levels and fluxes after 100 steps of 0.4 s are the same to the
-// last bit on 1 and 4 threads, and with the regular faces' runs dropped (every
-// regular face's neighbours read from the face tables).
+// mixing-length model: levels, cell velocities and fluxes after 100 steps of 0.4 s are the same to the
+// last bit on 1 and 4 threads, and with the runs of the regular faces and simple
+// cells dropped (every neighbour read from the face and cell tables).
 TEST(ExplicitTelCase, SameResultOnOneAndFourThreads) {
   const TelGrid grid = tel_grid(
       72, 60, 10.0f,
@@ -317,18 +317,19 @@ TEST(ExplicitTelCase, SameResultOnOneAndFourThreads) {
     Model& m = *mp;
     ASSERT_GT(m.exp.tel.nfacex_tel, 4096) << "the grid is too small for the loops to run in parallel";
     auto& t = m.exp.tel;
-    for (const auto* r : {&t.xreg_runs_tel, &t.yreg_runs_tel}) {
+    for (const auto& [r, n] : {std::pair{&t.xreg_runs_tel, t.nxreg_tel}, std::pair{&t.yreg_runs_tel, t.nyreg_tel},
+                               std::pair{&t.simple_runs_tel, t.nsimple_tel}}) {
       int along = 0;
       for (int k = 1; k <= r->n; ++k) along += r->pattern(k) * (r->first(k + 1) - r->first(k));
-      EXPECT_GT(along, (r == &t.xreg_runs_tel ? t.nxreg_tel : t.nyreg_tel) / 2) << "regular faces in runs";
+      EXPECT_GT(along, n / 2) << "list entries in runs, of " << n;
     }
-    if (!runs) t.xreg_runs_tel.n = t.yreg_runs_tel.n = 0;
+    if (!runs) t.xreg_runs_tel.n = t.yreg_runs_tel.n = t.simple_runs_tel.n = 0;
     set_level_tel(m, [](double x, double y) {
       return 0.5 * std::exp(-((x - 300.0) * (x - 300.0) + (y - 250.0) * (y - 250.0)) / (2.0 * 60.0 * 60.0));
     });
     EXPECT_FALSE(run_tel(m));
     std::vector<float> r;
-    for (int i = 1; i <= m.geo.ncells; ++i) r.push_back(m.flow.eta(i));
+    for (int i = 1; i <= m.geo.ncells; ++i) r.insert(r.end(), {m.flow.eta(i), m.flow.u(i), m.flow.v(i)});
     for (int f = 1; f <= m.exp.tel.nfacex_tel; ++f) r.push_back(m.exp.tel.qx_tel(f));
     for (int f = 1; f <= m.exp.tel.nfacey_tel; ++f) r.push_back(m.exp.tel.qy_tel(f));
     result.push_back(r);
