@@ -23,6 +23,9 @@
 // routines: a regular face's centre flux may come from an interface face on
 // the far side of its cell, and conversely.  Every loop writes only its own
 // face's entries; the result does not depend on the number of threads.
+// Along runs of consecutive regular faces (exp_tel_runs.cpp) the loops read
+// cells and faces at fixed offsets from the face number and work on whole
+// vectors; they name the entries the tables name and do the same operations.
 #include <algorithm>
 
 #include "core/model.h"
