@@ -292,9 +292,10 @@ TEST(ExplicitTelCase, BlowUpCheckStopsTheRun) {
 
 // A basin of 72 x 60 cells of 10 m with two refined patches (about 6 % of
 // the area, 20 % of the cells), a hump of water, friction, advection and the
-// mixing-length model: levels, cell velocities and fluxes after 100 steps of 0.4 s are the same to the
-// last bit on 1 and 4 threads, and with the runs of the regular faces and simple
-// cells dropped (every neighbour read from the face and cell tables).
+// mixing-length model: levels, cell velocities and fluxes after 100 steps of
+// 0.4 s are the same to the last bit on 1 and 4 threads, and with the runs of
+// the regular faces and simple cells dropped (every neighbour read from the
+// face and cell tables).
 TEST(ExplicitTelCase, SameResultOnOneAndFourThreads) {
   const TelGrid grid = tel_grid(
       72, 60, 10.0f,
