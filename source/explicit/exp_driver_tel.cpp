@@ -12,8 +12,10 @@
 
 #include "core/model.h"
 #include "core/omp_grain.h"
+#include "explicit/exp_blocks.h"
 #include "explicit/exp_family.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_tel_runs.h"
 
 namespace zeb {
 
@@ -24,6 +26,21 @@ inline float depth_of(const Model& m, int c) {
   return d == 0.0f ? 1.0e-7f : d;
 }
 
+// Velocities of simple cells: cell c with east, west, north and south faces.
+struct SimpleCells {
+  const float *eta, *zb, *qxn, *qyn;  // cell c at eta[c]; face f at qxn[f]
+  float *u, *v, *uv;
+  void operator()(int c, int east, int west, int north, int south) const {
+    const float h = eta[c] - zb[c];
+    const float d = h == 0.0f ? 1.0e-7f : h;
+    const float uc = 0.5f * (qxn[east] + qxn[west]) / d;
+    const float vc = 0.5f * (qyn[north] + qyn[south]) / d;
+    u[c] = uc;
+    v[c] = vc;
+    uv[c] = std::sqrt(uc * uc + vc * vc);
+  }
+};
+
 // Rows 7, 9 and 10.
 void cell_pass_tel(Model& m) {
   auto& flow = m.flow;
@@ -31,15 +48,31 @@ void cell_pass_tel(Model& m) {
   const auto& g = m.exp.g;
   const auto& face = t.tel_cellface;
   const int nd = m.geo.ncellsD;
+  // Every cell writes only its own entries: the loops split among the team.
+#pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
   for (int i = 1; i <= nd; ++i) flow.h(i) = flow.eta(i) - m.geo.zb(i);
-  for (int k = 1; k <= t.nsimple_tel; ++k) {
-    const int c = t.simple_tel(k);
-    const float d = depth_of(m, c);
-    const float u = 0.5f * (t.qxn_tel(face(3, c)) + t.qxn_tel(face(7, c))) / d;
-    const float v = 0.5f * (t.qyn_tel(face(1, c)) + t.qyn_tel(face(5, c))) / d;
-    flow.u(c) = u;
-    flow.v(c) = v;
-    flow.uv(c) = std::sqrt(u * u + v * v);
+  const SimpleCells sc{flow.eta.data() - 1, m.geo.zb.data() - 1, t.qxn_tel.data(), t.qyn_tel.data(),
+                       flow.u.data() - 1,   flow.v.data() - 1,  flow.uv.data() - 1};
+  const int* simple = t.simple_tel.data() - 1;
+  const int* cf = face.data();  // slot s of cell c at cf[8 (c - 1) + s - 1]
+  const int ns = t.nsimple_tel;
+#pragma omp parallel if (ns > kParallelMinItems)
+  {
+    const auto [lo, hi] = exp_my_block(1, ns);
+    tel_by_runs(
+        &t.simple_runs_tel, simple, lo, hi,
+        [&](int a, int b) {
+          for (int k = a; k <= b; ++k) {
+            const int c = simple[k];
+            const int* f = cf + 8 * (c - 1);
+            sc(c, f[2], f[6], f[0], f[4]);
+          }
+        },
+        [&](int ca, int cb, const int* o) {
+          const int oe = o[kCellEast], ow = o[kCellWest], on = o[kCellNorth], os = o[kCellSouth];
+#pragma omp simd
+          for (int c = ca; c <= cb; ++c) sc(c, c + oe, c + ow, c + on, c + os);
+        });
   }
 #pragma omp parallel for schedule(static) if (t.njoint_tel > kParallelMinItems)
   for (int k = 1; k <= t.njoint_tel; ++k) {
@@ -72,10 +105,16 @@ void cell_pass_tel(Model& m) {
 // Row 22.
 void clear_momentum_fluxes(Model& m) {
   auto& t = m.exp.tel;
-  t.advxx_tel.fill(0.0f);
-  t.advxy_tel.fill(0.0f);
-  t.advyy_tel.fill(0.0f);
-  t.advyx_tel.fill(0.0f);
+  const auto clear = [](auto& a) {
+    float* p = a.data();
+    const long n = static_cast<long>(a.size());
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (long k = 0; k < n; ++k) p[k] = 0.0f;
+  };
+  clear(t.advxx_tel);
+  clear(t.advxy_tel);
+  clear(t.advyy_tel);
+  clear(t.advyx_tel);
 }
 
 // Row 29.

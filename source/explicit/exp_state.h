@@ -247,6 +247,19 @@ struct EXP_TRANSPORT_DEF {
   Array<COHESREC_TYPE> cohesrec;   // (ncellsD) with the cohesive formulation only
 };
 
+// Runs of a list of telescoping items (the regular faces of one direction,
+// or the cells with one face a side): run r holds the list entries first(r)
+// .. first(r+1) - 1, which are consecutive items.  Where pattern(r) is 1
+// every table entry the step's loops read for item i is i + off(k, r), k over
+// the nfield fields of the list, so the loops stream their arrays as along a
+// Cartesian row; elsewhere the entries are read from the tables.  Both name
+// the same faces and cells.
+struct EXP_TEL_RUNS {
+  int n = 0, nfield = 0;
+  Array<int> first, pattern;  // (n + 1), (n)
+  Array<int, 2> off;          // (nfield, n)
+};
+
 // Face-based state and tables of telescoping grids.  X faces are numbered
 // 1..nfacex_tel and y faces 1..nfacey_tel; every per-face array runs from
 // element 0, a dummy face that a face number 0 (no face) reaches, and holds 0
@@ -281,6 +294,8 @@ struct EXP_TELESCOPING {
   Array<int> xint_side_tel, yint_side_tel;  // 1 or 2: which face of the coarse upstream cell (tel_xint_side)
   Array<int> simple_tel, joint_tel;       // cells, ascending (regcell_tel, refcell_tel)
   Array<int> xwsebc_tel, ywsebc_tel;      // faces to the west/south ghosts of level-boundary cells
+  EXP_TEL_RUNS xreg_runs_tel, yreg_runs_tel;  // runs of the regular-face lists
+  EXP_TEL_RUNS simple_runs_tel;               // runs of the simple-cell list
 
   // ---- Face state (0..nface) -----------------------------------------------------
   Array<float> dsx_tel, dsy_tel;          // face length: smaller size of the two cells [m]

@@ -22,6 +22,7 @@
 #include "core/omp_grain.h"
 #include "explicit/exp_lib.h"
 #include "explicit/exp_tel.h"
+#include "explicit/exp_tel_runs.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -286,6 +287,7 @@ void INITIALIZE_FLOW_ARRAYS_TEL(Model& m) {
   exp_tel_stencils(m);
   exp_tel_start(m);
   EXP_GRADIENT_INDEXES_TEL(m);
+  exp_tel_build_runs(m);
 }
 
 }  // namespace zeb

@@ -11,13 +11,15 @@
 //   etan = eta + ((qx_w - qx_e) dy + (qy_s - qy_n) dx) dt / (dx dy)
 // and a cell with two faces on a side sums the face fluxes times the face
 // lengths over its eight face slots (an empty slot is face 0, of length 0).
-// The cells with one face per side are updated one after the other in list
-// order, the others in parallel; a rubble-mound cell divides the change by
+// Every cell's new level is formed from its own faces alone, so both kinds
+// of cell are updated in parallel; a rubble-mound cell divides the change by
 // its porosity.  The floor and wet flag are those of the Cartesian step.
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "explicit/exp_face_terms.h"
+#include "explicit/exp_blocks.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_tel_runs.h"
 
 namespace zeb {
 
@@ -102,14 +104,32 @@ void UPDATE_WSE_TEL(Model& m) {
     return -qxn[f[2]] * dsx[f[2]] - qxn[f[3]] * dsx[f[3]] + qxn[f[6]] * dsx[f[6]] + qxn[f[7]] * dsx[f[7]] -
            qyn[f[0]] * dsy[f[0]] - qyn[f[1]] * dsy[f[1]] + qyn[f[4]] * dsy[f[4]] + qyn[f[5]] * dsy[f[5]];
   };
-  // Cells with one face per side, in list order on this thread.
+  // Cells with one face per side.  Each writes only its own level and flag
+  // from its own four faces, so the list may be split among the team.
   const int* simple = t.simple_tel.data() - 1;  // regcell_tel
-  for (int k = 1; k <= t.nsimple_tel; ++k) {
-    const int c = simple[k];
-    const int* f = cf + 8 * (c - 1);
+  const int ns = t.nsimple_tel;
+  auto one = [&](int c, int east, int west, int north, int south) {
     if (held[c] != 0)
-      etan[c] = eta[c] + ((qxn[f[6]] - qxn[f[2]]) * dy[c] + (qyn[f[4]] - qyn[f[0]]) * dx[c]) * dt / (dx[c] * dy[c]);
+      etan[c] = eta[c] + ((qxn[west] - qxn[east]) * dy[c] + (qyn[south] - qyn[north]) * dx[c]) * dt / (dx[c] * dy[c]);
     exp_floor_and_flag(c, etan, zb, iwet, hdry);
+  };
+#pragma omp parallel if (ns > kParallelMinItems)
+  {
+    const auto [lo, hi] = exp_my_block(1, ns);
+    tel_by_runs(
+        &t.simple_runs_tel, simple, lo, hi,
+        [&](int a, int b) {
+          for (int k = a; k <= b; ++k) {
+            const int c = simple[k];
+            const int* f = cf + 8 * (c - 1);
+            one(c, f[2], f[6], f[0], f[4]);
+          }
+        },
+        [&](int ca, int cb, const int* o) {
+          const int oe = o[kCellEast], ow = o[kCellWest], on = o[kCellNorth], os = o[kCellSouth];
+#pragma omp simd
+          for (int c = ca; c <= cb; ++c) one(c, c + oe, c + ow, c + on, c + os);
+        });
   }
   const int* joint = t.joint_tel.data() - 1;  // refcell_tel
   const int nj = t.njoint_tel;

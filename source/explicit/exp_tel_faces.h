@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/model.h"
+#include "explicit/exp_tel_runs.h"
 
 namespace zeb {
 
@@ -28,6 +29,7 @@ struct TelFaceView {
   float* kflux = nullptr;        // (0:n) corner momentum flux (advxy_tel, tel_xcorner)
   const int* reg = nullptr;      // regular faces, entry k at reg[k]
   int nreg = 0;
+  const EXP_TEL_RUNS* runs = nullptr;  // runs of the regular-face list
   const int* inter = nullptr;    // interface faces, entry k at inter[k]
   const int* side = nullptr;     // which far face of the larger cell 2 the k-th interface face is
   int nint = 0;
@@ -40,6 +42,31 @@ struct TelFaceView {
 // The x faces (cross faces: the y faces) and the y faces (cross: the x faces).
 TelFaceView tel_x_faces(Model& m);
 TelFaceView tel_y_faces(Model& m);
+
+// The table entries of a regular face f that the regular-face loops read, as
+// offsets from f in a run (EXP_TEL_RUNS::off, the runs of the regular faces): cells 1 and 2, the far face of
+// cell 1 and of cell 2, the two cross faces at the corner above, the face
+// above, the face below, and the two cells of the face above.
+enum TelRunField {
+  kRunCell1,
+  kRunCell2,
+  kRunFar1,
+  kRunFar2,
+  kRunCross1,
+  kRunCross2,
+  kRunAbove,
+  kRunBelow,
+  kRunAboveCell1,
+  kRunAboveCell2,
+  kTelRunFields
+};
+
+// Calls table(a, b) or pattern(fa, fb, off) over the entries lo..hi of the
+// regular-face list of s, split at its runs (off[k], k a TelRunField).
+template <class Table, class Pattern>
+void tel_by_runs(const TelFaceView& s, int lo, int hi, Table&& table, Pattern&& pattern) {
+  tel_by_runs(s.runs, s.reg, lo, hi, table, pattern);
+}
 
 // Levels, beds and eddy viscosity per cell (cell c at entry c).
 struct TelCells {
@@ -71,12 +98,17 @@ inline float tel_centre_flux(const TelFaceView& s, const TelCells& k, int f, int
 
 // Viscous flux nu_c H_c (u_a - u_f)/ds across the corner between face f and
 // face a beyond it (a = f: none), nu_c and H_c means over the four cells of
-// the two faces.
-inline float tel_corner_shear(const TelFaceView& s, const TelCells& k, int f, int a) {
-  const int c1 = s.cells[4 * f], c2 = s.cells[4 * f + 1], c3 = s.cells[4 * a], c4 = s.cells[4 * a + 1];
+// the two faces (c1, c2 of f, c3, c4 of a).
+inline float tel_corner_shear_of(const TelFaceView& s, const TelCells& k, int f, int a, int c1, int c2, int c3,
+                                 int c4) {
   const float nuc = (k.vis[c1] + k.vis[c2] + k.vis[c3] + k.vis[c4]) * 0.25f;
   const float hc = (k.eta[c1] + k.eta[c2] + k.eta[c3] + k.eta[c4]) * 0.25f - (k.zb[c1] + k.zb[c2] + k.zb[c3] + k.zb[c4]) * 0.25f;
   return nuc * hc * (s.vel[a] - s.vel[f]) / ((s.ds[f] + s.ds[a]) * 0.5f);
+}
+
+// The same with the cells (c1, c2 of f, c3, c4 of a) read from the tables.
+inline float tel_corner_shear(const TelFaceView& s, const TelCells& k, int f, int a) {
+  return tel_corner_shear_of(s, k, f, a, s.cells[4 * f], s.cells[4 * f + 1], s.cells[4 * a], s.cells[4 * a + 1]);
 }
 
 }  // namespace zeb

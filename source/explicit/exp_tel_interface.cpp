@@ -43,6 +43,9 @@ namespace {
 void check_corner_table(Model& m, const TelFaceView& s, int face) {
   const int* r = s.stencil + 8 * face;
   const int r5 = r[4];
+  if (r[0] != 0 && r[1] != 0 && r[2] != 0 && r5 != 0 && r[6] != 0 && r[7] != 0 && s.cells[4 * r5] != 0 &&
+      s.cells[4 * r5 + 1] != 0)
+    return;  // the usual case: nothing missing
   const struct {
     const char* label;
     int value;

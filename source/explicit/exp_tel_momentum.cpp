@@ -23,6 +23,9 @@
 // routines: a regular face's centre flux may come from an interface face on
 // the far side of its cell, and conversely.  Every loop writes only its own
 // face's entries; the result does not depend on the number of threads.
+// Along runs of consecutive regular faces (exp_tel_runs.cpp) the loops read
+// cells and faces at fixed offsets from the face number and work on whole
+// vectors; they name the entries the tables name and do the same operations.
 #include <algorithm>
 
 #include "core/model.h"
@@ -31,6 +34,7 @@
 #include "explicit/exp_face_terms.h"
 #include "explicit/exp_lib.h"
 #include "explicit/exp_tel_faces.h"
+#include "explicit/exp_wide.h"
 
 namespace zeb {
 
@@ -54,6 +58,7 @@ TelFaceView tel_x_faces(Model& m) {
   s.kflux = t.advxy_tel.data();
   s.reg = t.xreg_tel.data() - 1;
   s.nreg = t.nxreg_tel;
+  s.runs = &t.xreg_runs_tel;
   s.inter = t.xint_tel.data() - 1;
   s.side = t.xint_side_tel.data() - 1;
   s.nint = t.nxint_tel;
@@ -84,6 +89,7 @@ TelFaceView tel_y_faces(Model& m) {
   s.kflux = t.advyx_tel.data();
   s.reg = t.yreg_tel.data() - 1;
   s.nreg = t.nyreg_tel;
+  s.runs = &t.yreg_runs_tel;
   s.inter = t.yint_tel.data() - 1;
   s.side = t.yint_side_tel.data() - 1;
   s.nint = t.nyint_tel;
@@ -109,46 +115,100 @@ TelForcing tel_forcing(Model& m) {
 
 namespace {
 
-// Centre and corner fluxes of the regular faces k = a..b of the list.
-void advection_regular(const TelFaceView& s, const TelCells& k, int a, int b, float adv, bool mix) {
+// Centre and corner fluxes of regular face f, its cells, far face and corner
+// faces given: e the far face of cell c1, x1 and x2 the cross faces at the
+// corner above, a the face above with cells a1, a2.
+template <bool Centre, bool Corner>
+EXP_BODY void advect_face(const TelFaceView& s, const TelCells& k, int f, int c1, int c2, int e, int x1, int x2, int a,
+                        int a1, int a2, float adv, bool mix) {
+  if (Centre) {
+    s.cflux[2 * f] = tel_centre_flux(s, k, f, e, c1, adv, mix);
+    s.cflux[2 * f + 1] = 0.0f;
+  }
+  if (Corner) {
+    const float bq = (s.qcross[x1] + s.qcross[x2]) * 0.5f;
+    const float up = bq < 0.0f ? s.vel[a] : s.vel[f];
+    const float d = mix ? tel_corner_shear_of(s, k, f, a, c1, c2, a1, a2) : 0.0f;
+    s.kflux[f] = adv * bq * up - d;
+  }
+}
+
+// The regular faces k = a..b of the list, entries from the tables.
+void advection_table(const TelFaceView& s, const TelCells& k, int a, int b, float adv, bool mix) {
   for (int j = a; j <= b; ++j) {
     const int f = s.reg[j];
     const int e = s.far[4 * f];
-    if (e > 0) {
-      s.cflux[2 * f] = tel_centre_flux(s, k, f, e, s.cells[4 * f], adv, mix);
-      s.cflux[2 * f + 1] = 0.0f;
-    }
+    const int c1 = s.cells[4 * f], c2 = s.cells[4 * f + 1];
+    const int* r = s.stencil + 8 * f;
+    if (e > 0) advect_face<true, false>(s, k, f, c1, c2, e, 0, 0, 0, 0, 0, adv, mix);
     if (s.bnd[f] == 0) {
-      const int* r = s.stencil + 8 * f;
-      const int r1 = r[0], r2 = r[1], r5 = r[4];
-      const float bq = (s.qcross[r1] + s.qcross[r2]) * 0.5f;
-      const float up = bq < 0.0f ? s.vel[r5] : s.vel[f];
-      const float d = mix ? tel_corner_shear(s, k, f, r5) : 0.0f;
-      s.kflux[f] = adv * bq * up - d;
+      const int r5 = r[4];
+      advect_face<false, true>(s, k, f, c1, c2, e, r[0], r[1], r5, s.cells[4 * r5], s.cells[4 * r5 + 1], adv, mix);
     }
   }
+}
+
+// The faces fa..fb of a run, entries at the offsets o from the face number.
+template <bool Mix>
+EXP_BODY void advection_pattern(const TelFaceView& s, const TelCells& k, int fa, int fb, const int* o, float adv) {
+  const int oc1 = o[kRunCell1], oc2 = o[kRunCell2], oe = o[kRunFar1], ox1 = o[kRunCross1], ox2 = o[kRunCross2];
+  const int oa = o[kRunAbove], oa1 = o[kRunAboveCell1], oa2 = o[kRunAboveCell2];
+#pragma omp simd
+  for (int f = fa; f <= fb; ++f)
+    advect_face<true, true>(s, k, f, f + oc1, f + oc2, f + oe, f + ox1, f + ox2, f + oa, f + oa1, f + oa2, adv, Mix);
+}
+
+void advection_regular(const TelFaceView& s, const TelCells& k, int a, int b, float adv, bool mix) {
+  tel_by_runs(
+      s, a, b, [&](int ja, int jb) { advection_table(s, k, ja, jb, adv, mix); },
+      [&](int fa, int fb, const int* o) {
+        exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE {
+          if (mix) advection_pattern<true>(s, k, fa, fb, o, adv);
+          else advection_pattern<false>(s, k, fa, fb, o, adv);
+        });
+      });
+}
+
+// New flux of regular face f with cells c1, c2, w the far face of cell 2 and
+// s6 the face below.
+EXP_BODY void momentum_face(const TelFaceView& s, const TelCells& k, const TelForcing& in, int f, int c1, int c2, int w,
+                          int s6, float floor) {
+  const float tl = exp_level_term(k.eta[c1], k.eta[c2], k.zb[c1], k.zb[c2], in.rho[c1], in.rho[c2],
+                                  in.headfac * in.pat[c1], in.headfac * in.pat[c2]);
+  const float dxf = (s.size[c1] + s.size[c2]) * 0.5f;
+  const float am = (s.cflux[2 * f] - s.cflux[2 * w]) / dxf + (s.kflux[f] - s.kflux[s6]) / s.ds[f];
+  const float wave = (s.wave[c1] + s.wave[c2]) * 0.5f;
+  const float wind = (s.wind[c1] + s.wind[c2]) * 0.5f;
+  const float cf = std::max((in.cfr[c1] + in.cfr[c2]) * 0.5f, floor);
+  const float uf = std::max((in.ubed[c1] + in.ubed[c2]) * 0.5f, floor);
+  const float hf = std::max(((k.eta[c1] - k.zb[c1]) + (k.eta[c2] - k.zb[c2])) * 0.5f, floor);
+  s.qn[f] = exp_face_flux(s.q[f], in.dt, -in.ghalf * tl / dxf + wave - am + wind, cf * uf, hf);
+}
+
+// The faces fa..fb of a run, entries at the offsets o from the face number.
+EXP_BODY void momentum_pattern(const TelFaceView& s, const TelCells& k, const TelForcing& in, int fa, int fb,
+                               const int* o, float floor) {
+  const int oc1 = o[kRunCell1], oc2 = o[kRunCell2], ow = o[kRunFar2], ob = o[kRunBelow];
+#pragma omp simd
+  for (int f = fa; f <= fb; ++f) momentum_face(s, k, in, f, f + oc1, f + oc2, f + ow, f + ob, floor);
 }
 
 // New fluxes of the regular faces k = a..b of the list.
 void momentum_regular(const TelFaceView& s, const TelCells& k, const TelForcing& in, int a, int b) {
   const float floor = s.is_x ? 1.0e-6f : -3.0e38f;  // the x faces' least friction factors
-  for (int j = a; j <= b; ++j) {
-    const int f = s.reg[j];
-    if (s.bnd[f] != 0) continue;
-    const int c1 = s.cells[4 * f], c2 = s.cells[4 * f + 1];
-    const int w = s.far[4 * f + 2];
-    const int s6 = s.stencil[8 * f + 5];
-    const float tl = exp_level_term(k.eta[c1], k.eta[c2], k.zb[c1], k.zb[c2], in.rho[c1], in.rho[c2],
-                                    in.headfac * in.pat[c1], in.headfac * in.pat[c2]);
-    const float dxf = (s.size[c1] + s.size[c2]) * 0.5f;
-    const float am = (s.cflux[2 * f] - s.cflux[2 * w]) / dxf + (s.kflux[f] - s.kflux[s6]) / s.ds[f];
-    const float wave = (s.wave[c1] + s.wave[c2]) * 0.5f;
-    const float wind = (s.wind[c1] + s.wind[c2]) * 0.5f;
-    const float cf = std::max((in.cfr[c1] + in.cfr[c2]) * 0.5f, floor);
-    const float uf = std::max((in.ubed[c1] + in.ubed[c2]) * 0.5f, floor);
-    const float hf = std::max(((k.eta[c1] - k.zb[c1]) + (k.eta[c2] - k.zb[c2])) * 0.5f, floor);
-    s.qn[f] = exp_face_flux(s.q[f], in.dt, -in.ghalf * tl / dxf + wave - am + wind, cf * uf, hf);
-  }
+  tel_by_runs(
+      s, a, b,
+      [&](int ja, int jb) {
+        for (int j = ja; j <= jb; ++j) {
+          const int f = s.reg[j];
+          if (s.bnd[f] != 0) continue;
+          momentum_face(s, k, in, f, s.cells[4 * f], s.cells[4 * f + 1], s.far[4 * f + 2], s.stencil[8 * f + 5],
+                        floor);
+        }
+      },
+      [&](int fa, int fb, const int* o) {
+        exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE { momentum_pattern(s, k, in, fa, fb, o, floor); });
+      });
 }
 
 }  // namespace

@@ -292,8 +292,10 @@ TEST(ExplicitTelCase, BlowUpCheckStopsTheRun) {
 
 // A basin of 72 x 60 cells of 10 m with two refined patches (about 6 % of
 // the area, 20 % of the cells), a hump of water, friction, advection and the
-// mixing-length model: levels and fluxes after 100 steps of 0.4 s are the same to the
-// last bit on 1 and 4 threads.
+// mixing-length model: levels, cell velocities and fluxes after 100 steps of
+// 0.4 s are the same to the last bit on 1 and 4 threads, and with the runs of
+// the regular faces and simple cells dropped (every neighbour read from the
+// face and cell tables).
 TEST(ExplicitTelCase, SameResultOnOneAndFourThreads) {
   const TelGrid grid = tel_grid(
       72, 60, 10.0f,
@@ -304,28 +306,43 @@ TEST(ExplicitTelCase, SameResultOnOneAndFourThreads) {
         return 4.0 + ((i + 2 * j) % 7) / 8.0;
       });
   std::vector<std::vector<float>> result;
-  for (const int threads : {1, 4}) {
-    auto mp = set_up_tel(fresh_dir("tel_threads_" + std::to_string(threads)),
+  const struct {
+    int threads;
+    bool runs;
+  } configs[] = {{1, true}, {4, true}, {1, false}};
+  for (const auto [threads, runs] : configs) {
+    auto mp = set_up_tel(fresh_dir("tel_threads_" + std::to_string(threads) + (runs ? "" : "_tables")),
                          tel_cards(0.4, 40.0 / 3600.0, threads) +
                              "MANNINGS_N_CONSTANT 0.025\nTURBULENCE_MODEL MIXING_LENGTH\n",
                          grid);
     Model& m = *mp;
     ASSERT_GT(m.exp.tel.nfacex_tel, 4096) << "the grid is too small for the loops to run in parallel";
+    auto& t = m.exp.tel;
+    for (const auto& [r, n] : {std::pair{&t.xreg_runs_tel, t.nxreg_tel}, std::pair{&t.yreg_runs_tel, t.nyreg_tel},
+                               std::pair{&t.simple_runs_tel, t.nsimple_tel}}) {
+      int along = 0;
+      for (int k = 1; k <= r->n; ++k) along += r->pattern(k) * (r->first(k + 1) - r->first(k));
+      EXPECT_GT(along, n / 2) << "list entries in runs, of " << n;
+    }
+    if (!runs) t.xreg_runs_tel.n = t.yreg_runs_tel.n = t.simple_runs_tel.n = 0;
     set_level_tel(m, [](double x, double y) {
       return 0.5 * std::exp(-((x - 300.0) * (x - 300.0) + (y - 250.0) * (y - 250.0)) / (2.0 * 60.0 * 60.0));
     });
     EXPECT_FALSE(run_tel(m));
     std::vector<float> r;
-    for (int i = 1; i <= m.geo.ncells; ++i) r.push_back(m.flow.eta(i));
+    for (int i = 1; i <= m.geo.ncells; ++i) r.insert(r.end(), {m.flow.eta(i), m.flow.u(i), m.flow.v(i)});
     for (int f = 1; f <= m.exp.tel.nfacex_tel; ++f) r.push_back(m.exp.tel.qx_tel(f));
     for (int f = 1; f <= m.exp.tel.nfacey_tel; ++f) r.push_back(m.exp.tel.qy_tel(f));
     result.push_back(r);
   }
-  ASSERT_EQ(result[0].size(), result[1].size());
-  std::size_t differ = 0;
-  for (std::size_t k = 0; k < result[0].size(); ++k)
-    if (std::memcmp(&result[0][k], &result[1][k], sizeof(float)) != 0) ++differ;
-  EXPECT_EQ(differ, 0u) << differ << " of " << result[0].size() << " values differ between 1 and 4 threads";
+  for (const std::size_t c : {1u, 2u}) {
+    ASSERT_EQ(result[0].size(), result[c].size());
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k < result[0].size(); ++k)
+      if (std::memcmp(&result[0][k], &result[c][k], sizeof(float)) != 0) ++differ;
+    EXPECT_EQ(differ, 0u) << differ << " of " << result[0].size() << " values differ between 1 thread and "
+                          << (c == 1 ? "4 threads" : "1 thread without the runs");
+  }
   double moved = 0.0;
   for (std::size_t k = 0; k < result[0].size(); ++k) moved = std::max(moved, std::fabs(static_cast<double>(result[0][k])));
   EXPECT_GT(moved, 0.0);
