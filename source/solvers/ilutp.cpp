@@ -108,9 +108,12 @@ constexpr int kAbandoned = -1;
 // position): it swaps the permutation and returns true, or returns false to
 // give the row up (the return is then kAbandoned).  Otherwise the return is
 // the position after the row's last entry, ustart its first U position.
-template <class Wait, class Pivot>
+// Unmoved says that no column has moved yet (iperm the identity), so the
+// unpacking and the elimination read column numbers as they stand.
+template <bool Unmoved, class Wait, class Pivot>
 long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, const FinishedRows& done, float* alu,
                 float* outval, int* outidx, long p, long& ustart, Wait&& wait, Pivot&& pivot) {
+  auto position = [iperm, n = f.n](int column) { return Unmoved ? column : iperm[n + column]; };
   const int n = f.n;
   const float* a = f.a;
   const int* ja = f.ja;
@@ -128,7 +131,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   w[ii] = 0.0f;
   jw[n + ii] = ii;
   for (int j = j1; j <= j2; ++j) {
-    const int c = iperm[n + ja[j]];
+    const int c = position(ja[j]);
     const float t = a[j];
     if (c < ii) {
       ++lenl;
@@ -168,7 +171,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
     if (std::fabs(fact) <= f.droptol) continue;
     for (int q = done.ubeg[jrow]; q < done.uend[jrow]; ++q) {
       const float s = fact * done.val[q];
-      const int c = iperm[n + done.idx[q]];
+      const int c = position(done.idx[q]);
       const int pos = jw[n + c];
       if (c >= ii) {
         if (pos == 0) {
@@ -203,19 +206,23 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   QSPLIT(w + 1, jw + 1, len, keep);
   for (int k = 1; k <= keep; ++k) {
     outval[p] = w[k];
-    outidx[p] = iperm[jw[k]];
+    outidx[p] = Unmoved ? jw[k] : iperm[jw[k]];
     ++p;
   }
   ustart = p;
 
   // U part: drop the small entries, keep the largest lfil-1.
   int mcount = 0;
+  const float utol = f.droptol * tnorm;
   for (int k = 1; k <= lenu - 1; ++k) {
-    if (std::fabs(w[ii + k]) > f.droptol * tnorm) {
-      ++mcount;
-      w[ii + mcount] = w[ii + k];
-      jw[ii + mcount] = jw[ii + k];
-    }
+    // Kept entries move down over the dropped ones (a store in place when
+    // none has been dropped yet, and one that the next kept entry overwrites
+    // when this one is dropped).
+    const float t = w[ii + k];
+    const int c = jw[ii + k];
+    w[ii + mcount + 1] = t;
+    jw[ii + mcount + 1] = c;
+    mcount += std::fabs(t) > utol;
   }
   lenu = mcount + 1;
   keep = std::min(lenu, f.lfil);
@@ -295,7 +302,7 @@ int factor_rows_threaded(SOLV_DEF& solv, const FactorInput& f, const int* iperm,
       }
       return false;
     };
-    const long p = factor_row(f, ii, iperm, b, slots, alu, sval, sidx, base, ustart, wait, pivot);
+    const long p = factor_row<true>(f, ii, iperm, b, slots, alu, sval, sidx, base, ustart, wait, pivot);
     if (p == kAbandoned) return;
     supp[ii] = static_cast<int>(ustart);
     send[ii] = static_cast<int>(p);
@@ -360,12 +367,16 @@ void ILUTP(Model& m, int n, int& ierr) {
     pivoted = true;
     return true;
   };
-  for (int ii = from; ii <= n; ++ii) {
+  // Until a row moves a column the permutation is the identity.
+  auto rows = [&]<bool Unmoved>(int ii) {
     long ustart = p;
-    p = factor_row(f, ii, iperm, b, compact, alu, alu, jlu, p, ustart, [](int) {}, pivot);
+    p = factor_row<Unmoved>(f, ii, iperm, b, compact, alu, alu, jlu, p, ustart, [](int) {}, pivot);
     ju[ii] = static_cast<int>(ustart);
     jlu[ii + 1] = static_cast<int>(p);
-  }
+  };
+  int ii = from;
+  for (; ii <= n && !pivoted; ++ii) rows.template operator()<true>(ii);
+  for (; ii <= n; ++ii) rows.template operator()<false>(ii);
 
   // Column numbers of the factors from matrix columns to pivoted positions.
   if (pivoted)

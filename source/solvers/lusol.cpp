@@ -16,9 +16,17 @@
 // of the factor entries laid out in those orders, each sweep's entries apart
 // (the forward sweep reads only L entries, the backward only U entries), so
 // that a one-thread sweep streams through its own entries and no others.
+// The sweeps are bound by the bytes they stream, so the copy is lean: the
+// values, each column as a 16-bit offset from its row (on a grid numbered
+// row after row a row reads rows at most a grid row or so away; where an
+// offset does not fit, the columns as they stand), and an 8-bit count of
+// entries per row.
 #include <omp.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
 
 #include "core/model.h"
 #include "core/omp_grain.h"
@@ -76,14 +84,67 @@ void lane_order(const SOLV_DEF& solv, int n, Entries&& entries, int* done, int* 
   std::fill(done, done + n, 0);
 }
 
-// Room for need entries: a new block only when the one in store is too
+// Room for need values: a new block only when the one in store is too
 // small, with some headroom, as the next factorisation may keep a few more.
-void ensure_entries(Array<SOLV_DEF::LuEntry>& a, long need) {
+template <class T>
+void ensure_entries(Array<T>& a, long need) {
   if (static_cast<long>(a.size()) < need) a.allocate(for_overwrite, need + need / 8 + 16);
 }
 
-// Copies the factors in store into the sweeps' own layout (SOLV_DEF::lufwd,
-// lubwd) in the row orders just formed.
+// One sweep's layout (SOLV_DEF): values, columns in one of two widths, counts.
+struct SweepLayout {
+  Array<float>& val;
+  Array<std::int16_t>& off;
+  Array<int>& col;
+  Array<std::uint8_t>& count;
+};
+
+// Copies the entries of the rows order[0..n-1], row i's from first(i) to
+// last(i)-1, into the layout.  Returns false when a row holds more entries
+// than a count takes; narrow is cleared when an offset does not fit 16 bits.
+template <class First, class Last>
+bool pack_sweep(SweepLayout l, const int* order, int n, long entries, const float* alu, const int* jlu,
+                First&& first, Last&& last, bool& narrow) {
+  constexpr int kMaxCount = std::numeric_limits<std::uint8_t>::max();
+  constexpr int kMaxOffset = std::numeric_limits<std::int16_t>::max();
+  ensure_entries(l.val, entries);
+  ensure_entries(l.off, entries);
+  if (static_cast<long>(l.count.size()) != n) l.count.allocate(for_overwrite, n);
+  float* val = l.val.data();
+  std::int16_t* off = l.off.data();
+  std::uint8_t* count = l.count.data();
+  bool fits = true;
+  long p = 0;
+  for (int k = 0; k < n; ++k) {
+    const int i = order[k];
+    const int q0 = first(i), q1 = last(i);
+    if (q1 - q0 > kMaxCount) return false;
+    count[k] = static_cast<std::uint8_t>(q1 - q0);
+    for (int q = q0; q < q1; ++q, ++p) {
+      const int d = jlu[q] - i;
+      fits = fits && d >= -kMaxOffset && d <= kMaxOffset;
+      val[p] = alu[q];
+      off[p] = static_cast<std::int16_t>(d);
+    }
+  }
+  narrow = narrow && fits;
+  return true;
+}
+
+// The columns as they stand, for factors whose offsets do not all fit.
+template <class First, class Last>
+void pack_columns(SweepLayout l, const int* order, int n, long entries, const int* jlu, First&& first, Last&& last) {
+  ensure_entries(l.col, entries);
+  int* col = l.col.data();
+  long p = 0;
+  for (int k = 0; k < n; ++k) {
+    const int i = order[k];
+    for (int q = first(i); q < last(i); ++q) col[p++] = jlu[q];
+  }
+}
+
+// Copies the factors in store into the sweeps' own layout (SOLV_DEF) in the
+// row orders just formed.
 void pack_sweeps(SOLV_DEF& solv, int n) {
   const float* alu = solv.luval.data() - 1;
   const int* jlu = solv.luidx.data() - 1;
@@ -91,27 +152,61 @@ void pack_sweeps(SOLV_DEF& solv, int n) {
   long lower = 0;
   for (int i = 1; i <= n; ++i) lower += ju[i] - jlu[i];
   const long upper = jlu[n + 1] - (n + 2L) - lower;
-  ensure_entries(solv.lufwd, lower);
-  ensure_entries(solv.lubwd, upper);
-  if (static_cast<long>(solv.lufwdend.size()) != n) {
-    solv.lufwdend.allocate(for_overwrite, n);
-    solv.lubwdend.allocate(for_overwrite, n);
-    solv.lubwdpiv.allocate(for_overwrite, n);
+  const SweepLayout fwd{solv.lufwdval, solv.lufwdoff, solv.lufwdcol, solv.lufwdcount};
+  const SweepLayout bwd{solv.lubwdval, solv.lubwdoff, solv.lubwdcol, solv.lubwdcount};
+  auto lfirst = [&](int i) { return jlu[i]; };
+  auto llast = [&](int i) { return ju[i]; };
+  auto ufirst = [&](int i) { return ju[i]; };
+  auto ulast = [&](int i) { return jlu[i + 1]; };
+  const int* ofwd = solv.luorderfwd.data();
+  const int* obwd = solv.luorderbwd.data();
+  bool narrow = true;
+  solv.lulaidout = pack_sweep(fwd, ofwd, n, lower, alu, jlu, lfirst, llast, narrow) &&
+                   pack_sweep(bwd, obwd, n, upper, alu, jlu, ufirst, ulast, narrow);
+  solv.lunarrow = narrow;
+  if (!solv.lulaidout) return;
+  if (!narrow) {
+    pack_columns(fwd, ofwd, n, lower, jlu, lfirst, llast);
+    pack_columns(bwd, obwd, n, upper, jlu, ufirst, ulast);
   }
-  SOLV_DEF::LuEntry* e = solv.lufwd.data();
-  int p = 0;
-  for (int k = 0; k < n; ++k) {
-    const int i = solv.luorderfwd.data()[k];
-    for (int q = jlu[i]; q < ju[i]; ++q) e[p++] = {alu[q], jlu[q]};
-    solv.lufwdend.data()[k] = p;
+  if (static_cast<long>(solv.lubwdpiv.size()) != n) solv.lubwdpiv.allocate(for_overwrite, n);
+  for (int k = 0; k < n; ++k) solv.lubwdpiv.data()[k] = alu[obwd[k]];
+}
+
+// The two sweeps from the layout, the same subtractions in the same order as
+// the row-order recursion.  Col is std::int16_t for columns kept as offsets
+// from the row, int for columns as they stand.
+template <class Col>
+void laid_out_sweeps(const SOLV_DEF& solv, int n, const float* yv, float* xv) {
+  constexpr bool kOffsets = std::is_same_v<Col, std::int16_t>;
+  auto columns = [](const Array<std::int16_t>& off, const Array<int>& col) {
+    if constexpr (kOffsets)
+      return off.data();
+    else
+      return col.data();
+  };
+  const int* order = solv.luorderfwd.data();
+  const std::uint8_t* count = solv.lufwdcount.data();
+  const float* val = solv.lufwdval.data();
+  const Col* c = columns(solv.lufwdoff, solv.lufwdcol);
+  for (int k = 0, q = 0; k < n; ++k) {
+    const int i = order[k];
+    const float* xb = kOffsets ? xv + i : xv;
+    float s = yv[i];
+    for (const int q1 = q + count[k]; q < q1; ++q) s -= val[q] * xb[c[q]];
+    xv[i] = s;
   }
-  e = solv.lubwd.data();
-  p = 0;
-  for (int k = 0; k < n; ++k) {
-    const int i = solv.luorderbwd.data()[k];
-    for (int q = ju[i]; q < jlu[i + 1]; ++q) e[p++] = {alu[q], jlu[q]};
-    solv.lubwdend.data()[k] = p;
-    solv.lubwdpiv.data()[k] = alu[i];
+  order = solv.luorderbwd.data();
+  count = solv.lubwdcount.data();
+  val = solv.lubwdval.data();
+  c = columns(solv.lubwdoff, solv.lubwdcol);
+  const float* piv = solv.lubwdpiv.data();
+  for (int k = 0, q = 0; k < n; ++k) {
+    const int i = order[k];
+    const float* xb = kOffsets ? xv + i : xv;
+    float s = xv[i];
+    for (const int q1 = q + count[k]; q < q1; ++q) s -= val[q] * xb[c[q]];
+    xv[i] = piv[k] * s;
   }
 }
 
@@ -163,27 +258,14 @@ void LUSOL(Model& m, int n, const float* y, float* x) {
   if (n < 1) return;
   const int threads = pipeline::team(n);
   if (threads <= 1) {
-    // The same subtractions in the same order as forward(i) and
-    // backward(i), from the sweeps' own copy of the entries.
     sweep_orders(solv, n);
-    const int* order = solv.luorderfwd.data();
-    const int* end = solv.lufwdend.data();
-    const SOLV_DEF::LuEntry* e = solv.lufwd.data();
-    for (int k = 0, q = 0; k < n; ++k) {
-      const int i = order[k];
-      float s = yv[i];
-      for (const int q1 = end[k]; q < q1; ++q) s -= e[q].val * xv[e[q].col];
-      xv[i] = s;
-    }
-    order = solv.luorderbwd.data();
-    end = solv.lubwdend.data();
-    e = solv.lubwd.data();
-    const float* piv = solv.lubwdpiv.data();
-    for (int k = 0, q = 0; k < n; ++k) {
-      const int i = order[k];
-      float s = xv[i];
-      for (const int q1 = end[k]; q < q1; ++q) s -= e[q].val * xv[e[q].col];
-      xv[i] = piv[k] * s;
+    if (solv.lulaidout && solv.lunarrow)
+      laid_out_sweeps<std::int16_t>(solv, n, yv, xv);
+    else if (solv.lulaidout)
+      laid_out_sweeps<int>(solv, n, yv, xv);
+    else {
+      for (int i = 1; i <= n; ++i) forward(i);
+      for (int i = n; i >= 1; --i) backward(i);
     }
   } else {
     // On a team of threads the rows run by the pipelined schedule.

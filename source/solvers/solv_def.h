@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,17 +89,20 @@ struct SOLV_DEF {
   // solvers/lusol.cpp).
   unsigned long lufactors = 0, luorders = ~0UL;
   Array<int> luorderfwd, luorderbwd;
-  // The same factors laid out for those sweeps: the entries each sweep
-  // reads, row after row in its order (forward the L entries, backward the
-  // U entries), so each sweep streams its own entries and no others; the end
-  // of the k-th row's entries, and the inverse pivot of the k-th backward row.
-  struct LuEntry {
-    float val;
-    int col;
-  };
-  Array<LuEntry> lufwd, lubwd;
-  Array<int> lufwdend, lubwdend;
+  // The same factors laid out for those sweeps: the values of the entries
+  // each sweep reads, row after row in its order (forward the L entries,
+  // backward the U entries), so each sweep streams its own entries and no
+  // others; their columns; each row's number of entries; and the inverse
+  // pivot of the k-th backward row.  A column is kept as its offset from the
+  // row (16 bits) when every offset fits (lunarrow), else as it stands; the
+  // sweeps use the layout only when every row's count fits 8 bits
+  // (lulaidout), else they take the rows in row order from the factors.
+  Array<float> lufwdval, lubwdval;
+  Array<std::int16_t> lufwdoff, lubwdoff;
+  Array<int> lufwdcol, lubwdcol;
+  Array<std::uint8_t> lufwdcount, lubwdcount;
   Array<float> lubwdpiv;
+  bool lunarrow = false, lulaidout = false;
 
   // Pipelined schedule of the factor recursions (solvers/row_pipeline.h):
   // the first row of each block of consecutive rows, then ncells+1 (fixed

@@ -10,6 +10,7 @@
 
 #include "core/omp_grain.h"
 #include "krylov_fixtures.h"
+#include "solvers/row_pipeline.h"
 
 namespace zeb::krylovtest {
 namespace {
@@ -204,6 +205,79 @@ TEST_P(LuPipeline, OneThreadSweepsMatchTheRowOrderRecursion) {
                      << (d >= 0 ? x[static_cast<std::size_t>(d)] : 0.0f) << " expected "
                      << (d >= 0 ? ref[static_cast<std::size_t>(d)] : 0.0f);
     if (pass == 1) { EXPECT_TRUE(m.solv.lupivoted) << "the second matrix exchanges columns"; }
+  }
+}
+
+// The one-thread sweeps keep a lean copy of the factors: columns as 16-bit
+// offsets from the row and 8-bit counts of entries per row.  Factors that do
+// not fit it take the other layouts: a matrix whose rows read rows 33000
+// apart (columns as they stand), and a dense one whose rows keep more than
+// 255 entries with fill limit 300 (row order from the factors).  Each
+// result must be that of the row-order recursion to the bit.
+enum class Layout { narrow, wide_offsets, long_rows };
+
+// The stored matrix of n rows, row i coupled to the rows cols(i) returns
+// (ascending, without i) with off-diagonal values -0.9/count and a unit
+// diagonal plus a little of the row, so the rows dominate.
+template <class Cols>
+void stored_matrix(Model& m, int n, Cols&& cols) {
+  auto& solv = m.solv;
+  long nnz = 0;
+  for (int i = 1; i <= n; ++i) nnz += 1 + static_cast<long>(cols(i).size());
+  solv.acsr.allocate(nnz);
+  solv.jacsr.allocate(nnz);
+  solv.iacsr.allocate(n + 1);
+  solv.luupp.allocate(n);
+  int q = 1;
+  for (int i = 1; i <= n; ++i) {
+    solv.iacsr(i) = q;
+    const auto c = cols(i);
+    bool diagonal = false;
+    auto put = [&](int j, float v) { solv.jacsr(q) = j, solv.acsr(q) = v, ++q; };
+    for (int j : c) {
+      if (j > i && !diagonal) put(i, 1.0f + 0.01f * static_cast<float>(i % 7)), diagonal = true;
+      put(j, -0.9f / static_cast<float>(c.size()) * (1.0f + 0.1f * std::sin(0.3f * static_cast<float>(i + j))));
+    }
+    if (!diagonal) put(i, 1.0f + 0.01f * static_cast<float>(i % 7));
+  }
+  solv.iacsr(n + 1) = q;
+  lu_blocks(solv, n);
+  solv.lucurrent = false;
+}
+
+TEST(LusolLayout, EveryLayoutMatchesTheRowOrderRecursion) {
+  Threads one(1);
+  for (Layout layout : {Layout::narrow, Layout::wide_offsets, Layout::long_rows}) {
+    Model m;
+    const int span = layout == Layout::long_rows ? 0 : 33000;
+    const int n = layout == Layout::long_rows ? 400 : 40000;
+    const int width = layout == Layout::narrow ? 100 : span;
+    stored_matrix(m, n, [&](int i) {
+      std::vector<int> c;
+      if (layout == Layout::long_rows) {
+        for (int j = 1; j <= n; ++j)
+          if (j != i) c.push_back(j);
+        return c;
+      }
+      for (int j : {i - width, i - 1, i + 1, i + width})
+        if (j >= 1 && j <= n) c.push_back(j);
+      return c;
+    });
+    m.solv.ilufill = layout == Layout::long_rows ? 300 : 8;
+    m.solv.iludrop = layout == Layout::long_rows ? 0.0f : 0.001f;
+    m.solv.ilupivot = 0.5f;
+    int ierr = 0;
+    ILUTP(m, n, ierr);
+    std::vector<float> y(static_cast<std::size_t>(n)), x(y.size());
+    for (int i = 0; i < n; ++i) y[static_cast<std::size_t>(i)] = std::cos(0.61f * static_cast<float>(i)) - 0.2f;
+    LUSOL(m, n, y.data(), x.data());
+    EXPECT_EQ(m.solv.lulaidout, layout != Layout::long_rows) << static_cast<int>(layout);
+    if (layout != Layout::long_rows) { EXPECT_EQ(m.solv.lunarrow, layout == Layout::narrow) << static_cast<int>(layout); }
+    const auto ref = row_order_solve(m, y);
+    const long d = first_difference(x, ref);
+    EXPECT_EQ(d, -1) << "layout " << static_cast<int>(layout) << ": at " << d << " measured "
+                     << (d >= 0 ? x[static_cast<std::size_t>(d)] : 0.0f) << " expected "
+                     << (d >= 0 ? ref[static_cast<std::size_t>(d)] : 0.0f);
   }
 }
 
