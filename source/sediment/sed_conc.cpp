@@ -73,8 +73,11 @@ struct ErosionLimit {
     L = std::max(L, 0.0) / std::max(static_cast<double>(pb), 1.0e-6);
     sed.CtstarP(i, ks) = static_cast<float>(std::min(static_cast<double>(sed.CtstarP(i, ks)), L));
     sed.Ctkstar(i, ks) = sed.CtstarP(i, ks) * pb;
-    return geo.areap(i) * sed.alphat(i) * ws;
+    return conductance(sed, geo, i);
   }
+
+  // The exchange conductance A alpha ws of cell i [m^3/s].
+  float conductance(const SED_DEF& sed, const GEO_DEF& geo, int i) const { return geo.areap(i) * sed.alphat(i) * ws; }
 };
 
 // Exchange with the bed, erosion limit, face coefficients and wet/dry rows;
@@ -94,9 +97,12 @@ int exchange_and_faces(Model& m, Coef coef, int ks) {
   const float bld = sed.bedloaddisp;
   const bool with_ustar = bld != 0.0f && ustar.allocated();
   int bad = nc + 1;
+  // The limits in a loop of their own (see sed_class_rows).
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) limit.apply(sed, geo, i, ks);
 #pragma omp parallel for schedule(static) reduction(min : bad) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
-    const float X = limit.apply(sed, geo, i, ks);
+    const float X = limit.conductance(sed, geo, i);
     flow.su(i) += sed.Ctkstar(i, ks) * X;
     flow.sp(i) -= X;
 
@@ -206,9 +212,13 @@ void sed_class_rows(Model& m, int ks) {
   const auto& geo = m.geo;
   const int nc = geo.ncells;
   const ErosionLimit limit(m, ks);
+  // The limits first, in a loop of their own: their chains of divisions
+  // overlap from cell to cell there, not in the longer loop of the rows.
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) limit.apply(sed, geo, i, ks);
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
-    const float X = limit.apply(sed, geo, i, ks);
+    const float X = limit.conductance(sed, geo, i);
     const float sp = sed.spt(i, ks);
     flow.sp(i) = sp;
     for (int f = 1; f <= geo.ncface(i); ++f) flow.acoef(f, i) = sed.acoeft(f, i, ks);

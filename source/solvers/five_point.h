@@ -101,6 +101,14 @@ struct SumsMax {
   float s1 = 0.0f, s2 = 0.0f, m1 = 0.0f, m2 = 0.0f;
 };
 
+// The total t of the blocks so far with the partial p of the next block.
+inline void combine(SumsMax& t, const SumsMax& p) {
+  t.s1 += p.s1;
+  t.s2 += p.s2;
+  t.m1 = std::max(t.m1, p.m1);
+  t.m2 = std::max(t.m2, p.m2);
+}
+
 // cell_pass(n, f): f(i, part) for the active cells in the order of cell_sum,
 // f adding into part.s1, part.s2 and raising part.m1, part.m2.
 template <class F>
@@ -110,13 +118,7 @@ SumsMax cell_pass(int n, F f) {
     for (int i = i0; i < i1; ++i) f(i, p);
     return p;
   };
-  auto combine = [](SumsMax& t, const SumsMax& p) {
-    t.s1 += p.s1;
-    t.s2 += p.s2;
-    t.m1 = std::max(t.m1, p.m1);
-    t.m2 = std::max(t.m2, p.m2);
-  };
-  return fixed_sum<SumsMax>(1, n + 1, block, combine);
+  return fixed_sum<SumsMax>(1, n + 1, block, [](SumsMax& t, const SumsMax& p) { combine(t, p); });
 }
 
 }  // namespace zeb::fivepoint

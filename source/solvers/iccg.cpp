@@ -55,20 +55,62 @@ inline float a_times(const Faces& f, const float* ap, const float* y, int i) {
          (f.aN(i) * y[f.N(i)] + f.aE(i) * y[f.E(i)] + f.aS(i) * y[f.S(i)] + f.aW(i) * y[f.W(i)]);
 }
 
+// The two recursions of P: y -> z at cell i.  forward_step takes y(i) and
+// the forward values of the west and south neighbours; backward_step scales
+// the cell's own forward value (by d + eps) and takes the finished values of
+// its north and east neighbours.
+inline float forward_step(const Faces& f, const float* d, const float* z, float yi, int i) {
+  return (f.aW(i) * z[f.W(i)] + yi + f.aS(i) * z[f.S(i)]) * d[i];
+}
+inline float backward_step(const Faces& f, const float* d, const float* z, float eps, int i) {
+  return (f.aN(i) * z[f.N(i)] + (f.aE(i) * z[f.E(i)] + div_or_zero(z[i], d[i] + eps))) * d[i];
+}
+
 // z = P(y); stab selects the scaling of ICCGSTAB5, z/(d + 1e-20).  Returns
-// max |z|.  The recursions run on the wavefront schedule of the grid.
-float precondition(Wavefront& wave, const Faces& f, int n, const float* d, const float* y, float* z, bool stab) {
+// max |z|.  The recursions run on the wavefront schedule of the grid; the
+// scaling of a cell comes just before its backward step.
+float precondition(Wavefront& wave, const Faces& f, const float* d, const float* y, float* z, bool stab) {
   wave.forward([&](int i) {
-    z[i] = (f.aW(i) * z[f.W(i)] + y[i] + f.aS(i) * z[f.S(i)]) * d[i];
+    z[i] = forward_step(f, d, z, y[i], i);
     return 0.0f;
   });
   const float eps = stab ? 1e-20f : 0.0f;
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-  for (int i = 1; i <= n; ++i) z[i] = div_or_zero(z[i], d[i] + eps);
   return wave.backward([&](int i) {
-    z[i] = (f.aN(i) * z[f.N(i)] + (f.aE(i) * z[f.E(i)] + z[i])) * d[i];
+    z[i] = backward_step(f, d, z, eps, i);
     return std::fabs(z[i]);
   });
+}
+
+// The new search direction p = p*bet + z and its product z = A*p, with the
+// sum of p*Ap and the largest |p| and |Ap|, formed as cell_pass forms them.
+// On one thread in one pass: the update runs `reach` cells ahead of the
+// product, which reads p of neighbours at most that far on.
+fivepoint::SumsMax direction_and_product(const Faces& f, int n, const float* ap, float bet, float* p, float* z,
+                                         bool one_pass, int reach) {
+  auto product = [&](int i, fivepoint::SumsMax& q) {
+    z[i] = a_times(f, ap, p, i);
+    q.s1 += p[i] * z[i];
+    q.m1 = std::max(q.m1, std::fabs(p[i]));
+    q.m2 = std::max(q.m2, std::fabs(z[i]));
+  };
+  if (!one_pass) {
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (int i = 1; i <= n; ++i) p[i] = p[i] * bet + z[i];
+    return fivepoint::cell_pass(n, product);
+  }
+  for (int i = 1; i <= std::min(n, reach); ++i) p[i] = p[i] * bet + z[i];
+  fivepoint::SumsMax total;
+  for (int i0 = 1; i0 <= n; i0 += kSumBlock) {
+    const int i1 = std::min(n + 1, i0 + kSumBlock);
+    fivepoint::SumsMax q;
+    for (int i = i0; i < i1; ++i) {
+      const int u = i + reach;
+      if (u <= n) p[u] = p[u] * bet + z[u];
+      product(i, q);
+    }
+    fivepoint::combine(total, q);
+  }
+  return total;
 }
 
 // A step s*y with |y| <= ymax that stays finite (false also for NaN).
@@ -76,6 +118,10 @@ inline bool finite_step(float s, float ymax) { return std::isfinite(s * ymax); }
 
 }  // namespace
 
+// On one thread the two recursions stream through their rows laid out in
+// the steps of the lane order (SOLV_DEF::iccgfwd, iccgbwd, filled as the
+// diagonal is formed), and the new direction and its product share one
+// pass.  Every value is computed as on a team of threads, in the same order.
 void ICCG5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv, const CellField& suv, CellField& phiv) {
   auto& geo = m.geo;
   auto& solv = m.solv;
@@ -99,31 +145,64 @@ void ICCG5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv, con
   for (int i = 1; i <= nD; ++i) d[i] = z[i] = p[i] = 0.0f;
   const float res0 = residual(f, n, ap, su, phi, r);
 
-  // 3. Preconditioner diagonal.
+  // 3. Preconditioner diagonal.  On one thread the rows of the sweeps are
+  // laid out in their steps as the diagonal is formed.
   auto& wave = solv.wave;
   wave.prepare(m);
-  wave.forward([&](int i) {
+  auto diagonal = [&](int i) {
     const float aW = f.aW(i), aS = f.aS(i);
-    d[i] = 1.0f / std::max(ap[i] - aW * aW * d[f.W(i)] - aS * aS * d[f.S(i)], 0.001f);
-    return 0.0f;
-  });
+    return 1.0f / std::max(ap[i] - aW * aW * d[f.W(i)] - aS * aS * d[f.S(i)], 0.001f);
+  };
+  const bool one_thread = wave.threads() <= 1;
+  const int reach = wave.reach();
+  SOLV_DEF::SweepRow* lo = nullptr;
+  SOLV_DEF::SweepRow* up = nullptr;
+  if (one_thread) {
+    if (static_cast<int>(solv.iccgfwd.size()) != n) {
+      solv.iccgfwd.resize(static_cast<std::size_t>(n));
+      solv.iccgbwd.resize(static_cast<std::size_t>(n));
+    }
+    lo = solv.iccgfwd.data();
+    up = solv.iccgbwd.data();
+    const int* o = wave.order();
+    for (int k = 0; k < n; ++k) {
+      const int i = o[k];
+      d[i] = diagonal(i);
+      lo[k] = {i, f.W(i), f.S(i), f.aW(i), f.aS(i), d[i]};
+      up[n - 1 - k] = {i, f.N(i), f.E(i), f.aN(i), f.aE(i), d[i]};
+    }
+  } else {
+    wave.forward([&](int i) {
+      d[i] = diagonal(i);
+      return 0.0f;
+    });
+  }
+
+  // z = P(r), then the sum of r*z.
+  auto precondition_r = [&]() {
+    if (one_thread) {
+      for (int k = 0; k < n; ++k) {
+        const auto& e = lo[k];
+        z[e.i] = (e.a1 * z[e.j1] + r[e.i] + e.a2 * z[e.j2]) * e.d;
+      }
+      for (int k = 0; k < n; ++k) {
+        const auto& e = up[k];
+        z[e.i] = (e.a1 * z[e.j1] + (e.a2 * z[e.j2] + div_or_zero(z[e.i], e.d))) * e.d;
+      }
+    } else {
+      precondition(wave, f, d, r, z, false);
+    }
+    return fivepoint::cell_sum(n, [&](int i) { return r[i] * z[i]; });
+  };
 
   // 4. Conjugate-gradient iterations.
   float s0 = 1e20f;
   solv.lastcycles = 0;
   for (int it = 1; it <= maxit; ++it) {
     solv.lastcycles = it;
-    precondition(wave, f, n, d, r, z, false);
-    const float sk = fivepoint::cell_sum(n, [&](int i) { return r[i] * z[i]; });
+    const float sk = precondition_r();
     const float bet = sk / std::max(s0, 1e-10f);
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i) p[i] = p[i] * bet + z[i];
-    const fivepoint::SumsMax pz = fivepoint::cell_pass(n, [&](int i, fivepoint::SumsMax& q) {
-      z[i] = a_times(f, ap, p, i);
-      q.s1 += p[i] * z[i];
-      q.m1 = std::max(q.m1, std::fabs(p[i]));
-      q.m2 = std::max(q.m2, std::fabs(z[i]));
-    });
+    const fivepoint::SumsMax pz = direction_and_product(f, n, ap, bet, p, z, one_thread, reach);
     const float pap = pz.s1, pmax = pz.m1, zmax = pz.m2;
     const float alf = sk / std::max(pap, 1e-10f);
     if (!std::isfinite(pap) || !finite_step(alf, pmax) || !finite_step(alf, zmax)) {
@@ -194,7 +273,7 @@ void ICCGSTAB5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv,
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) p[i] = (p[i] - alf * u[i]) * om + r[i];
 
-    const float zmax1 = precondition(wave, f, n, d, p, z, true);
+    const float zmax1 = precondition(wave, f, d, p, z, true);
     float umax = 0.0f;
 #pragma omp parallel for schedule(static) reduction(max : umax) if (n > kParallelMinItems)
     for (int i = 1; i <= n; ++i) {
@@ -210,7 +289,7 @@ void ICCGSTAB5(Model& m, int maxit, const FaceCoef& acoef, const CellField& apv,
       r[i] -= gam * u[i];
     }
 
-    const float zmax2 = precondition(wave, f, n, d, r, z, true);
+    const float zmax2 = precondition(wave, f, d, r, z, true);
     const fivepoint::SumsMax vq = fivepoint::cell_pass(n, [&](int i, fivepoint::SumsMax& q) {
       v[i] = a_times(f, ap, z, i);
       q.s1 += v[i] * r[i];

@@ -134,6 +134,15 @@ struct SOLV_DEF {
   // seven vectors of ncellsD values, sized at the first solve on a grid and
   // kept for the run, so that no solve allocates.
   std::array<Array<float>, 7> swork;
+  // ICCG5 on one thread: the preconditioner's rows laid out in the steps of
+  // its forward and backward sweeps (cell, two neighbours, their
+  // coefficients, the diagonal), so that each sweep streams through one
+  // array (ncells each).
+  struct SweepRow {
+    int i, j1, j2;
+    float a1, a2, d;
+  };
+  std::vector<SweepRow> iccgfwd, iccgbwd;
 
   // Thread schedule of the cell recursions (the sweeps of SIP5, ICCG5,
   // ICCGSTAB5 and the Gauss-Seidel family), built once per grid and team.

@@ -20,6 +20,15 @@
 // sweep.  A waiting thread polls briefly, then sleeps until the thread it
 // waits for rings (core/thread_wait.h).
 //
+// On one thread the cells run in the lane order instead (build_lanes): the
+// grid's rows of cells (runs of consecutive cells each a face neighbour of
+// the one before) taken kLanes at a time, one cell from each row in turn,
+// each cell one round after the last of its neighbours earlier in the sweep.
+// The cells of a round are then independent, so the core overlaps their
+// chains of dependent multiply-adds instead of waiting for each in turn;
+// the rows are still walked through memory in order.  The backward sweep
+// runs the same order from its end.
+//
 // The schedule depends on the grid and the team size only.  The team is
 // sized at each prepare to the processors other programs leave free
 // (free_team, core/thread_wait.h), and the schedule of each team size is
@@ -59,12 +68,22 @@ class Wavefront {
     return run(true, op);
   }
 
+  // On one thread: the sweep's cells by step, the cell of step s at
+  // order()[s] forward and order()[n - 1 - s] backward.
+  const int* order() const { return lanes_.data(); }
+
   int threads() const { return nthreads_; }
+
+  // On one thread (threads() == 1): the largest j - i over the face
+  // neighbours j > i of the active cells (the grid's row length on a
+  // Cartesian grid numbered row by row).
+  int reach() const { return reach_; }
 
   // Smallest run of cells worth a thread of its own (tests lower it to
   // exercise the threaded sweeps on small grids).
   static inline int min_cells_per_thread = 16 * kParallelMinItems;
   static constexpr int kChunks = 64;
+  static constexpr int kLanes = 4;
 
  private:
   struct Wait {
@@ -90,6 +109,7 @@ class Wavefront {
 
   template <class Op>
   float run(bool back, Op& op);
+  void build_lanes(const Model& m);
 
   void build(const Model& m, int P, Plan& plan);
   static void build_waits(const Model& m, const Plan& plan, const std::vector<int>& owner,
@@ -100,6 +120,10 @@ class Wavefront {
   int n_ = -1, nD_ = -1, gridmod_ = -1, nthreads_ = 0;
 
   std::vector<Plan> plans_;  // plans_[P]: team of P threads (empty cells: not built)
+
+  // The one-thread schedule: the lane order.
+  std::vector<int> lanes_;
+  int reach_ = 0;
 };
 
 namespace wavefront_detail {
@@ -121,10 +145,11 @@ float Wavefront::run(bool back, Op& op) {
   const int n = n_;
   float vmax = 0.0f;
   if (nthreads_ <= 1) {
+    const int* o = lanes_.data();
     if (back)
-      for (int i = n; i >= 1; --i) vmax = std::max(vmax, op(i));
+      for (int k = n - 1; k >= 0; --k) vmax = std::max(vmax, op(o[k]));
     else
-      for (int i = 1; i <= n; ++i) vmax = std::max(vmax, op(i));
+      for (int k = 0; k < n; ++k) vmax = std::max(vmax, op(o[k]));
     return vmax;
   }
   const int P = nthreads_;
