@@ -3,7 +3,10 @@
 // and fluxes, friction, viscosity and wind; the west column is a level
 // boundary (its cells search the ghost cells for their wall distance).  With
 // island = 1 a dry island of 0.3 % of the cells lies off the centre, and
-// every cell measures its wall distance to it.  At one thread and at all
+// every cell measures its wall distance to it.  With flood = 1 a cell beside
+// the island floods and dries by turns, one change before each update step,
+// so that every update renews the wall distances; otherwise the dry set stays
+// and the updates find the distances current.  At one thread and at all
 // threads.  The label names the loops' vector width: "avx2" where the
 // processor runs the wide-vector loops, else "baseline".
 //
@@ -17,6 +20,8 @@
 //                     also renews the velocity gradients and the wall
 //                     distances (the mixing-length model's inputs), over the
 //                     plain step, minus 1 (target <= 0.25)
+//   wall_searches     searches of the wall distances per update step (0 when
+//                     the dry set stays, 1 with flood = 1)
 //   speedup, triad_speedup, speedup/triad   at all threads, the plain step's
 //                     and the triad's speed-up over the one-thread run
 //                     (target >= 0.75)
@@ -112,8 +117,17 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
   Model& m = *mp;
   bench::square_grid(m, n);
   m.run.dgfile = "/dev/null";
-  basin_state(m, n, state.range(2) != 0);
+  const bool island = state.range(2) != 0, flood = state.range(3) != 0;
+  basin_state(m, n, island);
+  // The flooding cell: on the east edge of the island.
+  const int fx = static_cast<int>(0.33f * n), fy = static_cast<int>(0.6f * n);
+  int flooding = 0;
+  for (int i = 1; i <= m.geo.ncells; ++i)
+    if (m.geo.icell(i) == fx && m.geo.jcell(i) == fy) flooding = i;
   UPDATE_MOMENTUM(m);  // a first call outside the timing
+  DISWALLEXP(m);
+  const long searches0 = m.exp.wall_searches;
+  int updates = 0;
   double plain = 1e30, cycle = 0.0;
   for (auto _ : state) {
     double total = 0.0, tplain = 0.0;
@@ -122,6 +136,8 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
       for (int s = 0; s < kCycle; ++s) {
         const double t0 = omp_get_wtime();
         if (s == 0) {
+          if (flood && flooding > 0) m.flow.iwet(flooding) = 1 - m.flow.iwet(flooding);
+          ++updates;
           DERIVATIVEEXP(m);
           DISWALLEXP(m);
         }
@@ -141,19 +157,22 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
   state.counters["cell_steps/s"] = m.geo.ncells / plain;
   state.counters["triads/step"] = plain / triad_time;
   state.counters["update_raise"] = cycle / plain - 1.0;
-  bench::speedup_counters(state, one_thread()[n + static_cast<int>(state.range(2))], threads, plain, tri);
+  state.counters["wall_searches"] = static_cast<double>(m.exp.wall_searches - searches0) / std::max(updates, 1);
+  bench::speedup_counters(state, one_thread()[n + (island ? 1 : 0) + (flood ? 2 : 0)], threads, plain, tri);
   state.SetLabel(exp_wide_vectors() ? "avx2" : "baseline");
 }
 
 void cases(benchmark::internal::Benchmark* b) {
   const int all = omp_get_num_procs();
   for (int n : {500, 1000}) {
-    b->Args({n, 1, 0});
-    if (all > 1) b->Args({n, all, 0});
+    b->Args({n, 1, 0, 0});
+    if (all > 1) b->Args({n, all, 0, 0});
   }
-  b->Args({1000, 1, 1});
-  if (all > 1) b->Args({1000, all, 1});
-  b->ArgNames({"n", "threads", "island"});
+  for (int flood : {0, 1}) {
+    b->Args({1000, 1, 1, flood});
+    if (all > 1) b->Args({1000, all, 1, flood});
+  }
+  b->ArgNames({"n", "threads", "island", "flood"});
 }
 
 }  // namespace

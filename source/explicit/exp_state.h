@@ -18,6 +18,7 @@
 // Reals are 4 bytes where the model stores them so; 8 bytes where noted.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -356,10 +357,20 @@ struct EXP_DEF {
   EXP_BUCKETS wall_edge;                // the dry cells a wet cell may find nearest
   // Whether the active cells' centres lie on lines of columns and rows (x a
   // function of icell, y of jcell, both increasing), for the grid whose x
-  // coordinates are at wall_lines_x with wall_lines_n cells.
+  // coordinates are at wall_lines_x with wall_lines_n active cells of
+  // wall_lines_nd.
   const float* wall_lines_x = nullptr;
-  int wall_lines_n = -1;
+  int wall_lines_n = -1, wall_lines_nd = -1;
   bool wall_lines = false;
+  // The flags the wall distances in dwall were formed from, per cell: 1 for
+  // a wet cell plus 2 for a cell whose level a boundary imposes.  While they
+  // and the grid stay the same, so does every distance, and the search is
+  // skipped.  wall_known is false until a search has filled dwall (at
+  // wall_dwall) for the flags in wall_key; wall_searches counts the searches.
+  Array<std::uint8_t> wall_key;
+  const float* wall_dwall = nullptr;
+  bool wall_known = false;
+  long wall_searches = 0;
   EXP_ROW_RUNS mom_runs;                // neighbour pattern of the momentum passes
 };
 

@@ -31,6 +31,10 @@
 // root no larger, and its half no smaller.  Following such neighbours ends
 // at an edge cell, so the least distance over the edge cells is the least
 // over all dry cells, bit for bit.  Dry cells search all dry cells.
+//
+// The distances depend on the grid, the wet flags and the flags of imposed
+// levels only.  The flags of the last search are kept; a call that finds
+// them all unchanged on the same grid leaves dwall as it stands.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -254,6 +258,34 @@ bool centres_on_lines(const GEO_DEF& geo) {
   return increasing(col, seen_col) && increasing(row, seen_row);
 }
 
+// Whether the flags the wall distances depend on differ from those of the
+// last search (or there was none); the flags are then recorded.  Each thread
+// compares the cells of its block and rewrites the block where it differs;
+// the blocks' answers are or-ed, the same at any thread count.
+bool wall_flags_changed(Model& m, const int* iwet, const int* held) {
+  auto& e = m.exp;
+  const int ncells = m.geo.ncells;
+  bool fresh = !e.wall_known || e.wall_dwall != m.flow.dwall.data();
+  if (e.wall_key.size() != static_cast<std::size_t>(ncells)) {
+    e.wall_key.allocate(for_overwrite, ncells);
+    fresh = true;
+  }
+  std::uint8_t* key = e.wall_key.data() - 1;
+  int changed = fresh ? 1 : 0;
+#pragma omp parallel reduction(| : changed) if (ncells > kParallelMinItems)
+  {
+    const auto [lo, hi] = exp_my_block(1, ncells);
+    auto flags = [&](int i) { return static_cast<std::uint8_t>((iwet[i] != 0 ? 1 : 0) | (held[i] == 0 ? 2 : 0)); };
+    int differ = fresh ? 1 : 0;
+    if (!fresh)
+      for (int i = lo; i <= hi; ++i) differ |= key[i] != flags(i) ? 1 : 0;
+    if (differ != 0)
+      for (int i = lo; i <= hi; ++i) key[i] = flags(i);
+    changed |= differ;
+  }
+  return changed != 0;
+}
+
 }  // namespace
 
 namespace {
@@ -350,11 +382,19 @@ void DISWALLEXP(Model& m) {
   const int* held = g.activity_exp.data() + 2 * nd - 1;  // column 3: level computed
   float* dwall = flow.dwall.data() - 1;
 
-  if (m.exp.wall_lines_x != geo.x.data() || m.exp.wall_lines_n != ncells) {
+  if (m.exp.wall_lines_x != geo.x.data() || m.exp.wall_lines_n != ncells || m.exp.wall_lines_nd != nd) {
     m.exp.wall_lines = centres_on_lines(geo);
     m.exp.wall_lines_x = geo.x.data();
     m.exp.wall_lines_n = ncells;
+    m.exp.wall_lines_nd = nd;
+    m.exp.wall_known = false;
   }
+  // The distances depend on the grid and the flags alone: with neither
+  // changed, dwall holds them already.  A new dry cell moves distances far
+  // from it, so a change anywhere renews them all.
+  if (!wall_flags_changed(m, iwet, held)) return;
+  m.exp.wall_known = false;  // until the search below has filled dwall
+  ++m.exp.wall_searches;
   const bool lines = m.exp.wall_lines;
   const int* c2c = geo.cell2cell.data();
   const int nf = geo.nmaxfaces;
@@ -406,6 +446,8 @@ void DISWALLEXP(Model& m) {
       dwall[i] = d;
     }
   }
+  m.exp.wall_dwall = flow.dwall.data();
+  m.exp.wall_known = true;
 }
 
 }  // namespace zeb

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "explicit/exp_fixture.h"
@@ -140,6 +141,7 @@ TEST(ExplicitTurbulence, WallDistanceEqualsAllPairsSearch) {
     for (int nt : {1, 4}) {
       omp_set_num_threads(nt);
       m.flow.dwall.fill(-7.0f);
+      m.exp.wall_known = false;  // a fresh search at each thread count
       DISWALLEXP(m);
       int wrong = 0;
       for (int i = 1; i <= m.geo.ncells; ++i) {
@@ -160,6 +162,67 @@ TEST(ExplicitTurbulence, WallDistanceEqualsAllPairsSearch) {
   }
   omp_set_num_threads(1);
   EXPECT_GT(checked, 10000);
+}
+
+// A run of update calls on an island grid with a held mouth.  Between calls
+// the dry set floods, dries anew far off, gains an inland cell, a held flag
+// changes, the grid moves, or nothing changes.  Each call that follows a
+// change gives the all-pairs distances to the last bit and counts one
+// search; a call with nothing changed searches nothing and leaves dwall as
+// it was, poison included.
+TEST(ExplicitTurbulence, WallDistanceRenewedOnlyWhenFlagsChange) {
+  Model m;
+  explicit_grid(m, std::vector<float>(40, 10.0f), std::vector<float>(30, 10.0f));
+  INITIALIZE_FLOW_ARRAYS(m);
+  INITIALIZE_ACTIVITYARRAY(m);
+  allocate_outputs(m);
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    const int di = m.geo.icell(i) - 12, dj = m.geo.jcell(i) - 15;
+    m.flow.iwet(i) = di * di + dj * dj <= 16 ? 0 : 1;
+    if (m.geo.cell2cell(4, i) > m.geo.ncells) m.exp.g.activity_exp(i, 3) = 0;
+  }
+  auto set_wet = [&](int i, int j, int w) { m.flow.iwet(cell_at(m, i, j)) = w; };
+  auto move_grid = [&] {  // the same grid shifted 3 m east, in new storage
+    Array<float> x = m.geo.x;
+    for (int i = 1; i <= m.geo.ncellsD; ++i) x(i) += 3.0f;
+    m.geo.x = std::move(x);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool search;
+  };
+  const std::vector<Step> steps = {
+      {"first call", [] {}, true},
+      {"nothing changed", [] {}, false},
+      {"an island edge cell floods", [&] { set_wet(12, 19, 1); }, true},
+      {"a cell dries far from the island", [&] { set_wet(36, 4, 0); }, true},
+      {"nothing changed again", [] {}, false},
+      {"the far cell floods back", [&] { set_wet(36, 4, 1); }, true},
+      {"an inland cell floods and dries again", [&] { set_wet(12, 15, 1); }, true},
+      {"inland cell dries", [&] { set_wet(12, 15, 0); }, true},
+      {"a mouth cell is no longer held", [&] { m.exp.g.activity_exp(cell_at(m, 1, 10), 3) = 1; }, true},
+      {"the grid moves", move_grid, true},
+      {"nothing changed at four threads", [] { omp_set_num_threads(4); }, false},
+      {"a cell dries at four threads", [&] { set_wet(20, 28, 0); }, true},
+  };
+  long searches = m.exp.wall_searches;
+  for (const Step& s : steps) {
+    s.change();
+    m.flow.dwall.fill(-7.0f);
+    const std::vector<float> before(m.flow.dwall.data(), m.flow.dwall.data() + m.geo.ncells);
+    DISWALLEXP(m);
+    EXPECT_EQ(m.exp.wall_searches - searches, s.search ? 1 : 0) << s.what;
+    searches = m.exp.wall_searches;
+    const std::vector<float> expect = s.search ? wall_by_all_pairs(m) : before;
+    int wrong = 0;
+    for (int i = 1; i <= m.geo.ncells; ++i)
+      if (m.flow.dwall(i) != expect[static_cast<std::size_t>(i - 1)] && ++wrong <= 3)
+        ADD_FAILURE() << s.what << ", cell " << i << ": " << m.flow.dwall(i) << " expected "
+                      << expect[static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(wrong, 0) << s.what;
+  }
+  omp_set_num_threads(1);
 }
 
 // Worked cases: a fully wet interior keeps 1e9; beside a dry cell of 10 m the
