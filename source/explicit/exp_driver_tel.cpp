@@ -53,26 +53,11 @@ void cell_pass_tel(Model& m) {
   for (int i = 1; i <= nd; ++i) flow.h(i) = flow.eta(i) - m.geo.zb(i);
   const SimpleCells sc{flow.eta.data() - 1, m.geo.zb.data() - 1, t.qxn_tel.data(), t.qyn_tel.data(),
                        flow.u.data() - 1,   flow.v.data() - 1,  flow.uv.data() - 1};
-  const int* simple = t.simple_tel.data() - 1;
-  const int* cf = face.data();  // slot s of cell c at cf[8 (c - 1) + s - 1]
   const int ns = t.nsimple_tel;
 #pragma omp parallel if (ns > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, ns);
-    tel_by_runs(
-        &t.simple_runs_tel, simple, lo, hi,
-        [&](int a, int b) {
-          for (int k = a; k <= b; ++k) {
-            const int c = simple[k];
-            const int* f = cf + 8 * (c - 1);
-            sc(c, f[2], f[6], f[0], f[4]);
-          }
-        },
-        [&](int ca, int cb, const int* o) {
-          const int oe = o[kCellEast], ow = o[kCellWest], on = o[kCellNorth], os = o[kCellSouth];
-#pragma omp simd
-          for (int c = ca; c <= cb; ++c) sc(c, c + oe, c + ow, c + on, c + os);
-        });
+    tel_simple_cells(t, lo, hi, sc);
   }
 #pragma omp parallel for schedule(static) if (t.njoint_tel > kParallelMinItems)
   for (int k = 1; k <= t.njoint_tel; ++k) {

@@ -106,7 +106,6 @@ void UPDATE_WSE_TEL(Model& m) {
   };
   // Cells with one face per side.  Each writes only its own level and flag
   // from its own four faces, so the list may be split among the team.
-  const int* simple = t.simple_tel.data() - 1;  // regcell_tel
   const int ns = t.nsimple_tel;
   auto one = [&](int c, int east, int west, int north, int south) {
     if (held[c] != 0)
@@ -116,20 +115,7 @@ void UPDATE_WSE_TEL(Model& m) {
 #pragma omp parallel if (ns > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, ns);
-    tel_by_runs(
-        &t.simple_runs_tel, simple, lo, hi,
-        [&](int a, int b) {
-          for (int k = a; k <= b; ++k) {
-            const int c = simple[k];
-            const int* f = cf + 8 * (c - 1);
-            one(c, f[2], f[6], f[0], f[4]);
-          }
-        },
-        [&](int ca, int cb, const int* o) {
-          const int oe = o[kCellEast], ow = o[kCellWest], on = o[kCellNorth], os = o[kCellSouth];
-#pragma omp simd
-          for (int c = ca; c <= cb; ++c) one(c, c + oe, c + ow, c + on, c + os);
-        });
+    tel_simple_cells(t, lo, hi, one);
   }
   const int* joint = t.joint_tel.data() - 1;  // refcell_tel
   const int nj = t.njoint_tel;

@@ -51,4 +51,28 @@ void tel_by_runs(const EXP_TEL_RUNS* runs, const int* list, int lo, int hi, Tabl
   }
 }
 
+// Calls one(c, east, west, north, south) for the simple cells of entries
+// lo..hi of the simple-cell list, with the face numbers of their four sides:
+// from the face table, or at the run's offsets from the cell.  The loop over a
+// run is a vector loop: `one` must touch no other cell's values.
+template <class One>
+void tel_simple_cells(const EXP_TELESCOPING& t, int lo, int hi, One&& one) {
+  const int* simple = t.simple_tel.data() - 1;
+  const int* cf = t.tel_cellface.data();  // slot s of cell c at cf[8 (c - 1) + s - 1]
+  tel_by_runs(
+      &t.simple_runs_tel, simple, lo, hi,
+      [&](int a, int b) {
+        for (int k = a; k <= b; ++k) {
+          const int c = simple[k];
+          const int* f = cf + 8 * (c - 1);
+          one(c, f[2], f[6], f[0], f[4]);
+        }
+      },
+      [&](int ca, int cb, const int* o) {
+        const int oe = o[kCellEast], ow = o[kCellWest], on = o[kCellNorth], os = o[kCellSouth];
+#pragma omp simd
+        for (int c = ca; c <= cb; ++c) one(c, c + oe, c + ow, c + on, c + os);
+      });
+}
+
 }  // namespace zeb
