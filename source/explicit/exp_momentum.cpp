@@ -31,8 +31,8 @@
 //
 // A face whose two cells have no water (H_f = 0) gets no flux.
 //
-// Two passes over the cells: the centre and corner fluxes, then (after the
-// serial corner corrections) the divergence and the face update.  Each pass
+// Two passes over the cells: the centre and corner fluxes with the boundary
+// corners' corrections, then the divergence and the face update.  Each pass
 // writes only its own cell's entries; the result does not depend on the
 // number of threads.  The passes' loops are built for the baseline and for
 // the wide vectors (exp_wide.h), with the same result.
@@ -43,6 +43,7 @@
 
 #include "core/model.h"
 #include "core/omp_grain.h"
+#include "core/thread_wait.h"
 #include "explicit/exp_blocks.h"
 #include "explicit/exp_face_terms.h"
 #include "explicit/exp_lib.h"
@@ -245,34 +246,43 @@ void exp_update_momentum(Model& m, bool wide) {
     });
   };
 
+  // Corners touching the boundary: no shear stress, only the advective part.
+  // The list is ascending, so each thread mends the corners of its own cells.
+  const int* wc = g.bndcorner_exp.data();
+  const int nwc = g.nbndcorner_exp;
+  auto wall_corners = [&](int lo, int hi) {
+    for (const int* p = std::lower_bound(wc, wc + nwc, lo); p != wc + nwc && *p <= hi; ++p) {
+      const int i = *p;
+      const int s = nbr(3, i), w = nbr(4, i);
+      kx[i] = adv ? corner_adv_x(i, s, w) : 0.0f;
+      ky[i] = adv ? corner_adv_y(i, s, w) : 0.0f;
+    }
+  };
+  // Concave corners: the advective corner fluxes of the ghost cells there,
+  // from the cell-centre velocities.  They write ghost entries only, which
+  // pass 1 leaves alone.
+  auto reentrant_corners = [&]() {
+    if (!adv) return;
+    for (int k = 1; k <= g.nrecorner_exp; ++k) {
+      const int c1 = g.recorner_exp(k, 1), c2 = g.recorner_exp(k, 2);
+      const int c3 = g.recorner_exp(k, 3), c4 = g.recorner_exp(k, 4);
+      const float q1 = 0.5f * (qy[c1] + qy[c4]);
+      kx[c1] = q1 * (q1 > 0.0f ? u[c3] : u[c1]);
+      const float q2 = 0.5f * (qx[c2] + qx[c3]);
+      ky[c2] = q2 * (q2 > 0.0f ? v[c4] : v[c1]);
+    }
+  };
+
+  // One team region: pass 1 and the corners, one wait for the whole team
+  // (pass 2 reads the neighbours' corner and centre fluxes), pass 2.
+  TeamBarrier pass1_done;
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, ncells);
     by_runs(lo, hi, pass1);
-#pragma omp barrier
-#pragma omp single
-    {
-      // Corners touching the boundary: no shear stress, only the advective part.
-      const int* wc = g.bndcorner_exp.data() - 1;
-      for (int k = 1; k <= g.nbndcorner_exp; ++k) {
-        const int i = wc[k];
-        const int s = nbr(3, i), w = nbr(4, i);
-        kx[i] = adv ? corner_adv_x(i, s, w) : 0.0f;
-        ky[i] = adv ? corner_adv_y(i, s, w) : 0.0f;
-      }
-      // Concave corners: the advective corner fluxes of the ghost cells there,
-      // from the cell-centre velocities.
-      if (adv) {
-        for (int k = 1; k <= g.nrecorner_exp; ++k) {
-          const int c1 = g.recorner_exp(k, 1), c2 = g.recorner_exp(k, 2);
-          const int c3 = g.recorner_exp(k, 3), c4 = g.recorner_exp(k, 4);
-          const float q1 = 0.5f * (qy[c1] + qy[c4]);
-          kx[c1] = q1 * (q1 > 0.0f ? u[c3] : u[c1]);
-          const float q2 = 0.5f * (qx[c2] + qx[c3]);
-          ky[c2] = q2 * (q2 > 0.0f ? v[c4] : v[c1]);
-        }
-      }
-    }
+    wall_corners(lo, hi);
+    if (omp_get_thread_num() == 0) reentrant_corners();
+    pass1_done.arrive_and_wait(omp_get_num_threads());
     by_runs(lo, hi, pass2);
   }
 
