@@ -23,14 +23,15 @@
 //   wall_searches     searches of the wall distances per update step (0 when
 //                     the dry set stays, 1 with flood = 1)
 //   speedup, triad_speedup, speedup/triad   at all threads, the plain step's
-//                     and the triad's speed-up over the one-thread run
+//                     and the triad's speed-up over one thread, both thread
+//                     counts timed in turns in the same case (medians of
+//                     single calls over rounds, bench_measure.h)
 //                     (target >= 0.75)
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 
 #include "bench_grids.h"
@@ -45,11 +46,8 @@ namespace {
 constexpr int kCycles = 3;        // update cycles timed
 constexpr int kCycle = 20;        // steps of a cycle
 constexpr double kBytesPerCell = 124.0;
-
-std::map<int, zeb::bench::OneThread>& one_thread() {
-  static std::map<int, zeb::bench::OneThread> r;
-  return r;
-}
+constexpr int kRounds = 7;        // rounds of the speed-up in turns
+constexpr int kCalls = 10;        // timed calls of a round at each thread count
 
 // The per-cell fields a run holds before the step, written first by the
 // cell loops' split of the cells.
@@ -158,7 +156,12 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
   state.counters["triads/step"] = plain / triad_time;
   state.counters["update_raise"] = cycle / plain - 1.0;
   state.counters["wall_searches"] = static_cast<double>(m.exp.wall_searches - searches0) / std::max(updates, 1);
-  bench::speedup_counters(state, one_thread()[n + (island ? 1 : 0) + (flood ? 2 : 0)], threads, plain, tri);
+  if (threads > 1) {
+    const auto sp = bench::speedups_in_turns(threads, kBytesPerCell * nd, kRounds, kCalls, [&]() { UPDATE_MOMENTUM(m); });
+    state.counters["speedup"] = sp.step;
+    state.counters["triad_speedup"] = sp.triad;
+    state.counters["speedup/triad"] = sp.step / sp.triad;
+  }
   state.SetLabel(exp_wide_vectors() ? "avx2" : "baseline");
 }
 

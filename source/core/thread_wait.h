@@ -110,26 +110,6 @@ inline void wait_for(WaitBell& bell, Ready&& ready) {
   }
 }
 
-// A barrier for one use by a team of n threads: arrive_and_wait(n) returns in
-// each thread once all n have arrived, and every store a thread made before
-// it arrived is then visible to all.  The early threads poll a little and
-// then sleep (wait_for), so a team that arrives together goes on at once
-// without waking sleeping threads, and a late thread is not fought for its core.
-class TeamBarrier {
- public:
-  void arrive_and_wait(int n) {
-    if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 >= n) {
-      ring(bell_);
-      return;
-    }
-    wait_for(bell_, [&] { return arrived_.load(std::memory_order_acquire) >= n; });
-  }
-
- private:
-  alignas(64) std::atomic<int> arrived_{0};
-  WaitBell bell_;
-};
-
 // Milliseconds a sample of the free processors is used for.
 inline constexpr int kTeamSampleMs = 20;
 

@@ -43,7 +43,6 @@
 
 #include "core/model.h"
 #include "core/omp_grain.h"
-#include "core/thread_wait.h"
 #include "explicit/exp_blocks.h"
 #include "explicit/exp_face_terms.h"
 #include "explicit/exp_lib.h"
@@ -273,16 +272,16 @@ void exp_update_momentum(Model& m, bool wide) {
     }
   };
 
-  // One team region: pass 1 and the corners, one wait for the whole team
-  // (pass 2 reads the neighbours' corner and centre fluxes), pass 2.
-  TeamBarrier pass1_done;
+  // One team region: pass 1 and the corners, one barrier (pass 2 reads the
+  // neighbours' centre and corner fluxes), pass 2.  No thread waits in
+  // between for a serial stretch.
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, ncells);
     by_runs(lo, hi, pass1);
     wall_corners(lo, hi);
-    if (omp_get_thread_num() == 0) reentrant_corners();
-    pass1_done.arrive_and_wait(omp_get_num_threads());
+    if (omp_get_thread_num() == omp_get_num_threads() - 1) reentrant_corners();
+#pragma omp barrier
     by_runs(lo, hi, pass2);
   }
 
