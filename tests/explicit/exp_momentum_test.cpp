@@ -12,6 +12,7 @@
 #include <functional>
 #include <random>
 
+#include "core/omp_grain.h"
 #include "explicit/exp_fixture.h"
 #include "explicit/exp_lib.h"
 #include "explicit/exp_wide.h"
@@ -312,57 +313,73 @@ TEST(ExplicitMomentum, RubbleMoundFaceFollowsPorousLaw) {
   EXPECT_NEAR(m.exp.g.qxn_exp(k), -kG * hf * s / (1.0f + kG * 0.02f), 2e-6f);
 }
 
-// One, four and eight threads, and the baseline and wide-vector loops, give
-// the same new fluxes and momentum-flux divergences to the last bit.
+// One, three, four and eight threads, and the baseline and wide-vector
+// loops, give the same new fluxes and momentum-flux divergences to the last
+// bit; on the holed basin and on a strip of 1500 x 3 cells with a land block,
+// whose rows are longer than a thread's share (so a thread reads the pass-1
+// values of several others), also at 64 threads and at 72 (past the flags,
+// a barrier).
 TEST(ExplicitMomentum, ThreadCountAndVectorWidthDoNotChangeResult) {
   struct Case {
     int threads;
     bool wide;
   };
-  std::vector<Case> cases{{1, false}, {4, false}, {8, false}};
+  std::vector<Case> cases{{1, false}, {3, false}, {4, false}, {8, false}, {64, false}, {72, false}};
   if (exp_wide_vectors()) cases.insert(cases.end(), {{1, true}, {4, true}, {8, true}});
-  std::vector<float> ref;
-  for (const Case run : cases) {
-    Model m;
-    test::holed_basin(m);
-    m.exp.g.adv_exp = true;
-    m.flow.grav = kG;
-    m.flow.rhow = kRhow;
-    m.flow.fc0 = 1e-4f;
-    INITIALIZE_FLOW_ARRAYS(m);
-    INITIALIZE_ACTIVITYARRAY(m);
-    const int nd = m.geo.ncellsD;
-    for (auto* a : {&m.flow.vis, &m.fric.cfrict, &m.fric.uelwc}) a->allocate(nd);
-    std::mt19937 rng(3);
-    std::uniform_real_distribution<float> r(-1.0f, 1.0f);
-    for (int i = 1; i <= nd; ++i) {
-      m.flow.vis(i) = 1.0f + r(rng);
-      m.fric.cfrict(i) = 0.003f;
-      m.fric.uelwc(i) = 0.5f + 0.4f * r(rng);
-      m.met.tauwindx(i) = 1e-4f * r(rng);
-      m.wave.wavestry(i) = 1e-4f * r(rng);
-      m.wave.wavestrx(i) = 1e-4f * r(rng);
-      m.met.tauwindy(i) = 1e-4f * r(rng);
-      m.met.pressatm(i) = 101325.0f + 100.0f * r(rng);
-    }
-    set_level(m, [](float x, float y) { return 0.01f * std::sin(x / 70.0f) * std::cos(y / 50.0f); });
-    set_flow(m, [](float x, float y) { return 0.3f * std::cos(x / 90.0f + y / 40.0f); },
-             [](float x, float y) { return 0.2f * std::sin(y / 60.0f - x / 30.0f); });
-    m.flow.u.fill(0.1f);
-    m.flow.v.fill(-0.1f);
-    omp_set_num_threads(run.threads);
-    exp_update_momentum(m, run.wide);
-    std::vector<float> got;
-    for (const auto* a : {&m.exp.g.qxn_exp, &m.exp.g.qyn_exp, &m.exp.g.advmixx_exp, &m.exp.g.advmixy_exp})
-      got.insert(got.end(), a->begin(), a->end());
-    if (ref.empty()) {
-      ref = got;
-    } else {
-      std::size_t k = 0;
-      while (k < got.size() && std::bit_cast<std::uint32_t>(got[k]) == std::bit_cast<std::uint32_t>(ref[k])) ++k;
-      EXPECT_EQ(k, got.size()) << run.threads << " threads, " << (run.wide ? "wide" : "baseline")
-                               << " vectors: value " << k << " is " << (k < got.size() ? got[k] : 0.0f)
-                               << ", one thread baseline gives " << (k < ref.size() ? ref[k] : 0.0f);
+  auto strip = [](Model& m) {
+    const int ni = 1500, nj = 3;
+    std::vector<int> type(static_cast<std::size_t>(ni * nj), 1);
+    for (int i = 700; i < 710; ++i) type[static_cast<std::size_t>(ni + i)] = 0;
+    explicit_grid(m, std::vector<float>(ni, 10.0f), std::vector<float>(nj, 10.0f),
+                  std::vector<float>(static_cast<std::size_t>(ni * nj), 2.0f), type);
+  };
+  for (const bool holed : {true, false}) {
+    std::vector<float> ref;
+    for (const Case run : cases) {
+      Model m;
+      if (holed) test::holed_basin(m);
+      else strip(m);
+      ASSERT_GT(m.geo.ncells, kParallelMinItems);
+      m.exp.g.adv_exp = true;
+      m.flow.grav = kG;
+      m.flow.rhow = kRhow;
+      m.flow.fc0 = 1e-4f;
+      INITIALIZE_FLOW_ARRAYS(m);
+      INITIALIZE_ACTIVITYARRAY(m);
+      const int nd = m.geo.ncellsD;
+      for (auto* a : {&m.flow.vis, &m.fric.cfrict, &m.fric.uelwc}) a->allocate(nd);
+      std::mt19937 rng(3);
+      std::uniform_real_distribution<float> r(-1.0f, 1.0f);
+      for (int i = 1; i <= nd; ++i) {
+        m.flow.vis(i) = 1.0f + r(rng);
+        m.fric.cfrict(i) = 0.003f;
+        m.fric.uelwc(i) = 0.5f + 0.4f * r(rng);
+        m.met.tauwindx(i) = 1e-4f * r(rng);
+        m.wave.wavestry(i) = 1e-4f * r(rng);
+        m.wave.wavestrx(i) = 1e-4f * r(rng);
+        m.met.tauwindy(i) = 1e-4f * r(rng);
+        m.met.pressatm(i) = 101325.0f + 100.0f * r(rng);
+      }
+      set_level(m, [](float x, float y) { return 0.01f * std::sin(x / 70.0f) * std::cos(y / 50.0f); });
+      set_flow(m, [](float x, float y) { return 0.3f * std::cos(x / 90.0f + y / 40.0f); },
+               [](float x, float y) { return 0.2f * std::sin(y / 60.0f - x / 30.0f); });
+      m.flow.u.fill(0.1f);
+      m.flow.v.fill(-0.1f);
+      omp_set_num_threads(run.threads);
+      exp_update_momentum(m, run.wide);
+      std::vector<float> got;
+      for (const auto* a : {&m.exp.g.qxn_exp, &m.exp.g.qyn_exp, &m.exp.g.advmixx_exp, &m.exp.g.advmixy_exp})
+        got.insert(got.end(), a->begin(), a->end());
+      if (ref.empty()) {
+        ref = got;
+      } else {
+        std::size_t k = 0;
+        while (k < got.size() && std::bit_cast<std::uint32_t>(got[k]) == std::bit_cast<std::uint32_t>(ref[k])) ++k;
+        EXPECT_EQ(k, got.size()) << (holed ? "holed basin, " : "strip, ") << run.threads << " threads, "
+                                 << (run.wide ? "wide" : "baseline") << " vectors: value " << k << " is "
+                                 << (k < got.size() ? got[k] : 0.0f) << ", one thread baseline gives "
+                                 << (k < ref.size() ? ref[k] : 0.0f);
+      }
     }
   }
   omp_set_num_threads(1);
