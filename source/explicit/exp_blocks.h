@@ -34,12 +34,6 @@ inline std::pair<int, int> exp_block(int first, int n, int t, int nt) {
   return {lo, lo + base + (t < extra ? 1 : 0) - 1};
 }
 
-// The thread of a team of nt whose share of first .. first + n - 1 holds item j.
-inline int exp_block_owner(int first, int n, int nt, int j) {
-  const int base = n / nt, extra = n % nt, big = extra * (base + 1), k = j - first;
-  return k < big ? k / (base + 1) : extra + (base > 0 ? (k - big) / base : 0);
-}
-
 // The share of the calling thread in the current team.
 inline std::pair<int, int> exp_my_block(int first, int n) {
   return exp_block(first, n, omp_get_thread_num(), omp_get_num_threads());

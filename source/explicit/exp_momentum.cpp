@@ -32,22 +32,17 @@
 // A face whose two cells have no water (H_f = 0) gets no flux.
 //
 // Two passes over the cells: the centre and corner fluxes with the boundary
-// corners' corrections, then the divergence and the face update; a thread
-// waits only for the threads whose pass-1 values its pass 2 reads, and only
-// after the part of its pass 2 that needs none of them.  Each pass
+// corners' corrections, then the divergence and the face update.  Each pass
 // writes only its own cell's entries; the result does not depend on the
 // number of threads.  The passes' loops are built for the baseline and for
 // the wide vectors (exp_wide.h), with the same result.
 #include <omp.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <utility>
 
 #include "core/model.h"
 #include "core/omp_grain.h"
-#include "core/thread_wait.h"
 #include "explicit/exp_blocks.h"
 #include "explicit/exp_face_terms.h"
 #include "explicit/exp_lib.h"
@@ -264,94 +259,30 @@ void exp_update_momentum(Model& m, bool wide) {
   };
   // Concave corners: the advective corner fluxes of the ghost cells there,
   // from the cell-centre velocities.  They write ghost entries only, which
-  // pass 1 leaves alone: kx of the ghost north of cell c (read by pass 2 of
-  // c alone) by the thread of c, ky of the ghost east of cell nw (read by
-  // pass 2 of nw alone) by the thread of nw.
-  auto reentrant_corners = [&](int lo, int hi) {
+  // pass 1 leaves alone.
+  auto reentrant_corners = [&]() {
     if (!adv) return;
     for (int k = 1; k <= g.nrecorner_exp; ++k) {
       const int c1 = g.recorner_exp(k, 1), c2 = g.recorner_exp(k, 2);
       const int c3 = g.recorner_exp(k, 3), c4 = g.recorner_exp(k, 4);
-      if (c3 >= lo && c3 <= hi) {
-        const float q1 = 0.5f * (qy[c1] + qy[c4]);
-        kx[c1] = q1 * (q1 > 0.0f ? u[c3] : u[c1]);
-      }
-      if (c4 >= lo && c4 <= hi) {
-        const float q2 = 0.5f * (qx[c2] + qx[c3]);
-        ky[c2] = q2 * (q2 > 0.0f ? v[c4] : v[c1]);
-      }
+      const float q1 = 0.5f * (qy[c1] + qy[c4]);
+      kx[c1] = q1 * (q1 > 0.0f ? u[c3] : u[c1]);
+      const float q2 = 0.5f * (qx[c2] + qx[c3]);
+      ky[c2] = q2 * (q2 > 0.0f ? v[c4] : v[c1]);
     }
   };
-  // Pass 2 of cell i reads the pass-1 values of i and of its four
-  // neighbours.  Of the cells lo..hi, only [lo, a - 1] and [b + 1, hi] read
-  // those of active cells outside lo..hi (written by other threads), all of
-  // them in jlo..jhi (jlo > jhi: none).  Along a row run only the cells
-  // within ss of lo and within sn of hi can.
-  struct Edges {
-    int a, b, jlo, jhi;
-  };
-  auto edges = [&](int lo, int hi) {
-    Edges ed{lo, hi, ncells + 1, 0};
-    auto reads = [&](int i, int j) {
-      if (j < 1 || j > ncells || (j >= lo && j <= hi)) return;
-      if (j < lo) ed.a = std::max(ed.a, i + 1);
-      else ed.b = std::min(ed.b, i - 1);
-      ed.jlo = std::min(ed.jlo, j);
-      ed.jhi = std::max(ed.jhi, j);
-    };
-    auto cell = [&](int i, const Nbrs& c) {
-      reads(i, c.n);
-      reads(i, c.e);
-      reads(i, c.s);
-      reads(i, c.w);
-    };
-    by_runs(lo, hi, [&](int a, int b, auto nb) {
-      if constexpr (decltype(nb)::kFour) {
-        if (nb.sn > 0 && nb.ss > 0) {
-          for (int i = a; i <= std::min(b, lo + nb.ss - 1); ++i) cell(i, nb(i));
-          for (int i = std::max(a, hi - nb.sn + 1); i <= b; ++i) cell(i, nb(i));
-          return;
-        }
-      }
-      for (int i = a; i <= b; ++i) cell(i, nb(i));
-    });
-    return ed;
-  };
 
-  // One team region.  Each thread runs pass 1 and the corners of its cells
-  // and says so; then pass 2 of its cells that read only its own pass-1
-  // values; then, once the threads whose cells the rest reads have said so,
-  // pass 2 of the rest.  A team too large for the flags waits at a barrier.
-  constexpr int kMaxTeam = 64;
-  struct Done {
-    std::atomic<int> flag{0};
-    WaitBell bell;
-  };
-  std::array<Done, kMaxTeam> done;
+  // One team region: pass 1 and the corners, one barrier (pass 2 reads the
+  // neighbours' centre and corner fluxes), pass 2.  No thread waits in
+  // between for a serial stretch.
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
-    const int t = omp_get_thread_num(), nt = omp_get_num_threads();
     const auto [lo, hi] = exp_my_block(1, ncells);
     by_runs(lo, hi, pass1);
     wall_corners(lo, hi);
-    reentrant_corners(lo, hi);
-    if (nt > kMaxTeam) {
+    if (omp_get_thread_num() == omp_get_num_threads() - 1) reentrant_corners();
 #pragma omp barrier
-      by_runs(lo, hi, pass2);
-    } else {
-      done[static_cast<std::size_t>(t)].flag.store(1, std::memory_order_release);
-      ring(done[static_cast<std::size_t>(t)].bell);
-      const Edges ed = edges(lo, hi);
-      by_runs(ed.a, ed.b, pass2);
-      if (ed.jlo <= ed.jhi) {
-        for (int o = exp_block_owner(1, ncells, nt, ed.jlo); o <= exp_block_owner(1, ncells, nt, ed.jhi); ++o) {
-          Done& d = done[static_cast<std::size_t>(o)];
-          if (o != t) wait_for(d.bell, [&d]() { return d.flag.load(std::memory_order_acquire) != 0; });
-        }
-      }
-      by_runs(lo, std::min(ed.a - 1, hi), pass2);
-      by_runs(std::max(ed.b + 1, ed.a), hi, pass2);
-    }
+    by_runs(lo, hi, pass2);
   }
 
   // Rubble-mound faces: the porous law replaces the face update.

@@ -315,16 +315,15 @@ TEST(ExplicitMomentum, RubbleMoundFaceFollowsPorousLaw) {
 
 // One, three, four and eight threads, and the baseline and wide-vector
 // loops, give the same new fluxes and momentum-flux divergences to the last
-// bit; on the holed basin and on a strip of 1500 x 3 cells with a land block,
-// whose rows are longer than a thread's share (so a thread reads the pass-1
-// values of several others), also at 64 threads and at 72 (past the flags,
-// a barrier).
+// bit; also at 64 threads.  On the holed basin and on a strip of 1500 x 3
+// cells with a land block, whose rows are longer than a thread's share (a
+// thread's cells then read the pass-1 values of several other threads).
 TEST(ExplicitMomentum, ThreadCountAndVectorWidthDoNotChangeResult) {
   struct Case {
     int threads;
     bool wide;
   };
-  std::vector<Case> cases{{1, false}, {3, false}, {4, false}, {8, false}, {64, false}, {72, false}};
+  std::vector<Case> cases{{1, false}, {3, false}, {4, false}, {8, false}, {64, false}};
   if (exp_wide_vectors()) cases.insert(cases.end(), {{1, true}, {4, true}, {8, true}});
   auto strip = [](Model& m) {
     const int ni = 1500, nj = 3;
