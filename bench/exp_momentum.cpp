@@ -157,7 +157,8 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
   state.counters["update_raise"] = cycle / plain - 1.0;
   state.counters["wall_searches"] = static_cast<double>(m.exp.wall_searches - searches0) / std::max(updates, 1);
   if (threads > 1) {
-    const auto sp = bench::speedups_in_turns(threads, kBytesPerCell * nd, kRounds, kCalls, [&]() { UPDATE_MOMENTUM(m); });
+    auto step = [&]() { UPDATE_MOMENTUM(m); };
+    const auto sp = bench::speedups_in_turns(threads, kBytesPerCell * nd, kRounds, kCalls, step);
     state.counters["speedup"] = sp.step;
     state.counters["triad_speedup"] = sp.triad;
     state.counters["speedup/triad"] = sp.step / sp.triad;
