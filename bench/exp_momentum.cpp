@@ -14,7 +14,13 @@
 //   cell_steps/s      active cells times plain steps over their wall time
 //   triads/step       a plain step (UPDATE_MOMENTUM) over a STREAM triad over
 //                     every per-cell array the step reads or writes once
-//                     (31 arrays of 4 B: 124 B a cell), same thread count
+//                     (27 arrays of 4 B: 108 B a cell: level, bed, dx, dy,
+//                     viscosity, both fluxes and face velocities, density
+//                     factor, drag, bed speed, wind stress x/y, pressure,
+//                     wave force x/y, two activity columns, four centre and
+//                     corner fluxes, two divergences, two new fluxes; the
+//                     cell velocities and speed are read only at concave
+//                     corners and mounds), same thread count
 //                     (target <= 5)
 //   update_raise      the mean over a cycle of 20 steps, of which the first
 //                     also renews the velocity gradients and the wall
@@ -45,7 +51,7 @@ namespace {
 
 constexpr int kCycles = 3;        // update cycles timed
 constexpr int kCycle = 20;        // steps of a cycle
-constexpr double kBytesPerCell = 124.0;
+constexpr double kBytesPerCell = 108.0;
 constexpr int kRounds = 7;        // rounds of the speed-up in turns
 constexpr int kCalls = 10;        // timed calls of a round at each thread count
 
