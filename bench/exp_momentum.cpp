@@ -52,7 +52,7 @@ namespace {
 constexpr int kCycles = 3;        // update cycles timed
 constexpr int kCycle = 20;        // steps of a cycle
 constexpr double kBytesPerCell = 108.0;
-constexpr int kRounds = 7;        // rounds of the speed-up in turns
+constexpr int kRounds = 11;       // rounds of the speed-up in turns
 constexpr int kCalls = 10;        // timed calls of a round at each thread count
 
 // The per-cell fields a run holds before the step, written first by the
