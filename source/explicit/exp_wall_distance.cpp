@@ -38,12 +38,15 @@
 //     that dried since);
 //   - ghost cells join the set of a cell that became held: the least of its
 //     old distance and of its ghost search.
-// A cell's own wet flag only picks which list its full search walks, the
-// edge cells or all dry cells, and both give the least over all dry cells
-// but itself; the renewal takes that least over all dry cells, so whether
-// the neighbours of a changed cell are at the edge does not enter.  Where a
-// candidate ties with the kept one, any of them gives the same value.  So
-// the renewed distances equal those of a full search to the last bit.  Many
+// A cell's own wet flag only picks which list its search walks, the edge
+// cells or all dry cells, and both give the least over all dry cells but
+// itself.  Any list that holds every dry cell at the edge gives that least
+// too: a wet cell that searches anew walks the edge cells of the last full
+// search that are still dry, the cells that dried since, and the cells of
+// the dry land then that have come to its edge since (a cell comes to the
+// edge only when it or a neighbour changes).  Where a candidate ties with
+// the kept one, any of them gives the same value.  So the renewed distances
+// equal those of a full search to the last bit.  Many
 // changes (more than kPartialShare of the cells, counting the cells dried
 // since the last full search) make a full search instead.
 #include <algorithm>
@@ -69,7 +72,9 @@ constexpr float kNoWall = 1.0e9f;   // wall distance with nothing to measure to 
 constexpr int kPartialShare = 25;   // a renewal from the last distances for changes up to ncells / 25
 
 // wall_key bits.
-constexpr std::uint8_t kWet = 1, kImposed = 2, kInBase = 4;  // wet; level imposed; in wall_dry
+// wall_key bits: wet; level imposed; in wall_dry; in wall_edge; in wall_exposed.
+constexpr std::uint8_t kWet = 1, kImposed = 2, kInBase = 4, kInEdge = 8, kExposed = 16;
+constexpr std::uint8_t kFlags = kWet | kImposed;
 
 // Whether every active cell's centre is (x_col(icell), y_row(jcell)) with
 // x_col and y_row increasing in their index: then a centre east of a column
@@ -122,29 +127,17 @@ struct WallInputs {
   const float *x, *y, *dx, *dy;
   const int *iwet, *held;
   float* dwall;
+  bool lines = false;  // whether the centres lie on lines of columns and rows
+  const int *c2c, *ic, *jc;
+  int nf = 0;
   std::uint8_t flags(int i) const {
     return static_cast<std::uint8_t>((iwet[i] != 0 ? kWet : 0) | (held[i] == 0 ? kImposed : 0));
   }
-};
-
-// The search over all candidates: builds the bucket grids of the dry cells
-// (the base of later renewals), of the edge cells and of the ghost cells,
-// and fills dwall, wall_dist, wall_from and wall_key for every cell.
-void full_search(Model& m, const WallInputs& in) {
-  auto& e = m.exp;
-  const auto& geo = m.geo;
-  const int ncells = in.ncells, nd = in.nd;
-  const float *x = in.x, *y = in.y, *dx = in.dx, *dy = in.dy;
-  const int *iwet = in.iwet, *held = in.held;
-  const bool lines = e.wall_lines;
-  const int* c2c = geo.cell2cell.data();
-  const int nf = geo.nmaxfaces;
-  const int* ic = lines ? geo.icell.data() - 1 : nullptr;
-  const int* jc = lines ? geo.jcell.data() - 1 : nullptr;
-  auto half = [&](int c) { return 0.5f * std::min(dx[c], dy[c]); };
-  // A dry cell inside the dry land: its neighbours north, east, south and
-  // west are dry active cells one column or row away, none smaller.
-  auto inland = [&](int c) {
+  float half(int c) const { return 0.5f * std::min(dx[c], dy[c]); }
+  // A dry cell inside the dry land (centres on lines only): its neighbours
+  // north, east, south and west are dry active cells one column or row away,
+  // none smaller.
+  bool inland(int c) const {
     const int* nb = c2c + nf * (c - 1);
     const int di[4] = {0, 1, 0, -1}, dj[4] = {1, 0, -1, 0};
     for (int k = 0; k < 4; ++k) {
@@ -154,16 +147,31 @@ void full_search(Model& m, const WallInputs& in) {
         return false;
     }
     return true;
-  };
+  }
+};
+
+// The search over all candidates: builds the bucket grids of the dry cells
+// (the base of later renewals), of the edge cells and of the ghost cells,
+// and fills dwall, wall_dist, wall_from and wall_key for every cell.
+void full_search(Model& m, const WallInputs& in) {
+  auto& e = m.exp;
+  const int ncells = in.ncells, nd = in.nd;
+  const float *x = in.x, *y = in.y, *dx = in.dx, *dy = in.dy;
+  const int *iwet = in.iwet, *held = in.held;
+  const bool lines = in.lines;
 
   auto& dry = e.wall_dry;
   auto& edge = e.wall_edge;
+  if (e.wall_key.size() != static_cast<std::size_t>(ncells)) e.wall_key.allocate(for_overwrite, ncells);
+  std::uint8_t* key = e.wall_key.data() - 1;
   dry.pick.clear();  // keeps its storage: no allocation once it has held as many
   edge.pick.clear();
   for (int c = 1; c <= ncells; ++c) {
+    key[c] = in.flags(c);
     if (iwet[c] != 0) continue;
     dry.pick.push_back(c);
-    if (lines && !inland(c)) edge.pick.push_back(c);
+    key[c] |= kInBase;
+    if (lines && !in.inland(c)) edge.pick.push_back(c), key[c] |= kInEdge;
   }
   bucket_build(dry, x, y, dx, dy);
   if (lines) bucket_build(edge, x, y, dx, dy);
@@ -173,11 +181,10 @@ void full_search(Model& m, const WallInputs& in) {
   for (int k = 0; k < nd - ncells; ++k) ghosts.pick[static_cast<std::size_t>(k)] = ncells + 1 + k;
   bucket_build(ghosts, x, y, dx, dy);
   e.wall_extra.pick.clear();
+  e.wall_exposed.pick.clear();
 
-  if (e.wall_key.size() != static_cast<std::size_t>(ncells)) e.wall_key.allocate(for_overwrite, ncells);
   if (e.wall_dist.size() != static_cast<std::size_t>(ncells)) e.wall_dist.allocate(for_overwrite, ncells);
   if (e.wall_from.size() != static_cast<std::size_t>(ncells)) e.wall_from.allocate(for_overwrite, ncells);
-  std::uint8_t* key = e.wall_key.data() - 1;
   float* dist = e.wall_dist.data() - 1;
   int* from = e.wall_from.data() - 1;
   float* dwall = in.dwall;
@@ -199,7 +206,6 @@ void full_search(Model& m, const WallInputs& in) {
       }
       dwall[i] = dist[i] = d;
       from[i] = s;
-      key[i] = static_cast<std::uint8_t>(in.flags(i) | (iwet[i] == 0 ? kInBase : 0));
     }
   }
 }
@@ -209,7 +215,7 @@ void full_search(Model& m, const WallInputs& in) {
 int list_changes(Model& m, const WallInputs& in) {
   const std::uint8_t* key = m.exp.wall_key.data() - 1;
   auto& out = m.exp.wall_changed;
-  auto count = [&](int c) { return (key[c] & (kWet | kImposed)) != in.flags(c) ? 1 : 0; };
+  auto count = [&](int c) { return (key[c] & kFlags) != in.flags(c) ? 1 : 0; };
   auto alloc = [&](int n) { out.resize(static_cast<std::size_t>(n)); };
   auto put = [&](int c, int at) { out[static_cast<std::size_t>(at - 1)] = c; };
   return exp_list_by_blocks(in.ncells, count, alloc, put);
@@ -217,8 +223,8 @@ int list_changes(Model& m, const WallInputs& in) {
 
 // Renews the distances from the last ones after the changes listed in
 // wall_changed (see the head of the file).  Returns false, having changed
-// neither dwall nor the kept distances, flags and cells, when the changes are
-// too many for it.
+// neither dwall nor the kept distances and cells, when the changes are too
+// many for it: a full search must follow.
 bool partial_renewal(Model& m, const WallInputs& in) {
   auto& e = m.exp;
   const int ncells = in.ncells;
@@ -241,8 +247,37 @@ bool partial_renewal(Model& m, const WallInputs& in) {
   for (int c : added.pick)
     if ((key[c] & kInBase) == 0) extra.pick.push_back(c);
   if (extra.pick.size() > limit) return false;
+  // Where wet cells search only the edge cells: the dry cells of the base,
+  // inside the dry land then, that may have come to its edge since.  A cell
+  // comes to the edge only when it or one of its neighbours changes, so it
+  // is found among the changed cells and their neighbours, and stays listed
+  // while it stays dry.
+  auto& exposed = e.wall_exposed;
+  if (in.lines) {
+    kept = 0;
+    for (int c : exposed.pick)
+      if (iwet[c] == 0)
+        exposed.pick[kept++] = c;
+      else
+        key[c] = static_cast<std::uint8_t>(key[c] & ~kExposed);
+    exposed.pick.resize(kept);
+    auto consider = [&](int c) {
+      if (c < 1 || c > ncells || iwet[c] != 0 || (key[c] & kInBase) == 0 || (key[c] & (kInEdge | kExposed)) != 0 ||
+          in.inland(c))
+        return;
+      key[c] = static_cast<std::uint8_t>(key[c] | kExposed);
+      exposed.pick.push_back(c);
+    };
+    for (int c : e.wall_changed) {
+      consider(c);
+      const int* nb = in.c2c + in.nf * (c - 1);
+      for (int k = 0; k < 4; ++k) consider(nb[k]);
+    }
+    if (exposed.pick.size() > limit) return false;
+  }
   bucket_build(added, x, y, dx, dy);
   bucket_build(extra, x, y, dx, dy);
+  bucket_build(exposed, x, y, dx, dy);
 
   // The box of the added centres, for a cheap test of whether any of them
   // can come nearer than a cell's distance (with room for the rounding of
@@ -269,13 +304,14 @@ bool partial_renewal(Model& m, const WallInputs& in) {
   };
 
   const EXP_BUCKETS& base = e.wall_dry;
+  const EXP_BUCKETS& wet_base = in.lines ? e.wall_edge : e.wall_dry;
   const EXP_BUCKETS& ghosts = e.wall_ghost;
   float* dist = e.wall_dist.data() - 1;
   int* from = e.wall_from.data() - 1;
   float* dwall = in.dwall;
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
-    int near_added = -1, near_base = -1, near_extra = -1, near_ghost = -1;
+    int near_added = -1, near_base = -1, near_edge = -1, near_extra = -1, near_exposed = -1, near_ghost = -1;
 #pragma omp for schedule(dynamic, 4096)
     for (int i = 1; i <= ncells; ++i) {
       const std::uint8_t was = key[i], now = in.flags(i);
@@ -284,7 +320,13 @@ bool partial_renewal(Model& m, const WallInputs& in) {
       int s = from[i], f = -1;
       const bool stays = s < 0 || (s <= ncells ? iwet[s] == 0 : imposed);
       if (!stays) {  // the cell that gave the distance left the set
-        d = bucket_nearest<true>(base, x[i], y[i], i, kNoWall, near_base, s, iwet);
+        if ((now & kWet) != 0) {
+          d = bucket_nearest<true>(wet_base, x[i], y[i], i, kNoWall, near_edge, s, iwet);
+          d = bucket_nearest(exposed, x[i], y[i], i, d, near_exposed, f);
+          if (f >= 0) s = f;
+        } else {
+          d = bucket_nearest<true>(base, x[i], y[i], i, kNoWall, near_base, s, iwet);
+        }
         d = bucket_nearest(extra, x[i], y[i], i, d, near_extra, f);
         if (f >= 0) s = f;
         if (imposed) {
@@ -303,7 +345,7 @@ bool partial_renewal(Model& m, const WallInputs& in) {
       }
       dwall[i] = dist[i] = d;
       from[i] = s;
-      key[i] = static_cast<std::uint8_t>((was & kInBase) | now);
+      key[i] = static_cast<std::uint8_t>((was & ~kFlags) | now);
     }
   }
   return true;
@@ -325,6 +367,8 @@ void DISWALLEXP(Model& m) {
   in.iwet = m.flow.iwet.data() - 1;
   in.held = e.g.activity_exp.data() + 2 * nd - 1;  // column 3: level computed
   in.dwall = m.flow.dwall.data() - 1;
+  in.c2c = geo.cell2cell.data();
+  in.nf = geo.nmaxfaces;
 
   if (e.wall_lines_x != geo.x.data() || e.wall_lines_n != in.ncells || e.wall_lines_nd != nd) {
     e.wall_lines = centres_on_lines(geo);
@@ -333,6 +377,9 @@ void DISWALLEXP(Model& m) {
     e.wall_lines_nd = nd;
     e.wall_known = false;
   }
+  in.lines = e.wall_lines;
+  in.ic = in.lines ? geo.icell.data() - 1 : nullptr;
+  in.jc = in.lines ? geo.jcell.data() - 1 : nullptr;
   // The distances depend on the grid and the flags alone: with neither
   // changed, dwall holds them already.
   const auto n = static_cast<std::size_t>(in.ncells);
