@@ -24,8 +24,8 @@
 //   wall_searches     searches of the wall distances per update step (0 when
 //                     the dry set stays, 1 with flood = 1 or 2)
 //   wall_partial      of them, renewals from the last distances per update
-//   wall/full         the wall distances' mean time per update over that of a
-//                     full search of the same grid and dry set, same run
+//   wall/full         the wall distances' mean time per update over the mean
+//                     time of a full search of the dry sets met, same run
 //   speedup, triad_speedup, speedup/triad   at all threads, the plain step's
 //                     and the triad's speed-up over the one-thread run
 //                     (target >= 0.75)
@@ -164,13 +164,20 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
     cycle = total / (kCycles * kCycle);
     state.SetIterationTime(cycle);
   }
-  // A full search of the last dry set, twice, the faster counted.
-  double tfull = 1e30;
-  for (int k = 0; k < 2; ++k) {
-    m.exp.wall_known = false;
-    const double t0 = omp_get_wtime();
-    DISWALLEXP(m);
-    tfull = std::min(tfull, omp_get_wtime() - t0);
+  // A full search of each dry set the updates met (with the flooding cells
+  // wet and dry), twice each, the faster counted; their mean.
+  double tfull = 0.0;
+  const int sets = flooding.empty() ? 1 : 2;
+  for (int k = 0; k < sets; ++k) {
+    double best = 1e30;
+    for (int r = 0; r < 2; ++r) {
+      m.exp.wall_known = false;
+      const double t0 = omp_get_wtime();
+      DISWALLEXP(m);
+      best = std::min(best, omp_get_wtime() - t0);
+    }
+    tfull += best / sets;
+    for (int i : flooding) m.flow.iwet(i) = 1 - m.flow.iwet(i);
   }
   const double nd = m.geo.ncellsD;
   const double tri = bench::triad_gbs(kBytesPerCell * nd);
@@ -178,7 +185,7 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
   state.counters["cell_steps/s"] = m.geo.ncells / plain;
   state.counters["triads/step"] = plain / triad_time;
   state.counters["update_raise"] = cycle / plain - 1.0;
-  state.counters["wall_searches"] = static_cast<double>(m.exp.wall_searches - searches0 - 2) / std::max(updates, 1);
+  state.counters["wall_searches"] = static_cast<double>(m.exp.wall_searches - searches0 - 2 * sets) / std::max(updates, 1);
   state.counters["wall_partial"] = static_cast<double>(m.exp.wall_partial - partial0) / std::max(updates, 1);
   state.counters["wall/full"] = twall / std::max(updates, 1) / tfull;
   bench::speedup_counters(state, one_thread()[n + (island ? 1 : 0) + 2 * flood], threads, plain, tri);
