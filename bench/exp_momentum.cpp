@@ -24,8 +24,9 @@
 //   wall_searches     searches of the wall distances per update step (0 when
 //                     the dry set stays, 1 with flood = 1 or 2)
 //   wall_partial      of them, renewals from the last distances per update
-//   wall/full         the wall distances' mean time per update over the mean
-//                     time of a full search of the dry sets met, same run
+//   wall/full         (flood = 1 or 2) the wall distances' mean time per
+//                     update over the mean time of a full search of the dry
+//                     sets met, same run
 //   speedup, triad_speedup, speedup/triad   at all threads, the plain step's
 //                     and the triad's speed-up over the one-thread run
 //                     (target >= 0.75)
@@ -187,7 +188,7 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
   state.counters["update_raise"] = cycle / plain - 1.0;
   state.counters["wall_searches"] = static_cast<double>(m.exp.wall_searches - searches0 - 2 * sets) / std::max(updates, 1);
   state.counters["wall_partial"] = static_cast<double>(m.exp.wall_partial - partial0) / std::max(updates, 1);
-  state.counters["wall/full"] = twall / std::max(updates, 1) / tfull;
+  if (!flooding.empty()) state.counters["wall/full"] = twall / std::max(updates, 1) / tfull;
   bench::speedup_counters(state, one_thread()[n + (island ? 1 : 0) + 2 * flood], threads, plain, tri);
   state.SetLabel(exp_wide_vectors() ? "avx2" : "baseline");
 }

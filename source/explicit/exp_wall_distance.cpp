@@ -317,7 +317,8 @@ bool partial_renewal(Model& m, const WallInputs& in) {
       const std::uint8_t was = key[i], now = in.flags(i);
       const bool imposed = (now & kImposed) != 0;
       float d = dist[i];
-      int s = from[i], f = -1;
+      const int s0 = from[i];
+      int s = s0, f = -1;
       const bool stays = s < 0 || (s <= ncells ? iwet[s] == 0 : imposed);
       if (!stays) {  // the cell that gave the distance left the set
         if ((now & kWet) != 0) {
@@ -343,9 +344,12 @@ bool partial_renewal(Model& m, const WallInputs& in) {
           if (f >= 0) s = f;
         }
       }
-      dwall[i] = dist[i] = d;
-      from[i] = s;
-      key[i] = static_cast<std::uint8_t>((was & ~kFlags) | now);
+      // A candidate that joined gives a new distance only when it is below
+      // the old one, so the distance is new where the cell is.
+      dwall[i] = d;
+      if (!stays || s != s0) dist[i] = d, from[i] = s;
+      const auto k = static_cast<std::uint8_t>((was & ~kFlags) | now);
+      if (k != was) key[i] = k;
     }
   }
   return true;
