@@ -31,13 +31,13 @@
 // from the old one:
 //   - cells that dried join every cell's set: the new distance is the least
 //     of the old one and of the distances to them;
-//   - cells that flooded leave every set, and ghost cells leave the set of a
-//     cell no longer held: only a cell whose old distance came from a cell
-//     that left can grow, and such a cell searches the whole new set (the
-//     dry cells of the last full search that are still dry, and the cells
-//     that dried since);
-//   - ghost cells join the set of a cell that became held: the least of its
-//     old distance and of its ghost search.
+//   - cells that flooded leave every set, and the ghost cells leave the set
+//     of a cell whose level is no longer imposed: only a cell whose old
+//     distance came from a cell that left can grow, and such a cell searches
+//     the whole new set (the dry cells of the last full search that are
+//     still dry, and the cells that dried since);
+//   - the ghost cells join the set of a cell whose level became imposed: the
+//     least of its old distance and of its ghost search.
 // A cell's own wet flag only picks which list its search walks, the edge
 // cells or all dry cells, and both give the least over all dry cells but
 // itself.  Any list that holds every dry cell at the edge gives that least
@@ -46,9 +46,9 @@
 // the dry land then that have come to its edge since (a cell comes to the
 // edge only when it or a neighbour changes).  Where a candidate ties with
 // the kept one, any of them gives the same value.  So the renewed distances
-// equal those of a full search to the last bit.  Many
-// changes (more than kPartialShare of the cells, counting the cells dried
-// since the last full search) make a full search instead.
+// equal those of a full search to the last bit.  Many changes (more than
+// 1/kPartialShare of the cells, or as many cells dried since the last full
+// search or come to the edge since) make a full search instead.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -71,7 +71,6 @@ using wall::bucket_nearest;
 constexpr float kNoWall = 1.0e9f;   // wall distance with nothing to measure to [m]
 constexpr int kPartialShare = 25;   // a renewal from the last distances for changes up to ncells / 25
 
-// wall_key bits.
 // wall_key bits: wet; level imposed; in wall_dry; in wall_edge; in wall_exposed.
 constexpr std::uint8_t kWet = 1, kImposed = 2, kInBase = 4, kInEdge = 8, kExposed = 16;
 constexpr std::uint8_t kFlags = kWet | kImposed;
@@ -119,16 +118,15 @@ bool centres_on_lines(const GEO_DEF& geo) {
   return increasing(col, seen_col) && increasing(row, seen_row);
 }
 
-
 // What the searches read, 1-based.  held is column 3 of activity_exp: 0
 // where a boundary imposes the cell's level.
 struct WallInputs {
   int ncells = 0, nd = 0;
-  const float *x, *y, *dx, *dy;
-  const int *iwet, *held;
-  float* dwall;
+  const float *x = nullptr, *y = nullptr, *dx = nullptr, *dy = nullptr;
+  const int *iwet = nullptr, *held = nullptr;
+  float* dwall = nullptr;
   bool lines = false;  // whether the centres lie on lines of columns and rows
-  const int *c2c, *ic, *jc;
+  const int *c2c = nullptr, *ic = nullptr, *jc = nullptr;
   int nf = 0;
   std::uint8_t flags(int i) const {
     return static_cast<std::uint8_t>((iwet[i] != 0 ? kWet : 0) | (held[i] == 0 ? kImposed : 0));
