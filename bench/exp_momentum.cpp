@@ -7,8 +7,8 @@
 // the island floods and dries by turns, one change before each update step,
 // so that every update renews the wall distances; with flood = 2 a tidal flat
 // of 1 % of the cells (a band north of the island) does; otherwise the dry
-// set stays and the updates find the distances current.  At one thread and at all
-// threads.  The label names the loops' vector width: "avx2" where the
+// set stays and the updates find the distances current.  At one thread and
+// at all threads.  The label names the loops' vector width: "avx2" where the
 // processor runs the wide-vector loops, else "baseline".
 //
 // Counters of a run:
