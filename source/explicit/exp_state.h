@@ -364,14 +364,16 @@ struct EXP_DEF {
   bool wall_lines = false;
   // The flags the wall distances in dwall were formed from, per cell: 1 for
   // a wet cell plus 2 for a cell whose level a boundary imposes (and 4, 8,
-  // 16 for a cell in wall_dry, wall_edge, wall_exposed).  While they and the grid stay the same, so does every
-  // distance, and the search is skipped.  wall_known is false until a search
-  // has filled dwall (at wall_dwall) for the flags in wall_key;
-  // wall_searches counts the renewals, wall_partial those of them that
-  // renewed from the last distances (wall_dist) and the cells that gave them
-  // (wall_from, -1 for none) over the dry cells since added (wall_added) and
-  // the dry cells not in wall_dry (wall_extra), and, for wet cells, the dry
-  // cells of wall_dry come to the edge of the dry land (wall_exposed).
+  // 16 for a cell in wall_dry, wall_edge, wall_exposed).  While they and the
+  // grid stay the same, so does every distance, and the search is skipped.
+  // wall_known is false until a search has filled dwall (at wall_dwall) for
+  // the flags in wall_key.  wall_dist and wall_from keep each cell's distance
+  // and the cell that gave it (-1 for none); a renewal after a few changes
+  // (wall_changed) starts from them and searches the cells dried at this
+  // call (wall_added), the dry cells not in wall_dry (wall_extra) and, for
+  // wet cells, the cells of wall_dry come to the edge of the dry land since
+  // (wall_exposed).  wall_searches counts the renewals, wall_partial those
+  // made from the last distances.
   Array<std::uint8_t> wall_key;
   Array<float> wall_dist;
   Array<int> wall_from;
