@@ -5,9 +5,10 @@
 // island = 1 a dry island of 0.3 % of the cells lies off the centre, and
 // every cell measures its wall distance to it.  With flood = 1 a cell beside
 // the island floods and dries by turns, one change before each update step,
-// so that every update renews the wall distances; otherwise the dry set stays
-// and the updates find the distances current.  At one thread and at all
-// threads.  The label names the loops' vector width: "avx2" where the
+// so that every update renews the wall distances; with flood = 2 a tidal flat
+// of 1 % of the cells (a band north of the island) does; otherwise the dry
+// set stays and the updates find the distances current.  At one thread and
+// at all threads.  The label names the loops' vector width: "avx2" where the
 // processor runs the wide-vector loops, else "baseline".
 //
 // Counters of a run:
@@ -27,7 +28,11 @@
 //                     distances (the mixing-length model's inputs), over the
 //                     plain step, minus 1 (target <= 0.25)
 //   wall_searches     searches of the wall distances per update step (0 when
-//                     the dry set stays, 1 with flood = 1)
+//                     the dry set stays, 1 with flood = 1 or 2)
+//   wall_partial      of them, renewals from the last distances per update
+//   wall/full         (flood = 1 or 2) the wall distances' mean time per
+//                     update over the mean time of a full search of the dry
+//                     sets met, same run
 //   speedup, triad_speedup, speedup/triad   at all threads, the plain step's
 //                     and the triad's speed-up over one thread, both thread
 //                     counts timed in turns in the same case (medians of
@@ -39,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "bench_grids.h"
 #include "bench_measure.h"
@@ -121,18 +127,24 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
   Model& m = *mp;
   bench::square_grid(m, n);
   m.run.dgfile = "/dev/null";
-  const bool island = state.range(2) != 0, flood = state.range(3) != 0;
+  const bool island = state.range(2) != 0;
   basin_state(m, n, island);
-  // The flooding cell: on the east edge of the island.
+  const int flood = static_cast<int>(state.range(3));
+  // The flooding cells: the east tip of the island, or a band of rows 0.75 n
+  // to 0.77 n over the columns 0.25 n to 0.75 n (1 % of the cells).
   const int fx = static_cast<int>(0.33f * n), fy = static_cast<int>(0.6f * n);
-  int flooding = 0;
-  for (int i = 1; i <= m.geo.ncells; ++i)
-    if (m.geo.icell(i) == fx && m.geo.jcell(i) == fy) flooding = i;
+  std::vector<int> flooding;
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    const int ci = m.geo.icell(i), cj = m.geo.jcell(i);
+    if (flood == 1 ? ci == fx && cj == fy
+                   : flood == 2 && 4 * ci > n && 4 * ci <= 3 * n && 100 * cj > 75 * n && 100 * cj <= 77 * n)
+      flooding.push_back(i);
+  }
   UPDATE_MOMENTUM(m);  // a first call outside the timing
   DISWALLEXP(m);
-  const long searches0 = m.exp.wall_searches;
+  const long searches0 = m.exp.wall_searches, partial0 = m.exp.wall_partial;
   int updates = 0;
-  double plain = 1e30, cycle = 0.0;
+  double plain = 1e30, cycle = 0.0, twall = 0.0;
   for (auto _ : state) {
     double total = 0.0, tplain = 0.0;
     int nplain = 0;
@@ -140,10 +152,12 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
       for (int s = 0; s < kCycle; ++s) {
         const double t0 = omp_get_wtime();
         if (s == 0) {
-          if (flood && flooding > 0) m.flow.iwet(flooding) = 1 - m.flow.iwet(flooding);
+          for (int i : flooding) m.flow.iwet(i) = 1 - m.flow.iwet(i);
           ++updates;
           DERIVATIVEEXP(m);
+          const double tw = omp_get_wtime();
           DISWALLEXP(m);
+          twall += omp_get_wtime() - tw;
         }
         UPDATE_MOMENTUM(m);
         const double t = omp_get_wtime() - t0;
@@ -155,13 +169,30 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
     cycle = total / (kCycles * kCycle);
     state.SetIterationTime(cycle);
   }
+  // A full search of each dry set the updates met (with the flooding cells
+  // wet and dry), twice each, the faster counted; their mean.
+  double tfull = 0.0;
+  const int sets = flooding.empty() ? 1 : 2;
+  for (int k = 0; k < sets; ++k) {
+    double best = 1e30;
+    for (int r = 0; r < 2; ++r) {
+      m.exp.wall_known = false;
+      const double t0 = omp_get_wtime();
+      DISWALLEXP(m);
+      best = std::min(best, omp_get_wtime() - t0);
+    }
+    tfull += best / sets;
+    for (int i : flooding) m.flow.iwet(i) = 1 - m.flow.iwet(i);
+  }
   const double nd = m.geo.ncellsD;
   const double tri = bench::triad_gbs(kBytesPerCell * nd);
   const double triad_time = kBytesPerCell * nd / (tri * 1e9);
   state.counters["cell_steps/s"] = m.geo.ncells / plain;
   state.counters["triads/step"] = plain / triad_time;
   state.counters["update_raise"] = cycle / plain - 1.0;
-  state.counters["wall_searches"] = static_cast<double>(m.exp.wall_searches - searches0) / std::max(updates, 1);
+  state.counters["wall_searches"] = static_cast<double>(m.exp.wall_searches - searches0 - 2 * sets) / std::max(updates, 1);
+  state.counters["wall_partial"] = static_cast<double>(m.exp.wall_partial - partial0) / std::max(updates, 1);
+  if (!flooding.empty()) state.counters["wall/full"] = twall / std::max(updates, 1) / tfull;
   if (threads > 1) {
     auto step = [&]() { UPDATE_MOMENTUM(m); };
     const auto sp = bench::speedups_in_turns(threads, kBytesPerCell * nd, kRounds, kCalls, step);
@@ -178,7 +209,7 @@ void cases(benchmark::internal::Benchmark* b) {
     b->Args({n, 1, 0, 0});
     if (all > 1) b->Args({n, all, 0, 0});
   }
-  for (int flood : {0, 1}) {
+  for (int flood : {0, 1, 2}) {
     b->Args({1000, 1, 1, flood});
     if (all > 1) b->Args({1000, all, 1, flood});
   }

@@ -363,14 +363,25 @@ struct EXP_DEF {
   int wall_lines_n = -1, wall_lines_nd = -1;
   bool wall_lines = false;
   // The flags the wall distances in dwall were formed from, per cell: 1 for
-  // a wet cell plus 2 for a cell whose level a boundary imposes.  While they
-  // and the grid stay the same, so does every distance, and the search is
-  // skipped.  wall_known is false until a search has filled dwall (at
-  // wall_dwall) for the flags in wall_key; wall_searches counts the searches.
+  // a wet cell plus 2 for a cell whose level a boundary imposes (and 4, 8,
+  // 16 for a cell in wall_dry, wall_edge, wall_exposed).  While they and the
+  // grid stay the same, so does every distance, and the search is skipped.
+  // wall_known is false until a search has filled dwall (at wall_dwall) for
+  // the flags in wall_key.  wall_dist and wall_from keep each cell's distance
+  // and the cell that gave it (-1 for none); a renewal after a few changes
+  // (wall_changed) starts from them and searches the cells dried at this
+  // call (wall_added), the dry cells not in wall_dry (wall_extra) and, for
+  // wet cells, the cells of wall_dry come to the edge of the dry land since
+  // (wall_exposed).  wall_searches counts the renewals, wall_partial those
+  // made from the last distances.
   Array<std::uint8_t> wall_key;
+  Array<float> wall_dist;
+  Array<int> wall_from;
+  EXP_BUCKETS wall_added, wall_extra, wall_exposed;
+  std::vector<int> wall_changed;
   const float* wall_dwall = nullptr;
   bool wall_known = false;
-  long wall_searches = 0;
+  long wall_searches = 0, wall_partial = 0;
   EXP_ROW_RUNS mom_runs;                // neighbour pattern of the momentum passes
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <string>
 
 #include "explicit/exp_fixture.h"
 #include "explicit/exp_lib.h"
@@ -222,6 +223,99 @@ TEST(ExplicitTurbulence, WallDistanceRenewedOnlyWhenFlagsChange) {
                       << expect[static_cast<std::size_t>(i - 1)];
     EXPECT_EQ(wrong, 0) << s.what;
   }
+  omp_set_num_threads(1);
+}
+
+// Changes of a few cells renew the distances from the last ones; many changes
+// search anew.  On a grid of mixed column widths with an island and a held
+// mouth, each call after a change gives the all-pairs distances to the last
+// bit and counts one renewal, and the partial ones count as such.  Equal rows
+// make many ties: a cell between two dry cells at equal distance keeps its
+// distance when either floods.  A run of random small changes follows.
+TEST(ExplicitTurbulence, WallDistanceRenewedFromLastDistances) {
+  std::vector<float> w(48);
+  for (std::size_t i = 0; i < w.size(); ++i) w[i] = i % 7 == 3 ? 14.0f : 10.0f;
+  Model m;
+  explicit_grid(m, w, std::vector<float>(36, 10.0f));
+  INITIALIZE_FLOW_ARRAYS(m);
+  INITIALIZE_ACTIVITYARRAY(m);
+  allocate_outputs(m);
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    const int di = m.geo.icell(i) - 14, dj = m.geo.jcell(i) - 18;
+    m.flow.iwet(i) = di * di + dj * dj <= 25 ? 0 : 1;
+    if (m.geo.cell2cell(4, i) > m.geo.ncells) m.exp.g.activity_exp(i, 3) = 0;
+  }
+  auto set_wet = [&](int i, int j, int v) { m.flow.iwet(cell_at(m, i, j)) = v; };
+  auto set_held = [&](int i, int j, int v) { m.exp.g.activity_exp(cell_at(m, i, j), 3) = v; };
+  auto strip = [&](int j, int i0, int i1, int v) {
+    for (int i = i0; i <= i1; ++i) set_wet(i, j, v);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool partial;
+  };
+  const std::vector<Step> steps = {
+      {"first call", [] {}, false},
+      {"a cell dries far from the island", [&] { set_wet(44, 5, 0); }, true},
+      {"the far cell floods, the nearest wall of the cells around it", [&] { set_wet(44, 5, 1); }, true},
+      {"the east tip of the island floods", [&] { set_wet(19, 18, 1); }, true},
+      {"the east tip dries again", [&] { set_wet(19, 18, 0); }, true},
+      {"a row of the island floods", [&] { strip(18, 9, 19, 1); }, true},
+      {"an inland cell floods: its neighbours come to the edge", [&] { set_wet(14, 20, 1); }, true},
+      {"the lake grows east: its first cell is nearest the rest of its shore",
+       [&] { set_wet(15, 20, 1), set_wet(16, 20, 1); }, true},
+      {"the lake grows west a cell", [&] { set_wet(13, 20, 1); }, true},
+      {"the lake grows west another cell", [&] { set_wet(12, 20, 1); }, true},
+      {"the lake grows west and north", [&] { set_wet(11, 20, 1), set_wet(13, 21, 1); }, true},
+      {"two cells dry at equal distance from the cell between", [&] { set_wet(30, 30, 0), set_wet(34, 30, 0); }, true},
+      {"one of the two floods", [&] { set_wet(30, 30, 1); }, true},
+      {"the other floods and the first dries", [&] { set_wet(34, 30, 1), set_wet(30, 30, 0); }, true},
+      {"a mouth cell is no longer held", [&] { set_held(1, 18, 1); }, true},
+      {"a cell beside the mouth becomes held", [&] { set_held(2, 12, 0); }, true},
+      {"the flooded row dries at four threads", [&] { omp_set_num_threads(4), strip(18, 9, 19, 0); }, true},
+      {"a strip of a tenth of the cells floods: a full search", [&] { omp_set_num_threads(1);
+         for (int j = 1; j <= 4; ++j) strip(j, 1, 48, 0); }, false},
+      {"it dries again, searched anew", [&] { for (int j = 1; j <= 4; ++j) strip(j, 1, 48, 1); }, false},
+      {"a small change after the full search", [&] { set_wet(40, 30, 0); }, true},
+  };
+  auto check = [&](const std::string& what) {
+    const std::vector<float> expect = wall_by_all_pairs(m);
+    int wrong = 0;
+    for (int i = 1; i <= m.geo.ncells; ++i)
+      if (m.flow.dwall(i) != expect[static_cast<std::size_t>(i - 1)] && ++wrong <= 3)
+        ADD_FAILURE() << what << ", cell " << i << ": " << m.flow.dwall(i) << " expected "
+                      << expect[static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(wrong, 0) << what;
+  };
+  long searches = m.exp.wall_searches, partial = m.exp.wall_partial;
+  for (const Step& s : steps) {
+    s.change();
+    m.flow.dwall.fill(-7.0f);
+    DISWALLEXP(m);
+    EXPECT_EQ(m.exp.wall_searches - searches, 1) << s.what;
+    EXPECT_EQ(m.exp.wall_partial - partial, s.partial ? 1 : 0) << s.what;
+    searches = m.exp.wall_searches;
+    partial = m.exp.wall_partial;
+    check(s.what);
+  }
+  // Random runs of one to six flips of wet or held flags, at one and four
+  // threads by turns.
+  std::mt19937 rng(5);
+  for (int k = 0; k < 40; ++k) {
+    omp_set_num_threads(k % 2 == 0 ? 1 : 4);
+    const int flips = 1 + static_cast<int>(rng() % 6);
+    for (int f = 0; f < flips; ++f) {
+      const int c = 1 + static_cast<int>(rng() % static_cast<unsigned>(m.geo.ncells));
+      if (rng() % 5 == 0)
+        m.exp.g.activity_exp(c, 3) = 1 - m.exp.g.activity_exp(c, 3);
+      else
+        m.flow.iwet(c) = 1 - m.flow.iwet(c);
+    }
+    DISWALLEXP(m);
+    check("random run " + std::to_string(k));
+  }
+  EXPECT_GE(m.exp.wall_partial - partial, 35) << "renewals from the last distances in the random runs";
   omp_set_num_threads(1);
 }
 
