@@ -7,7 +7,9 @@
 #pragma once
 
 #include "core/model.h"
+#include "explicit/exp_blocks.h"
 #include "explicit/exp_tel_runs.h"
+#include "explicit/exp_wide.h"
 
 namespace zeb {
 
@@ -66,6 +68,36 @@ enum TelRunField {
 template <class Table, class Pattern>
 void tel_by_runs(const TelFaceView& s, int lo, int hi, Table&& table, Pattern&& pattern) {
   tel_by_runs(s.runs, s.reg, lo, hi, table, pattern);
+}
+
+// Calls one(f, c1, c2) for every face f of s, regular and interface, with its
+// cells 1 and 2, in the calling thread's share of the two lists (called by
+// every thread of a team, or by one thread alone).  Along the runs of regular
+// faces the cells lie at fixed offsets and the loop is a vector loop: `one`
+// (an EXP_INLINE lambda) must touch no other face's values.
+template <class One>
+void tel_face_pairs(const TelFaceView& s, One&& one) {
+  const auto [a, b] = exp_my_block(1, s.nreg);
+  tel_by_runs(
+      s, a, b,
+      [&](int ja, int jb) {
+        for (int j = ja; j <= jb; ++j) {
+          const int f = s.reg[j];
+          one(f, s.cells[4 * f], s.cells[4 * f + 1]);
+        }
+      },
+      [&](int fa, int fb, const int* o) {
+        const int o1 = o[kRunCell1], o2 = o[kRunCell2];
+        exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE {
+#pragma omp simd
+          for (int f = fa; f <= fb; ++f) one(f, f + o1, f + o2);
+        });
+      });
+  const auto [ia, ib] = exp_my_block(1, s.nint);
+  for (int i = ia; i <= ib; ++i) {
+    const int f = s.inter[i];
+    one(f, s.cells[4 * f], s.cells[4 * f + 1]);
+  }
 }
 
 // Levels, beds and eddy viscosity per cell (cell c at entry c).
