@@ -70,8 +70,14 @@ void advection_interface(Model& m, const TelFaceView& s, const TelCells& k, floa
       const int c1 = s.cells[4 * f];
       s.cflux[2 * f] = tel_centre_flux(s, k, f, e1, c1, adv, mix);
       s.cflux[2 * f + 1] = e2 == 0 ? 0.0f : tel_centre_flux(s, k, f, e2, c1, adv, mix);
+    } else {
+      s.cflux[2 * f] = 0.0f;
+      s.cflux[2 * f + 1] = 0.0f;
     }
-    if (s.bnd[f] != 0) continue;
+    if (s.bnd[f] != 0) {
+      s.kflux[f] = 0.0f;
+      continue;
+    }
     if (s.is_x) check_corner_table(m, s, f);
     const int* r = s.stencil + 8 * f;
     const int r1 = r[0], r2 = r[1], r3 = r[2], r5 = r[4], r7 = r[6], r8 = r[7];
