@@ -46,10 +46,17 @@ void UPDATE_WETDRY_TEL_PRE(Model& m) {
       wet[f] = both ? 0 : 1;
     };
   };
+  // A face of a run has no ghost cell: the momentum update forms its new
+  // flux whatever this row leaves there, so only its flag is set here.
+  const auto flag = [&](int* wet) {
+    return [=](int f, int c1, int c2) EXP_INLINE {
+      wet[f] = 1 - (static_cast<int>(eta[c1] - zb[c1] <= hdry) & static_cast<int>(eta[c2] - zb[c2] <= hdry));
+    };
+  };
 #pragma omp parallel if (x.nface + y.nface > kParallelMinItems)
   {
-    tel_face_pairs(x, pre(x.qn, xwet));
-    tel_face_pairs(y, pre(y.qn, ywet));
+    tel_face_pairs(x, pre(x.qn, xwet), flag(xwet));
+    tel_face_pairs(y, pre(y.qn, ywet), flag(ywet));
   }
 }
 
@@ -63,10 +70,21 @@ void UPDATE_WETDRY_TEL(Model& m) {
       qn[f] = exp_wetdry_face(qn[f], eta[c2] - zb[c2] <= hdry, eta[c1] - zb[c1] <= hdry);
     };
   };
+  // The same rule without branches, for the vector loops along the runs:
+  // no flux between dry cells, none out of a dry cell (A west or south, B
+  // east or north).
+  const auto rule_run = [&](float* qn) {
+    return [=](int f, int c1, int c2) EXP_INLINE {
+      const float q = qn[f];
+      const int a = eta[c2] - zb[c2] <= hdry, b = eta[c1] - zb[c1] <= hdry;
+      const int stop = (a & b) | (a & (1 - b) & static_cast<int>(q > 0.0f)) | ((1 - a) & b & static_cast<int>(q < 0.0f));
+      qn[f] = exp_pick(stop != 0, 0.0f, q);
+    };
+  };
 #pragma omp parallel if (x.nface + y.nface > kParallelMinItems)
   {
-    tel_face_pairs(x, rule(x.qn));
-    tel_face_pairs(y, rule(y.qn));
+    tel_face_pairs(x, rule(x.qn), rule_run(x.qn));
+    tel_face_pairs(y, rule(y.qn), rule_run(y.qn));
   }
 }
 
@@ -77,10 +95,18 @@ void UPDATE_UV_FROM_QXQY_TEL(Model& m) {
   const auto velocity = [&](const float* q, float* vel) {
     return [=](int f, int c1, int c2) EXP_INLINE { vel[f] = exp_face_velocity(q[f], c1, c2, eta, zb); };
   };
+  // The same without a branch, for the vector loops along the runs.
+  const auto velocity_run = [&](const float* q, float* vel) {
+    return [=](int f, int c1, int c2) EXP_INLINE {
+      const float hbar = ((eta[c1] - zb[c1]) - zb[c2] + eta[c2]) * 0.5f;
+      const bool water = hbar != 0.0f;
+      vel[f] = exp_pick(water, q[f] / exp_pick(water, hbar, 1.0f), 0.0f);
+    };
+  };
 #pragma omp parallel if (x.nface + y.nface > kParallelMinItems)
   {
-    tel_face_pairs(x, velocity(x.q, m.exp.tel.uf_tel.data()));
-    tel_face_pairs(y, velocity(y.q, m.exp.tel.vf_tel.data()));
+    tel_face_pairs(x, velocity(x.q, m.exp.tel.uf_tel.data()), velocity_run(x.q, m.exp.tel.uf_tel.data()));
+    tel_face_pairs(y, velocity(y.q, m.exp.tel.vf_tel.data()), velocity_run(y.q, m.exp.tel.vf_tel.data()));
   }
 }
 

@@ -75,8 +75,11 @@ void tel_by_runs(const TelFaceView& s, int lo, int hi, Table&& table, Pattern&& 
 // every thread of a team, or by one thread alone).  Along the runs of regular
 // faces the cells lie at fixed offsets and the loop is a vector loop: `one`
 // (an EXP_INLINE lambda) must touch no other face's values.
-template <class One>
-void tel_face_pairs(const TelFaceView& s, One&& one) {
+//
+// With a second function in_run, the faces of the runs take in_run(f, c1, c2)
+// instead (faces with no ghost cell, each with a far face on both sides).
+template <class One, class InRun>
+void tel_face_pairs(const TelFaceView& s, One&& one, InRun&& in_run) {
   const auto [a, b] = exp_my_block(1, s.nreg);
   tel_by_runs(
       s, a, b,
@@ -90,7 +93,7 @@ void tel_face_pairs(const TelFaceView& s, One&& one) {
         const int o1 = o[kRunCell1], o2 = o[kRunCell2];
         exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE {
 #pragma omp simd
-          for (int f = fa; f <= fb; ++f) one(f, f + o1, f + o2);
+          for (int f = fa; f <= fb; ++f) in_run(f, f + o1, f + o2);
         });
       });
   const auto [ia, ib] = exp_my_block(1, s.nint);
@@ -98,6 +101,10 @@ void tel_face_pairs(const TelFaceView& s, One&& one) {
     const int f = s.inter[i];
     one(f, s.cells[4 * f], s.cells[4 * f + 1]);
   }
+}
+template <class One>
+void tel_face_pairs(const TelFaceView& s, One&& one) {
+  tel_face_pairs(s, one, one);
 }
 
 // Levels, beds and eddy viscosity per cell (cell c at entry c).
