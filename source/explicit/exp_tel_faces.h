@@ -65,9 +65,19 @@ enum TelRunField {
 
 // Calls table(a, b) or pattern(fa, fb, off) over the entries lo..hi of the
 // regular-face list of s, split at its runs (off[k], k a TelRunField).
+// The table rows of the regular faces of entries a..b (at most
+// kTelAheadItems of them) are fetched ahead.
 template <class Table, class Pattern>
 void tel_by_runs(const TelFaceView& s, int lo, int hi, Table&& table, Pattern&& pattern) {
-  tel_by_runs(s.runs, s.reg, lo, hi, table, pattern);
+  tel_by_runs(s.runs, s.reg, lo, hi, table, pattern, [&](int a, int b) {
+    for (int j = a; j <= std::min(b, a + kTelAheadItems - 1); ++j) {
+      const int f = s.reg[j];
+      __builtin_prefetch(s.cells + 4 * f);
+      __builtin_prefetch(s.far + 4 * f);
+      __builtin_prefetch(s.stencil + 8 * f);
+      __builtin_prefetch(s.bnd + f);
+    }
+  });
 }
 
 // Calls one(f, c1, c2) for every face f of s, regular and interface, with its

@@ -29,8 +29,16 @@ void exp_tel_build_runs(Model& m);
 // a..b whose table entries are read from the tables, `pattern` the
 // consecutive items ia..ib of a run whose entries lie at the offsets off[k]
 // from the item.  Without runs the tables serve all.
-template <class Table, class Pattern>
-void tel_by_runs(const EXP_TEL_RUNS* runs, const int* list, int lo, int hi, Table&& table, Pattern&& pattern) {
+//
+// The pattern loops read no table, so the table rows of the items between
+// two runs are not in cache when their turn comes, and an item's rows name
+// the places of its values: each miss waits for the one before.  Before a
+// run, ahead(a, b) is called for the list entries a..b of the table segment
+// that follows it, to fetch their rows while the run works; the list entries
+// of the segment after that are fetched too.
+template <class Table, class Pattern, class Ahead>
+void tel_by_runs(const EXP_TEL_RUNS* runs, const int* list, int lo, int hi, Table&& table, Pattern&& pattern,
+                 Ahead&& ahead) {
   if (lo > hi) return;
   if (runs == nullptr || runs->n == 0) {
     table(lo, hi);
@@ -38,10 +46,13 @@ void tel_by_runs(const EXP_TEL_RUNS* runs, const int* list, int lo, int hi, Tabl
   }
   const int* first = runs->first.data() - 1;
   const int* pat = runs->pattern.data() - 1;
-  int r = static_cast<int>(std::upper_bound(first + 1, first + runs->n + 2, lo) - first) - 1;
+  const int n = runs->n;
+  int r = static_cast<int>(std::upper_bound(first + 1, first + n + 2, lo) - first) - 1;
   for (int a = lo; a <= hi; ++r) {
     const int b = std::min(hi, first[r + 1] - 1);
     if (pat[r] != 0) {
+      if (r + 1 <= n && pat[r + 1] == 0 && first[r + 1] <= hi) ahead(first[r + 1], std::min(hi, first[r + 2] - 1));
+      if (r + 3 <= n && first[r + 3] <= hi) __builtin_prefetch(list + first[r + 3]);
       const int ia = list[a];
       pattern(ia, ia + (b - a), runs->off.data() + static_cast<std::size_t>(runs->nfield) * (r - 1));
     } else {
@@ -50,6 +61,14 @@ void tel_by_runs(const EXP_TEL_RUNS* runs, const int* list, int lo, int hi, Tabl
     a = b + 1;
   }
 }
+
+template <class Table, class Pattern>
+void tel_by_runs(const EXP_TEL_RUNS* runs, const int* list, int lo, int hi, Table&& table, Pattern&& pattern) {
+  tel_by_runs(runs, list, lo, hi, table, pattern, [](int, int) {});
+}
+
+// The most items of a table segment whose rows are fetched ahead.
+inline constexpr int kTelAheadItems = 16;
 
 // Calls one(c, east, west, north, south) for the simple cells of entries
 // lo..hi of the simple-cell list, with the face numbers of their four sides:
@@ -72,6 +91,9 @@ void tel_simple_cells(const EXP_TELESCOPING& t, int lo, int hi, One&& one) {
         const int oe = o[kCellEast], ow = o[kCellWest], on = o[kCellNorth], os = o[kCellSouth];
 #pragma omp simd
         for (int c = ca; c <= cb; ++c) one(c, c + oe, c + ow, c + on, c + os);
+      },
+      [&](int a, int b) {
+        for (int k = a; k <= std::min(b, a + kTelAheadItems - 1); ++k) __builtin_prefetch(cf + 8 * (simple[k] - 1));
       });
 }
 
