@@ -143,10 +143,21 @@ void UPDATE_WSE_TEL(Model& m) {
       etan[c] = eta[c] + ((qxn[west] - qxn[east]) * dy[c] + (qyn[south] - qyn[north]) * dx[c]) * dt / (dx[c] * dy[c]);
     exp_floor_and_flag(c, etan, zb, iwet, hdry);
   };
+  // The same without branches, for the vector loops along the runs: the new
+  // level is formed for every cell and kept where the level is computed.
+  const double film = 0.1 * static_cast<double>(hdry);
+  auto one_run = [=](int c, int east, int west, int north, int south) EXP_INLINE {
+    const float formed =
+        eta[c] + ((qxn[west] - qxn[east]) * dy[c] + (qyn[south] - qyn[north]) * dx[c]) * dt / (dx[c] * dy[c]);
+    const float e = exp_pick(held[c] != 0, formed, etan[c]);
+    const float d = e - zb[c];
+    etan[c] = exp_pick(film >= static_cast<double>(d), static_cast<float>(static_cast<double>(zb[c]) + film), e);
+    iwet[c] = d <= hdry ? 0 : 1;
+  };
 #pragma omp parallel if (ns > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, ns);
-    tel_simple_cells(t, lo, hi, one);
+    tel_simple_cells(t, lo, hi, one, one_run);
   }
   const int* joint = t.joint_tel.data() - 1;  // refcell_tel
   const int nj = t.njoint_tel;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/model.h"
+#include "explicit/exp_wide.h"
 
 namespace zeb {
 
@@ -72,12 +73,40 @@ inline constexpr int kTelAheadItems = 16;
 
 // Calls one(c, east, west, north, south) for the simple cells of entries
 // lo..hi of the simple-cell list, with the face numbers of their four sides:
-// from the face table, or at the run's offsets from the cell.  The loop over a
-// run is a vector loop: `one` must touch no other cell's values.
+// from the face table, or at the run's offsets from the cell.  The cells of a
+// run take in_run instead, in a vector loop (wide where the processor has
+// it): in_run, an EXP_INLINE function, must touch no other cell's values.
+template <class One, class InRun>
+void tel_simple_cells(const EXP_TELESCOPING& t, int lo, int hi, One&& one, InRun&& in_run) {
+  const int* simple = t.simple_tel.data() - 1;
+  const int* cf = t.tel_cellface.data();  // slot s of cell c at cf[8 (c - 1) + s - 1]
+  tel_by_runs(
+      &t.simple_runs_tel, simple, lo, hi,
+      [&](int a, int b) {
+        for (int k = a; k <= b; ++k) {
+          const int c = simple[k];
+          const int* f = cf + 8 * (c - 1);
+          one(c, f[2], f[6], f[0], f[4]);
+        }
+      },
+      [&](int ca, int cb, const int* o) {
+        const int oe = o[kCellEast], ow = o[kCellWest], on = o[kCellNorth], os = o[kCellSouth];
+        exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE {
+#pragma omp simd
+          for (int c = ca; c <= cb; ++c) in_run(c, c + oe, c + ow, c + on, c + os);
+        });
+      },
+      [&](int a, int b) {
+        for (int k = a; k <= std::min(b, a + kTelAheadItems - 1); ++k) __builtin_prefetch(cf + 8 * (simple[k] - 1));
+      });
+}
+
+// The same with `one` for all cells (the runs' loop a vector loop where one
+// allows it).
 template <class One>
 void tel_simple_cells(const EXP_TELESCOPING& t, int lo, int hi, One&& one) {
   const int* simple = t.simple_tel.data() - 1;
-  const int* cf = t.tel_cellface.data();  // slot s of cell c at cf[8 (c - 1) + s - 1]
+  const int* cf = t.tel_cellface.data();
   tel_by_runs(
       &t.simple_runs_tel, simple, lo, hi,
       [&](int a, int b) {
