@@ -101,29 +101,10 @@ void tel_simple_cells(const EXP_TELESCOPING& t, int lo, int hi, One&& one, InRun
       });
 }
 
-// The same with `one` for all cells (the runs' loop a vector loop where one
-// allows it).
+// The same with `one` for all cells.
 template <class One>
 void tel_simple_cells(const EXP_TELESCOPING& t, int lo, int hi, One&& one) {
-  const int* simple = t.simple_tel.data() - 1;
-  const int* cf = t.tel_cellface.data();
-  tel_by_runs(
-      &t.simple_runs_tel, simple, lo, hi,
-      [&](int a, int b) {
-        for (int k = a; k <= b; ++k) {
-          const int c = simple[k];
-          const int* f = cf + 8 * (c - 1);
-          one(c, f[2], f[6], f[0], f[4]);
-        }
-      },
-      [&](int ca, int cb, const int* o) {
-        const int oe = o[kCellEast], ow = o[kCellWest], on = o[kCellNorth], os = o[kCellSouth];
-#pragma omp simd
-        for (int c = ca; c <= cb; ++c) one(c, c + oe, c + ow, c + on, c + os);
-      },
-      [&](int a, int b) {
-        for (int k = a; k <= std::min(b, a + kTelAheadItems - 1); ++k) __builtin_prefetch(cf + 8 * (simple[k] - 1));
-      });
+  tel_simple_cells(t, lo, hi, one, one);
 }
 
 }  // namespace zeb
