@@ -41,22 +41,15 @@ void UPDATE_WETDRY_TEL_PRE(Model& m) {
   xwet[0] = ywet[0] = 1;
   const auto pre = [&](float* qn, int* wet) {
     return [=](int f, int c1, int c2) EXP_INLINE {
-      const bool both = eta[c1] - zb[c1] <= hdry && eta[c2] - zb[c2] <= hdry;
-      qn[f] = exp_pick(both, 0.0f, qn[f]);
-      wet[f] = both ? 0 : 1;
-    };
-  };
-  // A face of a run has no ghost cell: the momentum update forms its new
-  // flux whatever this row leaves there, so only its flag is set here.
-  const auto flag = [&](int* wet) {
-    return [=](int f, int c1, int c2) EXP_INLINE {
-      wet[f] = 1 - (static_cast<int>(eta[c1] - zb[c1] <= hdry) & static_cast<int>(eta[c2] - zb[c2] <= hdry));
+      const int both = static_cast<int>(eta[c1] - zb[c1] <= hdry) & static_cast<int>(eta[c2] - zb[c2] <= hdry);
+      qn[f] = exp_pick(both != 0, 0.0f, qn[f]);
+      wet[f] = 1 - both;
     };
   };
 #pragma omp parallel if (x.nface + y.nface > kParallelMinItems)
   {
-    tel_face_pairs(x, pre(x.qn, xwet), flag(xwet));
-    tel_face_pairs(y, pre(y.qn, ywet), flag(ywet));
+    tel_face_pairs(x, pre(x.qn, xwet), pre(x.qn, xwet));
+    tel_face_pairs(y, pre(y.qn, ywet), pre(y.qn, ywet));
   }
 }
 
