@@ -1,6 +1,7 @@
-// Face velocities, wet/dry rules, continuity and the end-of-step copy of the explicit step on
-// telescoping grids, where fluxes live on numbered x and y faces (cell 1 of
-// an x face lies east of it, cell 2 west; north and south for y faces).
+// Face velocities, wet/dry rules, continuity and the end-of-step copy of the
+// explicit step on telescoping grids, where fluxes live on numbered x and y
+// faces (cell 1 of an x face lies east of it, cell 2 west; north and south
+// for y faces).
 //
 // Face velocities: u = qx / hbar on every x face, v = qy / hbar on every y
 // face, hbar the mean total depth of the face's two cells (0 without water).
@@ -28,31 +29,47 @@
 
 namespace zeb {
 
-// Every face of both directions walks once: regular faces along their runs,
-// the rest through the tables.  Each face writes only its own entries.
+// Faces between two dry cells are few: every flag is set, then a plain loop
+// over the face table clears those faces (its branch is almost never taken).
 void UPDATE_WETDRY_TEL_PRE(Model& m) {
   auto& t = m.exp.tel;
-  const TelFaceView x = tel_x_faces(m), y = tel_y_faces(m);
+  const int nfx = t.nfacex_tel, nfy = t.nfacey_tel;
   const float* eta = m.flow.eta.data() - 1;
   const float* zb = m.geo.zb.data() - 1;
   const float hdry = m.exp.g.hdry_exp;
+  const int* xc = t.tel_xface_cells.data();
+  const int* yc = t.tel_yface_cells.data();
+  float* qxn = t.qxn_tel.data();
+  float* qyn = t.qyn_tel.data();
   int* xwet = t.tel_xface_wet.data();  // xface_wet_tel
   int* ywet = t.tel_yface_wet.data();
-  xwet[0] = ywet[0] = 1;
-  const auto pre = [&](float* qn, int* wet) {
-    return [=](int f, int c1, int c2) EXP_INLINE {
-      const int both = static_cast<int>(eta[c1] - zb[c1] <= hdry) & static_cast<int>(eta[c2] - zb[c2] <= hdry);
-      qn[f] = exp_pick(both != 0, 0.0f, qn[f]);
-      wet[f] = 1 - both;
-    };
-  };
-#pragma omp parallel if (x.nface + y.nface > kParallelMinItems)
+  auto dry = [&](int c) { return eta[c] - zb[c] <= hdry; };
+#pragma omp parallel if (nfx + nfy > kParallelMinItems)
   {
-    tel_face_pairs(x, pre(x.qn, xwet), pre(x.qn, xwet));
-    tel_face_pairs(y, pre(y.qn, ywet), pre(y.qn, ywet));
+#pragma omp for schedule(static)
+    for (int f = 0; f <= nfx; ++f) xwet[f] = 1;
+#pragma omp for schedule(static)
+    for (int f = 0; f <= nfy; ++f) ywet[f] = 1;
+#pragma omp for schedule(static)
+    for (int f = 1; f <= nfx; ++f) {
+      if (dry(xc[4 * f]) && dry(xc[4 * f + 1])) {
+        qxn[f] = 0.0f;
+        xwet[f] = 0;
+      }
+    }
+#pragma omp for schedule(static)
+    for (int f = 1; f <= nfy; ++f) {
+      if (dry(yc[4 * f]) && dry(yc[4 * f + 1])) {
+        qyn[f] = 0.0f;
+        ywet[f] = 0;
+      }
+    }
   }
 }
 
+// The rule after the momentum update: every face of both directions walks
+// once, regular faces along their runs, the rest through the tables.  Each
+// face writes only its own entries.
 void UPDATE_WETDRY_TEL(Model& m) {
   const TelFaceView x = tel_x_faces(m), y = tel_y_faces(m);
   const float* eta = m.flow.eta.data() - 1;
