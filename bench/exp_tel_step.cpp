@@ -14,12 +14,15 @@
 //                   step's and a STREAM triad's speed-up over 1 thread, and
 //                   their ratio (target >= 2/3)
 //   cart_speedup    the Cartesian step's speed-up
-//   serial_share    the share of the telescoping step spent in the serial
+//   interface_share the share of the telescoping step spent in the
 //                   interface-face routines (advection and momentum)
+// Each time is the least of five blocks of 20 steps (each with one update
+// step), the two families' blocks taken in turn.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -164,23 +167,44 @@ Basins& basins() {
   return b;
 }
 
-// Mean wall time [s] of kSteps steps after one untimed step.
+// Mean wall time [s] of kSteps steps (one update step among them).
 double step_time(zeb::Model& m, void (*step)(zeb::Model&)) {
   zeb::bench::ScreenToNull quiet;
-  step(m);
   const double t0 = omp_get_wtime();
   for (int k = 0; k < kSteps; ++k) step(m);
   return (omp_get_wtime() - t0) / kSteps;
 }
 
-// Mean wall time [s] of the serial interface-face routines of one step.
-double serial_time(zeb::Model& m) {
+// Mean wall time [s] of the interface-face routines of one step.
+double interface_time(zeb::Model& m) {
   const double t0 = omp_get_wtime();
   for (int k = 0; k < kSteps; ++k) {
     zeb::UPDATE_ADVECTION_TEL(m);
     zeb::UPDATE_MOMENTUM_TEL(m);
   }
   return (omp_get_wtime() - t0) / kSteps;
+}
+
+// The least of kRepeats of each time, the two families' blocks of steps
+// taken in turn, so that a passing load on the machine weighs on both alike
+// and a block it disturbs is not the one kept.
+constexpr int kRepeats = 5;
+struct Times {
+  double tel = 1e30, cart = 1e30, interface = 1e30;
+};
+Times step_times(zeb::Model& tel, zeb::Model& cart) {
+  {
+    zeb::bench::ScreenToNull quiet;
+    zeb::exp_step_t(tel);  // untimed: first touch of the work arrays at this thread count
+    zeb::exp_step_c(cart);
+  }
+  Times t;
+  for (int r = 0; r < kRepeats; ++r) {
+    t.tel = std::min(t.tel, step_time(tel, zeb::exp_step_t));
+    t.cart = std::min(t.cart, step_time(cart, zeb::exp_step_c));
+    t.interface = std::min(t.interface, interface_time(tel));
+  }
+  return t;
 }
 
 struct OneThread {
@@ -192,11 +216,12 @@ void BM_EXP_TEL_STEP(benchmark::State& state) {
   Basins& b = basins();
   static OneThread ref;
   omp_set_num_threads(threads);
-  double tel = 0.0, cart = 0.0, serial = 0.0;
+  double tel = 0.0, cart = 0.0, interface = 0.0;
   for (auto _ : state) {
-    tel = step_time(*b.tel, zeb::exp_step_t);
-    cart = step_time(*b.cart, zeb::exp_step_c);
-    serial = serial_time(*b.tel);
+    const Times t = step_times(*b.tel, *b.cart);
+    tel = t.tel;
+    cart = t.cart;
+    interface = t.interface;
     state.SetIterationTime(tel);
   }
   const double tri = zeb::bench::triad_gbs(32.0 * b.tel->geo.ncellsD);
@@ -204,7 +229,7 @@ void BM_EXP_TEL_STEP(benchmark::State& state) {
   state.counters["tel_cell_steps/s"] = b.tel->geo.ncells / tel;
   state.counters["cart_cell_steps/s"] = b.cart->geo.ncells / cart;
   state.counters["tel/cart"] = (b.tel->geo.ncells / tel) / (b.cart->geo.ncells / cart);
-  state.counters["serial_share"] = serial / tel;
+  state.counters["interface_share"] = interface / tel;
   if (threads == 1) {
     ref = {tel, cart, tri};
   } else if (ref.tel > 0.0) {

@@ -7,7 +7,7 @@
 // so a positive discharge flows into the domain on every side.
 //
 // Face velocities: u = qx / hbar on the west face and v = qy / hbar on the
-// south face of every cell (telescoping grids: on every x and y face), hbar
+// south face of every cell (telescoping grids: exp_tel_continuity.cpp), hbar
 // the mean total depth of the face's two cells.
 // A face between two cells without water carries no velocity.
 //
@@ -96,26 +96,6 @@ void UPDATE_UV_FROM_QXQY(Model& m) {
     const int s = c2c(3, gc);
     if (w > 0) uf[gc] = exp_face_velocity(qx[gc], gc, w, eta, zb);
     if (s > 0) vf[gc] = exp_face_velocity(qy[gc], gc, s, eta, zb);
-  }
-}
-
-void UPDATE_UV_FROM_QXQY_TEL(Model& m) {
-  auto& t = m.exp.tel;
-  const int nfx = t.nfacex_tel, nfy = t.nfacey_tel;
-  const float* eta = m.flow.eta.data() - 1;
-  const float* zb = m.geo.zb.data() - 1;
-  const int* xc = t.tel_xface_cells.data();  // (4, 0:n): cells of face f at xc[4 f], xc[4 f + 1]
-  const int* yc = t.tel_yface_cells.data();
-  const float* qx = t.qx_tel.data();
-  const float* qy = t.qy_tel.data();
-  float* uf = t.uf_tel.data();
-  float* vf = t.vf_tel.data();
-#pragma omp parallel if (nfx + nfy > kParallelMinItems)
-  {
-#pragma omp for schedule(static)
-    for (int f = 1; f <= nfx; ++f) uf[f] = exp_face_velocity(qx[f], xc[4 * f], xc[4 * f + 1], eta, zb);
-#pragma omp for schedule(static)
-    for (int f = 1; f <= nfy; ++f) vf[f] = exp_face_velocity(qy[f], yc[4 * f], yc[4 * f + 1], eta, zb);
   }
 }
 

@@ -6,7 +6,8 @@
 //     a joint cell the length-weighted mean over all faces of a direction,
 //     u = sum(qx ds) / (h sum(ds)); a depth of exactly 0 counts as 1e-7 m in
 //     both; ghost cells copy u, v, |u| through the ghost pairs;
-//   - the momentum-flux work arrays are cleared before the momentum rows;
+//   - the momentum-flux work arrays are cleared before the momentum rows (the
+//     advection routines write every face's entries, 0 where it has none);
 //   - sediment sums per face, qxn dt and qyn dt, cleared after the sediment step.
 #include <cmath>
 
@@ -87,19 +88,21 @@ void cell_pass_tel(Model& m) {
   }
 }
 
-// Row 22.
+// Row 22.  The advection routines write every face's momentum fluxes, 0
+// where a face has none, so a step clears only the placeholder face 0; when
+// a recorder stands in for those routines the arrays are cleared in full.
 void clear_momentum_fluxes(Model& m) {
   auto& t = m.exp.tel;
-  const auto clear = [](auto& a) {
+  const auto clear = [&](auto& a, long face0) {  // face0: the entries of face 0
     float* p = a.data();
-    const long n = static_cast<long>(a.size());
+    const long n = m.exp.trace ? static_cast<long>(a.size()) : face0;
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
     for (long k = 0; k < n; ++k) p[k] = 0.0f;
   };
-  clear(t.advxx_tel);
-  clear(t.advxy_tel);
-  clear(t.advyy_tel);
-  clear(t.advyx_tel);
+  clear(t.advxx_tel, 2);
+  clear(t.advxy_tel, 1);
+  clear(t.advyy_tel, 2);
+  clear(t.advyx_tel, 1);
 }
 
 // Row 29.

@@ -1,6 +1,10 @@
-// Wet/dry rules, continuity and the end-of-step copy of the explicit step on
-// telescoping grids, where fluxes live on numbered x and y faces (cell 1 of
-// an x face lies east of it, cell 2 west; north and south for y faces).
+// Face velocities, wet/dry rules, continuity and the end-of-step copy of the
+// explicit step on telescoping grids, where fluxes live on numbered x and y
+// faces (cell 1 of an x face lies east of it, cell 2 west; north and south
+// for y faces).
+//
+// Face velocities: u = qx / hbar on every x face, v = qy / hbar on every y
+// face, hbar the mean total depth of the face's two cells (0 without water).
 //
 // Before the momentum update every face between two dry cells loses its
 // flux and is flagged not wet; after it, every face, boundary faces
@@ -19,10 +23,14 @@
 #include "explicit/exp_face_terms.h"
 #include "explicit/exp_blocks.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_tel_faces.h"
 #include "explicit/exp_tel_runs.h"
+#include "explicit/exp_wide.h"
 
 namespace zeb {
 
+// Faces between two dry cells are few: every flag is set, then a plain loop
+// over the face table clears those faces (its branch is almost never taken).
 void UPDATE_WETDRY_TEL_PRE(Model& m) {
   auto& t = m.exp.tel;
   const int nfx = t.nfacex_tel, nfy = t.nfacey_tel;
@@ -59,23 +67,56 @@ void UPDATE_WETDRY_TEL_PRE(Model& m) {
   }
 }
 
+// The rule after the momentum update: every face of both directions walks
+// once, regular faces along their runs, the rest through the tables.  Each
+// face writes only its own entries.
 void UPDATE_WETDRY_TEL(Model& m) {
-  auto& t = m.exp.tel;
-  const int nfx = t.nfacex_tel, nfy = t.nfacey_tel;
+  const TelFaceView x = tel_x_faces(m), y = tel_y_faces(m);
   const float* eta = m.flow.eta.data() - 1;
   const float* zb = m.geo.zb.data() - 1;
   const float hdry = m.exp.g.hdry_exp;
-  const int* xc = t.tel_xface_cells.data();
-  const int* yc = t.tel_yface_cells.data();
-  float* qxn = t.qxn_tel.data();
-  float* qyn = t.qyn_tel.data();
-  auto dry = [&](int c) { return eta[c] - zb[c] <= hdry; };
-#pragma omp parallel if (nfx + nfy > kParallelMinItems)
+  const auto rule = [&](float* qn) {
+    return [=](int f, int c1, int c2) EXP_INLINE {
+      qn[f] = exp_wetdry_face(qn[f], eta[c2] - zb[c2] <= hdry, eta[c1] - zb[c1] <= hdry);
+    };
+  };
+  // The same rule without branches, for the vector loops along the runs:
+  // no flux between dry cells, none out of a dry cell (A west or south, B
+  // east or north).
+  const auto rule_run = [&](float* qn) {
+    return [=](int f, int c1, int c2) EXP_INLINE {
+      const float q = qn[f];
+      const int a = eta[c2] - zb[c2] <= hdry, b = eta[c1] - zb[c1] <= hdry;
+      const int stop = (a & b) | (a & (1 - b) & static_cast<int>(q > 0.0f)) | ((1 - a) & b & static_cast<int>(q < 0.0f));
+      qn[f] = exp_pick(stop != 0, 0.0f, q);
+    };
+  };
+#pragma omp parallel if (x.nface + y.nface > kParallelMinItems)
   {
-#pragma omp for schedule(static)
-    for (int f = 1; f <= nfx; ++f) qxn[f] = exp_wetdry_face(qxn[f], dry(xc[4 * f + 1]), dry(xc[4 * f]));
-#pragma omp for schedule(static)
-    for (int f = 1; f <= nfy; ++f) qyn[f] = exp_wetdry_face(qyn[f], dry(yc[4 * f + 1]), dry(yc[4 * f]));
+    tel_face_pairs(x, rule(x.qn), rule_run(x.qn));
+    tel_face_pairs(y, rule(y.qn), rule_run(y.qn));
+  }
+}
+
+void UPDATE_UV_FROM_QXQY_TEL(Model& m) {
+  const TelFaceView x = tel_x_faces(m), y = tel_y_faces(m);
+  const float* eta = m.flow.eta.data() - 1;
+  const float* zb = m.geo.zb.data() - 1;
+  const auto velocity = [&](const float* q, float* vel) {
+    return [=](int f, int c1, int c2) EXP_INLINE { vel[f] = exp_face_velocity(q[f], c1, c2, eta, zb); };
+  };
+  // The same without a branch, for the vector loops along the runs.
+  const auto velocity_run = [&](const float* q, float* vel) {
+    return [=](int f, int c1, int c2) EXP_INLINE {
+      const float hbar = ((eta[c1] - zb[c1]) - zb[c2] + eta[c2]) * 0.5f;
+      const bool water = hbar != 0.0f;
+      vel[f] = exp_pick(water, q[f] / exp_pick(water, hbar, 1.0f), 0.0f);
+    };
+  };
+#pragma omp parallel if (x.nface + y.nface > kParallelMinItems)
+  {
+    tel_face_pairs(x, velocity(x.q, m.exp.tel.uf_tel.data()), velocity_run(x.q, m.exp.tel.uf_tel.data()));
+    tel_face_pairs(y, velocity(y.q, m.exp.tel.vf_tel.data()), velocity_run(y.q, m.exp.tel.vf_tel.data()));
   }
 }
 
@@ -112,10 +153,21 @@ void UPDATE_WSE_TEL(Model& m) {
       etan[c] = eta[c] + ((qxn[west] - qxn[east]) * dy[c] + (qyn[south] - qyn[north]) * dx[c]) * dt / (dx[c] * dy[c]);
     exp_floor_and_flag(c, etan, zb, iwet, hdry);
   };
+  // The same without branches, for the vector loops along the runs: the new
+  // level is formed for every cell and kept where the level is computed.
+  const double film = 0.1 * static_cast<double>(hdry);
+  auto one_run = [=](int c, int east, int west, int north, int south) EXP_INLINE {
+    const float formed =
+        eta[c] + ((qxn[west] - qxn[east]) * dy[c] + (qyn[south] - qyn[north]) * dx[c]) * dt / (dx[c] * dy[c]);
+    const float e = exp_pick(held[c] != 0, formed, etan[c]);
+    const float d = e - zb[c];
+    etan[c] = exp_pick(film >= static_cast<double>(d), static_cast<float>(static_cast<double>(zb[c]) + film), e);
+    iwet[c] = d <= hdry ? 0 : 1;
+  };
 #pragma omp parallel if (ns > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, ns);
-    tel_simple_cells(t, lo, hi, one);
+    tel_simple_cells(t, lo, hi, one, one_run);
   }
   const int* joint = t.joint_tel.data() - 1;  // refcell_tel
   const int nj = t.njoint_tel;

@@ -7,7 +7,9 @@
 #pragma once
 
 #include "core/model.h"
+#include "explicit/exp_blocks.h"
 #include "explicit/exp_tel_runs.h"
+#include "explicit/exp_wide.h"
 
 namespace zeb {
 
@@ -63,9 +65,56 @@ enum TelRunField {
 
 // Calls table(a, b) or pattern(fa, fb, off) over the entries lo..hi of the
 // regular-face list of s, split at its runs (off[k], k a TelRunField).
+// The table rows of the regular faces of entries a..b (at most
+// kTelAheadItems of them) are fetched ahead.
 template <class Table, class Pattern>
 void tel_by_runs(const TelFaceView& s, int lo, int hi, Table&& table, Pattern&& pattern) {
-  tel_by_runs(s.runs, s.reg, lo, hi, table, pattern);
+  tel_by_runs(s.runs, s.reg, lo, hi, table, pattern, [&](int a, int b) {
+    for (int j = a; j <= std::min(b, a + kTelAheadItems - 1); ++j) {
+      const int f = s.reg[j];
+      __builtin_prefetch(s.cells + 4 * f);
+      __builtin_prefetch(s.far + 4 * f);
+      __builtin_prefetch(s.stencil + 8 * f);
+      __builtin_prefetch(s.bnd + f);
+    }
+  });
+}
+
+// Calls one(f, c1, c2) for every face f of s, regular and interface, with its
+// cells 1 and 2, in the calling thread's share of the two lists (called by
+// every thread of a team, or by one thread alone).  Along the runs of regular
+// faces the cells lie at fixed offsets and the loop is a vector loop: `one`
+// (an EXP_INLINE lambda) must touch no other face's values.
+//
+// With a second function in_run, the faces of the runs take in_run(f, c1, c2)
+// instead (faces with no ghost cell, each with a far face on both sides).
+template <class One, class InRun>
+void tel_face_pairs(const TelFaceView& s, One&& one, InRun&& in_run) {
+  const auto [a, b] = exp_my_block(1, s.nreg);
+  tel_by_runs(
+      s, a, b,
+      [&](int ja, int jb) {
+        for (int j = ja; j <= jb; ++j) {
+          const int f = s.reg[j];
+          one(f, s.cells[4 * f], s.cells[4 * f + 1]);
+        }
+      },
+      [&](int fa, int fb, const int* o) {
+        const int o1 = o[kRunCell1], o2 = o[kRunCell2];
+        exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE {
+#pragma omp simd
+          for (int f = fa; f <= fb; ++f) in_run(f, f + o1, f + o2);
+        });
+      });
+  const auto [ia, ib] = exp_my_block(1, s.nint);
+  for (int i = ia; i <= ib; ++i) {
+    const int f = s.inter[i];
+    one(f, s.cells[4 * f], s.cells[4 * f + 1]);
+  }
+}
+template <class One>
+void tel_face_pairs(const TelFaceView& s, One&& one) {
+  tel_face_pairs(s, one, one);
 }
 
 // Levels, beds and eddy viscosity per cell (cell c at entry c).

@@ -18,16 +18,21 @@
 //   fluxes of the faces below.
 //
 // Friction factors are weighted over the four cells (on y faces each at
-// least 1e-6).  No Coriolis term.  Both routines run on the calling thread,
-// face by face in list order.  A corner table with a missing face or cell
-// around an interface x face is reported with labelled lines and stops the
-// run.
+// least 1e-6).  No Coriolis term.  Every face writes only its own entries
+// from values no face of the routine writes, so the lists are split among
+// the team; each face computes what it computes alone.  The faces lie
+// scattered over the grid: the loops fetch the table rows of the faces a few
+// places ahead, and then the values those rows name, so that the memory
+// reads of several faces overlap.  A corner table with a missing face or cell
+// around an interface x face is reported with labelled lines, in list order,
+// and stops the run.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/console.h"
 #include "core/model.h"
+#include "core/omp_grain.h"
 #include "explicit/exp_face_terms.h"
 #include "explicit/exp_lib.h"
 #include "explicit/exp_tel_faces.h"
@@ -37,42 +42,129 @@ namespace zeb {
 
 namespace {
 
-// The corner table of interface x face m: every entry read around its north
-// end must name a face and the face above two cells.  Missing ones are
-// listed with their labels and stop the run.
-void check_corner_table(Model& m, const TelFaceView& s, int face) {
+// Whether the corner table of interface x face `face` names every entry read
+// around its north end: the faces of the stencil, and two cells for the face
+// above.
+bool corner_table_whole(const TelFaceView& s, int face) {
   const int* r = s.stencil + 8 * face;
   const int r5 = r[4];
-  if (r[0] != 0 && r[1] != 0 && r[2] != 0 && r5 != 0 && r[6] != 0 && r[7] != 0 && s.cells[4 * r5] != 0 &&
-      s.cells[4 * r5 + 1] != 0)
-    return;  // the usual case: nothing missing
-  const struct {
-    const char* label;
-    int value;
-  } entries[] = {{"c15 ", s.cells[4 * r5]}, {"c25 ", s.cells[4 * r5 + 1]}, {"cadvf1  ", r[0]}, {"cadvf2  ", r[1]},
-                 {"cadvf5  ", r5},          {"cadvf3  ", r[2]},          {"cadvf7  ", r[6]}, {"cadvf8  ", r[7]}};
-  int bad = 0;
-  for (const auto& e : entries) {
-    if (e.value != 0) continue;
-    console_line(std::string(e.label) + std::to_string(face));
-    ++bad;
-  }
-  if (bad > 0)
-    DIAG_PRINT_ERROR(m, "The corner table of interface x face " + std::to_string(face) + " has " +
-                            std::to_string(bad) + " missing entries (listed above).");
+  return r[0] != 0 && r[1] != 0 && r[2] != 0 && r5 != 0 && r[6] != 0 && r[7] != 0 && s.cells[4 * r5] != 0 &&
+         s.cells[4 * r5 + 1] != 0;
 }
 
-void advection_interface(Model& m, const TelFaceView& s, const TelCells& k, float adv, bool mix) {
+// The interface x faces whose corner tables miss entries: every missing entry
+// is listed with its label, face by face in list order, and the run stops.
+void check_corner_tables(Model& m, const TelFaceView& s) {
   for (int i = 1; i <= s.nint; ++i) {
+    const int face = s.inter[i];
+    if (s.bnd[face] != 0 || corner_table_whole(s, face)) continue;
+    const int* r = s.stencil + 8 * face;
+    const int r5 = r[4];
+    const struct {
+      const char* label;
+      int value;
+    } entries[] = {{"c15 ", s.cells[4 * r5]}, {"c25 ", s.cells[4 * r5 + 1]}, {"cadvf1  ", r[0]}, {"cadvf2  ", r[1]},
+                   {"cadvf5  ", r5},          {"cadvf3  ", r[2]},          {"cadvf7  ", r[6]}, {"cadvf8  ", r[7]}};
+    int bad = 0;
+    for (const auto& e : entries) {
+      if (e.value != 0) continue;
+      console_line(std::string(e.label) + std::to_string(face));
+      ++bad;
+    }
+    DIAG_PRINT_ERROR(m, "The corner table of interface x face " + std::to_string(face) + " has " +
+                            std::to_string(bad) + " missing entries (listed above).");
+  }
+}
+
+inline void fetch(const void* p) { __builtin_prefetch(p, 0, 3); }
+inline void fetch_w(const void* p) { __builtin_prefetch(p, 1, 3); }
+
+// Distance, in list entries, at which a loop fetches a face's table rows;
+// the values they name are fetched at half of it.
+constexpr int kAhead = 16;
+
+// Fetches the table rows of face f.
+inline void fetch_rows(const TelFaceView& s, int f) {
+  fetch(s.far + 4 * f);
+  fetch(s.cells + 4 * f);
+  fetch(s.stencil + 8 * f);
+  fetch(s.bnd + f);
+}
+
+// Fetches the values the advection of face f reads (its rows in cache).
+inline void fetch_advection(const TelFaceView& s, const TelCells& k, int f) {
+  const int e1 = s.far[4 * f], c1 = s.cells[4 * f];
+  const int* r = s.stencil + 8 * f;
+  fetch(s.q + f);
+  fetch(s.q + e1);
+  fetch(s.vel + e1);
+  fetch(k.eta + c1);
+  fetch(k.zb + c1);
+  fetch(k.vis + c1);
+  fetch_w(s.cflux + 2 * f);
+  fetch_w(s.kflux + f);
+  for (int j : {0, 1, 6, 7}) {
+    fetch(s.dscross + r[j]);
+    fetch(s.qcross + r[j]);
+  }
+  fetch(s.vel + r[2]);
+  fetch(s.vel + r[4]);
+  fetch(s.ds + r[4]);
+  fetch(s.cells + 4 * r[4]);
+}
+
+// Fetches the values the momentum update of face f reads (its rows in cache).
+inline void fetch_momentum(const TelFaceView& s, const TelCells& k, const TelForcing& in, int f) {
+  const int* cc = s.cells + 4 * f;
+  const int* r = s.stencil + 8 * f;
+  const int* far = s.far + 4 * f;
+  fetch(s.wgt + 4 * f);
+  fetch(s.big2 + f);
+  fetch(s.q + f);
+  fetch_w(s.qn + f);
+  fetch(s.cflux + 2 * far[2]);
+  fetch(s.cflux + 2 * far[3]);
+  fetch(s.kflux + r[5]);
+  fetch(s.kflux + r[3]);
+  for (int j = 0; j < 4; ++j) {
+    const int c = cc[j];
+    fetch(k.eta + c);
+    fetch(k.zb + c);
+    fetch(in.cfr + c);
+    fetch(in.ubed + c);
+  }
+  for (int j = 0; j < 2; ++j) {
+    const int c = cc[j];
+    fetch(in.rho + c);
+    fetch(in.pat + c);
+    fetch(s.size + c);
+    fetch(s.wave + c);
+    fetch(s.wind + c);
+  }
+}
+
+// Entries lo..hi of the interface list; false when an x face's corner table
+// misses entries (the face's corner flux is then formed from face 0).
+bool advection_interface(const TelFaceView& s, const TelCells& k, int lo, int hi, float adv, bool mix) {
+  bool whole = true;
+  for (int i = lo; i <= hi; ++i) {
+    if (i + kAhead <= hi) fetch_rows(s, s.inter[i + kAhead]);
+    if (i + kAhead / 2 <= hi) fetch_advection(s, k, s.inter[i + kAhead / 2]);
     const int f = s.inter[i];
     const int e1 = s.far[4 * f], e2 = s.far[4 * f + 1];
     if (e1 > 0) {
       const int c1 = s.cells[4 * f];
       s.cflux[2 * f] = tel_centre_flux(s, k, f, e1, c1, adv, mix);
       s.cflux[2 * f + 1] = e2 == 0 ? 0.0f : tel_centre_flux(s, k, f, e2, c1, adv, mix);
+    } else {
+      s.cflux[2 * f] = 0.0f;
+      s.cflux[2 * f + 1] = 0.0f;
     }
-    if (s.bnd[f] != 0) continue;
-    if (s.is_x) check_corner_table(m, s, f);
+    if (s.bnd[f] != 0) {
+      s.kflux[f] = 0.0f;
+      continue;
+    }
+    if (s.is_x && !corner_table_whole(s, f)) whole = false;
     const int* r = s.stencil + 8 * f;
     const int r1 = r[0], r2 = r[1], r3 = r[2], r5 = r[4], r7 = r[6], r8 = r[7];
     const float len = s.dscross[r1] + s.dscross[r2] + s.dscross[r7] + s.dscross[r8];
@@ -83,11 +175,18 @@ void advection_interface(Model& m, const TelFaceView& s, const TelCells& k, floa
     const float d = mix ? tel_corner_shear(s, k, f, r5) : 0.0f;
     s.kflux[f] = adv * dq * up - d;
   }
+  return whole;
 }
 
-void momentum_interface(const TelFaceView& s, const TelCells& k, const TelForcing& in) {
+void momentum_interface(const TelFaceView& s, const TelCells& k, const TelForcing& in, int lo, int hi) {
   const float floor = s.is_x ? -3.0e38f : 1.0e-6f;  // the y faces' least friction factors
-  for (int i = 1; i <= s.nint; ++i) {
+  for (int i = lo; i <= hi; ++i) {
+    if (i + kAhead <= hi) {
+      const int g = s.inter[i + kAhead];
+      fetch_rows(s, g);
+      fetch(s.wgt + 4 * g);
+    }
+    if (i + kAhead / 2 <= hi) fetch_momentum(s, k, in, s.inter[i + kAhead / 2]);
     const int f = s.inter[i];
     if (s.bnd[f] != 0) continue;
     const int* cc = s.cells + 4 * f;
@@ -131,15 +230,29 @@ void UPDATE_ADVECTION_TEL(Model& m) {
   const float adv = static_cast<float>(m.exp.g.use_advection_exp);
   const bool mix = m.exp.g.use_mixing_exp == 1;
   const TelCells k = tel_cells(m);
-  advection_interface(m, tel_x_faces(m), k, adv, mix);
-  advection_interface(m, tel_y_faces(m), k, adv, mix);
+  const TelFaceView x = tel_x_faces(m), y = tel_y_faces(m);
+  bool whole = true;
+#pragma omp parallel if (x.nint + y.nint > kParallelMinItems) reduction(&& : whole)
+  {
+    const auto [xa, xb] = exp_my_block(1, x.nint);
+    whole = advection_interface(x, k, xa, xb, adv, mix);
+    const auto [ya, yb] = exp_my_block(1, y.nint);
+    advection_interface(y, k, ya, yb, adv, mix);
+  }
+  if (!whole) check_corner_tables(m, x);
 }
 
 void UPDATE_MOMENTUM_TEL(Model& m) {
   const TelCells k = tel_cells(m);
   const TelForcing in = tel_forcing(m);
-  momentum_interface(tel_x_faces(m), k, in);
-  momentum_interface(tel_y_faces(m), k, in);
+  const TelFaceView x = tel_x_faces(m), y = tel_y_faces(m);
+#pragma omp parallel if (x.nint + y.nint > kParallelMinItems)
+  {
+    const auto [xa, xb] = exp_my_block(1, x.nint);
+    momentum_interface(x, k, in, xa, xb);
+    const auto [ya, yb] = exp_my_block(1, y.nint);
+    momentum_interface(y, k, in, ya, yb);
+  }
 }
 
 }  // namespace zeb

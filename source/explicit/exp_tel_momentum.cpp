@@ -19,8 +19,10 @@
 // face above: no shear there.  There is no Coriolis term.  The y faces are
 // the mirror image (north for east, east for north).
 //
-// The advection routines of both face families run before both momentum
-// routines: a regular face's centre flux may come from an interface face on
+// Every face writes its centre and corner fluxes, 0 where it has none (no
+// far face beyond cell 1, a ghost cell at the face), so the work arrays need
+// no clearing before the step.  The advection routines of both face
+// families run before both momentum routines: a regular face's centre flux may come from an interface face on
 // the far side of its cell, and conversely.  Every loop writes only its own
 // face's entries; the result does not depend on the number of threads.
 // Along runs of consecutive regular faces (exp_tel_runs.cpp) the loops read
@@ -140,10 +142,17 @@ void advection_table(const TelFaceView& s, const TelCells& k, int a, int b, floa
     const int e = s.far[4 * f];
     const int c1 = s.cells[4 * f], c2 = s.cells[4 * f + 1];
     const int* r = s.stencil + 8 * f;
-    if (e > 0) advect_face<true, false>(s, k, f, c1, c2, e, 0, 0, 0, 0, 0, adv, mix);
+    if (e > 0) {
+      advect_face<true, false>(s, k, f, c1, c2, e, 0, 0, 0, 0, 0, adv, mix);
+    } else {
+      s.cflux[2 * f] = 0.0f;
+      s.cflux[2 * f + 1] = 0.0f;
+    }
     if (s.bnd[f] == 0) {
       const int r5 = r[4];
       advect_face<false, true>(s, k, f, c1, c2, e, r[0], r[1], r5, s.cells[4 * r5], s.cells[4 * r5 + 1], adv, mix);
+    } else {
+      s.kflux[f] = 0.0f;
     }
   }
 }

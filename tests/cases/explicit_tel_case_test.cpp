@@ -290,6 +290,51 @@ TEST(ExplicitTelCase, BlowUpCheckStopsTheRun) {
   EXPECT_EQ(tel_qmax(m), 0.0);
 }
 
+// The momentum-flux work arrays hold whatever the last step left there: a
+// step writes every entry before the momentum rows read it.  The lake with a
+// tidal mouth on its west side and a hump of water, its work arrays set to 5
+// after every step, runs to the same bits as with them cleared after every
+// step.
+TEST(ExplicitTelCase, StaleMomentumFluxesDoNotReachTheStep) {
+  std::vector<std::vector<float>> result;
+  std::size_t ncells = 0;
+  for (const float stale : {5.0f, 0.0f}) {
+    const TelGrid grid = lake_grid();
+    std::vector<int> mouth;
+    for (int j = 0; j < 8; ++j) mouth.push_back(grid.at(50.0, 50.0 + 100.0 * j));
+    auto mp = set_up_tel(fresh_dir(stale != 0.0f ? "tel_stale" : "tel_cleared"),
+                         tel_cards(1.0, 30.0 / 3600.0) + "TURBULENCE_MODEL MIXING_LENGTH\n" + Channel::cards(1.0),
+                         grid, {{"case.bid", bid_text({mouth})}});
+    ASSERT_GT(mp->exp.g.nghost_tel, 0) << "the mouth makes ghost cells";
+    Model& m = *mp;
+    set_level_tel(m, [](double x, double y) {
+      return 0.3 * std::exp(-((x - 500.0) * (x - 500.0) + (y - 400.0) * (y - 400.0)) / (2.0 * 150.0 * 150.0));
+    });
+    EXPECT_FALSE(run_tel(m, [stale](Model& mm) {
+      auto& t = mm.exp.tel;
+      t.advxx_tel.fill(stale);
+      t.advyy_tel.fill(stale);
+      t.advxy_tel.fill(stale);
+      t.advyx_tel.fill(stale);
+    }));
+    std::vector<float> r;
+    for (int i = 1; i <= m.geo.ncells; ++i) r.push_back(m.flow.eta(i));
+    ncells = r.size();
+    for (int f = 1; f <= m.exp.tel.nfacex_tel; ++f) r.push_back(m.exp.tel.qx_tel(f));
+    for (int f = 1; f <= m.exp.tel.nfacey_tel; ++f) r.push_back(m.exp.tel.qy_tel(f));
+    result.push_back(r);
+  }
+  ASSERT_EQ(result[0].size(), result[1].size());
+  std::size_t differ = 0;
+  double moved = 0.0;
+  for (std::size_t k = 0; k < result[0].size(); ++k) {
+    if (std::memcmp(&result[0][k], &result[1][k], sizeof(float)) != 0) ++differ;
+    if (k >= ncells) moved = std::max(moved, std::fabs(static_cast<double>(result[1][k])));
+  }
+  EXPECT_EQ(differ, 0u) << differ << " of " << result[0].size() << " values differ with stale work arrays";
+  EXPECT_GT(moved, 1.0e-4) << "largest unit flux [m^2/s]";
+}
+
 // A basin of 72 x 60 cells of 10 m with two refined patches (about 6 % of
 // the area, 20 % of the cells), a hump of water, friction, advection and the
 // mixing-length model: levels, cell velocities and fluxes after 100 steps of
