@@ -150,48 +150,44 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   }
 
   // Eliminate the L part in ascending column order; fill-in below the
-  // diagonal joins the L part and is eliminated in turn.
+  // diagonal joins the L part and is eliminated in turn.  Position jj is
+  // done with once its row is taken (a kept multiplier may later overwrite
+  // it), so only the entry it held moves to where the smallest one was.
   int jj = 0, len = 0;
   while (jj < lenl) {
     ++jj;
     int jrow = jw[jj], k = jj;
     for (int j = jj + 1; j <= lenl; ++j)
       if (jw[j] < jrow) jrow = jw[j], k = j;
+    const float wk = w[k];
     if (k != jj) {
       const int j = jw[jj];
-      jw[jj] = jw[k];
       jw[k] = j;
-      jw[n + jrow] = jj;
       jw[n + j] = k;
-      std::swap(w[jj], w[k]);
+      w[k] = w[jj];
     }
     jw[n + jrow] = 0;
     wait(jrow);
-    const float fact = w[jj] * alu[jrow];
+    const float fact = wk * alu[jrow];
     if (std::fabs(fact) <= f.droptol) continue;
-    for (int q = done.ubeg[jrow]; q < done.uend[jrow]; ++q) {
+    const int q1 = done.uend[jrow];
+    for (int q = done.ubeg[jrow]; q < q1; ++q) {
       const float s = fact * done.val[q];
       const int c = position(done.idx[q]);
       const int pos = jw[n + c];
-      if (c >= ii) {
-        if (pos == 0) {
-          ++lenu;
-          const int r = ii + lenu - 1;
-          jw[r] = c;
-          jw[n + c] = r;
-          w[r] = -s;
-        } else {
-          w[pos] -= s;
-        }
+      if (pos != 0) {
+        w[pos] -= s;
+      } else if (c >= ii) {
+        ++lenu;
+        const int r = ii + lenu - 1;
+        jw[r] = c;
+        jw[n + c] = r;
+        w[r] = -s;
       } else {
-        if (pos == 0) {
-          ++lenl;
-          jw[lenl] = c;
-          jw[n + c] = lenl;
-          w[lenl] = -s;
-        } else {
-          w[pos] -= s;
-        }
+        ++lenl;
+        jw[lenl] = c;
+        jw[n + c] = lenl;
+        w[lenl] = -s;
       }
     }
     ++len;
