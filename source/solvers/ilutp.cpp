@@ -120,9 +120,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   float* w = b.w;
   int* jw = b.jw;
   const int j1 = f.ia[ii], j2 = f.ia[ii + 1] - 1;
-  float tnorm = 0.0f;
-  for (int k = j1; k <= j2; ++k) tnorm += std::fabs(a[k]);
-  tnorm /= static_cast<float>(j2 - j1 + 1);
+  float tnorm = 0.0f;  // the row's mean absolute entry, summed as it is unpacked
 
   // Unpack the row into the buffer: L part at 1..lenl, diagonal at ii,
   // U part at ii+1.. .
@@ -133,6 +131,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   for (int j = j1; j <= j2; ++j) {
     const int c = position(ja[j]);
     const float t = a[j];
+    tnorm += std::fabs(t);
     if (c < ii) {
       ++lenl;
       jw[lenl] = c;
@@ -148,6 +147,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
       jw[n + c] = q;
     }
   }
+  tnorm /= static_cast<float>(j2 - j1 + 1);
 
   // Eliminate the L part in ascending column order; fill-in below the
   // diagonal joins the L part and is eliminated in turn.  Position jj is
@@ -195,8 +195,6 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
     jw[len] = jrow;
   }
 
-  for (int k = 0; k < lenu; ++k) jw[n + jw[ii + k]] = 0;
-
   // L part: the largest lfil multipliers.
   int keep = std::min(len, f.lfil);
   QSPLIT(w + 1, jw + 1, len, keep);
@@ -207,15 +205,18 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   }
   ustart = p;
 
-  // U part: drop the small entries, keep the largest lfil-1.
+  // U part: drop the small entries, keep the largest lfil-1.  The position
+  // map of the U part is cleared on the way (it is 0 between rows).
   int mcount = 0;
   const float utol = f.droptol * tnorm;
+  jw[n + ii] = 0;
   for (int k = 1; k <= lenu - 1; ++k) {
     // Kept entries move down over the dropped ones (a store in place when
     // none has been dropped yet, and one that the next kept entry overwrites
     // when this one is dropped).
     const float t = w[ii + k];
     const int c = jw[ii + k];
+    jw[n + c] = 0;
     w[ii + mcount + 1] = t;
     jw[ii + mcount + 1] = c;
     mcount += std::fabs(t) > utol;
@@ -238,10 +239,17 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
     std::swap(w[ii], w[imax]);
   }
 
-  for (int k = ii + 1; k <= ii + keep - 1; ++k) {
-    outidx[p] = iperm[jw[k]];
-    outval[p] = w[k];
-    ++p;
+  // Positions are the columns until a column moves, this row's pivot included.
+  if (Unmoved && imax == ii) {
+    for (int k = ii + 1; k <= ii + keep - 1; ++k, ++p) {
+      outidx[p] = jw[k];
+      outval[p] = w[k];
+    }
+  } else {
+    for (int k = ii + 1; k <= ii + keep - 1; ++k, ++p) {
+      outidx[p] = iperm[jw[k]];
+      outval[p] = w[k];
+    }
   }
 
   // A zero pivot after dropping becomes a small multiple of the row's
