@@ -43,9 +43,8 @@ void ensure_factor_capacity(SOLV_DEF& solv, int n) {
   if (static_cast<long>(solv.ilujw.size()) < 2L * n) solv.ilujw.allocate(2L * n);
 }
 
-}  // namespace
-
-void QSPLIT(float* a, int* ind, int m, int ncut) {
+// QSPLIT's partial sort, inlined where the factorisation calls it.
+[[gnu::always_inline]] inline void split_by_magnitude(float* a, int* ind, int m, int ncut) {
   if (ncut < 1 || ncut > m) return;
   // One-based view.
   float* av = a - 1;
@@ -70,6 +69,10 @@ void QSPLIT(float* a, int* ind, int m, int ncut) {
       first = mid + 1;
   }
 }
+
+}  // namespace
+
+void QSPLIT(float* a, int* ind, int m, int ncut) { split_by_magnitude(a, ind, m, ncut); }
 
 namespace {
 
@@ -197,7 +200,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
 
   // L part: the largest lfil multipliers.
   int keep = std::min(len, f.lfil);
-  QSPLIT(w + 1, jw + 1, len, keep);
+  split_by_magnitude(w + 1, jw + 1, len, keep);
   for (int k = 1; k <= keep; ++k) {
     outval[p] = w[k];
     outidx[p] = Unmoved ? jw[k] : iperm[jw[k]];
@@ -223,7 +226,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   }
   lenu = mcount + 1;
   keep = std::min(lenu, f.lfil);
-  QSPLIT(w + ii + 1, jw + ii + 1, mcount, keep);
+  split_by_magnitude(w + ii + 1, jw + ii + 1, mcount, keep);
 
   // Pivot: the largest kept U entry when it beats the diagonal by the
   // pivoting tolerance.
