@@ -43,9 +43,8 @@ void ensure_factor_capacity(SOLV_DEF& solv, int n) {
   if (static_cast<long>(solv.ilujw.size()) < 2L * n) solv.ilujw.allocate(2L * n);
 }
 
-}  // namespace
-
-void QSPLIT(float* a, int* ind, int m, int ncut) {
+// QSPLIT's partial sort, inlined where the factorisation calls it.
+[[gnu::always_inline]] inline void split_by_magnitude(float* a, int* ind, int m, int ncut) {
   if (ncut < 1 || ncut > m) return;
   // One-based view.
   float* av = a - 1;
@@ -70,6 +69,10 @@ void QSPLIT(float* a, int* ind, int m, int ncut) {
       first = mid + 1;
   }
 }
+
+}  // namespace
+
+void QSPLIT(float* a, int* ind, int m, int ncut) { split_by_magnitude(a, ind, m, ncut); }
 
 namespace {
 
@@ -120,9 +123,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   float* w = b.w;
   int* jw = b.jw;
   const int j1 = f.ia[ii], j2 = f.ia[ii + 1] - 1;
-  float tnorm = 0.0f;
-  for (int k = j1; k <= j2; ++k) tnorm += std::fabs(a[k]);
-  tnorm /= static_cast<float>(j2 - j1 + 1);
+  float tnorm = 0.0f;  // the row's mean absolute entry, summed as it is unpacked
 
   // Unpack the row into the buffer: L part at 1..lenl, diagonal at ii,
   // U part at ii+1.. .
@@ -133,6 +134,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   for (int j = j1; j <= j2; ++j) {
     const int c = position(ja[j]);
     const float t = a[j];
+    tnorm += std::fabs(t);
     if (c < ii) {
       ++lenl;
       jw[lenl] = c;
@@ -148,50 +150,47 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
       jw[n + c] = q;
     }
   }
+  tnorm /= static_cast<float>(j2 - j1 + 1);
 
   // Eliminate the L part in ascending column order; fill-in below the
-  // diagonal joins the L part and is eliminated in turn.
+  // diagonal joins the L part and is eliminated in turn.  Position jj is
+  // done with once its row is taken (a kept multiplier may later overwrite
+  // it), so only the entry it held moves to where the smallest one was.
   int jj = 0, len = 0;
   while (jj < lenl) {
     ++jj;
     int jrow = jw[jj], k = jj;
     for (int j = jj + 1; j <= lenl; ++j)
       if (jw[j] < jrow) jrow = jw[j], k = j;
+    const float wk = w[k];
     if (k != jj) {
       const int j = jw[jj];
-      jw[jj] = jw[k];
       jw[k] = j;
-      jw[n + jrow] = jj;
       jw[n + j] = k;
-      std::swap(w[jj], w[k]);
+      w[k] = w[jj];
     }
     jw[n + jrow] = 0;
     wait(jrow);
-    const float fact = w[jj] * alu[jrow];
+    const float fact = wk * alu[jrow];
     if (std::fabs(fact) <= f.droptol) continue;
-    for (int q = done.ubeg[jrow]; q < done.uend[jrow]; ++q) {
+    const int q1 = done.uend[jrow];
+    for (int q = done.ubeg[jrow]; q < q1; ++q) {
       const float s = fact * done.val[q];
       const int c = position(done.idx[q]);
       const int pos = jw[n + c];
-      if (c >= ii) {
-        if (pos == 0) {
-          ++lenu;
-          const int r = ii + lenu - 1;
-          jw[r] = c;
-          jw[n + c] = r;
-          w[r] = -s;
-        } else {
-          w[pos] -= s;
-        }
+      if (pos != 0) {
+        w[pos] -= s;
+      } else if (c >= ii) {
+        ++lenu;
+        const int r = ii + lenu - 1;
+        jw[r] = c;
+        jw[n + c] = r;
+        w[r] = -s;
       } else {
-        if (pos == 0) {
-          ++lenl;
-          jw[lenl] = c;
-          jw[n + c] = lenl;
-          w[lenl] = -s;
-        } else {
-          w[pos] -= s;
-        }
+        ++lenl;
+        jw[lenl] = c;
+        jw[n + c] = lenl;
+        w[lenl] = -s;
       }
     }
     ++len;
@@ -199,11 +198,9 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
     jw[len] = jrow;
   }
 
-  for (int k = 0; k < lenu; ++k) jw[n + jw[ii + k]] = 0;
-
   // L part: the largest lfil multipliers.
   int keep = std::min(len, f.lfil);
-  QSPLIT(w + 1, jw + 1, len, keep);
+  split_by_magnitude(w + 1, jw + 1, len, keep);
   for (int k = 1; k <= keep; ++k) {
     outval[p] = w[k];
     outidx[p] = Unmoved ? jw[k] : iperm[jw[k]];
@@ -211,22 +208,25 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   }
   ustart = p;
 
-  // U part: drop the small entries, keep the largest lfil-1.
+  // U part: drop the small entries, keep the largest lfil-1.  The position
+  // map of the U part is cleared on the way (it is 0 between rows).
   int mcount = 0;
   const float utol = f.droptol * tnorm;
+  jw[n + ii] = 0;
   for (int k = 1; k <= lenu - 1; ++k) {
     // Kept entries move down over the dropped ones (a store in place when
     // none has been dropped yet, and one that the next kept entry overwrites
     // when this one is dropped).
     const float t = w[ii + k];
     const int c = jw[ii + k];
+    jw[n + c] = 0;
     w[ii + mcount + 1] = t;
     jw[ii + mcount + 1] = c;
     mcount += std::fabs(t) > utol;
   }
   lenu = mcount + 1;
   keep = std::min(lenu, f.lfil);
-  QSPLIT(w + ii + 1, jw + ii + 1, mcount, keep);
+  split_by_magnitude(w + ii + 1, jw + ii + 1, mcount, keep);
 
   // Pivot: the largest kept U entry when it beats the diagonal by the
   // pivoting tolerance.
@@ -242,10 +242,17 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
     std::swap(w[ii], w[imax]);
   }
 
-  for (int k = ii + 1; k <= ii + keep - 1; ++k) {
-    outidx[p] = iperm[jw[k]];
-    outval[p] = w[k];
-    ++p;
+  // Positions are the columns until a column moves, this row's pivot included.
+  if (Unmoved && imax == ii) {
+    for (int k = ii + 1; k <= ii + keep - 1; ++k, ++p) {
+      outidx[p] = jw[k];
+      outval[p] = w[k];
+    }
+  } else {
+    for (int k = ii + 1; k <= ii + keep - 1; ++k, ++p) {
+      outidx[p] = iperm[jw[k]];
+      outval[p] = w[k];
+    }
   }
 
   // A zero pivot after dropping becomes a small multiple of the row's

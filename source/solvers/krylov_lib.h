@@ -83,5 +83,8 @@ void AEAMBK(int n, float* a, const float* b);                // a = a*b
 void CEAMBK(int n, const float* a, const float* b, float* c);  // c = a*b
 // a(i) = sum_{j=1}^{m} c(j)*b(i,j), b stored column by column (n rows).
 void AESUMBMCK(int n, int m, const float* b, const float* c, float* a);
+// AESMBPAK(n, s, b, a) then ADBK(n, a, c) (ADAK(n, a) when c is a) in one
+// pass, every value and the sum exactly as the two calls give them.
+float aesmbpak_adbk(int n, float s, const float* b, float* a, const float* c);
 
 }  // namespace zeb

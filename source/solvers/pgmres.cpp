@@ -67,11 +67,19 @@ void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, con
       float* vn = col(i + 1);
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
       for (int cc = 0; cc < n; ++cc) vn[cc] = sys.product(cc, w);
+      // Each update of vn is fused with the next dot product (the last with
+      // the norm).
+      h[1][i] = ADBK(n, col(1), vn);
+      float vnorm2 = 0.0f;
       for (int j = 1; j <= i; ++j) {
-        h[j][i] = ADBK(n, col(j), vn);
-        AESMBPAK(n, -h[j][i], col(j), vn);
+        const float* next = j < i ? col(j + 1) : vn;
+        const float d = aesmbpak_adbk(n, -h[j][i], col(j), vn, next);
+        if (j < i)
+          h[j + 1][i] = d;
+        else
+          vnorm2 = d;
       }
-      const float t = std::sqrt(ADAK(n, vn) + kTiny);
+      const float t = std::sqrt(vnorm2 + kTiny);
       h[i + 1][i] = t;
       AESMAK(n, 1.0f / std::max(t, kTiny), vn);
       // Earlier rotations on column i, then a new one zeroing h(i+1,i).

@@ -52,6 +52,19 @@ float SUMABSK(int n, const float* a) {
   return reduce(n, [=](int i) { return std::fabs(a[i]); });
 }
 
+float aesmbpak_adbk(int n, float s, const float* b, float* a, const float* c) {
+  if (s == 0.0f || n < 1) return c == a ? ADAK(n, a) : ADBK(n, a, c);
+  if (c == a)
+    return reduce(n, [=](int i) {
+      a[i] += s * b[i];
+      return a[i] * a[i];
+    });
+  return reduce(n, [=](int i) {
+    a[i] += s * b[i];
+    return a[i] * c[i];
+  });
+}
+
 void AESMBPAK(int n, float s, const float* b, float* a) {
   if (s == 0.0f || n < 1) return;
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)

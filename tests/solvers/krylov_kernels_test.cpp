@@ -1,5 +1,7 @@
 // The vector kernels of the Krylov solvers against plain loops.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 
@@ -54,6 +56,23 @@ TEST_P(VectorKernels, AgreeWithPlainLoops) {
         [&](auto& x, int i) { x[static_cast<std::size_t>(i)] *= B[static_cast<std::size_t>(i)]; });
   check("CEAMBK", [&](auto& x) { CEAMBK(n, a.data(), B.data(), x.data()); },
         [&](auto& x, int i) { x[static_cast<std::size_t>(i)] = a[static_cast<std::size_t>(i)] * B[static_cast<std::size_t>(i)]; });
+
+  // The fused update and dot product: the vector and the sum bit for bit
+  // those of the two calls, for another vector, for the vector itself, and
+  // for a zero scale (no update).
+  const auto c3 = random_vector(n, 4);
+  for (float scale : {s, 0.0f}) {
+    for (bool self : {false, true}) {
+      std::vector<float> got = a, want = a;
+      const float* other = self ? got.data() : c3.data();
+      const float d = aesmbpak_adbk(n, scale, B.data(), got.data(), other);
+      AESMBPAK(n, scale, B.data(), want.data());
+      const float e = self ? ADAK(n, want.data()) : ADBK(n, want.data(), c3.data());
+      EXPECT_EQ(got, want) << "aesmbpak_adbk vector, scale " << scale << ", self " << self;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(d), std::bit_cast<std::uint32_t>(e))
+          << "aesmbpak_adbk sum, scale " << scale << ", self " << self << ": measured " << d << " expected " << e;
+    }
+  }
 
   // Three columns with coefficients (0, 2, -0.5): the first column is skipped.
   std::vector<float> cols = a;
