@@ -61,8 +61,13 @@ class Array {
   template <class... B>
     requires(sizeof...(B) == Rank)
   void allocate(B... bounds) {
-    reshape(bounds...);
-    std::fill(data_.begin(), data_.end(), T{});
+    const std::size_t total = set_bounds(bounds...);
+    if (total != data_.size()) {
+      deallocate_storage();
+      data_.resize(total);  // every element T{}
+    } else {
+      fill(T{});
+    }
   }
 
   // Allocates (or reallocates) with the given bounds, writing nothing: the
@@ -108,7 +113,10 @@ class Array {
     return data_[linear(static_cast<Index>(idx)...)];
   }
 
-  void fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
+  void fill(const T& v) {
+    if constexpr (std::is_trivially_copyable_v<T>) fill_span(data_.data(), data_.size(), v);
+    else std::fill(data_.begin(), data_.end(), v);
+  }
   Array& operator=(const T& v) {
     fill(v);
     return *this;

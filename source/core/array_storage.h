@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/parallel_fill.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -122,9 +124,21 @@ class ArrayStorage : public std::vector<T, ArrayAllocator<T>> {
   }
   operator std::vector<T>() const { return std::vector<T>(this->begin(), this->end()); }  // NOLINT
 
-  // New elements are T{}.
-  void resize(size_type n) { Base::resize(n, T{}); }
-  void resize(size_type n, const T& value) { Base::resize(n, value); }
+  // New elements are T{} (value); a large growth of a trivial type is
+  // written on the team of threads (fill_span).
+  void resize(size_type n) { resize(n, T{}); }
+  void resize(size_type n, const T& value) {
+    if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
+      const size_type old = this->size();
+      if (n > old && (n - old) * sizeof(T) >= kParallelFillBytes) {
+        const T v = value;  // value may lie in the storage that moves
+        Base::resize(n);
+        fill_span(this->data() + old, n - old, v);
+        return;
+      }
+    }
+    Base::resize(n, value);
+  }
   template <class... A>
   T& emplace_back(A&&... a) {
     if constexpr (sizeof...(A) == 0) return Base::emplace_back(T{});

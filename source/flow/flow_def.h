@@ -152,11 +152,14 @@ struct FLOW_DEF {
   int ipmaxstep = 1, iumaxstep = 1, ivmaxstep = 1, icrmaxstep = 1;
   // Work of the implicit steps of the run (the run-end summary line): outer
   // iterations and linear-solver iterations (pressure correction, U and V
-  // together) of each step, recomputed attempts included.
+  // together) of each step, recomputed attempts included, and the threads
+  // of each step's team (the processors other programs left free).
   struct StepWork {
     long steps = 0;
     long outer = 0, solver = 0;  // sums over the steps
     int outer_max = 0, solver_max = 0;
+    long threads = 0;     // sum over the steps of the step's team
+    int threads_min = 0;  // the smallest team of a step
   } stepwork;
   // Deferred skewness terms of the pressure-correction source, one per face
   // slot (nmaxfaces, ncellsD); sized at the first step that needs them.

@@ -14,6 +14,8 @@
 // or stops the run.
 // The recomputation is a loop around one attempt of the step, never a call
 // of the step from inside itself, so any number of halvings uses no stack.
+#include <omp.h>
+
 #include <algorithm>
 
 #include "boundaries/bnd_flow.h"
@@ -251,6 +253,9 @@ void FLOW_IMP(Model& m) {
   w.solver += count.solver;
   w.outer_max = std::max(w.outer_max, count.outer);
   w.solver_max = std::max(w.solver_max, count.solver);
+  const int team = omp_get_max_threads();
+  w.threads += team;
+  w.threads_min = w.steps == 1 ? team : std::min(w.threads_min, team);
 }
 
 }  // namespace zeb

@@ -106,31 +106,38 @@ int side2_wet(const Model& m, int i, int dir) {
   return s;
 }
 
+// The channel rules on Cartesian and telescoping grids: would wet cell i be
+// dried on the flags as they stand?
+bool channel_dries_cartesian(const Model& m, int i, float h1c, float h2c) {
+  const float h = m.flow.h(i);
+  if (m.geo.ncface(i) < 1 || nbr_wet(m, i) <= 1) return true;                                // a
+  const int n = side_wet(m, i, 1), e = side_wet(m, i, 2), s = side_wet(m, i, 3), w = side_wet(m, i, 4);
+  if ((n + s == 0 || e + w == 0) && h < h1c) return true;                                   // b
+  if (h >= h2c) return false;
+  return (n == 0 && side2_wet(m, i, 3) == 0)                                                // c
+         || (e == 0 && side2_wet(m, i, 4) == 0)                                             // d
+         || (w == 0 && side2_wet(m, i, 2) == 0);                                            // e
+}
+
 // One pass of the channel rules on Cartesian and telescoping grids, in
 // increasing cell order with the flags changed in place.  Returns the cells
-// dried.
+// dried.  A pass only clears flags, and up to its first drying every cell
+// sees the flags the pass starts from; so when no wet cell would be dried on
+// those flags the pass dries none, and that is decided first, on the team.
 int channel_pass_cartesian(Model& m) {
   auto& flow = m.flow;
   const int ncells = m.geo.ncells;
   const float h1c = flow.hdry1cell, h2c = flow.hdry2cell;
+  bool any = false;
+#pragma omp parallel for schedule(static) reduction(|| : any) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i)
+    if (flow.iwet(i) == 1 && channel_dries_cartesian(m, i, h1c, h2c)) any = true;
+  if (!any) return 0;
   int ndried = 0;
   for (int i = 1; i <= ncells; ++i) {
-    if (flow.iwet(i) != 1) continue;
-    const float h = flow.h(i);
-    bool dry = m.geo.ncface(i) < 1 || nbr_wet(m, i) <= 1;                                     // a
-    if (!dry) {
-      const int n = side_wet(m, i, 1), e = side_wet(m, i, 2), s = side_wet(m, i, 3), w = side_wet(m, i, 4);
-      dry = (n + s == 0 || e + w == 0) && h < h1c;                                             // b
-      if (!dry && h < h2c) {
-        dry = (n == 0 && side2_wet(m, i, 3) == 0)                                               // c
-              || (e == 0 && side2_wet(m, i, 4) == 0)                                            // d
-              || (w == 0 && side2_wet(m, i, 2) == 0);                                           // e
-      }
-    }
-    if (dry) {
-      flow.iwet(i) = 0;
-      ++ndried;
-    }
+    if (flow.iwet(i) != 1 || !channel_dries_cartesian(m, i, h1c, h2c)) continue;
+    flow.iwet(i) = 0;
+    ++ndried;
   }
   return ndried;
 }

@@ -19,6 +19,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/omp_grain.h"
 #include "geospatial/geo_bathy.h"
 #include "geospatial/geo_mesh.h"
 #include "geospatial/geo_setup.h"
@@ -91,6 +92,7 @@ void GEO_INIT_CART(Model& m) {
 
   // Centre distances.
   geo.dc.allocate(nf, nD);
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i)
     for (int k = 1; k <= geo.ncface(i); ++k) {
       const int nb = geo.cell2cell(k, i);
@@ -156,6 +158,8 @@ void GEO_INIT_CART(Model& m) {
   geo.dsx.allocate(nf, nD);
   geo.dsy.allocate(nf, nD);
   geo.dsxy.allocate(nf, nD);
+  // Every face's direction was checked with the backward connectivity.
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i)
     for (int k = 1; k <= geo.ncface(i); ++k) {
       const int nb = geo.cell2cell(k, i);
@@ -195,6 +199,7 @@ void GEO_INIT_CART(Model& m) {
     }
 
   // Derived face quantities.
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i)
     for (int k = 1; k <= geo.ncface(i); ++k) {
       geo.dsx(k, i) = geo.ds(k, i) * geo.fnx(k, i);

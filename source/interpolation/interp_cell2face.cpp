@@ -46,7 +46,8 @@ void INTERP_SCAL_CELL2FACE(Model& m, const Array<float>& phi, int method, Array<
       for (int i = 1; i <= ncells; ++i)
         owned(i, [&](int k, int nb, int kk, float w) { store(i, k, nb, kk, w * phi(nb) + (1.0f - w) * phi(i)); });
       break;
-    case 1:  // serial, as documented
+    case 1:  // each face is written by its owner alone: any order gives the same values
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i)
         owned(i, [&](int k, int nb, int kk, float w) {
           const bool wi = iwet(i) == 1, wn = iwet(nb) == 1;

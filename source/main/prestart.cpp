@@ -2,6 +2,9 @@
 // subsystem's defaults, the card passes over the card file and the advanced
 // card file, the unknown-card report, the grid, the initialisations, the
 // summaries and the start state.
+#include <omp.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -271,6 +274,9 @@ void PRESTART(Model& m) {
   // 1-5. Version, defaults, the card files and the unknown-card report.
   read_card_files(m);
   check_run_length(m);
+  // The set-up runs on the threads asked for: it first writes the fields,
+  // and so places their pages, as the steps' loops will.
+  omp_set_num_threads(std::max(1, m.com.nthreads));
 
   // 6. A cold start that writes hot starts removes those of an earlier run;
   // a hot-start file that cannot be written stops the run here.

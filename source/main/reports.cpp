@@ -115,9 +115,11 @@ void SIM_END_PRINT(Model& m) {
 std::string step_work_text(const Model& m) {
   const auto& w = m.flow.stepwork;
   const double n = static_cast<double>(w.steps);
-  char buf[160];
-  std::snprintf(buf, sizeof buf, " Flow steps: %ld, outer iterations per step %.2f (max %d), solver iterations per step %.1f (max %d)",
-                w.steps, w.outer / n, w.outer_max, w.solver / n, w.solver_max);
+  char buf[200];
+  std::snprintf(buf, sizeof buf,
+                " Flow steps: %ld, outer iterations per step %.2f (max %d), solver iterations per step %.1f (max %d),"
+                " threads per step %.1f (min %d)",
+                w.steps, w.outer / n, w.outer_max, w.solver / n, w.solver_max, w.threads / n, w.threads_min);
   return buf;
 }
 

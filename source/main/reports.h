@@ -24,8 +24,9 @@ void PRINT_HEADER(Model& m);     // banner; starts a fresh log
 void SIM_START_PRINT(Model& m);  // start block; records the start clock and CPU times
 void SIM_END_PRINT(Model& m);    // end block: clock time, computational speed, CPU time
 // " Flow steps: N, outer iterations per step A (max B), solver iterations per
-// step C (max D)": the work of the run's implicit steps, which the end block
-// is followed by on the screen (not in the log) when there were any.
+// step C (max D), threads per step E (min F)": the work of the run's implicit
+// steps and the teams they ran on, which the end block is followed by on the
+// screen (not in the log) when there were any.
 std::string step_work_text(const Model& m);
 void ZEB_PRINT(Model& m);        // run-control summary
 

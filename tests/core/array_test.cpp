@@ -1,8 +1,10 @@
 // zeb::Array storage: every ordinary route makes zeros, even over storage
 // that held other values; the allocation for overwrite has the bounds of the
 // ordinary one; the storage trades values with std::vector both ways; large
-// fields lie on huge pages at staggered starts.
+// fields lie on huge pages at staggered starts; fields large enough to be
+// written by the team of threads get the same values as small ones.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -32,6 +34,42 @@ TEST(ArrayStorage, OrdinaryRoutesMakeZerosOverReusedStorage) {
   for (int& x : b) x = 9;
   b.allocate(3, 4);
   for (int x : b) ASSERT_EQ(x, 0) << "allocate after an allocation for overwrite";
+}
+
+// Sizes below, at and well above the block written by the team, on four
+// threads and inside a parallel region (one thread writes all).
+TEST(ArrayStorage, LargeFieldsGetTheSameValuesOnTheTeam) {
+  const int saved = omp_get_max_threads();
+  omp_set_num_threads(4);
+  const std::size_t at = kParallelFillBytes / sizeof(float);
+  for (const std::size_t n : {at - 1, at, 3 * at + 5}) {
+    auto check = [&](const Array<float>& a, std::size_t prefix, float head, float tail, const char* what) {
+      ASSERT_EQ(a.size(), n) << what;
+      std::size_t bad = 0;
+      for (std::size_t i = 0; i < n; ++i) bad += a.data()[i] != (i < prefix ? head : tail);
+      EXPECT_EQ(bad, 0u) << what << ", n = " << n;
+    };
+    Array<float> a(static_cast<int>(n));
+    check(a, 0, 0.0f, 0.0f, "new field");
+    a.fill(7.0f);
+    check(a, 0, 0.0f, 7.0f, "fill");
+    a.allocate(static_cast<int>(n));
+    check(a, 0, 0.0f, 0.0f, "allocate over sevens, same size");
+    a.fill(7.0f);
+    a.storage().resize(n / 3);
+    a.storage().resize(n, -2.5f);
+    check(a, n / 3, 7.0f, -2.5f, "resize(n, v) after a shrink");
+    a.storage().resize(n / 3);
+    a.storage().resize(n);
+    check(a, n / 3, 7.0f, 0.0f, "resize(n) after a shrink");
+#pragma omp parallel num_threads(2)
+    {
+#pragma omp single
+      a.fill(1.5f);
+    }
+    check(a, 0, 0.0f, 1.5f, "fill inside a parallel region");
+  }
+  omp_set_num_threads(saved);
 }
 
 TEST(ArrayStorage, AllocationForOverwriteHasTheBoundsOfTheOrdinaryOne) {
