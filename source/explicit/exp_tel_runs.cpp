@@ -3,8 +3,11 @@
 // follow one another, as do the simple cells, and their cells and faces lie
 // at the same distances from the face or cell number, item after item.  The
 // step's loops take such a run as a Cartesian row, reading their neighbours
-// as streams at fixed offsets instead of through the tables; short runs and
-// items the pattern does not cover are left to the tables.
+// as streams at fixed offsets instead of through the tables.  A lone item,
+// its entries unlike its neighbours' (beside a refined patch), is a run of
+// one: its offsets are read in list order with the runs, where its table
+// rows would be a chain of misses.  Items the pattern does not cover are left
+// to the tables.
 #include <vector>
 
 #include "core/model.h"
@@ -14,9 +17,6 @@
 namespace zeb {
 
 namespace {
-
-// A run shorter than this is read from the tables.
-constexpr int kMinRun = 8;
 
 // The table entries of regular face f as offsets from f; false for a face
 // the pattern loops do not take (a ghost cell, or no far face beyond cell 1).
@@ -55,9 +55,9 @@ void exp_tel_list_runs(EXP_TEL_RUNS& runs, const int* list, int n, int nfield,
   auto same = [&] { return std::equal(o.begin(), o.end(), p.begin()); };
   for (int j = 1; j <= n;) {
     int end = j + 1;
-    if (offsets(list[j], o.data()))
+    const bool pattern = offsets(list[j], o.data());
+    if (pattern)
       while (end <= n && list[end] == list[end - 1] + 1 && offsets(list[end], p.data()) && same()) ++end;
-    const bool pattern = end - j >= kMinRun;
     if (pattern || seg.empty() || seg.back().pattern != 0) {
       seg.push_back({j, pattern ? 1 : 0, offs.size()});
       if (pattern) offs.insert(offs.end(), o.begin(), o.end());
