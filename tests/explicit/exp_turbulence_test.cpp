@@ -26,6 +26,21 @@ void allocate_outputs(Model& m) {
   }
 }
 
+// An explicit basin of columns w and rows h with a round island of radius
+// squared r2 about column ci, row cj, and levels held (imposed) along the
+// west side.
+void island_basin(Model& m, const std::vector<float>& w, const std::vector<float>& h, int ci, int cj, int r2) {
+  explicit_grid(m, w, h);
+  INITIALIZE_FLOW_ARRAYS(m);
+  INITIALIZE_ACTIVITYARRAY(m);
+  allocate_outputs(m);
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    const int di = m.geo.icell(i) - ci, dj = m.geo.jcell(i) - cj;
+    m.flow.iwet(i) = di * di + dj * dj <= r2 ? 0 : 1;
+    if (m.geo.cell2cell(4, i) > m.geo.ncells) m.exp.g.activity_exp(i, 3) = 0;
+  }
+}
+
 // u = 0.2 + ax x + ay y and v = -0.1 + bx x + by y on equal cells: the
 // one-sided derivatives are exact, the cross derivatives twice the gradient
 // (a difference over two cells divided by one cell size).
@@ -173,15 +188,7 @@ TEST(ExplicitTurbulence, WallDistanceEqualsAllPairsSearch) {
 // it was, poison included.
 TEST(ExplicitTurbulence, WallDistanceRenewedOnlyWhenFlagsChange) {
   Model m;
-  explicit_grid(m, std::vector<float>(40, 10.0f), std::vector<float>(30, 10.0f));
-  INITIALIZE_FLOW_ARRAYS(m);
-  INITIALIZE_ACTIVITYARRAY(m);
-  allocate_outputs(m);
-  for (int i = 1; i <= m.geo.ncells; ++i) {
-    const int di = m.geo.icell(i) - 12, dj = m.geo.jcell(i) - 15;
-    m.flow.iwet(i) = di * di + dj * dj <= 16 ? 0 : 1;
-    if (m.geo.cell2cell(4, i) > m.geo.ncells) m.exp.g.activity_exp(i, 3) = 0;
-  }
+  island_basin(m, std::vector<float>(40, 10.0f), std::vector<float>(30, 10.0f), 12, 15, 16);
   auto set_wet = [&](int i, int j, int w) { m.flow.iwet(cell_at(m, i, j)) = w; };
   auto move_grid = [&] {  // the same grid shifted 3 m east, in new storage
     Array<float> x = m.geo.x;
@@ -236,15 +243,7 @@ TEST(ExplicitTurbulence, WallDistanceRenewedFromLastDistances) {
   std::vector<float> w(48);
   for (std::size_t i = 0; i < w.size(); ++i) w[i] = i % 7 == 3 ? 14.0f : 10.0f;
   Model m;
-  explicit_grid(m, w, std::vector<float>(36, 10.0f));
-  INITIALIZE_FLOW_ARRAYS(m);
-  INITIALIZE_ACTIVITYARRAY(m);
-  allocate_outputs(m);
-  for (int i = 1; i <= m.geo.ncells; ++i) {
-    const int di = m.geo.icell(i) - 14, dj = m.geo.jcell(i) - 18;
-    m.flow.iwet(i) = di * di + dj * dj <= 25 ? 0 : 1;
-    if (m.geo.cell2cell(4, i) > m.geo.ncells) m.exp.g.activity_exp(i, 3) = 0;
-  }
+  island_basin(m, w, std::vector<float>(36, 10.0f), 14, 18, 25);
   auto set_wet = [&](int i, int j, int v) { m.flow.iwet(cell_at(m, i, j)) = v; };
   auto set_held = [&](int i, int j, int v) { m.exp.g.activity_exp(cell_at(m, i, j), 3) = v; };
   auto strip = [&](int j, int i0, int i1, int v) {
