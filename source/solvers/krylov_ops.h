@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/model.h"
+#include "solvers/solv_lib.h"
 
 namespace zeb::krylov {
 
@@ -42,5 +43,13 @@ struct CellSystem {
     return su[c] + neighbour_sum(c, phi) - ap[c] * phi[c];
   }
 };
+
+// Fused passes (vector_kernels.cpp): each writes its vector and forms its sum
+// in one pass, every value and the sum bit for bit those of the plain loop
+// followed by the separate reduction.
+// r(c) = residual(c, su, phi) for every cell; returns ADAK(ncells, r).
+float residual_norm2(const CellSystem& sys, const float* su, const float* phi, float* r);
+// y(c) = product(c, x) for every cell; returns ADBK(ncells, v, y).
+float product_dot(const CellSystem& sys, const float* x, float* y, const float* v);
 
 }  // namespace zeb::krylov

@@ -51,9 +51,7 @@ void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, con
     solv.lastcycles = its;
     // Residual of the current iterate, the first basis vector.
     float* v1 = col(1);
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-    for (int i = 0; i < n; ++i) v1[i] = sys.residual(i, suv, phiv);
-    float ro = std::sqrt(ADAK(n, v1) + kTiny);
+    float ro = std::sqrt(krylov::residual_norm2(sys, suv, phiv, v1) + kTiny);
     if (its == 1) eps1 = kTol * ro;
     AESMAK(n, 1.0f / (ro + kTiny), v1);
     g[1] = ro;
@@ -64,12 +62,10 @@ void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, con
       ++solv.lastproducts;
       // Next basis vector: A M^{-1} v_i, orthogonalised against v_1..v_i.
       LUSOL(m, n, col(i), w);
+      // The product is fused with the first dot product, each update of vn
+      // with the next (the last with the norm).
       float* vn = col(i + 1);
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-      for (int cc = 0; cc < n; ++cc) vn[cc] = sys.product(cc, w);
-      // Each update of vn is fused with the next dot product (the last with
-      // the norm).
-      h[1][i] = ADBK(n, col(1), vn);
+      h[1][i] = krylov::product_dot(sys, w, vn, col(1));
       float vnorm2 = 0.0f;
       for (int j = 1; j <= i; ++j) {
         const float* next = j < i ? col(j + 1) : vn;
@@ -81,7 +77,6 @@ void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, con
       }
       const float t = std::sqrt(vnorm2 + kTiny);
       h[i + 1][i] = t;
-      AESMAK(n, 1.0f / std::max(t, kTiny), vn);
       // Earlier rotations on column i, then a new one zeroing h(i+1,i).
       for (int k = 2; k <= i; ++k) {
         const float tk = h[k - 1][i];
@@ -97,6 +92,9 @@ void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, con
       h[i][i] = c[i] * h[i][i] + s[i] * h[i + 1][i];
       ro = std::fabs(g[i + 1]);
       if (!(i < kRestart && ro > eps1)) break;
+      // vn joins the basis; the last vector of a cycle never serves, so it is
+      // left unscaled.
+      AESMAK(n, 1.0f / std::max(t, kTiny), vn);
     }
 
     // Back substitution of the i steps done.  A zero pivot (an operator that

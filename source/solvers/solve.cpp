@@ -32,6 +32,7 @@
 #include "core/fixed_sum.h"
 #include "core/model.h"
 #include "main/subsystems.h"
+#include "solvers/krylov_ops.h"
 #include "solvers/solv_lib.h"
 #include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
@@ -130,28 +131,42 @@ int solver_iterations(const SolverChoice& c, const SOLV_DEF& solv) {
   }
 }
 
-// Unscaled residual of active cell i: the sum of acoef*phi over its faces
-// plus su(i) minus api*phi(i); 0 for a dry cell or one with no diagonal.
-inline float cell_residual(const Model& m, const FaceCoef& acoef, const CellField& su, const CellField& phi,
-                           float api, int i) {
-  const auto& geo = m.geo;
-  if (m.flow.iwet(i) == 0 || api == 0.0f) return 0.0f;
-  const int nf = geo.ncface(i);
-  float anb = 0.0f;
-  for (int k = 1; k <= nf; ++k) anb += acoef(k, i) * phi(geo.cell2cell(k, i));
-  return anb + su(i) - api * phi(i);
-}
+// The cell system as SOLVE's passes read it: raw views (0-based cell c is
+// cell c+1), so the loops index plain arrays.
+struct SolveCells {
+  krylov::CellSystem sys;
+  const int* iwet;
+  SolveCells(const Model& m, const FaceCoef& acoef, const CellField& ap)
+      : sys(m, acoef, ap), iwet(m.flow.iwet.data()) {}
+
+  // Sum of the face coefficients of cell c, faces in order.
+  float coef_sum(int c) const {
+    const long o = static_cast<long>(c) * sys.nmf;
+    float s = 0.0f;
+    for (int k = 0; k < sys.ncface[c]; ++k) s += sys.acoef[o + k];
+    return s;
+  }
+  // Unscaled residual of cell c with diagonal api: the sum of acoef*phi over
+  // its faces plus su minus api*phi; 0 for a dry cell or one with no diagonal.
+  float residual(int c, const float* su, const float* phi, float api) const {
+    if (iwet[c] == 0 || api == 0.0f) return 0.0f;
+    return sys.neighbour_sum(c, phi) + su[c] - api * phi[c];
+  }
+};
 
 // True when phi, as the solver returned it, holds a value that is not finite
 // or its residual has diverged from the start's, res0sq its squared norm.
 bool solve_diverged(const Model& m, const FaceCoef& acoef, const CellField& ap, const CellField& su,
                     const CellField& phi, double res0sq) {
-  const int nc = m.geo.ncells;
-  const SumPair<double> sq = fixed_sum<SumPair<double>>(1, nc + 1, [&](int i0, int i1) {
+  const SolveCells cells(m, acoef, ap);
+  const float* apv = ap.data();
+  const float* suv = su.data();
+  const float* phiv = phi.data();
+  const SumPair<double> sq = fixed_sum<SumPair<double>>(0, m.geo.ncells, [&](int c0, int c1) {
     SumPair<double> q;  // a: squared residuals, b: cells not finite
-    for (int i = i0; i < i1; ++i) {
-      if (!std::isfinite(phi(i))) q.b += 1.0;
-      const double r = cell_residual(m, acoef, su, phi, ap(i), i);
+    for (int c = c0; c < c1; ++c) {
+      if (!std::isfinite(phiv[c])) q.b += 1.0;
+      const double r = cells.residual(c, suv, phiv, apv[c]);
       q.a += r * r;
     }
     return q;
@@ -167,7 +182,6 @@ bool solve_diverged(const Model& m, const FaceCoef& acoef, const CellField& ap, 
 void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, CellField& rs, CellField& phi,
            int ivar) {
   const auto& geo = m.geo;
-  const auto& flow = m.flow;
   auto& com = m.com;
   auto& solv = m.solv;
   const int nc = geo.ncells;
@@ -193,22 +207,25 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
       return *this;
     }
   };
-  const Sums sums = fixed_sum<Sums>(1, nc + 1, [&](int i0, int i1) {
-  Sums q;
-  for (int i = i0; i < i1; ++i) {
-    const int nf = geo.ncface(i);
-    float asum = 0.0f;
-    for (int k = 1; k <= nf; ++k) asum += acoef(k, i);
-    const float api = (asum - sp(i)) * ainv;
-    ap(i) = api;
-    su(i) += phi(i) * a1 * api;
-    const float unscaled = cell_residual(m, acoef, su, phi, api, i);
-    const float r = flow.iwet(i) != 0 && api != 0.0f ? unscaled / api : 0.0f;
-    q.res0sq += static_cast<double>(unscaled) * unscaled;
-    rs(i) = r;
-    q.sumsq += r * r;
-  }
-  return q;
+  const SolveCells cells(m, acoef, ap);
+  const float* spv = sp.data();
+  float* apv = ap.data();
+  float* suv = su.data();
+  float* rsv = rs.data();
+  const float* phiv = phi.data();
+  const Sums sums = fixed_sum<Sums>(0, nc, [&](int c0, int c1) {
+    Sums q;
+    for (int c = c0; c < c1; ++c) {
+      const float api = (cells.coef_sum(c) - spv[c]) * ainv;
+      apv[c] = api;
+      suv[c] += phiv[c] * a1 * api;
+      const float unscaled = cells.residual(c, suv, phiv, api);
+      const float r = cells.iwet[c] != 0 && api != 0.0f ? unscaled / api : 0.0f;
+      q.res0sq += static_cast<double>(unscaled) * unscaled;
+      rsv[c] = r;
+      q.sumsq += r * r;
+    }
+    return q;
   });
   const float sumsq = sums.sumsq;
   const double res0sq = sums.res0sq;

@@ -5,61 +5,35 @@
 // count, and so do the reductions, which add fixed blocks in block order.
 #include <cmath>
 
-#include "core/fixed_sum.h"
 #include "core/omp_grain.h"
 #include "solvers/krylov_lib.h"
+#include "solvers/krylov_ops.h"
+#include "solvers/krylov_sum.h"
 
 namespace zeb {
 
-namespace {
-
-constexpr int kLanes = 8;
-
-// Sum over i of term(i), i = 0..n-1, in single precision, in blocks fixed by
-// n (core/fixed_sum.h).  Within a block, eight partial sums, one per lane of a
-// group of eight consecutive elements, let the loop vectorise; the lanes are
-// then added in order, and the elements past the last whole group last.
-template <class Term>
-float reduce(int n, Term term) {
-  static_assert(kSumBlock % kLanes == 0, "a block holds whole groups");
-  return fixed_sum<float>(0, n, [&term](int i0, int i1) {
-    const int groups = (i1 - i0) / kLanes;
-    const int tail = i0 + groups * kLanes;
-    float part[kLanes] = {};
-    for (int g = 0; g < groups; ++g) {
-      const int j0 = i0 + g * kLanes;
-#pragma omp simd
-      for (int l = 0; l < kLanes; ++l) part[l] += term(j0 + l);
-    }
-    float s = 0.0f;
-    for (int l = 0; l < kLanes; ++l) s += part[l];
-    for (int i = tail; i < i1; ++i) s += term(i);
-    return s;
-  });
-}
-
-}  // namespace
+using krylov::lane_sum;
 
 float ADBK(int n, const float* a, const float* b) {
-  return reduce(n, [=](int i) { return a[i] * b[i]; });
+  return lane_sum(n, [=](int i) { return a[i] * b[i]; });
 }
 
 float ADAK(int n, const float* a) {
-  return reduce(n, [=](int i) { return a[i] * a[i]; });
+  return lane_sum(n, [=](int i) { return a[i] * a[i]; });
 }
 
 float SUMABSK(int n, const float* a) {
-  return reduce(n, [=](int i) { return std::fabs(a[i]); });
+  return lane_sum(n, [=](int i) { return std::fabs(a[i]); });
 }
 
 float aesmbpak_adbk(int n, float s, const float* b, float* a, const float* c) {
   if (s == 0.0f || n < 1) return c == a ? ADAK(n, a) : ADBK(n, a, c);
   if (c == a)
-    return reduce(n, [=](int i) {
+    return lane_sum(n, [=](int i) {
       a[i] += s * b[i];
       return a[i] * a[i];
     });
-  return reduce(n, [=](int i) {
+  return lane_sum(n, [=](int i) {
     a[i] += s * b[i];
     return a[i] * c[i];
   });
@@ -117,5 +91,27 @@ void AESUMBMCK(int n, int m, const float* b, const float* c, float* a) {
   for (int j = 1; j < m; ++j)
     if (c[j] != 0.0f) AESMBPAK(n, c[j], b + static_cast<long>(j) * n, a);
 }
+
+namespace krylov {
+
+float residual_norm2(const CellSystem& sys, const float* su, const float* phi, float* r) {
+  return filled_lane_sum(
+      sys.ncells,
+      [&sys, su, phi, r](int c0, int c1) {
+        for (int c = c0; c < c1; ++c) r[c] = sys.residual(c, su, phi);
+      },
+      [r](int c) { return r[c] * r[c]; });
+}
+
+float product_dot(const CellSystem& sys, const float* x, float* y, const float* v) {
+  return filled_lane_sum(
+      sys.ncells,
+      [&sys, x, y](int c0, int c1) {
+        for (int c = c0; c < c1; ++c) y[c] = sys.product(c, x);
+      },
+      [v, y](int c) { return v[c] * y[c]; });
+}
+
+}  // namespace krylov
 
 }  // namespace zeb
