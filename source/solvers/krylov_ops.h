@@ -21,6 +21,7 @@ struct CellSystem {
   const float* acoef = nullptr;  // acoef[(i-1)*nmf + k-1]
   const float* ap = nullptr;     // ap[i-1]
 
+  CellSystem() = default;
   CellSystem(const Model& m, const FaceCoef& a, const CellField& apv)
       : ncells(m.geo.ncells),
         nmf(m.geo.nmaxfaces),
@@ -32,8 +33,18 @@ struct CellSystem {
   // Neighbour sum of cell i (0-based c = i-1) over field x indexed by cell-1.
   float neighbour_sum(int c, const float* x) const {
     const long o = static_cast<long>(c) * nmf;
+    const float* a = acoef + o;
+    const int* nb = c2c + o;
     float s = 0.0f;
-    for (int k = 0; k < ncface[c]; ++k) s += acoef[o + k] * x[c2c[o + k] - 1];
+    if (ncface[c] == 4) {
+      // The quadrilateral cell, the common one, without the loop's set-up.
+      s += a[0] * x[nb[0] - 1];
+      s += a[1] * x[nb[1] - 1];
+      s += a[2] * x[nb[2] - 1];
+      s += a[3] * x[nb[3] - 1];
+      return s;
+    }
+    for (int k = 0; k < ncface[c]; ++k) s += a[k] * x[nb[k] - 1];
     return s;
   }
   // (A x)(i) for 0-based c.

@@ -141,9 +141,16 @@ struct SolveCells {
 
   // Sum of the face coefficients of cell c, faces in order.
   float coef_sum(int c) const {
-    const long o = static_cast<long>(c) * sys.nmf;
+    const float* a = sys.acoef + static_cast<long>(c) * sys.nmf;
     float s = 0.0f;
-    for (int k = 0; k < sys.ncface[c]; ++k) s += sys.acoef[o + k];
+    if (sys.ncface[c] == 4) {
+      s += a[0];
+      s += a[1];
+      s += a[2];
+      s += a[3];
+      return s;
+    }
+    for (int k = 0; k < sys.ncface[c]; ++k) s += a[k];
     return s;
   }
   // Unscaled residual of cell c with diagonal api: the sum of acoef*phi over

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "krylov_fixtures.h"
+#include "solvers/krylov_ops.h"
 
 namespace zeb::krylovtest {
 namespace {
@@ -90,8 +91,62 @@ TEST_P(VectorKernels, AgreeWithPlainLoops) {
   }
 }
 
+// The cell passes fused with their sums (the residual with its norm, the
+// product with a dot product) against the plain cell loop followed by the
+// separate reduction, bit for bit, on a system of n cells with 3 to 5 faces
+// (the quadrilateral's own path and the general loop), neighbours anywhere
+// among the n cells and 7 dummy cells.
+TEST_P(VectorKernels, FusedCellPassesAreThePlainLoopThenTheSum) {
+  const auto [n, threads] = GetParam();
+  Threads t(threads);
+  constexpr int nmf = 5, dummies = 7;
+  std::mt19937 gen(11);
+  std::vector<int> ncface(static_cast<std::size_t>(n)), c2c(static_cast<std::size_t>(n) * nmf, 1);
+  for (int c = 0; c < n; ++c) {
+    ncface[static_cast<std::size_t>(c)] = 3 + static_cast<int>(gen() % 5 == 0) + static_cast<int>(gen() % 3 != 0);
+    for (int k = 0; k < nmf; ++k) c2c[static_cast<std::size_t>(c) * nmf + k] = 1 + static_cast<int>(gen() % (n + dummies));
+  }
+  const auto acoef = random_vector(n * nmf, 5), ap = random_vector(n, 6);
+  const auto x = random_vector(n + dummies, 7), su = random_vector(n, 8), v = random_vector(n, 9);
+  krylov::CellSystem sys;
+  sys.ncells = n;
+  sys.nmf = nmf;
+  sys.ncface = ncface.data();
+  sys.c2c = c2c.data();
+  sys.acoef = acoef.data();
+  sys.ap = ap.data();
+
+  std::vector<float> got(static_cast<std::size_t>(n)), want(static_cast<std::size_t>(n));
+  auto same_bits = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  const float rr = krylov::residual_norm2(sys, su.data(), x.data(), got.data());
+  for (int c = 0; c < n; ++c) want[static_cast<std::size_t>(c)] = sys.residual(c, su.data(), x.data());
+  const float rr_want = ADAK(n, want.data());
+  EXPECT_EQ(got, want) << "residual_norm2 vector";
+  EXPECT_TRUE(same_bits(rr, rr_want)) << "residual_norm2 sum: measured " << rr << " expected " << rr_want;
+
+  const float pv = krylov::product_dot(sys, x.data(), got.data(), v.data());
+  for (int c = 0; c < n; ++c) want[static_cast<std::size_t>(c)] = sys.product(c, x.data());
+  const float pv_want = ADBK(n, v.data(), want.data());
+  EXPECT_EQ(got, want) << "product_dot vector";
+  EXPECT_TRUE(same_bits(pv, pv_want)) << "product_dot sum: measured " << pv << " expected " << pv_want;
+
+  // The quadrilateral's path gives what the loop over the faces gives: the
+  // product of a cell recomputed here face by face.
+  for (int c = 0; c < std::min(n, 50); ++c) {
+    float s = 0.0f;
+    for (int k = 0; k < ncface[static_cast<std::size_t>(c)]; ++k) {
+      const std::size_t f = static_cast<std::size_t>(c) * nmf + k;
+      s += acoef[f] * x[static_cast<std::size_t>(c2c[f] - 1)];
+    }
+    const float p = ap[static_cast<std::size_t>(c)] * x[static_cast<std::size_t>(c)] - s;
+    EXPECT_TRUE(same_bits(want[static_cast<std::size_t>(c)], p))
+        << "cell " << c << " faces " << ncface[static_cast<std::size_t>(c)] << ": measured " << want[static_cast<std::size_t>(c)]
+        << " expected " << p;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(SizesAndThreads, VectorKernels,
-                         ::testing::Combine(::testing::Values(0, 1, 7, 13, 1000, 100003), ::testing::Values(1, 4)),
+                         ::testing::Combine(::testing::Values(0, 1, 7, 13, 1000, 4095, 4096, 4097, 8200, 100003), ::testing::Values(1, 4)),
                          [](const auto& info) {
                            return "n" + std::to_string(std::get<0>(info.param)) + "_threads" +
                                   std::to_string(std::get<1>(info.param));
