@@ -27,10 +27,12 @@
 // counted once, as their rows stay in cache between uses):
 //   SOLVE's pass (diagonal, relaxed source, residual)             64
 //   GMRES:  clear w 4, COEF2CSR 84, ILUTP 60 + 8 nnz
-//           per cycle: residual 52, norm 4, scale 8, update 12,
+//           per cycle: residual with its norm 52, scale 8, update 12,
 //                      basis combination 4 i + 4, one LUSOL
 //           per Krylov step: LUSOL 24 + 8 nnz, product 48,
-//                      Gram-Schmidt 20 j for j = 1..i, norm 4, scale 8
+//                      Gram-Schmidt 20 j for j = 1..i less 4 (the first
+//                      dot product reads the product as it is formed),
+//                      norm 4, scale 8 (not after a cycle's last step)
 //   ICCG5:  clear 12, residual 56, preconditioner diagonal 28,
 //           per iteration 156 (see solvers_structured.cpp)
 //
@@ -166,8 +168,8 @@ struct StageClock {
       const int ilast = cyc > 0 ? prod - 3 * (cyc - 1) : 0;
       const double gs = 20.0 * (6.0 * std::max(0, cyc - 1) + ilast * (ilast + 1) / 2.0);
       b += 4.0 + 84.0 + 60.0 + 8.0 * nnz;
-      b += cyc * (52.0 + 4.0 + 8.0 + 12.0 + 4.0 + lusol) + 4.0 * prod + gs;
-      b += prod * (lusol + 48.0 + 4.0 + 8.0);
+      b += cyc * (52.0 + 8.0 + 12.0 + 4.0 + lusol) + 4.0 * prod + gs;
+      b += prod * (lusol + 48.0 - 4.0 + 4.0 + 8.0) - 8.0 * cyc;
     }
     return b * cells;
   }

@@ -15,9 +15,11 @@
 //   LUSOL                   both sweeps over x (read y, write x, reread and rewrite
 //                           x), 1/u, row pointers, L/U start, and 8 bytes per
 //                           stored factor entry: 24 n + 8 nnz
-//   GMRES cycle (3 steps)   4 LUSOL + 3 products + Gram-Schmidt 120 n + norms and
-//                           scalings 36 n + residual 52 n + restart scalings 12 n +
-//                           combination 16 n + update 12 n = 4 LUSOL + 392 n
+//   GMRES cycle (3 steps)   4 LUSOL + 3 products + Gram-Schmidt 108 n (120 n less
+//                           the product reread by the first dot products) +
+//                           norms and scalings 28 n (none for the last vector) +
+//                           residual with its norm 52 n + restart scaling 8 n +
+//                           combination 16 n + update 12 n = 4 LUSOL + 368 n
 //   BiCGSTAB iteration      2 LUSOL + 2 products with their dot products (104 n) +
 //                           rho 8 n + direction 16 n + two updates 48 n = 2 LUSOL + 176 n
 // The counters: iter_ms (time per iteration, factorisation excluded),
@@ -170,7 +172,7 @@ void BM_Krylov(benchmark::State& state) {
   }
   const double n = m.geo.ncells, nnz = static_cast<double>(factor_entries(m));
   const double lusol = 24.0 * n + 8.0 * nnz;
-  const double bytes = Gmres ? 4.0 * lusol + 392.0 * n : 2.0 * lusol + 176.0 * n;
+  const double bytes = Gmres ? 4.0 * lusol + 368.0 * n : 2.0 * lusol + 176.0 * n;
   const double per_iter = std::max(1e-9, (whole - factor) / iters);
   const double gbps = bytes / per_iter * 1e-9;
   const double triad = triad_gbps(bytes);
