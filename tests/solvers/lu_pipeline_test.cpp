@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "core/omp_grain.h"
 #include "krylov_fixtures.h"
@@ -279,6 +280,64 @@ TEST(LusolLayout, EveryLayoutMatchesTheRowOrderRecursion) {
                      << (d >= 0 ? x[static_cast<std::size_t>(d)] : 0.0f) << " expected "
                      << (d >= 0 ? ref[static_cast<std::size_t>(d)] : 0.0f);
   }
+}
+
+// The implicit step factorises its systems in turn, each keeping its
+// pattern, so LUSOL keeps the orders of the last few patterns and takes them
+// up again when a factorisation's entries stand in the same columns.  A
+// sequence of matrices on one record: couplings to the rows w away (w 100 or
+// 120: the same count of entries in every row, other columns), fresh values
+// on a pattern seen before, and a pattern with long offsets (columns as they
+// stand).  Each solve must be that of the row-order recursion to the bit,
+// and a pattern seen two factorisations before must be taken up again.
+TEST(LusolLayout, PatternsInStoreServeLaterFactorisationsOfTheSamePattern) {
+  Threads one(1);
+  struct Step {
+    int width;
+    float scale;  // of the off-diagonal values
+    int reused;   // step whose pattern this one takes up again, -1 none
+  };
+  const Step steps[] = {{100, 1.0f, -1}, {120, 1.0f, -1}, {100, 0.7f, 0}, {120, 0.9f, 1},
+                        {33000, 1.0f, -1}, {100, 0.8f, 2}, {33000, 0.6f, 4}};
+  const int n = 40000;
+  Model m;
+  std::vector<int> slot;
+  long lower100 = -1, lower120 = -2;
+  for (std::size_t s = 0; s < std::size(steps); ++s) {
+    const Step st = steps[s];
+    stored_matrix(m, n, [&](int i) {
+      std::vector<int> c;
+      for (int j : {i - st.width, i - 1, i + 1, i + st.width})
+        if (j >= 1 && j <= n) c.push_back(j);
+      return c;
+    });
+    for (int i = 1; i <= n; ++i)
+      for (int q = m.solv.iacsr(i); q < m.solv.iacsr(i + 1); ++q)
+        if (m.solv.jacsr(q) != i) m.solv.acsr(q) *= st.scale;
+    m.solv.ilufill = 8;
+    m.solv.iludrop = 0.001f;
+    m.solv.ilupivot = 0.5f;
+    int ierr = 0;
+    ILUTP(m, n, ierr);
+    std::vector<float> y(static_cast<std::size_t>(n)), x(y.size());
+    for (int i = 0; i < n; ++i) y[static_cast<std::size_t>(i)] = std::cos(0.61f * static_cast<float>(i + s)) - 0.2f;
+    LUSOL(m, n, y.data(), x.data());
+    slot.push_back(m.solv.lupattern);
+    const auto& pat = m.solv.lupatterns[static_cast<std::size_t>(m.solv.lupattern)];
+    if (st.width == 100) lower100 = pat.lower;
+    if (st.width == 120) lower120 = pat.lower;
+    EXPECT_EQ(m.solv.lunarrow, st.width < 32000) << "step " << s;
+    if (st.reused >= 0) {
+      EXPECT_EQ(slot[s], slot[static_cast<std::size_t>(st.reused)]) << "step " << s << " takes up step " << st.reused;
+    }
+    const auto ref = row_order_solve(m, y);
+    const long d = first_difference(x, ref);
+    EXPECT_EQ(d, -1) << "step " << s << ": at " << d << " measured " << (d >= 0 ? x[static_cast<std::size_t>(d)] : 0.0f)
+                     << " expected " << (d >= 0 ? ref[static_cast<std::size_t>(d)] : 0.0f);
+  }
+  // The two narrow patterns hold as many entries: only their columns tell
+  // them apart.
+  EXPECT_EQ(lower100, lower120);
 }
 
 // A refill with the values the stored matrix holds keeps the factors; a
