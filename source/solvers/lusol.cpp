@@ -12,15 +12,21 @@
 // their chains, while each block is still walked through memory in order.
 // Each row computes exactly what the row-order loop computes, in the same
 // order of operations.  The orders depend on the factors' pattern alone and
-// are formed once per factorisation, at its first sweep, and with them a copy
-// of the factor entries laid out in those orders, each sweep's entries apart
-// (the forward sweep reads only L entries, the backward only U entries), so
-// that a one-thread sweep streams through its own entries and no others.
+// are formed at the first sweep of a factorisation, with a copy of the
+// factor entries laid out in those orders, each sweep's entries apart (the
+// forward sweep reads only L entries, the backward only U entries), so that
+// a one-thread sweep streams through its own entries and no others.
 // The sweeps are bound by the bytes they stream, so the copy is lean: the
 // values, each column as a 16-bit offset from its row (on a grid numbered
 // row after row a row reads rows at most a grid row or so away; where an
 // offset does not fit, the columns as they stand), and an 8-bit count of
 // entries per row.
+// The implicit step factorises its systems in turn, each with the same
+// pattern from one outer iteration to the next (and the momentum pair with
+// one pattern between them), so the orders and the laid-out pattern of the
+// last few patterns are kept: a factorisation whose every row holds its
+// entries in the columns of a pattern in store takes that pattern's orders,
+// and only its values are copied, checked column by column as they go.
 #include <omp.h>
 
 #include <algorithm>
@@ -91,7 +97,8 @@ void ensure_entries(Array<T>& a, long need) {
   if (static_cast<long>(a.size()) < need) a.allocate(for_overwrite, need + need / 8 + 16);
 }
 
-// One sweep's layout (SOLV_DEF): values, columns in one of two widths, counts.
+// One sweep's layout: the values (SOLV_DEF), the pattern's columns in one of
+// two widths and counts (SOLV_DEF::LuPattern).
 struct SweepLayout {
   Array<float>& val;
   Array<std::int16_t>& off;
@@ -143,34 +150,111 @@ void pack_columns(SweepLayout l, const int* order, int n, long entries, const in
   }
 }
 
-// Copies the factors in store into the sweeps' own layout (SOLV_DEF) in the
-// row orders just formed.
-void pack_sweeps(SOLV_DEF& solv, int n) {
-  const float* alu = solv.luval.data() - 1;
-  const int* jlu = solv.luidx.data() - 1;
-  const int* ju = solv.luupp.data() - 1;
-  long lower = 0;
-  for (int i = 1; i <= n; ++i) lower += ju[i] - jlu[i];
-  const long upper = jlu[n + 1] - (n + 2L) - lower;
-  const SweepLayout fwd{solv.lufwdval, solv.lufwdoff, solv.lufwdcol, solv.lufwdcount};
-  const SweepLayout bwd{solv.lubwdval, solv.lubwdoff, solv.lubwdcol, solv.lubwdcount};
-  auto lfirst = [&](int i) { return jlu[i]; };
-  auto llast = [&](int i) { return ju[i]; };
-  auto ufirst = [&](int i) { return ju[i]; };
-  auto ulast = [&](int i) { return jlu[i + 1]; };
-  const int* ofwd = solv.luorderfwd.data();
-  const int* obwd = solv.luorderbwd.data();
-  bool narrow = true;
-  solv.lulaidout = pack_sweep(fwd, ofwd, n, lower, alu, jlu, lfirst, llast, narrow) &&
-                   pack_sweep(bwd, obwd, n, upper, alu, jlu, ufirst, ulast, narrow);
-  solv.lunarrow = narrow;
-  if (!solv.lulaidout) return;
-  if (!narrow) {
-    pack_columns(fwd, ofwd, n, lower, jlu, lfirst, llast);
-    pack_columns(bwd, obwd, n, upper, jlu, ufirst, ulast);
+// Copies the values of the rows order[0..n-1] into a layout whose pattern is
+// in store, each row's entries checked against the count and the columns the
+// layout holds.  Returns false at the first row that differs (the values
+// copied so far are then of no use).
+template <bool Narrow, class First, class Last>
+bool refill_sweep(SweepLayout l, const int* order, int n, long entries, const float* alu, const int* jlu,
+                  First&& first, Last&& last) {
+  ensure_entries(l.val, entries);
+  float* val = l.val.data();
+  const std::int16_t* off = l.off.data();
+  const int* col = l.col.data();
+  const std::uint8_t* count = l.count.data();
+  long p = 0;
+  for (int k = 0; k < n; ++k) {
+    const int i = order[k];
+    const int q0 = first(i), q1 = last(i);
+    if (q1 - q0 != count[k]) return false;
+    bool same = true;
+    for (int q = q0; q < q1; ++q, ++p) {
+      if constexpr (Narrow)
+        same &= jlu[q] - i == off[p];
+      else
+        same &= jlu[q] == col[p];
+      val[p] = alu[q];
+    }
+    if (!same) return false;
   }
+  return true;
+}
+
+// The factors in store, in the addressing of the recursion (1-based), and
+// the bounds of each row's L and U entries.
+struct StoredFactors {
+  const float* alu;
+  const int* jlu;
+  const int* ju;
+  auto lfirst() const {
+    return [j = jlu](int i) { return j[i]; };
+  }
+  auto llast() const {
+    return [u = ju](int i) { return u[i]; };
+  }
+  auto ufirst() const {
+    return [u = ju](int i) { return u[i]; };
+  }
+  auto ulast() const {
+    return [j = jlu](int i) { return j[i + 1]; };
+  }
+};
+
+StoredFactors factors_in_store(const SOLV_DEF& solv) {
+  return {solv.luval.data() - 1, solv.luidx.data() - 1, solv.luupp.data() - 1};
+}
+
+SweepLayout forward_layout(SOLV_DEF& solv, SOLV_DEF::LuPattern& pat) {
+  return {solv.lufwdval, pat.fwdoff, pat.fwdcol, pat.fwdcount};
+}
+SweepLayout backward_layout(SOLV_DEF& solv, SOLV_DEF::LuPattern& pat) {
+  return {solv.lubwdval, pat.bwdoff, pat.bwdcol, pat.bwdcount};
+}
+
+// The inverse pivot of each backward row, in the backward order.
+void pack_pivots(SOLV_DEF& solv, const SOLV_DEF::LuPattern& pat, int n) {
+  const float* alu = factors_in_store(solv).alu;
+  const int* obwd = pat.orderbwd.data();
   if (static_cast<long>(solv.lubwdpiv.size()) != n) solv.lubwdpiv.allocate(for_overwrite, n);
-  for (int k = 0; k < n; ++k) solv.lubwdpiv.data()[k] = alu[obwd[k]];
+  float* piv = solv.lubwdpiv.data();
+  for (int k = 0; k < n; ++k) piv[k] = alu[obwd[k]];
+}
+
+// Copies the factors in store into the sweeps' layout in the row orders of
+// pat just formed.
+void pack_sweeps(SOLV_DEF& solv, SOLV_DEF::LuPattern& pat, int n) {
+  const StoredFactors f = factors_in_store(solv);
+  const SweepLayout fwd = forward_layout(solv, pat), bwd = backward_layout(solv, pat);
+  const int* ofwd = pat.orderfwd.data();
+  const int* obwd = pat.orderbwd.data();
+  bool narrow = true;
+  pat.laidout = pack_sweep(fwd, ofwd, n, pat.lower, f.alu, f.jlu, f.lfirst(), f.llast(), narrow) &&
+                pack_sweep(bwd, obwd, n, pat.upper, f.alu, f.jlu, f.ufirst(), f.ulast(), narrow);
+  pat.narrow = narrow;
+  if (!pat.laidout) return;
+  if (!narrow) {
+    pack_columns(fwd, ofwd, n, pat.lower, f.jlu, f.lfirst(), f.llast());
+    pack_columns(bwd, obwd, n, pat.upper, f.jlu, f.ufirst(), f.ulast());
+  }
+  pack_pivots(solv, pat, n);
+}
+
+// Whether the factors in store have the pattern of pat (every row its count
+// of L and U entries in the same columns), their values then copied into
+// the sweeps' layout in pat's orders.
+bool refill_sweeps(SOLV_DEF& solv, SOLV_DEF::LuPattern& pat, int n) {
+  const StoredFactors f = factors_in_store(solv);
+  const SweepLayout fwd = forward_layout(solv, pat), bwd = backward_layout(solv, pat);
+  const int* ofwd = pat.orderfwd.data();
+  const int* obwd = pat.orderbwd.data();
+  const bool same =
+      pat.narrow
+          ? refill_sweep<true>(fwd, ofwd, n, pat.lower, f.alu, f.jlu, f.lfirst(), f.llast()) &&
+                refill_sweep<true>(bwd, obwd, n, pat.upper, f.alu, f.jlu, f.ufirst(), f.ulast())
+          : refill_sweep<false>(fwd, ofwd, n, pat.lower, f.alu, f.jlu, f.lfirst(), f.llast()) &&
+                refill_sweep<false>(bwd, obwd, n, pat.upper, f.alu, f.jlu, f.ufirst(), f.ulast());
+  if (same) pack_pivots(solv, pat, n);
+  return same;
 }
 
 // The two sweeps from the layout, the same subtractions in the same order as
@@ -179,16 +263,17 @@ void pack_sweeps(SOLV_DEF& solv, int n) {
 template <class Col>
 void laid_out_sweeps(const SOLV_DEF& solv, int n, const float* yv, float* xv) {
   constexpr bool kOffsets = std::is_same_v<Col, std::int16_t>;
+  const auto& pat = solv.lupatterns[static_cast<std::size_t>(solv.lupattern)];
   auto columns = [](const Array<std::int16_t>& off, const Array<int>& col) {
     if constexpr (kOffsets)
       return off.data();
     else
       return col.data();
   };
-  const int* order = solv.luorderfwd.data();
-  const std::uint8_t* count = solv.lufwdcount.data();
+  const int* order = pat.orderfwd.data();
+  const std::uint8_t* count = pat.fwdcount.data();
   const float* val = solv.lufwdval.data();
-  const Col* c = columns(solv.lufwdoff, solv.lufwdcol);
+  const Col* c = columns(pat.fwdoff, pat.fwdcol);
   for (int k = 0, q = 0; k < n; ++k) {
     const int i = order[k];
     const float* xb = kOffsets ? xv + i : xv;
@@ -196,10 +281,10 @@ void laid_out_sweeps(const SOLV_DEF& solv, int n, const float* yv, float* xv) {
     for (const int q1 = q + count[k]; q < q1; ++q) s -= val[q] * xb[c[q]];
     xv[i] = s;
   }
-  order = solv.luorderbwd.data();
-  count = solv.lubwdcount.data();
+  order = pat.orderbwd.data();
+  count = pat.bwdcount.data();
   val = solv.lubwdval.data();
-  c = columns(solv.lubwdoff, solv.lubwdcol);
+  c = columns(pat.bwdoff, pat.bwdcol);
   const float* piv = solv.lubwdpiv.data();
   for (int k = 0, q = 0; k < n; ++k) {
     const int i = order[k];
@@ -210,13 +295,11 @@ void laid_out_sweeps(const SOLV_DEF& solv, int n, const float* yv, float* xv) {
   }
 }
 
-// The row orders of the sweeps through the factors in store
-// (SOLV_DEF::luorderfwd, luorderbwd).
-void sweep_orders(SOLV_DEF& solv, int n) {
-  if (solv.luorders == solv.lufactors && static_cast<long>(solv.luorderfwd.size()) == n) return;
-  if (static_cast<long>(solv.luorderfwd.size()) != n) {
-    solv.luorderfwd.allocate(n);
-    solv.luorderbwd.allocate(n);
+// The row orders of pat for the factors in store.
+void form_orders(SOLV_DEF& solv, SOLV_DEF::LuPattern& pat, int n) {
+  if (static_cast<long>(pat.orderfwd.size()) != n) {
+    pat.orderfwd.allocate(n);
+    pat.orderbwd.allocate(n);
   }
   pipeline::blocks(solv, n);
   if (static_cast<long>(solv.ilujw.size()) < 2L * n) solv.ilujw.allocate(2L * n);
@@ -226,12 +309,44 @@ void sweep_orders(SOLV_DEF& solv, int n) {
   int* done = solv.ilujw.data() + n;
   lane_order<true>(
       solv, n, [&](int i, auto&& read) { for (int q = jlu[i]; q < ju[i]; ++q) read(jlu[q]); }, done,
-      solv.luorderfwd.data());
+      pat.orderfwd.data());
   lane_order<false>(
       solv, n, [&](int i, auto&& read) { for (int q = ju[i]; q < jlu[i + 1]; ++q) read(jlu[q]); }, done,
-      solv.luorderbwd.data());
-  pack_sweeps(solv, n);
-  solv.luorders = solv.lufactors;
+      pat.orderbwd.data());
+}
+
+// The sweeps' layout of the factors in store (SOLV_DEF::lupattern and the
+// values): the orders of a pattern in store with the same entries when
+// there is one, else new orders in place of the pattern used longest ago.
+void sweep_layout(SOLV_DEF& solv, int n) {
+  auto& pats = solv.lupatterns;
+  if (solv.luorders == solv.lufactors && pats[static_cast<std::size_t>(solv.lupattern)].n == n) return;
+  const int* jlu = solv.luidx.data() - 1;
+  const int* ju = solv.luupp.data() - 1;
+  long lower = 0;
+  for (int i = 1; i <= n; ++i) lower += ju[i] - jlu[i];
+  const long upper = jlu[n + 1] - (n + 2L) - lower;
+  auto use = [&](std::size_t s) {
+    pats[s].used = solv.lufactors;
+    solv.lupattern = static_cast<int>(s);
+    solv.lulaidout = pats[s].laidout;
+    solv.lunarrow = pats[s].narrow;
+    solv.luorders = solv.lufactors;
+  };
+  std::size_t oldest = 0;
+  for (std::size_t s = 0; s < pats.size(); ++s) {
+    auto& pat = pats[s];
+    if (pat.used < pats[oldest].used) oldest = s;
+    if (pat.n == n && pat.lower == lower && pat.upper == upper && pat.laidout && refill_sweeps(solv, pat, n))
+      return use(s);
+  }
+  auto& pat = pats[oldest];
+  pat.n = n;
+  pat.lower = lower;
+  pat.upper = upper;
+  form_orders(solv, pat, n);
+  pack_sweeps(solv, pat, n);
+  use(oldest);
 }
 
 }  // namespace
@@ -258,7 +373,7 @@ void LUSOL(Model& m, int n, const float* y, float* x) {
   if (n < 1) return;
   const int threads = pipeline::team(n);
   if (threads <= 1) {
-    sweep_orders(solv, n);
+    sweep_layout(solv, n);
     if (solv.lulaidout && solv.lunarrow)
       laid_out_sweeps<std::int16_t>(solv, n, yv, xv);
     else if (solv.lulaidout)

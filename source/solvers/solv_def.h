@@ -83,24 +83,36 @@ struct SOLV_DEF {
   float ludrop = 0.0f, lupiv = 0.0f;
 
   // Factorisations made so far (ILUTP and ILU0 count theirs), and the one
-  // whose row orders LUSOL holds for its one-thread sweeps: rows taken in
-  // turn from a few consecutive blocks, each once the rows it reads are
-  // done (forward through the L entries, backward through the U entries;
-  // solvers/lusol.cpp).
+  // whose layout LUSOL holds for its one-thread sweeps.
   unsigned long lufactors = 0, luorders = ~0UL;
-  Array<int> luorderfwd, luorderbwd;
-  // The same factors laid out for those sweeps: the values of the entries
-  // each sweep reads, row after row in its order (forward the L entries,
-  // backward the U entries), so each sweep streams its own entries and no
-  // others; their columns; each row's number of entries; and the inverse
-  // pivot of the k-th backward row.  A column is kept as its offset from the
-  // row (16 bits) when every offset fits (lunarrow), else as it stands; the
-  // sweeps use the layout only when every row's count fits 8 bits
-  // (lulaidout), else they take the rows in row order from the factors.
+  // The row orders of those sweeps for the last few factor patterns (the
+  // momentum pair and the pressure alternate in one record, each keeping its
+  // pattern from one outer iteration to the next): rows taken in turn from a
+  // few consecutive blocks, each once the rows it reads are done (forward
+  // through the L entries, backward through the U entries; solvers/lusol.cpp).
+  // With each order the pattern laid out in it: each row's number of entries
+  // and their columns, as offsets from the row (16 bits) when every offset
+  // fits (narrow), else as they stand.  The layout exists only when every
+  // row's count fits 8 bits (laidout), else the sweeps take the rows in row
+  // order from the factors.  A factorisation whose entries stand in the same
+  // columns as a pattern in store reuses its orders.
+  struct LuPattern {
+    int n = -1;
+    long lower = -1, upper = -1;  // L and U entries
+    unsigned long used = 0;       // the factorisation that last used it
+    Array<int> orderfwd, orderbwd;
+    Array<std::int16_t> fwdoff, bwdoff;
+    Array<int> fwdcol, bwdcol;
+    Array<std::uint8_t> fwdcount, bwdcount;
+    bool narrow = false, laidout = false;
+  };
+  std::array<LuPattern, 3> lupatterns;
+  int lupattern = 0;  // the pattern of the factors in store
+  // The values of the factors in store laid out for those sweeps: the entries
+  // each sweep reads, row after row in its order, so each sweep streams its
+  // own entries and no others; and the inverse pivot of the k-th backward
+  // row.  lunarrow and lulaidout are those of the pattern in use.
   Array<float> lufwdval, lubwdval;
-  Array<std::int16_t> lufwdoff, lubwdoff;
-  Array<int> lufwdcol, lubwdcol;
-  Array<std::uint8_t> lufwdcount, lubwdcount;
   Array<float> lubwdpiv;
   bool lunarrow = false, lulaidout = false;
 

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "core/omp_grain.h"
 #include "krylov_fixtures.h"
@@ -279,6 +280,80 @@ TEST(LusolLayout, EveryLayoutMatchesTheRowOrderRecursion) {
                      << (d >= 0 ? x[static_cast<std::size_t>(d)] : 0.0f) << " expected "
                      << (d >= 0 ? ref[static_cast<std::size_t>(d)] : 0.0f);
   }
+}
+
+// The implicit step factorises its systems in turn, each keeping its
+// pattern, so LUSOL keeps the orders of the last few patterns and takes them
+// up again when a factorisation's entries stand in the same columns.  A
+// sequence of matrices on one record: couplings to the rows w away (w 100,
+// or 33000 for columns as they stand), chains to the rows next to a row or
+// two away (no fill; as many entries in every row, other columns), and a
+// pattern seen before with new values (the matrix scaled by a power of two,
+// which keeps every drop and pivot decision; the values of the patterns
+// between are in the layout meanwhile).  Each solve must be that of the
+// row-order recursion to the bit, and a pattern seen before must be taken
+// up again while in store.
+enum class Couple { width100, width33000, chain1, chain2 };
+
+TEST(LusolLayout, PatternsInStoreServeLaterFactorisationsOfTheSamePattern) {
+  Threads one(1);
+  struct Step {
+    Couple couple;
+    float scale;  // of the matrix
+    int reused;   // step whose pattern this one takes up again, -1 none
+  };
+  const Step steps[] = {{Couple::width100, 1.0f, -1},  {Couple::chain1, 1.0f, -1},    {Couple::width100, 2.0f, 0},
+                        {Couple::chain2, 1.0f, -1},    {Couple::chain1, 2.0f, 1},     {Couple::width33000, 1.0f, -1},
+                        {Couple::chain2, 0.5f, 3},     {Couple::width33000, 4.0f, 5}, {Couple::width100, 0.5f, -1}};
+  const int n = 40000;
+  Model m;
+  std::vector<int> slot;
+  long entries[2][2] = {};  // L and U entries of the two chains
+  for (std::size_t s = 0; s < std::size(steps); ++s) {
+    const Step st = steps[s];
+    stored_matrix(m, n, [&](int i) {
+      std::vector<int> c;
+      const int w = st.couple == Couple::width100 ? 100 : 33000;
+      const int far = st.couple == Couple::chain2 ? 2 : 1;
+      if (st.couple == Couple::chain1 || st.couple == Couple::chain2) {
+        if (i > 2) c.push_back(i - far);
+        if (i < n - 1) c.push_back(i + far);
+        return c;
+      }
+      for (int j : {i - w, i - 1, i + 1, i + w})
+        if (j >= 1 && j <= n) c.push_back(j);
+      return c;
+    });
+    for (int i = 1; i <= n; ++i)
+      for (int q = m.solv.iacsr(i); q < m.solv.iacsr(i + 1); ++q) m.solv.acsr(q) *= st.scale;
+    m.solv.ilufill = 8;
+    m.solv.iludrop = 0.001f;
+    m.solv.ilupivot = 0.5f;
+    int ierr = 0;
+    ILUTP(m, n, ierr);
+    std::vector<float> y(static_cast<std::size_t>(n)), x(y.size());
+    for (int i = 0; i < n; ++i) y[static_cast<std::size_t>(i)] = std::cos(0.61f * static_cast<float>(i + s)) - 0.2f;
+    LUSOL(m, n, y.data(), x.data());
+    slot.push_back(m.solv.lupattern);
+    const auto& pat = m.solv.lupatterns[static_cast<std::size_t>(m.solv.lupattern)];
+    if (st.couple == Couple::chain1 || st.couple == Couple::chain2) {
+      const int c = st.couple == Couple::chain2;
+      entries[c][0] = pat.lower, entries[c][1] = pat.upper;
+    }
+    EXPECT_EQ(m.solv.lunarrow, st.couple != Couple::width33000) << "step " << s;
+    if (st.reused >= 0) {
+      EXPECT_EQ(slot[s], slot[static_cast<std::size_t>(st.reused)]) << "step " << s << " takes up step " << st.reused;
+    }
+    const auto ref = row_order_solve(m, y);
+    const long d = first_difference(x, ref);
+    EXPECT_EQ(d, -1) << "step " << s << ": at " << d << " measured " << (d >= 0 ? x[static_cast<std::size_t>(d)] : 0.0f)
+                     << " expected " << (d >= 0 ? ref[static_cast<std::size_t>(d)] : 0.0f);
+  }
+  // The two chains hold as many L and U entries: only their columns tell
+  // them apart.
+  EXPECT_EQ(entries[0][0], entries[1][0]);
+  EXPECT_EQ(entries[0][1], entries[1][1]);
+  EXPECT_EQ(entries[0][0], n - 2L);
 }
 
 // A refill with the values the stored matrix holds keeps the factors; a
