@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "core/model.h"
 #include "core/omp_grain.h"
@@ -102,6 +103,22 @@ struct RowBuffer {
   int* jw;
 };
 
+// The smallest of the distinct column numbers jw(lo..hi), lo <= hi, and its
+// position k.  Two running minima over alternate positions halve the chain
+// of dependent compares.
+[[gnu::always_inline]] inline int smallest_column(const int* jw, int lo, int hi, int& k) {
+  int c0 = jw[lo], k0 = lo, c1 = c0, k1 = lo;
+  int j = lo + 1;
+  for (; j < hi; j += 2) {
+    if (jw[j] < c0) c0 = jw[j], k0 = j;
+    if (jw[j + 1] < c1) c1 = jw[j + 1], k1 = j + 1;
+  }
+  if (j == hi && jw[j] < c0) c0 = jw[j], k0 = j;
+  if (c1 < c0) c0 = c1, k0 = k1;
+  k = k0;
+  return c0;
+}
+
 constexpr int kAbandoned = -1;
 
 // Factorises row ii into the buffer and writes its kept L entries, then its
@@ -122,6 +139,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   const int* ja = f.ja;
   float* w = b.w;
   int* jw = b.jw;
+  int* at = jw + n;  // at[c]: the buffer position of column c, 0 when absent
   const int j1 = f.ia[ii], j2 = f.ia[ii + 1] - 1;
   float tnorm = 0.0f;  // the row's mean absolute entry, summed as it is unpacked
 
@@ -156,41 +174,49 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   // diagonal joins the L part and is eliminated in turn.  Position jj is
   // done with once its row is taken (a kept multiplier may later overwrite
   // it), so only the entry it held moves to where the smallest one was.
-  int jj = 0, len = 0;
+  // The columns in the buffer are distinct, so the smallest pending one is
+  // unique however it is searched for: the entries already pending are
+  // searched as soon as a row is taken, apart from that row's subtractions
+  // (the core runs both at once), and the fill-in the subtractions add is
+  // compared as it arrives.
+  int jj = 0, len = 0, next_at = 0;
+  int next = lenl >= 1 ? smallest_column(jw, 1, lenl, next_at) : 0;
   while (jj < lenl) {
     ++jj;
-    int jrow = jw[jj], k = jj;
-    for (int j = jj + 1; j <= lenl; ++j)
-      if (jw[j] < jrow) jrow = jw[j], k = j;
+    const int jrow = next, k = next_at;
     const float wk = w[k];
     if (k != jj) {
       const int j = jw[jj];
       jw[k] = j;
-      jw[n + j] = k;
+      at[j] = k;
       w[k] = w[jj];
     }
-    jw[n + jrow] = 0;
+    at[jrow] = 0;
+    next = jj < lenl ? smallest_column(jw, jj + 1, lenl, next_at) : std::numeric_limits<int>::max();
     wait(jrow);
     const float fact = wk * alu[jrow];
     if (std::fabs(fact) <= f.droptol) continue;
-    const int q1 = done.uend[jrow];
-    for (int q = done.ubeg[jrow]; q < q1; ++q) {
-      const float s = fact * done.val[q];
-      const int c = position(done.idx[q]);
-      const int pos = jw[n + c];
+    const float* uval = done.val + done.ubeg[jrow];
+    const int* ucol = done.idx + done.ubeg[jrow];
+    const int ulen = done.uend[jrow] - done.ubeg[jrow];
+    for (int q = 0; q < ulen; ++q) {
+      const float s = fact * uval[q];
+      const int c = position(ucol[q]);
+      const int pos = at[c];
       if (pos != 0) {
         w[pos] -= s;
       } else if (c >= ii) {
         ++lenu;
         const int r = ii + lenu - 1;
         jw[r] = c;
-        jw[n + c] = r;
+        at[c] = r;
         w[r] = -s;
       } else {
         ++lenl;
         jw[lenl] = c;
-        jw[n + c] = lenl;
+        at[c] = lenl;
         w[lenl] = -s;
+        if (c < next) next = c, next_at = lenl;
       }
     }
     ++len;
