@@ -31,6 +31,7 @@
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "solvers/krylov_lib.h"
+#include "solvers/lusol_team.h"
 #include "solvers/row_pipeline.h"
 
 namespace zeb {
@@ -267,8 +268,9 @@ void LUSOL(Model& m, int n, const float* y, float* x) {
       for (int i = 1; i <= n; ++i) forward(i);
       for (int i = n; i >= 1; --i) backward(i);
     }
-  } else {
-    // On a team of threads the rows run by the pipelined schedule.
+  } else if (!lusol_team(solv, n, threads, yv, xv)) {
+    // Factors the team's layout cannot hold: the rows run from the factors
+    // by the pipelined schedule.
     run_rows<true>(solv, n, threads, [&](int i, auto& wait) {
       for (int q = jlu[i]; q < ju[i]; ++q) wait(jlu[q]);
       forward(i);
