@@ -43,7 +43,7 @@ namespace {
 constexpr int kMaxCount = std::numeric_limits<std::uint8_t>::max();
 constexpr int kMaxOffset = std::numeric_limits<std::int16_t>::max();
 // Earlier groups one chunk may read from.
-constexpr int kMaxChunkWaits = 64;
+constexpr int kMaxChunkWaits = 256;
 
 // The rows of one sweep through the factors in store (one-based arrays) and
 // its groups of blocks, numbered in the sweep's order.  A group's rows are
