@@ -67,9 +67,8 @@ struct SweepRows {
   // Row i's entries of the sweep.
   int q0(int i) const { return Forward ? jlu[i] : ju[i]; }
   int q1(int i) const { return Forward ? ju[i] : jlu[i + 1]; }
-  // Group of row j, which lies in a group earlier in the sweep than group g.
-  int group_of(int g, int j) const {
-    if (lo(g - 1) <= j && j <= hi(g - 1)) return g - 1;
+  // Group of row j.
+  int group_of(int j) const {
     const int b = static_cast<int>(std::upper_bound(first, first + nb + 1, j) - first) - 1;
     return (Forward ? b : nb - 1 - b) / kTeamLanes;
   }
@@ -126,14 +125,19 @@ template <bool Forward>
 bool chunk_waits(const SweepRows<Forward>& s, int g, const int* order, int count, const int* pos,
                  ChunkWaits& w) {
   w.n = 0;
+  // A row reads rows before it in the sweep: those of other groups lie
+  // beyond one end of the group, most in the group just before.
   const int lo = s.lo(g), hi = s.hi(g);
+  const int before_lo = g > 0 ? s.lo(g - 1) : 0, before_hi = g > 0 ? s.hi(g - 1) : -1;
+  const int before_start = g > 0 ? s.start(g - 1) : 0;
   for (int p = 0; p < count; ++p) {
     const int i = order[p];
     for (int q = s.q0(i); q < s.q1(i); ++q) {
       const int j = s.jlu[q];
-      if (j >= lo && j <= hi) continue;
-      const int gj = s.group_of(g, j);
-      const int need = pos[j] - s.start(gj) + 1;
+      if (Forward ? j >= lo : j <= hi) continue;
+      const bool before = before_lo <= j && j <= before_hi;
+      const int gj = before ? g - 1 : s.group_of(j);
+      const int need = pos[j] - (before ? before_start : s.start(gj)) + 1;
       int t = 0;
       while (t < w.n && w.group[t] != gj) ++t;
       if (t < w.n) {
