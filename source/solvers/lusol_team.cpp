@@ -74,13 +74,20 @@ struct SweepRows {
   }
 };
 
-// Rows lo(g)..hi(g) into order[0..] in group g's lane order; ready (one-based
-// over the rows) marks the rows placed and is 0 over the group's rows on
-// entry.  The lowest lane not finished can always go on, since a row reads
-// only rows of its own lane before it, of earlier lanes and of earlier
-// groups.
+// What laying out a group found: its entries, whether every column lies
+// within a 16-bit offset of its row, and whether every row's count fits.
+struct GroupFit {
+  long entries = 0;
+  bool narrow = true, counts = true;
+};
+
+// Rows lo(g)..hi(g) into order[0..] in group g's lane order.  ready
+// (one-based over the rows) is 0 over the group's rows on entry and marks
+// each row placed: 2 when it reads a row of another group, else 1.  The
+// lowest lane not finished can always go on, since a row reads only rows of
+// its own lane before it, of earlier lanes and of earlier groups.
 template <bool Forward>
-void lane_order(const SweepRows<Forward>& s, int g, int* order, std::uint8_t* ready) {
+GroupFit lane_order(const SweepRows<Forward>& s, int g, int* order, std::uint8_t* ready) {
   struct Lane {
     int next, last;
   };
@@ -92,23 +99,32 @@ void lane_order(const SweepRows<Forward>& s, int g, int* order, std::uint8_t* re
     lanes[nl++] = Forward ? Lane{lo, hi} : Lane{hi, lo};
   }
   const int lo = s.lo(g), hi = s.hi(g), rows = s.rows(g);
+  GroupFit fit;
   int placed = 0;
   while (placed < rows) {
     for (int l = 0; l < nl; ++l) {
       Lane& lane = lanes[l];
       const int i = lane.next;
       if (Forward ? i > lane.last : i < lane.last) continue;
-      bool now = true;
-      for (int q = s.q0(i); q < s.q1(i) && now; ++q) {
+      bool now = true, outside = false, narrow = true;
+      const int q0 = s.q0(i), q1 = s.q1(i);
+      for (int q = q0; q < q1 && now; ++q) {
         const int j = s.jlu[q];
-        now = j < lo || j > hi || ready[j] != 0;
+        const bool out = j < lo || j > hi;
+        outside = outside || out;
+        narrow = narrow && j - i >= -kMaxOffset && j - i <= kMaxOffset;
+        now = out || ready[j] != 0;
       }
       if (!now) continue;
-      ready[i] = 1;
+      ready[i] = outside ? 2 : 1;
+      fit.entries += q1 - q0;
+      fit.narrow = fit.narrow && narrow;
+      fit.counts = fit.counts && q1 - q0 <= kMaxCount;
       order[placed++] = i;
       lane.next += Forward ? 1 : -1;
     }
   }
+  return fit;
 }
 
 // The waits of one chunk: each earlier group it reads and the rows of it
@@ -120,10 +136,11 @@ struct ChunkWaits {
 };
 
 // The waits of rows order[0..count-1] of group g (pos: each row's position
-// in the sweep); false when they are too many.
+// in the sweep; ready: 2 for the rows that read rows of other groups);
+// false when they are too many.
 template <bool Forward>
 bool chunk_waits(const SweepRows<Forward>& s, int g, const int* order, int count, const int* pos,
-                 ChunkWaits& w) {
+                 const std::uint8_t* ready, ChunkWaits& w) {
   w.n = 0;
   // A row reads rows before it in the sweep: those of other groups lie
   // beyond one end of the group, most in the group just before.
@@ -132,6 +149,7 @@ bool chunk_waits(const SweepRows<Forward>& s, int g, const int* order, int count
   const int before_start = g > 0 ? s.start(g - 1) : 0;
   for (int p = 0; p < count; ++p) {
     const int i = order[p];
+    if (ready[i] != 2) continue;
     for (int q = s.q0(i); q < s.q1(i); ++q) {
       const int j = s.jlu[q];
       if (Forward ? j >= lo : j <= hi) continue;
@@ -203,42 +221,31 @@ bool lay_out(SOLV_DEF& solv, LuTeamSweep& sw, int n, int threads) {
   long* entry = sw.entry.data();
   int* chunk = sw.chunk.data();
   int* groupwait = sw.groupwait.data();
-  // Each group's order, and the position of each row.
-#pragma omp parallel for num_threads(threads) schedule(static)
-  for (int g = 0; g < ng; ++g) {
-    const int p0 = s.start(g), rows = s.rows(g);
-    std::fill(ready + s.lo(g), ready + s.hi(g) + 1, std::uint8_t{0});
-    lane_order(s, g, order + p0, ready);
-    for (int p = p0; p < p0 + rows; ++p) pos[order[p]] = p;
-  }
-  // Entries, chunks and waits of each group, and whether it fits.
+  // Each group's order, the position of each row, and the group's entries.
   bool fits = true, ok = true;
 #pragma omp parallel for num_threads(threads) schedule(static) reduction(&& : fits, ok)
   for (int g = 0; g < ng; ++g) {
     const int p0 = s.start(g), rows = s.rows(g);
-    long e = 0;
+    std::fill(ready + s.lo(g), ready + s.hi(g) + 1, std::uint8_t{0});
+    const GroupFit fit = lane_order(s, g, order + p0, ready);
+    for (int p = p0; p < p0 + rows; ++p) pos[order[p]] = p;
+    entry[g] = fit.entries;
+    chunk[g] = chunks_of(rows);
+    fits = fits && fit.narrow;
+    ok = ok && fit.counts;
+  }
+  if (!ok) return false;
+  // The waits of each group.
+#pragma omp parallel for num_threads(threads) schedule(static) reduction(&& : ok)
+  for (int g = 0; g < ng; ++g) {
+    const int p0 = s.start(g), rows = s.rows(g);
     int waits = 0;
-    bool f = true, o = true;
     ChunkWaits cw;
-    for (int r0 = 0; r0 < rows && o; r0 += kTeamChunkRows) {
-      const int r1 = std::min(rows, r0 + kTeamChunkRows);
-      for (int p = p0 + r0; p < p0 + r1; ++p) {
-        const int i = order[p];
-        o = o && s.q1(i) - s.q0(i) <= kMaxCount;
-        e += s.q1(i) - s.q0(i);
-        for (int q = s.q0(i); q < s.q1(i); ++q) {
-          const int d = s.jlu[q] - i;
-          f = f && d >= -kMaxOffset && d <= kMaxOffset;
-        }
-      }
-      o = o && chunk_waits(s, g, order + p0 + r0, r1 - r0, pos, cw);
+    for (int r0 = 0; r0 < rows && ok; r0 += kTeamChunkRows) {
+      ok = chunk_waits(s, g, order + p0 + r0, std::min(rows - r0, kTeamChunkRows), pos, ready, cw);
       waits += cw.n;
     }
-    entry[g] = e;
-    chunk[g] = chunks_of(rows);
     groupwait[g] = waits;
-    fits = fits && f;
-    ok = ok && o;
   }
   if (!ok) return false;
   const long entries = prefix(entry, ng);
@@ -279,7 +286,7 @@ bool lay_out(SOLV_DEF& solv, LuTeamSweep& sw, int n, int threads) {
             col[e] = s.jlu[q];
         }
       }
-      chunk_waits(s, g, order + p0 + r0, r1 - r0, pos, cw);
+      chunk_waits(s, g, order + p0 + r0, r1 - r0, pos, ready, cw);
       wait[c] = w;
       for (int t = 0; t < cw.n; ++t, ++w) depgroup[w] = cw.group[t], depneed[w] = cw.need[t];
     }
