@@ -257,8 +257,10 @@ void LUSOL(Model& m, int n, const float* y, float* x) {
   // A row reads y(i) before it writes x(i), and no other row reads y(i):
   // x may be y.
   if (n < 1) return;
+  // The team's layout of these factors serves one thread as well, so a team
+  // that shrinks to one thread between two sweeps lays out nothing more.
   const int threads = pipeline::team(n);
-  if (threads <= 1) {
+  if (threads <= 1 && !lusol_team_current(solv, n)) {
     sweep_orders(solv, n);
     if (solv.lulaidout && solv.lunarrow)
       laid_out_sweeps<std::int16_t>(solv, n, yv, xv);

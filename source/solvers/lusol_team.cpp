@@ -324,7 +324,7 @@ void sweep(SOLV_DEF& solv, const LuTeamSweep& sw, int n, int threads, const floa
   WaitBell* bells = solv.lubell.data();
   const int nbells = static_cast<int>(solv.lubell.size());
   std::atomic<int> next{0};  // groups taken, in the sweep's order
-#pragma omp parallel num_threads(threads)
+#pragma omp parallel num_threads(threads) if (threads > 1)
   {
     for (int g = next.fetch_add(1, std::memory_order_relaxed); g < ng;
          g = next.fetch_add(1, std::memory_order_relaxed)) {
@@ -353,6 +353,10 @@ void sweep(SOLV_DEF& solv, const LuTeamSweep& sw, int n, int threads, const floa
 }
 
 }  // namespace
+
+bool lusol_team_current(const SOLV_DEF& solv, int n) {
+  return solv.luteam.factors == solv.lufactors && solv.luteam.rows == n && solv.luteam.usable;
+}
 
 bool lusol_team(SOLV_DEF& solv, int n, int threads, const float* yv, float* xv) {
   auto& lay = solv.luteam;

@@ -77,4 +77,7 @@ inline constexpr int kTeamChunkRows = 64;
 // computing nothing, when the factors do not fit the layout.
 bool lusol_team(SOLV_DEF& solv, int n, int threads, const float* yv, float* xv);
 
+// Whether the layout in store is that of the factors in store, n rows.
+bool lusol_team_current(const SOLV_DEF& solv, int n);
+
 }  // namespace zeb

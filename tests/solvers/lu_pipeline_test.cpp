@@ -286,7 +286,8 @@ TEST(LusolLayout, EveryLayoutMatchesTheRowOrderRecursion) {
 // made at the first threaded sweep after each factorisation.  On patterns of
 // a quarter of a million rows (some hundred groups of blocks, so every
 // thread hands rows on to others many times a sweep) its result at 2, 3, 4
-// and 8 threads must be the one-thread result to the bit: a Cartesian grid
+// and 8 threads, and at one thread from the team's layout, must be the
+// one-thread result to the bit: a Cartesian grid
 // (columns kept as 16-bit offsets), then on the same model a matrix whose
 // factors have another pattern and column exchanges (the copy of the first
 // factors must not be used), and an irregular matrix whose rows read rows
@@ -339,7 +340,8 @@ TEST(LusolTeam, LaidOutSweepsOnATeamMatchOneThread) {
       LUSOL(m, n, y.data(), one.data());
     }
     EXPECT_EQ(solv.lupivoted, pass.pivoted);
-    for (int threads : {2, 3, 4, 8}) {
+    // Then one thread again, now from the team's layout of the same factors.
+    for (int threads : {2, 3, 4, 8, 1}) {
       Threads t(threads);
       std::vector<float> x(y.size());
       LUSOL(m, n, y.data(), x.data());
