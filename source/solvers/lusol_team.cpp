@@ -1,29 +1,34 @@
 // LUSOL's sweeps on a team of threads.
 //
 // The rows are cut into the blocks of SOLV_DEF::lublock (on a grid numbered
-// row after row, a grid row each), fixed by the pattern.  The threads take
-// the blocks one at a time in the sweep's order, each as soon as it has
-// finished the one before, and run the rows of a block in the sweep's order
-// in chunks of kTeamChunkRows.  A row reads rows of its own block, done
-// before it, and rows of earlier blocks; which rows of which earlier blocks
-// a chunk reads is known from the pattern, so before a chunk runs its thread
-// checks, once for the chunk, that each of those blocks has done as many of
-// its rows as the chunk needs.  After each chunk a thread publishes how many
-// rows its block has done (release order, after the rows are written) and
-// rings the block's bell.  A waiting thread polls briefly, then sleeps on
-// the bell of the block it waits for (core/thread_wait.h).  The blocks are
-// taken in order and a block waits only for earlier ones, so the lowest
-// block not yet done can always go on.  Each row computes exactly what the
-// row-order recursion computes, in the same order of operations: the thread
-// count changes when a row is computed, never what.
+// row after row, a grid row each), fixed by the pattern, and the blocks,
+// in the sweep's order, into groups of kTeamLanes.  The threads take the
+// groups one at a time in the sweep's order, each as soon as it has
+// finished the one before.  A thread runs its group's rows in the group's
+// lane order, the rows of its blocks taken in turn, each as soon as the
+// rows of the group it reads are done: neighbouring rows of the order are
+// then independent and the core overlaps their chains of subtractions, as
+// the one-thread sweeps do.  A row also reads rows of earlier groups; which
+// rows of which groups a chunk of kTeamChunkRows rows reads is known from
+// the pattern, so before a chunk runs its thread checks, once for the
+// chunk, that each of those groups has done as many of its rows as the
+// chunk needs.  After each chunk a thread publishes how many rows its group
+// has done (release order, after the rows are written) and rings the
+// group's bell; a waiting thread polls briefly, then sleeps on the bell of
+// the group it waits for (core/thread_wait.h).  The groups are taken in
+// order and a group waits only for earlier ones, so the lowest group not
+// yet done can always go on.  Each row computes exactly what the row-order
+// recursion computes, in the same order of operations: the thread count
+// changes when a row is computed, never what.
 //
 // The sweeps stream the factors, so they run from a lean copy made once per
-// factorisation, at its first threaded sweep (SOLV_DEF::luteam): each
-// sweep's own entries (forward the L entries, backward the U entries), block
-// after block in the sweep's order, each row's rows in the sweep's order;
-// the values, the columns as 16-bit offsets from the row where every offset
-// of the sweep fits (else as they stand), an 8-bit count per row; and per
-// chunk the list of its waits.  The copy is made by the team, block by block.
+// factorisation, at its first sweep on a team (SOLV_DEF::luteam): each
+// sweep's own entries (forward the L entries, backward the U entries),
+// group after group, each group's rows in its lane order; the values, the
+// columns as 16-bit offsets from the row where every offset of the sweep
+// fits (else as they stand), an 8-bit count per row; and per chunk the list
+// of its waits.  The team makes the copy, group by group.  On one thread
+// the same copy serves, the groups simply in order.
 #include "solvers/lusol_team.h"
 
 #include <omp.h>
