@@ -22,7 +22,9 @@
 // changes when a row is computed, never what.
 //
 // The sweeps stream the factors, so they run from a lean copy made once per
-// factorisation, at its first sweep on a team (SOLV_DEF::luteam): each
+// factorisation, at its kTeamLayoutSweep-th sweep on a team
+// (SOLV_DEF::luteam; the sweeps before run by the pipelined schedule of
+// solvers/row_pipeline.h from the factors themselves): each
 // sweep's own entries (forward the L entries, backward the U entries),
 // group after group, each group's rows in its lane order; the values, the
 // columns as 16-bit offsets from the row where every offset of the sweep
@@ -368,6 +370,8 @@ bool lusol_team(SOLV_DEF& solv, int n, int threads, const float* yv, float* xv) 
   pipeline::blocks(solv, n);
   const int nb = static_cast<int>(solv.lublock.size()) - 1;
   if (lay.factors != solv.lufactors || lay.rows != n) {
+    if (lay.swept != solv.lufactors) lay.swept = solv.lufactors, lay.early = 0;
+    if (++lay.early < kTeamLayoutSweep) return false;
     lay.usable = lay_out<true>(solv, lay.fwd, n, threads) && lay_out<false>(solv, lay.bwd, n, threads);
     lay.factors = solv.lufactors;
     lay.rows = n;

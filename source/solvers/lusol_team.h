@@ -51,10 +51,14 @@ struct alignas(64) LuTeamProgress {
   LuTeamProgress& operator=(const LuTeamProgress&) noexcept { return *this; }
 };
 
-// The copy of the factors the threaded sweeps run from, made at the first
-// threaded sweep after a factorisation (factors: SOLV_DEF::lufactors it was
-// made of) and kept until the next one.  usable is false when a row holds
-// more entries than a count takes; the sweeps then run from the factors.
+// The copy of the factors the threaded sweeps run from, made at the
+// kTeamLayoutSweep-th threaded sweep after a factorisation (factors:
+// SOLV_DEF::lufactors it was made of) and kept until the next one.  Making
+// it costs a few sweeps, and many solves end after two or three: the
+// sweeps before run from the factors (row_pipeline.h), so a solve pays for
+// the copy only once it has swept as long as the copy takes to make.
+// usable is false when a row holds more entries than a count takes; the
+// sweeps then run from the factors.
 struct LuTeamLayout {
   unsigned long factors = ~0UL;
   int rows = -1;
@@ -64,17 +68,23 @@ struct LuTeamLayout {
   Array<std::uint8_t> ready;  // rows placed in their group's order so far
   std::vector<LuTeamProgress> progress;
   std::uint64_t sweeps = 0;  // sweeps run, the tag of the next
+  // Threaded sweeps of the factors of factorisation `swept` so far.
+  unsigned long swept = ~0UL;
+  int early = 0;
 };
 
 // Blocks of a group, and rows of a chunk (a group publishes its progress
 // after each).
 inline constexpr int kTeamLanes = 4;
 inline constexpr int kTeamChunkRows = 64;
+// The threaded sweep of a factorisation that makes the copy.
+inline constexpr int kTeamLayoutSweep = 3;
 
 // Both sweeps of LUSOL, rows 1..n (yv, xv one-based; xv may be yv), on a
 // team of `threads`, the permutation of pivoted factors not undone.  Each row
 // computes exactly what the row-order recursion computes.  Returns false,
-// computing nothing, when the factors do not fit the layout.
+// computing nothing, when the factors do not fit the layout or the copy is
+// not made yet.
 bool lusol_team(SOLV_DEF& solv, int n, int threads, const float* yv, float* xv);
 
 // Whether the layout in store is that of the factors in store, n rows.

@@ -283,7 +283,7 @@ TEST(LusolLayout, EveryLayoutMatchesTheRowOrderRecursion) {
 }
 
 // LUSOL on a team runs from a copy of the factors laid out for the team,
-// made at the first threaded sweep after each factorisation.  On patterns of
+// made at a later threaded sweep after each factorisation.  On patterns of
 // a quarter of a million rows (some hundred groups of blocks, so every
 // thread hands rows on to others many times a sweep) its result at 2, 3, 4
 // and 8 threads, and at one thread from the team's layout, must be the
@@ -340,8 +340,10 @@ TEST(LusolTeam, LaidOutSweepsOnATeamMatchOneThread) {
       LUSOL(m, n, y.data(), one.data());
     }
     EXPECT_EQ(solv.lupivoted, pass.pivoted);
-    // Then one thread again, now from the team's layout of the same factors.
-    for (int threads : {2, 3, 4, 8, 1}) {
+    // The first sweeps on a team run from the factors, the later ones from
+    // the team's layout (so every thread count runs twice); then one thread
+    // again, from the team's layout of the same factors.
+    for (int threads : {2, 3, 4, 8, 2, 3, 4, 8, 1}) {
       Threads t(threads);
       std::vector<float> x(y.size());
       LUSOL(m, n, y.data(), x.data());
