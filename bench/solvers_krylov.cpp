@@ -37,6 +37,7 @@
 #include "bench_grids.h"
 #include "core/model.h"
 #include "geospatial/geo_setup.h"
+#include "core/thread_wait.h"
 #include "solvers/krylov_lib.h"
 
 namespace {
@@ -187,12 +188,58 @@ void BM_Krylov(benchmark::State& state) {
   component_times(state, cs);
 }
 
+// LUSOL alone on the PGMRES factors (fill limit 8), on a team of exactly
+// `threads` (the team is not shrunk to the processors free now) and on one
+// thread in the same run, best of kLusolReps each, beside the triad over the
+// bytes of one LUSOL at both thread counts: lusol_speedup against
+// triad_speedup.
+void BM_Lusol(benchmark::State& state) {
+  constexpr int kLusolReps = 20;
+  Case& cs = the_case();
+  auto& m = cs.m;
+  const int n = m.geo.ncells;
+  const int threads = static_cast<int>(state.range(0));
+  m.solv.ilufill = 8;
+  omp_set_num_threads(threads);
+  m.solv.lucurrent = false;
+  cs.phi = cs.phi0;
+  zeb::PGMRES(m, 0, cs.acoef, cs.ap, cs.su, cs.phi);  // the factors alone
+  zeb::team_follows_free_processors = false;
+  auto best_lusol = [&](int t) {
+    omp_set_num_threads(t);
+    double best = 1e30;
+    for (int rep = 0; rep < kLusolReps; ++rep) {
+      const auto t0 = Clock::now();
+      zeb::LUSOL(m, n, m.solv.krhat.data(), m.solv.kw.data());
+      best = std::min(best, seconds_since(t0));
+    }
+    return best;
+  };
+  double many = 1e30, one = 1e30;
+  for (auto _ : state) {
+    many = std::min(many, best_lusol(threads));
+    one = std::min(one, best_lusol(1));
+  }
+  zeb::team_follows_free_processors = true;
+  const double bytes = 24.0 * n + 8.0 * static_cast<double>(factor_entries(m));
+  omp_set_num_threads(1);
+  const double triad1 = triad_gbps(bytes);
+  omp_set_num_threads(threads);
+  const double triad = triad_gbps(bytes);
+  state.counters["lusol_ms"] = many * 1e3;
+  state.counters["lusol_1t_ms"] = one * 1e3;
+  state.counters["lusol_speedup"] = one / many;
+  state.counters["triad_speedup"] = triad / triad1;
+  state.counters["speedup_per_triad"] = one / many / (triad / triad1);
+}
+
 void thread_counts(benchmark::internal::Benchmark* b) {
   b->Arg(1);
   if (omp_get_num_procs() > 1) b->Arg(omp_get_num_procs());
 }
 
 BENCHMARK(BM_Krylov<true>)->Name("PGMRES_Poisson1M")->Apply(thread_counts)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lusol)->Name("LUSOL_Poisson1M")->Arg(2)->Arg(4)->Apply(thread_counts)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Krylov<false>)->Name("PBICGSTAB_Poisson1M")->Apply(thread_counts)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

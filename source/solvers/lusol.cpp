@@ -37,6 +37,7 @@
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "solvers/krylov_lib.h"
+#include "solvers/lusol_team.h"
 #include "solvers/row_pipeline.h"
 
 namespace zeb {
@@ -371,8 +372,10 @@ void LUSOL(Model& m, int n, const float* y, float* x) {
   // A row reads y(i) before it writes x(i), and no other row reads y(i):
   // x may be y.
   if (n < 1) return;
+  // The team's layout of these factors serves one thread as well, so a team
+  // that shrinks to one thread between two sweeps lays out nothing more.
   const int threads = pipeline::team(n);
-  if (threads <= 1) {
+  if (threads <= 1 && !lusol_team_current(solv, n)) {
     sweep_layout(solv, n);
     if (solv.lulaidout && solv.lunarrow)
       laid_out_sweeps<std::int16_t>(solv, n, yv, xv);
@@ -382,8 +385,9 @@ void LUSOL(Model& m, int n, const float* y, float* x) {
       for (int i = 1; i <= n; ++i) forward(i);
       for (int i = n; i >= 1; --i) backward(i);
     }
-  } else {
-    // On a team of threads the rows run by the pipelined schedule.
+  } else if (!lusol_team(solv, n, threads, yv, xv)) {
+    // Factors the team's layout cannot hold: the rows run from the factors
+    // by the pipelined schedule.
     run_rows<true>(solv, n, threads, [&](int i, auto& wait) {
       for (int q = jlu[i]; q < ju[i]; ++q) wait(jlu[q]);
       forward(i);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "solvers/lusol_team.h"
 #include "solvers/wavefront.h"
 
 namespace zeb {
@@ -115,6 +116,9 @@ struct SOLV_DEF {
   Array<float> lufwdval, lubwdval;
   Array<float> lubwdpiv;
   bool lunarrow = false, lulaidout = false;
+  // The same factors laid out for the sweeps on a team of threads, block
+  // after block (solvers/lusol_team.h).
+  LuTeamLayout luteam;
 
   // Pipelined schedule of the factor recursions (solvers/row_pipeline.h):
   // the first row of each block of consecutive rows, then ncells+1 (fixed

@@ -4,6 +4,7 @@
 // of one thread.  And a refill of the stored matrix with the values it holds
 // keeps the factors, so a matrix identical to the one just factorised is not
 // factorised again.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -354,6 +355,83 @@ TEST(LusolLayout, PatternsInStoreServeLaterFactorisationsOfTheSamePattern) {
   EXPECT_EQ(entries[0][0], entries[1][0]);
   EXPECT_EQ(entries[0][1], entries[1][1]);
   EXPECT_EQ(entries[0][0], n - 2L);
+}
+
+// LUSOL on a team runs from a copy of the factors laid out for the team,
+// made at a later threaded sweep after each factorisation.  On patterns of
+// a quarter of a million rows (some hundred groups of blocks, so every
+// thread hands rows on to others many times a sweep) its result at 2, 3, 4
+// and 8 threads, and at one thread from the team's layout, must be the
+// one-thread result to the bit: a Cartesian grid
+// (columns kept as 16-bit offsets), then on the same model a matrix whose
+// factors have another pattern and column exchanges (the copy of the first
+// factors must not be used), and an irregular matrix whose rows read rows
+// far apart and scattered (columns as they stand, chunks that wait for
+// several earlier groups).
+TEST(LusolTeam, LaidOutSweepsOnATeamMatchOneThread) {
+  auto cartesian = std::make_unique<Model>();
+  square_grid(*cartesian, 500);
+  krylov_storage(*cartesian, 8);
+  auto sys = testsys::poisson_system(*cartesian, smooth_field(*cartesian));
+  auto irregular = std::make_unique<Model>();
+  const int nirr = 200000;
+  stored_matrix(*irregular, nirr, [&](int i) {
+    std::vector<int> c;
+    const int scattered = static_cast<int>((static_cast<long>(i) * 7919) % nirr) + 1;
+    for (int j : {i - 33000, i - 1, i + 1, i + 33000, i % 17 == 0 ? scattered : 0})
+      if (j >= 1 && j <= nirr && j != i) c.push_back(j);
+    std::sort(c.begin(), c.end());
+    c.erase(std::unique(c.begin(), c.end()), c.end());
+    return c;
+  });
+  struct Pass {
+    const char* name;
+    Model* m;
+    bool pivoted, narrow;
+  };
+  for (const Pass& pass : {Pass{"cartesian", cartesian.get(), false, true},
+                           Pass{"cartesian, new pattern, pivoted", cartesian.get(), true, true},
+                           Pass{"irregular, pivoted", irregular.get(), true, false}}) {
+    SCOPED_TRACE(pass.name);
+    Model& m = *pass.m;
+    auto& solv = m.solv;
+    const int n = pass.m == irregular.get() ? nirr : m.geo.ncells;
+    if (pass.pivoted && pass.m == cartesian.get()) {
+      for (int i = 3; i <= n; i += 5) sys.ap(i) = 0.03f * sys.ap(i);
+      solv.ilufill = 5;
+    }
+    if (pass.m == cartesian.get()) COEF2CSR(m, sys.acoef, sys.ap);
+    // Weak diagonals: the factorisation exchanges columns.
+    if (pass.m == irregular.get())
+      for (int i = 1; i <= n; i += 13)
+        for (int p = solv.iacsr(i); p < solv.iacsr(i + 1); ++p)
+          if (solv.jacsr(p) == i) solv.acsr(p) *= 0.05f;
+    std::vector<float> y(static_cast<std::size_t>(n)), one(y.size());
+    for (int i = 0; i < n; ++i) y[static_cast<std::size_t>(i)] = std::cos(0.61f * static_cast<float>(i)) - 0.2f;
+    {
+      Threads t(1);
+      int ierr = 0;
+      ILUTP(m, n, ierr);
+      LUSOL(m, n, y.data(), one.data());
+    }
+    EXPECT_EQ(solv.lupivoted, pass.pivoted);
+    // The first sweeps on a team run from the factors, the later ones from
+    // the team's layout (so every thread count runs twice); then one thread
+    // again, from the team's layout of the same factors.
+    for (int threads : {2, 3, 4, 8, 2, 3, 4, 8, 1}) {
+      Threads t(threads);
+      std::vector<float> x(y.size());
+      LUSOL(m, n, y.data(), x.data());
+      const long d = first_difference(x, one);
+      EXPECT_EQ(d, -1) << threads << " threads: at " << d << " measured "
+                       << (d >= 0 ? x[static_cast<std::size_t>(d)] : 0.0f) << " expected "
+                       << (d >= 0 ? one[static_cast<std::size_t>(d)] : 0.0f);
+    }
+    // The team ran from its copy of these factors, in the layout expected.
+    EXPECT_TRUE(solv.luteam.usable);
+    EXPECT_EQ(solv.luteam.factors, solv.lufactors);
+    EXPECT_EQ(solv.luteam.fwd.narrow && solv.luteam.bwd.narrow, pass.narrow);
+  }
 }
 
 // A refill with the values the stored matrix holds keeps the factors; a
