@@ -59,13 +59,25 @@ inline float POWERLAWCOEF(float d, float f) {
   return d * (1.0f - r2 * r2 * r) + std::max(0.0f, -f);
 }
 
+// P/(exp(P) - 1) at the cap P = 1, formed once by the same quotient and the
+// same library call as below (the volatile keeps the compiler from folding
+// the call into a constant of its own rounding).
+inline const float kExponentialAtCap = [] {
+  volatile float one = 1.0f;
+  return one / std::expm1(static_cast<float>(one));
+}();
+
 // P = |F|/D capped at 1.  P/(exp(P) - 1) tends to 1 as P -> 0, so a stagnant
 // face keeps its full diffusive conductance; near 0 the series
-// 1 - P/2 + P^2/12 takes over from the quotient.
+// 1 - P/2 + P^2/12 takes over from the quotient.  Faces where advection
+// outweighs diffusion sit at the cap and take its value without the
+// exponential.
 inline float EXPONENTIALCOEF(float d, float f) {
   const float af = std::fabs(f);
   const float p = af / std::max(std::max(d, 1.0e-6f), af);
-  const float a = p < 1.0e-3f ? 1.0f - p * (0.5f - p * (1.0f / 12.0f)) : p / std::expm1(p);
+  const float a = p < 1.0e-3f ? 1.0f - p * (0.5f - p * (1.0f / 12.0f))
+                  : p == 1.0f ? kExponentialAtCap
+                              : p / std::expm1(p);
   return d * a + std::max(0.0f, -f);
 }
 

@@ -97,6 +97,10 @@ TEST(CoefFunctions, LargeFluxValues) {
       SCOPED_TRACE("D=" + std::to_string(c.d) + " F=" + std::to_string(f));
       EXPECT_FLOAT_EQ(POWERLAWCOEF(c.d, f), in);
       EXPECT_NEAR(EXPONENTIALCOEF(c.d, f), c.d * e1 + in, 1.0e-6 * (c.d + in));
+      // The capped value has the bits of the quotient P/(exp(P) - 1) at P = 1.
+      volatile float p = 1.0f;
+      const float one = p;
+      EXPECT_EQ(EXPONENTIALCOEF(c.d, f), c.d * (one / std::expm1(one)) + in);
       EXPECT_FLOAT_EQ(UPWINDCOEF(c.d, f), c.d + in);
       if (std::fabs(f) >= 2.0f * c.d) {
         EXPECT_FLOAT_EQ(HYBRIDCOEF(c.d, f), in);
