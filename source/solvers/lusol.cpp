@@ -11,7 +11,7 @@
 // neighbouring rows of the order are independent and the core overlaps
 // their chains, while each block is still walked through memory in order.
 // Each row computes exactly what the row-order loop computes, in the same
-// order of operations.  The orders depend on the factors' pattern alone and
+// order of operations (solvers/lusol_rows.cpp runs the rows).  The orders depend on the factors' pattern alone and
 // are formed at the first sweep of a factorisation, with a copy of the
 // factor entries laid out in those orders, each sweep's entries apart (the
 // forward sweep reads only L entries, the backward only U entries), so that
@@ -37,6 +37,7 @@
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "solvers/krylov_lib.h"
+#include "solvers/lusol_rows.h"
 #include "solvers/lusol_team.h"
 #include "solvers/row_pipeline.h"
 
@@ -263,37 +264,19 @@ bool refill_sweeps(SOLV_DEF& solv, SOLV_DEF::LuPattern& pat, int n) {
 // from the row, int for columns as they stand.
 template <class Col>
 void laid_out_sweeps(const SOLV_DEF& solv, int n, const float* yv, float* xv) {
-  constexpr bool kOffsets = std::is_same_v<Col, std::int16_t>;
   const auto& pat = solv.lupatterns[static_cast<std::size_t>(solv.lupattern)];
-  auto columns = [](const Array<std::int16_t>& off, const Array<int>& col) {
-    if constexpr (kOffsets)
-      return off.data();
+  auto layout = [&](const Array<int>& order, const Array<std::uint8_t>& count, const Array<float>& val,
+                    const Array<std::int16_t>& off, const Array<int>& col, const float* piv) {
+    if constexpr (std::is_same_v<Col, std::int16_t>)
+      return LuSweepLayout<Col>{order.data(), count.data(), val.data(), off.data(), piv};
     else
-      return col.data();
+      return LuSweepLayout<Col>{order.data(), count.data(), val.data(), col.data(), piv};
   };
-  const int* order = pat.orderfwd.data();
-  const std::uint8_t* count = pat.fwdcount.data();
-  const float* val = solv.lufwdval.data();
-  const Col* c = columns(pat.fwdoff, pat.fwdcol);
-  for (int k = 0, q = 0; k < n; ++k) {
-    const int i = order[k];
-    const float* xb = kOffsets ? xv + i : xv;
-    float s = yv[i];
-    for (const int q1 = q + count[k]; q < q1; ++q) s -= val[q] * xb[c[q]];
-    xv[i] = s;
-  }
-  order = pat.orderbwd.data();
-  count = pat.bwdcount.data();
-  val = solv.lubwdval.data();
-  c = columns(pat.bwdoff, pat.bwdcol);
-  const float* piv = solv.lubwdpiv.data();
-  for (int k = 0, q = 0; k < n; ++k) {
-    const int i = order[k];
-    const float* xb = kOffsets ? xv + i : xv;
-    float s = xv[i];
-    for (const int q1 = q + count[k]; q < q1; ++q) s -= val[q] * xb[c[q]];
-    xv[i] = piv[k] * s;
-  }
+  lusol_rows<LuPivot::none>(layout(pat.orderfwd, pat.fwdcount, solv.lufwdval, pat.fwdoff, pat.fwdcol, nullptr), 0,
+                            n, 0, yv, xv);
+  lusol_rows<LuPivot::by_position>(
+      layout(pat.orderbwd, pat.bwdcount, solv.lubwdval, pat.bwdoff, pat.bwdcol, solv.lubwdpiv.data()), 0, n, 0, xv,
+      xv);
 }
 
 // The row orders of pat for the factors in store.

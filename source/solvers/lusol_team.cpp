@@ -40,6 +40,7 @@
 #include <type_traits>
 
 #include "core/thread_wait.h"
+#include "solvers/lusol_rows.h"
 #include "solvers/row_pipeline.h"
 #include "solvers/solv_def.h"
 
@@ -312,16 +313,14 @@ void sweep(SOLV_DEF& solv, const LuTeamSweep& sw, int n, int threads, const floa
   const SweepRows<Forward> s{solv.luidx.data() - 1, solv.luupp.data() - 1, solv.lublock.data(),
                              static_cast<int>(solv.lublock.size()) - 1, n};
   const int ng = s.groups();
-  const float* alu = solv.luval.data() - 1;
-  const int* order = sw.order.data();
-  const float* val = sw.val.data();
-  const Col* col = [&] {
+  const LuSweepLayout<Col> rows_of = [&] {
+    const int* order = sw.order.data();
+    const float* alu = solv.luval.data() - 1;
     if constexpr (kOffsets)
-      return sw.off.data();
+      return LuSweepLayout<Col>{order, sw.count.data(), sw.val.data(), sw.off.data(), alu};
     else
-      return sw.col.data();
+      return LuSweepLayout<Col>{order, sw.count.data(), sw.val.data(), sw.col.data(), alu};
   }();
-  const std::uint8_t* count = sw.count.data();
   const long* entry = sw.entry.data();
   const int* chunk = sw.chunk.data();
   const int* wait = sw.wait.data();
@@ -345,13 +344,10 @@ void sweep(SOLV_DEF& solv, const LuTeamSweep& sw, int n, int threads, const floa
           if (!ready()) wait_for(bells[depgroup[w] % nbells], ready);
         }
         const int r1 = std::min(rows, r0 + kTeamChunkRows);
-        for (int p = p0 + r0; p < p0 + r1; ++p) {
-          const int i = order[p];
-          const float* xb = kOffsets ? xv + i : xv;
-          float v = Forward ? yv[i] : xv[i];
-          for (const long q1 = q + count[p]; q < q1; ++q) v -= val[q] * xb[col[q]];
-          xv[i] = Forward ? v : alu[i] * v;
-        }
+        if constexpr (Forward)
+          q = lusol_rows<LuPivot::none>(rows_of, p0 + r0, p0 + r1, q, yv, xv);
+        else
+          q = lusol_rows<LuPivot::by_row>(rows_of, p0 + r0, p0 + r1, q, xv, xv);
         progress[g].done.store(tag | static_cast<std::uint64_t>(r1), std::memory_order_release);
         ring(bells[g % nbells]);
       }

@@ -434,6 +434,49 @@ TEST(LusolTeam, LaidOutSweepsOnATeamMatchOneThread) {
   }
 }
 
+// The rows of the sweeps run written out entry by entry where they hold the
+// common counts of entries, by a loop otherwise.  On a mesh (rows of many
+// counts), with weak diagonals (column exchanges) and dropping, and a
+// right-hand side holding zeros of both signs and negative values, LUSOL on
+// one thread, on a team from the factors and on a team from the team's
+// layout must give the row-order recursion's bits.
+TEST(LusolRows, IrregularCountsAndSignedZerosAtOneThreadAndOnATeam) {
+  testsys::LinearSystem sys;
+  auto mp = make_case(Case::convdiff_mesh, sys);
+  Model& m = *mp;
+  const int n = m.geo.ncells;
+  for (int i = 5; i <= n; i += 9) sys.ap(i) = 0.2f * sys.ap(i);
+  COEF2CSR(m, sys.acoef, sys.ap);
+  std::vector<float> y(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    y[static_cast<std::size_t>(i)] = i % 5 == 0 ? -0.0f : i % 5 == 1 ? 0.0f : std::cos(0.61f * static_cast<float>(i)) - 0.4f;
+  {
+    Threads one(1);
+    int ierr = 0;
+    ILUTP(m, n, ierr);
+  }
+  EXPECT_TRUE(m.solv.lupivoted);
+  int common = 0, other = 0;  // rows of 7 or 8 L entries, and the others
+  for (int i = 1; i <= n; ++i) {
+    const int c = m.solv.luupp(i) - m.solv.luidx(i);
+    ++(c == 7 || c == 8 ? common : other);
+  }
+  EXPECT_GT(common, 0);
+  EXPECT_GT(other, 0);
+  const auto ref = row_order_solve(m, y);
+  // One thread, then four sweeps on a team of 4 (the first from the factors,
+  // the later from the team's layout), then one thread from that layout.
+  for (int threads : {1, 4, 4, 4, 4, 1}) {
+    Threads t(threads);
+    std::vector<float> x(y.size());
+    LUSOL(m, n, y.data(), x.data());
+    const long d = first_difference(x, ref);
+    EXPECT_EQ(d, -1) << threads << " threads: at " << d << " measured " << (d >= 0 ? x[static_cast<std::size_t>(d)] : 0.0f)
+                     << " expected " << (d >= 0 ? ref[static_cast<std::size_t>(d)] : 0.0f);
+  }
+  EXPECT_TRUE(lusol_team_current(m.solv, n)) << "the team's layout served the later sweeps";
+}
+
 // A refill with the values the stored matrix holds keeps the factors; a
 // changed value, a changed fill limit or ILU0 makes the next refresh
 // factorise again, to exactly what ILUTP gives.
