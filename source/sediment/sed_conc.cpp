@@ -10,6 +10,7 @@
 // from the value of its lowest-numbered wet neighbour (a pass of its own, so
 // no two threads write one cell), and the dry dummy cell behind a wet cell's
 // face from that cell's value (one owner per dummy cell).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -302,7 +303,7 @@ void BOUND_C(Model& m, int ks) {
   STRUCT_CTK(m, ks);
 }
 
-void sed_solve_class(Model& m, int ks, Array<float>& work) {
+void sed_solve_class(Model& m, int ks, Array<float>& work, bool clip) {
   auto& sed = m.sed;
   auto& flow = m.flow;
   const int n = m.geo.ncellsD;
@@ -311,6 +312,12 @@ void sed_solve_class(Model& m, int ks, Array<float>& work) {
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) work(i) = sed.Ctk(i, ks);
   SOLVE(m, flow.acoef, flow.su, flow.sp, sed.rscell, work, 4);
+  if (clip && m.solv.solvstat != 0) {
+    const float cmax = sed.capmax;
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+    for (int i = 1; i <= nc; ++i) sed.Ctk(i, ks) = std::min(std::max(work(i), 0.0f), cmax);
+    return;
+  }
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) sed.Ctk(i, ks) = work(i);
 }

@@ -106,15 +106,12 @@ void sed_class_gradients(Model& m, int ks) {
   }
 }
 
-// Clip class ks and keep the most negative per-cell residual.
-void sed_after_solve(Model& m, int ks) {
+// Keep the most negative per-cell residual of the classes.
+void sed_after_solve(Model& m) {
   auto& sed = m.sed;
   const int ncells = m.geo.ncells;
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-  for (int i = 1; i <= ncells; ++i) {
-    sed.Ctk(i, ks) = std::min(std::max(sed.Ctk(i, ks), 0.0f), sed.capmax);
-    sed.rsct(i) = std::min(sed.rsct(i), sed.rscell(i));
-  }
+  for (int i = 1; i <= ncells; ++i) sed.rsct(i) = std::min(sed.rsct(i), sed.rscell(i));
 }
 
 // The convergence test of the outer iterations; true: stop.
@@ -267,14 +264,14 @@ void SED_IMP(Model& m) {
       sed_defcor(m, ks);
       BOUND_C(m, ks);
       if (m.diag.debug_mode) CHECK_VARIABLES(m, 4);
-      sed_solve_class(m, ks, sed.wrkc);
+      sed_solve_class(m, ks, sed.wrkc, true);  // the solution clipped to [0, capmax]
       if (m.solv.solvstat == 0) {
         WRITE_DEBUG(m);
         DIAG_PRINT_ERROR(m, "The sediment concentration solve failed", "  Size class: " + std::to_string(ks),
                          "  Time: " + VSTRLZ(com.timehrs, "(f0.4)") + " hrs");
       }
       sed.rsctk = std::max(sed.rsctk, com.rsnorm[3]);
-      sed_after_solve(m, ks);
+      sed_after_solve(m);
       if (gradients_each) sed_class_gradients(m, ks);
     }
     if (sed.calcbedslope) BEDSLOPE(m);

@@ -60,8 +60,9 @@ void sed_class_sources(Model& m, int ks);
 void BOUND_C(Model& m, int ks);
 // SOLVE of class ks: the class column goes through work (ncellsD cells, sized
 // by the caller at set-up), the signed per-cell residual to rscell and the
-// residual norm to rsnorm(4).
-void sed_solve_class(Model& m, int ks, Array<float>& work);
+// residual norm to rsnorm(4).  With clip the solution of a solve that did
+// not fail goes back held to [0, capmax].
+void sed_solve_class(Model& m, int ks, Array<float>& work, bool clip = false);
 // The structure hooks of the sediment step: exchange across the structures and the bed held under them.
 void STRUCT_CTK(Model& m, int ks);
 void STRUCT_DZB(Model& m);
