@@ -242,9 +242,9 @@ void SED_IMP(Model& m) {
   // 14. Outer iterations.  The first assembles each class's rows; the
   // others keep the part that does not depend on the concentrations (with
   // one class and no structures the whole matrix stands, and only the
-  // sources are renewed).  The
-  // gradients follow every solve when the deferred correction reads them,
-  // else once after the iterations (the totals read them).
+  // sources are renewed).  The gradients follow every solve when the
+  // deferred correction reads them, else once after the iterations (the
+  // totals read them).
   const CoefFunction coef = adv_coef_function(com.advscheme, AdvEquation::scalar);
   const bool gradients_each = sed_defcor_reads_gradients(m);
   const bool matrix_stands = sed_matrix_stands(m);
