@@ -10,6 +10,7 @@
 // from the value of its lowest-numbered wet neighbour (a pass of its own, so
 // no two threads write one cell), and the dry dummy cell behind a wet cell's
 // face from that cell's value (one owner per dummy cell).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -161,20 +162,27 @@ void kept_rows_alloc(Model& m) {
   sed.sut.allocate(nc, nsed);
 }
 
-// Start values of dry cells beside wet ones.
-void dry_neighbour_values(Model& m, int ks) {
+// Start values of dry cells beside wet ones: which cell each starts from is
+// found once a step (the wet cells stand through the outer iterations), and
+// every iteration copies the values.
+void dry_neighbour_sources(Model& m) {
   auto& sed = m.sed;
   const auto& flow = m.flow;
   const auto& geo = m.geo;
-  const int nc = geo.ncells;
+  const int nc = geo.ncells, nd = geo.ncellsD;
+  if (static_cast<int>(sed.drystart.size()) != nd) sed.drystart.allocate(nd);
+  auto& src = sed.drystart;
+#pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
+  for (int i = nc + 1; i <= nd; ++i) src(i) = 0;
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     const int nf = geo.ncface(i);
+    src(i) = 0;
     if (flow.iwet(i) == 1) {
       // The dummy cells behind this cell's faces belong to it alone.
       for (int f = 1; f <= nf; ++f) {
         const int n = geo.cell2cell(f, i);
-        if (n > nc && flow.iwet(n) == 0) sed.Ctk(n, ks) = sed.Ctk(i, ks);
+        if (n > nc && flow.iwet(n) == 0) src(n) = i;
       }
       continue;
     }
@@ -183,8 +191,20 @@ void dry_neighbour_values(Model& m, int ks) {
       const int n = geo.cell2cell(f, i);
       if (n <= nc && flow.iwet(n) == 1 && (first == 0 || n < first)) first = n;
     }
-    if (first > 0) sed.Ctk(i, ks) = sed.Ctk(first, ks);
+    src(i) = first;
   }
+}
+
+// Every cell with a start cell takes its value; the start cells are wet, so
+// none of them is written here.
+void dry_neighbour_values(Model& m, int ks) {
+  auto& sed = m.sed;
+  const int nd = m.geo.ncellsD;
+  const int* src = sed.drystart.data() - 1;
+  float* c = &sed.Ctk(1, ks) - 1;
+#pragma omp parallel for schedule(static) if (nd > kParallelMinItems)
+  for (int i = 1; i <= nd; ++i)
+    if (src[i] > 0) c[i] = c[src[i]];
 }
 
 }  // namespace
@@ -203,6 +223,7 @@ void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int ks) {
     DIAG_PRINT_VAR(m, bad, 4);
     DIAG_PRINT_ERROR(m, "Problem calculating transport capacity");
   }
+  dry_neighbour_sources(m);
   dry_neighbour_values(m, ks);
 }
 
@@ -224,6 +245,36 @@ void sed_class_rows(Model& m, int ks) {
     for (int f = 1; f <= geo.ncface(i); ++f) flow.acoef(f, i) = sed.acoeft(f, i, ks);
     if (flow.iwet(i) == 1) flow.su(i) = sed.sut(i, ks) + sed.Ctkstar(i, ks) * X;
     else flow.su(i) = sp == -1.0f ? sed.Ctk(i, ks) : 0.0f;  // a dry row: a mean, or the cell's own value
+  }
+  dry_neighbour_values(m, ks);
+}
+
+bool sed_matrix_stands(const Model& m) {
+  const auto& st = m.structs;
+  return m.sed.nsed == 1 && st.ntg == 0 && st.nwr == 0 && st.ncv == 0;
+}
+
+void sed_class_sources(Model& m, int ks) {
+  auto& sed = m.sed;
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const int nc = geo.ncells;
+  const ErosionLimit limit(m, ks);
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) limit.apply(sed, geo, i, ks);
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) {
+    if (flow.iwet(i) == 1) flow.su(i) = sed.sut(i, ks) + sed.Ctkstar(i, ks) * limit.conductance(sed, geo, i);
+    else flow.su(i) = sed.spt(i, ks) == -1.0f ? sed.Ctk(i, ks) : 0.0f;  // as in sed_class_rows
+  }
+  // The open faces as the assembly left them, for BOUND_C to take in again.
+  for (const auto& s : m.bnd.bnd_list) {
+    for (int j = 1; j <= s.ncells; ++j) {
+      const int c = s.cells(j);
+      if (c <= 0 || flow.iwet(c) == 0) continue;
+      flow.acoef(s.faces(j), c) = sed.acoeft(s.faces(j), c, ks);
+      flow.sp(c) = sed.spt(c, ks);
+    }
   }
   dry_neighbour_values(m, ks);
 }
@@ -252,7 +303,7 @@ void BOUND_C(Model& m, int ks) {
   STRUCT_CTK(m, ks);
 }
 
-void sed_solve_class(Model& m, int ks, Array<float>& work) {
+void sed_solve_class(Model& m, int ks, Array<float>& work, bool clip) {
   auto& sed = m.sed;
   auto& flow = m.flow;
   const int n = m.geo.ncellsD;
@@ -261,6 +312,12 @@ void sed_solve_class(Model& m, int ks, Array<float>& work) {
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) work(i) = sed.Ctk(i, ks);
   SOLVE(m, flow.acoef, flow.su, flow.sp, sed.rscell, work, 4);
+  if (clip && m.solv.solvstat != 0) {
+    const float cmax = sed.capmax;
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+    for (int i = 1; i <= nc; ++i) sed.Ctk(i, ks) = std::min(std::max(work(i), 0.0f), cmax);
+    return;
+  }
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) sed.Ctk(i, ks) = work(i);
 }

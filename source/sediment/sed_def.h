@@ -285,6 +285,9 @@ struct SED_DEF {
   Array<float, 3> acoeft;       // face coefficients after the wet/dry rows (nmaxfaces, ncells, nsed) [m^3/s]
   Array<float, 2> spt;          // sp: time term, exchange conductance, dry rows (ncells, nsed) [m^3/s]
   Array<float, 2> sut;          // source of the earlier time levels (ncells, nsed) [kg/s]
+  // The cell each dry cell or dry dummy cell beside a wet one starts from in
+  // the step, 0 for the others (ncellsD); the same for every class.
+  Array<int> drystart;
 
   // ---- Bed layers -------------------------------------------------------------------------
   Array<float, 3> pbk;          // bed fraction (cell, class, layer) [-]

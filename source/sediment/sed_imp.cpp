@@ -106,15 +106,12 @@ void sed_class_gradients(Model& m, int ks) {
   }
 }
 
-// Clip class ks and keep the most negative per-cell residual.
-void sed_after_solve(Model& m, int ks) {
+// Keep the most negative per-cell residual of the classes.
+void sed_after_solve(Model& m) {
   auto& sed = m.sed;
   const int ncells = m.geo.ncells;
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
-  for (int i = 1; i <= ncells; ++i) {
-    sed.Ctk(i, ks) = std::min(std::max(sed.Ctk(i, ks), 0.0f), sed.capmax);
-    sed.rsct(i) = std::min(sed.rsct(i), sed.rscell(i));
-  }
+  for (int i = 1; i <= ncells; ++i) sed.rsct(i) = std::min(sed.rsct(i), sed.rscell(i));
 }
 
 // The convergence test of the outer iterations; true: stop.
@@ -140,9 +137,18 @@ void sed_bed_update(Model& m) {
   auto& geo = m.geo;
   const auto& flow = m.flow;
   const int ncells = geo.ncells;
-  for (int i = 1; i <= ncells; ++i) {
+  auto large = [&](int i) {
     const float a = std::fabs(sed.dzb(i));
-    if (flow.iwet(i) == 1 && (a > 0.5f * flow.h(i) || a > sed.dzbmax)) {
+    return flow.iwet(i) == 1 && (a > 0.5f * flow.h(i) || a > sed.dzbmax);
+  };
+  // The first cell with a large change is found by all threads; the
+  // warnings follow in cell order from there.
+  int first = ncells + 1;
+#pragma omp parallel for schedule(static) reduction(min : first) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i)
+    if (large(i)) first = std::min(first, i);
+  for (int i = first; i <= ncells; ++i) {
+    if (large(i)) {
       DIAG_PRINT_WARNING(m, "Large bed change");
       PRINT_SEDVAR(m, i, 1);
     }
@@ -152,10 +158,12 @@ void sed_bed_update(Model& m) {
   // drop or double such changes and lose sediment.  The rounding remainder
   // is carried into the next step, so the bed held, zb + zbrem, is the exact
   // sum of the changes.
+  const bool carried = sed.zbrem.allocated();
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
-    const double z = static_cast<double>(sed.zb1(i)) + sed.dzb(i) + (sed.zbrem.allocated() ? sed.zbrem(i) : 0.0);
+    const double z = static_cast<double>(sed.zb1(i)) + sed.dzb(i) + (carried ? sed.zbrem(i) : 0.0);
     geo.zb(i) = static_cast<float>(z);
-    if (sed.zbrem.allocated()) sed.zbrem(i) = z - geo.zb(i);
+    if (carried) sed.zbrem(i) = z - geo.zb(i);
   }
   if (sed.useaval) AVALANCHE(m);
   DER_GRAD_EVAL(m, m.der.gcoef_all, 0, geo.zb, geo.dzbx, geo.dzby);
@@ -232,11 +240,14 @@ void SED_IMP(Model& m) {
   console_line(banner);
 
   // 14. Outer iterations.  The first assembles each class's rows; the
-  // others keep the part that does not depend on the concentrations.  The
-  // gradients follow every solve when the deferred correction reads them,
-  // else once after the iterations (the totals read them).
+  // others keep the part that does not depend on the concentrations (with
+  // one class and no structures the whole matrix stands, and only the
+  // sources are renewed).  The gradients follow every solve when the
+  // deferred correction reads them, else once after the iterations (the
+  // totals read them).
   const CoefFunction coef = adv_coef_function(com.advscheme, AdvEquation::scalar);
   const bool gradients_each = sed_defcor_reads_gradients(m);
+  const bool matrix_stands = sed_matrix_stands(m);
   const int ncells = m.geo.ncells;
   sed.rsctk0 = 0.0f;
   sed.rspbk0 = 0.0f;
@@ -248,18 +259,19 @@ void SED_IMP(Model& m) {
     for (int i = 1; i <= ncells; ++i) sed.rsct(i) = 0.0f;
     for (int ks = 1; ks <= sed.nsed; ++ks) {
       if (sed.itersed == 1) COEFFSOURCESINK_C(m, coef, ks);
+      else if (matrix_stands) sed_class_sources(m, ks);
       else sed_class_rows(m, ks);
       sed_defcor(m, ks);
       BOUND_C(m, ks);
       if (m.diag.debug_mode) CHECK_VARIABLES(m, 4);
-      sed_solve_class(m, ks, sed.wrkc);
+      sed_solve_class(m, ks, sed.wrkc, true);  // the solution clipped to [0, capmax]
       if (m.solv.solvstat == 0) {
         WRITE_DEBUG(m);
         DIAG_PRINT_ERROR(m, "The sediment concentration solve failed", "  Size class: " + std::to_string(ks),
                          "  Time: " + VSTRLZ(com.timehrs, "(f0.4)") + " hrs");
       }
       sed.rsctk = std::max(sed.rsctk, com.rsnorm[3]);
-      sed_after_solve(m, ks);
+      sed_after_solve(m);
       if (gradients_each) sed_class_gradients(m, ks);
     }
     if (sed.calcbedslope) BEDSLOPE(m);

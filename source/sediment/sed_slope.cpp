@@ -66,6 +66,8 @@ void BEDSLOPE(Model& m) {
   const int* nxy = geo.nxyface.data() - 1;
   const int* ncface = geo.ncface.data() - 1;
   const float coef = sed.bedslopecoef;
+  constexpr int kRun = 256;  // cells a run of the last pass
+  const int nruns = (ncells + kRun - 1) / kRun;
 
   for (int k = 1; k <= sed.nsed; ++k) {
 #pragma omp parallel if (par)
@@ -96,11 +98,18 @@ void BEDSLOPE(Model& m) {
         sed_cut_exposed_hard_bottom(m, a);
       }
 
+      // The sums of a run of cells first, then their scaling on whole vectors.
 #pragma omp for schedule(static)
-      for (int i = 1; i <= ncells; ++i) {
-        float s = 0.0f;
-        for (int f = 1; f <= ncface[i]; ++f) s += af(f, i) * (zb1[c2c(f, i)] - zb1[i]);
-        Sb(i, k) = coef / areap[i] * s;
+      for (int r = 0; r < nruns; ++r) {
+        const int i0 = 1 + r * kRun, i1 = std::min(ncells, i0 + kRun - 1);
+        float sum[kRun];
+        for (int i = i0; i <= i1; ++i) {
+          float s = 0.0f;
+          for (int f = 1; f <= ncface[i]; ++f) s += af(f, i) * (zb1[c2c(f, i)] - zb1[i]);
+          sum[i - i0] = s;
+        }
+        float* sb = &Sb(i0, k);
+        for (int i = i0; i <= i1; ++i) sb[i - i0] = coef / areap[i] * sum[i - i0];
       }
     }
   }

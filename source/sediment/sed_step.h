@@ -45,13 +45,24 @@ void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int ks);
 // would assemble now, bit for bit, as long as the flow, depths, correction
 // factors, capacity shares (rsk) and adaptation of the step stand.
 void sed_class_rows(Model& m, int ks);
+// Whether the face coefficients and sp of a class stand through the outer
+// iterations once BOUND_C has closed its open faces: one class and no gate,
+// weir or culvert (whose terms STRUCT_CTK puts on the rows).
+bool sed_matrix_stands(const Model& m);
+// A later outer iteration's rows of class ks when sed_matrix_stands and
+// acoef and sp still hold the last iteration's system of the class: su, the
+// erosion limit and the dry cells' start values renewed, the open faces'
+// coefficients and their cells' sp put back as the assembly left them; after
+// BOUND_C the rows are those of sed_class_rows and BOUND_C, bit for bit.
+void sed_class_sources(Model& m, int ks);
 // The open-boundary faces of class ks: inflow imposes pbk CtstarP of the
 // dummy cell, outflow is zero gradient; then the structure hook STRUCT_CTK.
 void BOUND_C(Model& m, int ks);
 // SOLVE of class ks: the class column goes through work (ncellsD cells, sized
 // by the caller at set-up), the signed per-cell residual to rscell and the
-// residual norm to rsnorm(4).
-void sed_solve_class(Model& m, int ks, Array<float>& work);
+// residual norm to rsnorm(4).  With clip the solution of a solve that did
+// not fail goes back held to [0, capmax].
+void sed_solve_class(Model& m, int ks, Array<float>& work, bool clip = false);
 // The structure hooks of the sediment step: exchange across the structures and the bed held under them.
 void STRUCT_CTK(Model& m, int ks);
 void STRUCT_DZB(Model& m);

@@ -347,5 +347,61 @@ TEST(SedConcentration, LaterIterationRowsMatchAFreshAssembly) {
   EXPECT_GT(limited, 0) << "cells where the erosion limit binds";
 }
 
+// With one class and no structures a later iteration renews only the
+// sources: after BOUND_C its rows are those of the full renewal, bit for
+// bit, the inflow faces and the dry cells' start values included.
+TEST(SedConcentration, StandingMatrixRowsMatchTheFullRenewal) {
+  Flume fl(12, 4, 10.0f, 10.0f, 1.0f, 0.5f, 60.0f);
+  Model& m = fl.m;
+  auto& sed = m.sed;
+  auto& flow = m.flow;
+  const auto& g = m.geo;
+  for (int i = 1; i <= g.ncells; ++i) {
+    sed.CtstarP(i, 1) = 0.3f + 0.01f * static_cast<float>(i % 7);
+    sed.alphat(i) = 0.5f + 0.1f * static_cast<float>(i % 5);
+    if (i % 9 == 0) sed.hardzb(i) = g.zb(i) - 1.0e-5f;
+    if (i % 10 == 3) flow.iwet(i) = 0;
+  }
+  ASSERT_TRUE(sed_matrix_stands(m));
+  ::testing::internal::CaptureStdout();
+  SEDBND_EVAL(m);
+  COEFFSOURCESINK_C(m, UPWINDCOEF, 1);
+  BOUND_C(m, 1);
+  Array<float> work;
+  sed_solve_class(m, 1, work, true);
+  ::testing::internal::GetCapturedStdout();
+  int inflow = 0;
+  for (const auto& s : m.bnd.bnd_list)
+    for (int j = 1; j <= s.ncells; ++j)
+      if (flow.iwet(s.cells(j)) == 1 && flow.flux(s.faces(j), s.cells(j)) < 0.0f &&
+          sed.acoeft(s.faces(j), s.cells(j), 1) != 0.0f)
+        ++inflow;
+  EXPECT_GT(inflow, 0) << "wet inflow faces";
+  // The next iterate: a bed-slope source and the solution of the first solve.
+  for (int i = 1; i <= g.ncells; ++i) sed.Sb(i, 1) = 1.0e-5f * static_cast<float>(i % 7) - 2.0e-5f;
+  const auto Ctk = sed.Ctk, CtstarP = sed.CtstarP, acoef = flow.acoef;
+  const auto sp = flow.sp;
+  sed_class_rows(m, 1);
+  BOUND_C(m, 1);
+  const auto acoef_full = flow.acoef;
+  const auto su_full = flow.su, sp_full = flow.sp;
+  const auto Ctk_full = sed.Ctk, Ctkstar_full = sed.Ctkstar;
+  sed.Ctk = Ctk;
+  sed.CtstarP = CtstarP;
+  flow.acoef = acoef;
+  flow.sp = sp;
+  flow.su.fill(-9.0f);
+  sed_class_sources(m, 1);
+  BOUND_C(m, 1);
+  for (int i = 1; i <= g.ncells; ++i) {
+    ASSERT_EQ(su_full(i), flow.su(i)) << "su of cell " << i;
+    ASSERT_EQ(sp_full(i), flow.sp(i)) << "sp of cell " << i;
+    ASSERT_EQ(Ctkstar_full(i, 1), sed.Ctkstar(i, 1)) << "class capacity of cell " << i;
+    for (int k = 1; k <= g.ncface(i); ++k)
+      ASSERT_EQ(acoef_full(k, i), flow.acoef(k, i)) << "face " << k << " of cell " << i;
+  }
+  for (int i = 1; i <= g.ncellsD; ++i) ASSERT_EQ(Ctk_full(i, 1), sed.Ctk(i, 1)) << "value of cell " << i;
+}
+
 }  // namespace
 }  // namespace zeb
