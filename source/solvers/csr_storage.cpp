@@ -71,12 +71,15 @@ void solv_csr_alloc(Model& m) {
   const int n = geo.ncells;
   const long nD = geo.ncellsD;
   const int nmf = geo.nmaxfaces;
-  const long factors = std::max(40L * nD, ilu_capacity(n, solv.ilufill));
+  // Room for the factors at the fill limit in force (ILUTP), or for an
+  // incomplete factorisation in the matrix's own pattern (ILU0), whichever
+  // is larger; ILUTP and ILU0 make more room if a later setting needs it.
+  const long factors = std::max(ilu_capacity(n, solv.ilufill), (nmf + 1L) * n + 2);
 
   solv.acsr.allocate((nmf + 1) * nD);   // zeroed by the allocation
   solv.luval.allocate(factors);
   solv.iacsr.allocate(n + 1);
-  solv.jacsr.allocate(std::max(40L * nD, (nmf + 1) * nD));
+  solv.jacsr.allocate((nmf + 1) * nD);  // at most the diagonal and one entry a face per row
   solv.idiagcsr.allocate(n);
   // Only the rows of the active cells are ever used.
   solv.klowcsr.allocate(n, nmf);

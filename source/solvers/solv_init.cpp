@@ -54,9 +54,9 @@ void SOLV_INIT(Model& m) {
   solv_grid_fallback(m);
   solv.ap.allocate(m.geo.ncells);
   if (com.isolver == 3 || com.isolver == 4 || com.isolver == 5) {
+    solv.ilufill = com.isolver == 4 ? 8 : 35;  // before the storage, which is sized for it
     solv_csr_alloc(m);
     INDEXM(m);
-    solv.ilufill = com.isolver == 4 ? 8 : 35;
   }
 }
 
