@@ -4,6 +4,7 @@
 #include <set>
 
 #include "krylov_fixtures.h"
+#include "solvers/solv_lib.h"
 
 namespace zeb::krylovtest {
 namespace {
@@ -276,6 +277,60 @@ TEST(Ilutp, LargeFillLimitsStayWithinTheStorage) {
     }
     if (fill == 300) exact_lu_round_trip(m, 2e-4f);
   }
+}
+
+// The factor storage SOLV_INIT makes is the storage its solver needs: with
+// nothing dropped (the largest fill the limit allows) ILUTP, and ILU0 in the
+// matrix's own pattern, write their factors in place without the arrays
+// growing (no allocation in a step).
+TEST(KrylovStorage, SetUpHoldsTheFactorsOfItsSolverInPlace) {
+  Threads one(1);
+  for (Grid g : {Grid::cart16, Grid::telescoping, Grid::mesh}) {
+    for (int solver : {4, 3}) {
+      SCOPED_TRACE(testing::Message() << grid_name(g) << ", solver " << solver);
+      auto mp = make_model(g);
+      Model& m = *mp;
+      m.com.isolver = solver;
+      SOLV_INIT(m);
+      m.solv.iludrop = 0.0f;
+      const int n = m.geo.ncells;
+      const float* val = m.solv.luval.data();
+      const int* idx = m.solv.luidx.data();
+      auto sys = testsys::poisson_system(m, smooth_field(m));
+      COEF2CSR(m, sys.acoef, sys.ap);
+      int ierr = 0;
+      ILUTP(m, n, ierr);
+      EXPECT_EQ(m.solv.luval.data(), val);
+      EXPECT_EQ(m.solv.luidx.data(), idx);
+      EXPECT_LE(m.solv.luidx(n + 1) - 1L, static_cast<long>(m.solv.luval.size()));
+      ILU0(m, n);
+      EXPECT_EQ(m.solv.luval.data(), val);
+      EXPECT_EQ(m.solv.luidx.data(), idx);
+    }
+  }
+}
+
+// ILU0 makes room for the matrix's pattern when the factor arrays were sized
+// for a smaller fill: its factors then equal those made in ample storage.
+TEST(Ilu0, GrowsTooSmallFactorArrays) {
+  Threads one(1);
+  auto mp = make_model(Grid::cart16);
+  Model& m = *mp;
+  krylov_storage(m, 8);
+  const int n = m.geo.ncells;
+  auto sys = testsys::poisson_system(m, smooth_field(m));
+  COEF2CSR(m, sys.acoef, sys.ap);
+  ILU0(m, n);
+  const long used = m.solv.luidx(n + 1);
+  const std::vector<float> val(m.solv.luval.data(), m.solv.luval.data() + used);
+  const std::vector<int> idx(m.solv.luidx.data(), m.solv.luidx.data() + used);
+  m.solv.luval.allocate(ilu_capacity(n, 1));
+  m.solv.luidx.allocate(ilu_capacity(n, 1));
+  ASSERT_LT(static_cast<long>(m.solv.luval.size()), used);
+  ILU0(m, n);
+  ASSERT_GE(static_cast<long>(m.solv.luval.size()), used);
+  EXPECT_EQ(std::vector<float>(m.solv.luval.data(), m.solv.luval.data() + used), val);
+  EXPECT_EQ(std::vector<int>(m.solv.luidx.data(), m.solv.luidx.data() + used), idx);
 }
 
 // QSPLIT moves the ncut largest magnitudes to the front, with their indices
