@@ -48,6 +48,15 @@ void position_map(SOLV_DEF& solv, int ncells, int nmf) {
   }
 }
 
+// The maps from faces to entries, for the rows of the active cells only.
+void index_maps(SOLV_DEF& solv, int n, int nmf) {
+  solv.klowcsr.allocate(n, nmf);
+  solv.kuppcsr.allocate(n, nmf);
+  solv.poscsr.allocate(Bounds(1, n), Bounds(0, nmf));
+  solv.nuppcsr.allocate(n);
+  solv.nlowcsr.allocate(n);
+}
+
 // Entry of the diagonal of every row, found by its column.
 void diagonal_pointers(SOLV_DEF& solv, int ncells) {
   for (int i = 1; i <= ncells; ++i) solv.idiagcsr(i) = -1;
@@ -82,11 +91,7 @@ void solv_csr_alloc(Model& m) {
   solv.jacsr.allocate((nmf + 1) * nD);  // at most the diagonal and one entry a face per row
   solv.idiagcsr.allocate(n);
   // Only the rows of the active cells are ever used.
-  solv.klowcsr.allocate(n, nmf);
-  solv.kuppcsr.allocate(n, nmf);
-  solv.poscsr.allocate(Bounds(1, n), Bounds(0, nmf));
-  solv.nuppcsr.allocate(n);
-  solv.nlowcsr.allocate(n);
+  index_maps(solv, n, nmf);
   solv.luidx.allocate(factors);
   solv.luupp.allocate(n);
 
@@ -126,6 +131,7 @@ void INDEXM(Model& m) {
   const auto& geo = m.geo;
   auto& solv = m.solv;
   const int ncells = geo.ncells;
+  if (!solv.klowcsr.allocated()) index_maps(solv, ncells, geo.nmaxfaces);
 
   // Row by row: lower neighbours in ascending order, diagonal, upper ones.
   // Each pick is the face with the smallest neighbour above the last pick.
@@ -182,7 +188,17 @@ void lu_blocks(SOLV_DEF& solv, int n) {
   solv.lublock(count + 1) = n + 1;
 }
 
-void MATRIX_POINTER_CR(Model& m) { position_map(m.solv, m.geo.ncells, m.geo.nmaxfaces); }
+void MATRIX_POINTER_CR(Model& m) {
+  if (!m.solv.klowcsr.allocated()) return INDEXM(m);  // the maps were released: the pattern anew
+  position_map(m.solv, m.geo.ncells, m.geo.nmaxfaces);
+}
+
+void solv_release_pattern_maps(SOLV_DEF& solv) {
+  for (auto* a : {&solv.klowcsr, &solv.kuppcsr}) a->deallocate();
+  solv.poscsr.deallocate();
+  solv.nuppcsr.deallocate();
+  solv.nlowcsr.deallocate();
+}
 
 void DIAGONAL_POINTER_CR(Model& m) { diagonal_pointers(m.solv, m.geo.ncells); }
 

@@ -310,6 +310,33 @@ TEST(KrylovStorage, SetUpHoldsTheFactorsOfItsSolverInPlace) {
   }
 }
 
+// The set-up keeps the pattern and the face of each entry, and releases the
+// maps that only build them; MATRIX_POINTER_CR makes them again, equal to
+// those of storage that kept them.
+TEST(KrylovStorage, SetUpReleasesThePatternMaps) {
+  Threads one(1);
+  for (Grid g : {Grid::telescoping, Grid::mesh}) {
+    SCOPED_TRACE(grid_name(g));
+    auto kept = make_model(g);
+    krylov_storage(*kept, 8);
+    auto mp = make_model(g);
+    Model& m = *mp;
+    m.com.isolver = 4;
+    SOLV_INIT(m);
+    EXPECT_FALSE(m.solv.klowcsr.allocated() || m.solv.kuppcsr.allocated() || m.solv.poscsr.allocated() ||
+                 m.solv.nlowcsr.allocated() || m.solv.nuppcsr.allocated());
+    const int n = m.geo.ncells;
+    for (int i = 1; i <= n + 1; ++i) ASSERT_EQ(m.solv.iacsr(i), kept->solv.iacsr(i)) << "row " << i;
+    for (int p = 1; p < m.solv.iacsr(n + 1); ++p) {
+      ASSERT_EQ(m.solv.jacsr(p), kept->solv.jacsr(p)) << "entry " << p;
+      ASSERT_EQ(m.solv.facecsr(p), kept->solv.facecsr(p)) << "entry " << p;
+    }
+    MATRIX_POINTER_CR(m);
+    for (int i = 1; i <= n; ++i)
+      for (int k = 0; k <= m.geo.ncface(i); ++k) ASSERT_EQ(m.solv.poscsr(i, k), kept->solv.poscsr(i, k)) << i << " " << k;
+  }
+}
+
 // ILU0 makes room for the matrix's pattern when the factor arrays were sized
 // for a smaller fill: its factors then equal those made in ample storage.
 TEST(Ilu0, GrowsTooSmallFactorArrays) {
