@@ -96,34 +96,49 @@ void solv_csr_alloc(Model& m) {
   solv.luupp.allocate(n);
 
   solv.lupivoted = false;
-  solv_krylov_workspace(m);
+  solv_krylov_workspace(m, m.com.isolver);
   INDEXM(m);
 }
 
-void solv_krylov_workspace(Model& m) {
+void solv_krylov_workspace(Model& m, int isolver) {
   auto& solv = m.solv;
   const int n = m.geo.ncells;
   const long nD = m.geo.ncellsD;
-  if (solv.kbasis.size(1) == n && static_cast<long>(solv.kw.size()) == nD && static_cast<long>(solv.kt.size()) == n &&
-      static_cast<long>(solv.luperm.size()) >= 2L * n && static_cast<long>(solv.iluw.size()) > n &&
-      static_cast<long>(solv.ilujw.size()) >= 2L * n)
-    return;
-  solv.luperm.allocate(2L * n);
-  solv.iluw.allocate(n + 1);
-  solv.ilujw.allocate(2L * n);
-  solv.kbasis.allocate(n, 4);
-  solv.kw.allocate(nD);
-  for (auto* v : {&solv.kr, &solv.krhat, &solv.kp, &solv.kv, &solv.kt}) v->allocate(n);
+  // GMRES (4) keeps a basis, BiCGSTAB (3) its five vectors; another index
+  // (HYBRID) may run either.
+  const bool gmres = isolver != 3, bicgstab = isolver != 4;
+  const bool common = static_cast<long>(solv.kw.size()) == nD && static_cast<long>(solv.luperm.size()) >= 2L * n &&
+                      static_cast<long>(solv.iluw.size()) > n && static_cast<long>(solv.ilujw.size()) >= 2L * n;
+  const bool basis_ok = !gmres || solv.kbasis.size(1) == n;
+  const bool vectors_ok = !bicgstab || static_cast<long>(solv.kt.size()) == n;
+  if (common && basis_ok && vectors_ok) return;
+  if (!common) {
+    solv.luperm.allocate(2L * n);
+    solv.iluw.allocate(n + 1);
+    solv.ilujw.allocate(2L * n);
+    solv.kw.allocate(nD);
+  }
+  if (!basis_ok) solv.kbasis.allocate(n, 4);
+  if (!vectors_ok)
+    for (auto* v : {&solv.kr, &solv.krhat, &solv.kp, &solv.kv, &solv.kt}) v->allocate(n);
 
   // First touch of the vectors the parallel loops use, by their schedule.
-  float* basis = solv.kbasis.data();
   float* w = solv.kw.data();
-  float *r = solv.kr.data(), *rh = solv.krhat.data(), *p = solv.kp.data(), *v = solv.kv.data(),
-        *t = solv.kt.data();
+  if (!common) {
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < 4; ++j) basis[static_cast<long>(j) * n + i] = 0.0f;
-    w[i] = r[i] = rh[i] = p[i] = v[i] = t[i] = 0.0f;
+    for (int i = 0; i < n; ++i) w[i] = 0.0f;
+  }
+  if (!basis_ok) {
+    float* basis = solv.kbasis.data();
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < 4; ++j) basis[static_cast<long>(j) * n + i] = 0.0f;
+  }
+  if (!vectors_ok) {
+    float *r = solv.kr.data(), *rh = solv.krhat.data(), *p = solv.kp.data(), *v = solv.kv.data(),
+          *t = solv.kt.data();
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (int i = 0; i < n; ++i) r[i] = rh[i] = p[i] = v[i] = t[i] = 0.0f;
   }
 }
 

@@ -35,10 +35,12 @@ void solv_csr_alloc(Model& m);
 // poscsr, nlowcsr, nuppcsr: about 60 bytes a cell); the refills walk
 // facecsr.  INDEXM and MATRIX_POINTER_CR make them again when called later.
 void solv_release_pattern_maps(SOLV_DEF& solv);
-// Sizes the work arrays of ILUTP, PGMRES and PBICGSTAB for the grid (an
-// allocation only when their sizes do not match it; the solvers call it at
-// entry, so storage set up without solv_csr_alloc also works).
-void solv_krylov_workspace(Model& m);
+// Sizes the work arrays of ILUTP and of the Krylov solver of index isolver
+// for the grid: the GMRES basis for 4, the BiCGSTAB vectors for 3, both for
+// any other (an allocation only when their sizes do not match it; PGMRES and
+// PBICGSTAB call it at entry, so storage set up without solv_csr_alloc, or
+// for the other solver, also works).
+void solv_krylov_workspace(Model& m, int isolver);
 void COEF2CSR(Model& m, const FaceCoef& acoef, const CellField& ap);
 void ILU_CR(Model& m, const FaceCoef& acoef, const CellField& ap);
 void MATRIX_POINTER_CR(Model& m);

@@ -306,6 +306,12 @@ TEST(KrylovStorage, SetUpHoldsTheFactorsOfItsSolverInPlace) {
       ILU0(m, n);
       EXPECT_EQ(m.solv.luval.data(), val);
       EXPECT_EQ(m.solv.luidx.data(), idx);
+      // Only the solver's own vectors; the other solver sizes its own.
+      EXPECT_EQ(m.solv.kbasis.allocated(), solver == 4);
+      EXPECT_EQ(m.solv.kt.allocated(), solver == 3);
+      Array<float> phi = testsys::start_field(m, sys);
+      (solver == 4 ? PBICGSTAB : PGMRES)(m, 20, sys.acoef, sys.ap, sys.su, phi);
+      EXPECT_LT(testsys::residual_norm(m, sys, phi), testsys::residual_norm(m, sys, testsys::start_field(m, sys)) * 1e-2);
     }
   }
 }
