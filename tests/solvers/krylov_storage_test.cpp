@@ -403,7 +403,7 @@ TEST(Qsplit, PartitionsByMagnitude) {
 namespace zeb::krylovtest {
 namespace {
 
-// Storage allocated with the extents SOLV_INIT documents (40*ncellsD factor
+// Storage allocated with larger extents than SOLV_INIT's (40*ncellsD factor
 // positions, (nmaxfaces+1)*ncellsD rows for the face lists) and no work
 // arrays: INDEXM builds the pattern, and both solvers size their work arrays
 // themselves and solve.
