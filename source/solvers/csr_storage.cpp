@@ -48,6 +48,15 @@ void position_map(SOLV_DEF& solv, int ncells, int nmf) {
   }
 }
 
+// The maps from faces to entries, for the rows of the active cells only.
+void index_maps(SOLV_DEF& solv, int n, int nmf) {
+  solv.klowcsr.allocate(n, nmf);
+  solv.kuppcsr.allocate(n, nmf);
+  solv.poscsr.allocate(Bounds(1, n), Bounds(0, nmf));
+  solv.nuppcsr.allocate(n);
+  solv.nlowcsr.allocate(n);
+}
+
 // Entry of the diagonal of every row, found by its column.
 void diagonal_pointers(SOLV_DEF& solv, int ncells) {
   for (int i = 1; i <= ncells; ++i) solv.idiagcsr(i) = -1;
@@ -71,51 +80,65 @@ void solv_csr_alloc(Model& m) {
   const int n = geo.ncells;
   const long nD = geo.ncellsD;
   const int nmf = geo.nmaxfaces;
-  const long factors = std::max(40L * nD, ilu_capacity(n, solv.ilufill));
+  // Room for the factors at the fill limit in force (ILUTP), or for an
+  // incomplete factorisation in the matrix's own pattern (ILU0), whichever
+  // is larger; ILUTP and ILU0 make more room if a later setting needs it.
+  const long factors = std::max(ilu_capacity(n, solv.ilufill), (nmf + 1L) * n + 2);
 
   solv.acsr.allocate((nmf + 1) * nD);   // zeroed by the allocation
   solv.luval.allocate(factors);
   solv.iacsr.allocate(n + 1);
-  solv.jacsr.allocate(std::max(40L * nD, (nmf + 1) * nD));
+  solv.jacsr.allocate((nmf + 1) * nD);  // at most the diagonal and one entry a face per row
   solv.idiagcsr.allocate(n);
   // Only the rows of the active cells are ever used.
-  solv.klowcsr.allocate(n, nmf);
-  solv.kuppcsr.allocate(n, nmf);
-  solv.poscsr.allocate(Bounds(1, n), Bounds(0, nmf));
-  solv.nuppcsr.allocate(n);
-  solv.nlowcsr.allocate(n);
+  index_maps(solv, n, nmf);
   solv.luidx.allocate(factors);
   solv.luupp.allocate(n);
 
   solv.lupivoted = false;
-  solv_krylov_workspace(m);
+  solv_krylov_workspace(m, m.com.isolver);
   INDEXM(m);
 }
 
-void solv_krylov_workspace(Model& m) {
+void solv_krylov_workspace(Model& m, int isolver) {
   auto& solv = m.solv;
   const int n = m.geo.ncells;
   const long nD = m.geo.ncellsD;
-  if (solv.kbasis.size(1) == n && static_cast<long>(solv.kw.size()) == nD && static_cast<long>(solv.kt.size()) == n &&
-      static_cast<long>(solv.luperm.size()) >= 2L * n && static_cast<long>(solv.iluw.size()) > n &&
-      static_cast<long>(solv.ilujw.size()) >= 2L * n)
-    return;
-  solv.luperm.allocate(2L * n);
-  solv.iluw.allocate(n + 1);
-  solv.ilujw.allocate(2L * n);
-  solv.kbasis.allocate(n, 4);
-  solv.kw.allocate(nD);
-  for (auto* v : {&solv.kr, &solv.krhat, &solv.kp, &solv.kv, &solv.kt}) v->allocate(n);
+  // GMRES (4) keeps a basis, BiCGSTAB (3) its five vectors; another index
+  // (HYBRID) may run either.
+  const bool gmres = isolver != 3, bicgstab = isolver != 4;
+  const bool common = static_cast<long>(solv.kw.size()) == nD && static_cast<long>(solv.luperm.size()) >= 2L * n &&
+                      static_cast<long>(solv.iluw.size()) > n && static_cast<long>(solv.ilujw.size()) >= 2L * n;
+  const bool basis_ok = !gmres || solv.kbasis.size(1) == n;
+  const bool vectors_ok = !bicgstab || static_cast<long>(solv.kt.size()) == n;
+  if (common && basis_ok && vectors_ok) return;
+  if (!common) {
+    solv.luperm.allocate(2L * n);
+    solv.iluw.allocate(n + 1);
+    solv.ilujw.allocate(2L * n);
+    solv.kw.allocate(nD);
+  }
+  if (!basis_ok) solv.kbasis.allocate(n, 4);
+  if (!vectors_ok)
+    for (auto* v : {&solv.kr, &solv.krhat, &solv.kp, &solv.kv, &solv.kt}) v->allocate(n);
 
   // First touch of the vectors the parallel loops use, by their schedule.
-  float* basis = solv.kbasis.data();
   float* w = solv.kw.data();
-  float *r = solv.kr.data(), *rh = solv.krhat.data(), *p = solv.kp.data(), *v = solv.kv.data(),
-        *t = solv.kt.data();
+  if (!common) {
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < 4; ++j) basis[static_cast<long>(j) * n + i] = 0.0f;
-    w[i] = r[i] = rh[i] = p[i] = v[i] = t[i] = 0.0f;
+    for (int i = 0; i < n; ++i) w[i] = 0.0f;
+  }
+  if (!basis_ok) {
+    float* basis = solv.kbasis.data();
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < 4; ++j) basis[static_cast<long>(j) * n + i] = 0.0f;
+  }
+  if (!vectors_ok) {
+    float *r = solv.kr.data(), *rh = solv.krhat.data(), *p = solv.kp.data(), *v = solv.kv.data(),
+          *t = solv.kt.data();
+#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
+    for (int i = 0; i < n; ++i) r[i] = rh[i] = p[i] = v[i] = t[i] = 0.0f;
   }
 }
 
@@ -123,6 +146,7 @@ void INDEXM(Model& m) {
   const auto& geo = m.geo;
   auto& solv = m.solv;
   const int ncells = geo.ncells;
+  if (!solv.klowcsr.allocated()) index_maps(solv, ncells, geo.nmaxfaces);
 
   // Row by row: lower neighbours in ascending order, diagonal, upper ones.
   // Each pick is the face with the smallest neighbour above the last pick.
@@ -179,7 +203,17 @@ void lu_blocks(SOLV_DEF& solv, int n) {
   solv.lublock(count + 1) = n + 1;
 }
 
-void MATRIX_POINTER_CR(Model& m) { position_map(m.solv, m.geo.ncells, m.geo.nmaxfaces); }
+void MATRIX_POINTER_CR(Model& m) {
+  if (!m.solv.klowcsr.allocated()) return INDEXM(m);  // the maps were released: the pattern anew
+  position_map(m.solv, m.geo.ncells, m.geo.nmaxfaces);
+}
+
+void solv_release_pattern_maps(SOLV_DEF& solv) {
+  for (auto* a : {&solv.klowcsr, &solv.kuppcsr}) a->deallocate();
+  solv.poscsr.deallocate();
+  solv.nuppcsr.deallocate();
+  solv.nlowcsr.deallocate();
+}
 
 void DIAGONAL_POINTER_CR(Model& m) { diagonal_pointers(m.solv, m.geo.ncells); }
 

@@ -435,6 +435,10 @@ void ilutp_refresh(Model& m, int n) {
 void ILU0(Model& m, int n) {
   auto& solv = m.solv;
   if (static_cast<long>(solv.ilujw.size()) < 2L * n) solv.ilujw.allocate(2L * n);
+  // The factors take the matrix's pattern: positions up to its entry count + 1.
+  const long need = static_cast<long>(solv.iacsr(n + 1)) + 1;
+  if (static_cast<long>(solv.luval.size()) < need) solv.luval.allocate(need);
+  if (static_cast<long>(solv.luidx.size()) < need) solv.luidx.allocate(need);
   float* alu = solv.luval.data() - 1;
   int* jlu = solv.luidx.data() - 1;
   int* ju = solv.luupp.data() - 1;

@@ -20,20 +20,27 @@
 namespace zeb {
 
 struct Model;
+struct SOLV_DEF;
 
 // ---- Compressed sparse row storage (csr_storage.cpp)
 
 // Allocates the stored matrix, its index maps, the factor arrays and the
 // work arrays of the Krylov solvers, then builds the pattern (INDEXM).  The
-// factor arrays hold 40*ncellsD positions, or more when the fill limit
-// ilufill in force needs more (set ilufill before calling); ILUTP grows them
-// if a later fill limit needs more still.  Reads ncells, ncellsD, nmaxfaces,
-// ncface, cell2cell.
+// factor arrays hold the positions the fill limit ilufill in force needs
+// (set ilufill before calling), at least those of the matrix's own pattern;
+// ILUTP and ILU0 grow them if a later setting needs more.  Reads ncells,
+// ncellsD, nmaxfaces, ncface, cell2cell.
 void solv_csr_alloc(Model& m);
-// Sizes the work arrays of ILUTP, PGMRES and PBICGSTAB for the grid (an
-// allocation only when their sizes do not match it; the solvers call it at
-// entry, so storage set up without solv_csr_alloc also works).
-void solv_krylov_workspace(Model& m);
+// Releases the index maps that only build the pattern (klowcsr, kuppcsr,
+// poscsr, nlowcsr, nuppcsr: about 60 bytes a cell); the refills walk
+// facecsr.  INDEXM and MATRIX_POINTER_CR make them again when called later.
+void solv_release_pattern_maps(SOLV_DEF& solv);
+// Sizes the work arrays of ILUTP and of the Krylov solver of index isolver
+// for the grid: the GMRES basis for 4, the BiCGSTAB vectors for 3, both for
+// any other (an allocation only when their sizes do not match it; PGMRES and
+// PBICGSTAB call it at entry, so storage set up without solv_csr_alloc, or
+// for the other solver, also works).
+void solv_krylov_workspace(Model& m, int isolver);
 void COEF2CSR(Model& m, const FaceCoef& acoef, const CellField& ap);
 void ILU_CR(Model& m, const FaceCoef& acoef, const CellField& ap);
 void MATRIX_POINTER_CR(Model& m);

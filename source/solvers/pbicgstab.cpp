@@ -18,7 +18,7 @@ namespace zeb {
 
 void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, const CellField& su,
                CellField& phi) {
-  solv_krylov_workspace(m);
+  solv_krylov_workspace(m, 3);
   auto& solv = m.solv;
   const int n = m.geo.ncells;
   const int nD = m.geo.ncellsD;

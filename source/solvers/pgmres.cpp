@@ -18,7 +18,7 @@
 namespace zeb {
 
 void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, const CellField& su, CellField& phi) {
-  solv_krylov_workspace(m);
+  solv_krylov_workspace(m, 4);
   auto& solv = m.solv;
   const int n = m.geo.ncells;
   const int nD = m.geo.ncellsD;

@@ -56,7 +56,7 @@ struct SOLV_DEF {
   Array<float> acsr;       // entry values, row after row ((nmaxfaces+1)*ncellsD)
   Array<float> luval;      // 1..n: 1/u(i,i); from n+2: L then U entries of each row
   Array<int> iacsr;        // row i is entries iacsr(i)..iacsr(i+1)-1 (ncells+1)
-  Array<int> jacsr;        // column of each entry, never renumbered (40*ncellsD)
+  Array<int> jacsr;        // column of each entry, never renumbered ((nmaxfaces+1)*ncellsD)
   Array<int> idiagcsr;     // entry of the diagonal of row i (ncells)
   Array<int, 2> klowcsr;   // (i, n): face of the n-th lower neighbour of cell i (ncells, nmaxfaces)
   Array<int, 2> kuppcsr;   // (i, n): face of the n-th upper neighbour (ncells, nmaxfaces)

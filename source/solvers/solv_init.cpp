@@ -7,6 +7,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "main/subsystems.h"
+#include "solvers/krylov_lib.h"
 #include "solvers/solv_lib.h"
 #include "solvers/solv_settings.h"
 #include "utilities/diag_lib.h"
@@ -54,9 +55,9 @@ void SOLV_INIT(Model& m) {
   solv_grid_fallback(m);
   solv.ap.allocate(m.geo.ncells);
   if (com.isolver == 3 || com.isolver == 4 || com.isolver == 5) {
+    solv.ilufill = com.isolver == 4 ? 8 : 35;  // before the storage, which is sized for it
     solv_csr_alloc(m);
-    INDEXM(m);
-    solv.ilufill = com.isolver == 4 ? 8 : 35;
+    solv_release_pattern_maps(solv);  // the pattern is built: the refills walk facecsr
   }
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "krylov_fixtures.h"
+#include "solvers/solv_lib.h"
 
 namespace zeb::krylovtest {
 namespace {
@@ -278,6 +279,93 @@ TEST(Ilutp, LargeFillLimitsStayWithinTheStorage) {
   }
 }
 
+// The factor storage SOLV_INIT makes is the storage its solver needs: with
+// nothing dropped (the largest fill the limit allows) ILUTP, and ILU0 in the
+// matrix's own pattern, write their factors in place without the arrays
+// growing (no allocation in a step).
+TEST(KrylovStorage, SetUpHoldsTheFactorsOfItsSolverInPlace) {
+  Threads one(1);
+  for (Grid g : {Grid::cart16, Grid::telescoping, Grid::mesh}) {
+    for (int solver : {4, 3}) {
+      SCOPED_TRACE(testing::Message() << grid_name(g) << ", solver " << solver);
+      auto mp = make_model(g);
+      Model& m = *mp;
+      m.com.isolver = solver;
+      SOLV_INIT(m);
+      m.solv.iludrop = 0.0f;
+      const int n = m.geo.ncells;
+      const float* val = m.solv.luval.data();
+      const int* idx = m.solv.luidx.data();
+      auto sys = testsys::poisson_system(m, smooth_field(m));
+      COEF2CSR(m, sys.acoef, sys.ap);
+      int ierr = 0;
+      ILUTP(m, n, ierr);
+      EXPECT_EQ(m.solv.luval.data(), val);
+      EXPECT_EQ(m.solv.luidx.data(), idx);
+      EXPECT_LE(m.solv.luidx(n + 1) - 1L, static_cast<long>(m.solv.luval.size()));
+      ILU0(m, n);
+      EXPECT_EQ(m.solv.luval.data(), val);
+      EXPECT_EQ(m.solv.luidx.data(), idx);
+      // Only the solver's own vectors; the other solver sizes its own.
+      EXPECT_EQ(m.solv.kbasis.allocated(), solver == 4);
+      EXPECT_EQ(m.solv.kt.allocated(), solver == 3);
+      Array<float> phi = testsys::start_field(m, sys);
+      (solver == 4 ? PBICGSTAB : PGMRES)(m, 20, sys.acoef, sys.ap, sys.su, phi);
+      EXPECT_LT(testsys::residual_norm(m, sys, phi), testsys::residual_norm(m, sys, testsys::start_field(m, sys)) * 1e-2);
+    }
+  }
+}
+
+// The set-up keeps the pattern and the face of each entry, and releases the
+// maps that only build them; MATRIX_POINTER_CR makes them again, equal to
+// those of storage that kept them.
+TEST(KrylovStorage, SetUpReleasesThePatternMaps) {
+  Threads one(1);
+  for (Grid g : {Grid::telescoping, Grid::mesh}) {
+    SCOPED_TRACE(grid_name(g));
+    auto kept = make_model(g);
+    krylov_storage(*kept, 8);
+    auto mp = make_model(g);
+    Model& m = *mp;
+    m.com.isolver = 4;
+    SOLV_INIT(m);
+    EXPECT_FALSE(m.solv.klowcsr.allocated() || m.solv.kuppcsr.allocated() || m.solv.poscsr.allocated() ||
+                 m.solv.nlowcsr.allocated() || m.solv.nuppcsr.allocated());
+    const int n = m.geo.ncells;
+    for (int i = 1; i <= n + 1; ++i) ASSERT_EQ(m.solv.iacsr(i), kept->solv.iacsr(i)) << "row " << i;
+    for (int p = 1; p < m.solv.iacsr(n + 1); ++p) {
+      ASSERT_EQ(m.solv.jacsr(p), kept->solv.jacsr(p)) << "entry " << p;
+      ASSERT_EQ(m.solv.facecsr(p), kept->solv.facecsr(p)) << "entry " << p;
+    }
+    MATRIX_POINTER_CR(m);
+    for (int i = 1; i <= n; ++i)
+      for (int k = 0; k <= m.geo.ncface(i); ++k) ASSERT_EQ(m.solv.poscsr(i, k), kept->solv.poscsr(i, k)) << i << " " << k;
+  }
+}
+
+// ILU0 makes room for the matrix's pattern when the factor arrays were sized
+// for a smaller fill: its factors then equal those made in ample storage.
+TEST(Ilu0, GrowsTooSmallFactorArrays) {
+  Threads one(1);
+  auto mp = make_model(Grid::cart16);
+  Model& m = *mp;
+  krylov_storage(m, 8);
+  const int n = m.geo.ncells;
+  auto sys = testsys::poisson_system(m, smooth_field(m));
+  COEF2CSR(m, sys.acoef, sys.ap);
+  ILU0(m, n);
+  const long used = m.solv.luidx(n + 1);
+  const std::vector<float> val(m.solv.luval.data(), m.solv.luval.data() + used);
+  const std::vector<int> idx(m.solv.luidx.data(), m.solv.luidx.data() + used);
+  m.solv.luval.allocate(ilu_capacity(n, 1));
+  m.solv.luidx.allocate(ilu_capacity(n, 1));
+  ASSERT_LT(static_cast<long>(m.solv.luval.size()), used);
+  ILU0(m, n);
+  ASSERT_GE(static_cast<long>(m.solv.luval.size()), used);
+  EXPECT_EQ(std::vector<float>(m.solv.luval.data(), m.solv.luval.data() + used), val);
+  EXPECT_EQ(std::vector<int>(m.solv.luidx.data(), m.solv.luidx.data() + used), idx);
+}
+
 // QSPLIT moves the ncut largest magnitudes to the front, with their indices
 // alongside; ncut outside 1..m changes nothing.
 TEST(Qsplit, PartitionsByMagnitude) {
@@ -315,7 +403,7 @@ TEST(Qsplit, PartitionsByMagnitude) {
 namespace zeb::krylovtest {
 namespace {
 
-// Storage allocated with the extents SOLV_INIT documents (40*ncellsD factor
+// Storage allocated with larger extents than SOLV_INIT's (40*ncellsD factor
 // positions, (nmaxfaces+1)*ncellsD rows for the face lists) and no work
 // arrays: INDEXM builds the pattern, and both solvers size their work arrays
 // themselves and solve.
