@@ -227,25 +227,43 @@ void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int ks) {
   dry_neighbour_values(m, ks);
 }
 
+namespace {
+
+// The erosion limits of class ks, then row(i, X) for every cell, X the
+// cell's exchange conductance.  The limits run in a loop of their own: their
+// chains of divisions overlap from cell to cell there, not in the longer loop
+// of the rows.
+template <class Row>
+void after_limits(Model& m, int ks, Row&& row) {
+  auto& sed = m.sed;
+  const auto& geo = m.geo;
+  const int nc = geo.ncells;
+  const ErosionLimit limit(m, ks);
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) limit.apply(sed, geo, i, ks);
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) row(i, limit.conductance(sed, geo, i));
+}
+
+// The source of a row kept from the assembly: the kept source plus the
+// exchange with the bed for a wet cell; for a dry row the cell's own value
+// (sp = -1) or nothing (a mean of its wet neighbours).
+inline float kept_row_source(const SED_DEF& sed, const FLOW_DEF& flow, int i, int ks, float X) {
+  if (flow.iwet(i) == 1) return sed.sut(i, ks) + sed.Ctkstar(i, ks) * X;
+  return sed.spt(i, ks) == -1.0f ? sed.Ctk(i, ks) : 0.0f;
+}
+
+}  // namespace
+
 void sed_class_rows(Model& m, int ks) {
   auto& sed = m.sed;
   auto& flow = m.flow;
   const auto& geo = m.geo;
-  const int nc = geo.ncells;
-  const ErosionLimit limit(m, ks);
-  // The limits first, in a loop of their own: their chains of divisions
-  // overlap from cell to cell there, not in the longer loop of the rows.
-#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
-  for (int i = 1; i <= nc; ++i) limit.apply(sed, geo, i, ks);
-#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
-  for (int i = 1; i <= nc; ++i) {
-    const float X = limit.conductance(sed, geo, i);
-    const float sp = sed.spt(i, ks);
-    flow.sp(i) = sp;
+  after_limits(m, ks, [&](int i, float X) {
+    flow.sp(i) = sed.spt(i, ks);
     for (int f = 1; f <= geo.ncface(i); ++f) flow.acoef(f, i) = sed.acoeft(f, i, ks);
-    if (flow.iwet(i) == 1) flow.su(i) = sed.sut(i, ks) + sed.Ctkstar(i, ks) * X;
-    else flow.su(i) = sp == -1.0f ? sed.Ctk(i, ks) : 0.0f;  // a dry row: a mean, or the cell's own value
-  }
+    flow.su(i) = kept_row_source(sed, flow, i, ks, X);
+  });
   dry_neighbour_values(m, ks);
 }
 
@@ -257,16 +275,7 @@ bool sed_matrix_stands(const Model& m) {
 void sed_class_sources(Model& m, int ks) {
   auto& sed = m.sed;
   auto& flow = m.flow;
-  const auto& geo = m.geo;
-  const int nc = geo.ncells;
-  const ErosionLimit limit(m, ks);
-#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
-  for (int i = 1; i <= nc; ++i) limit.apply(sed, geo, i, ks);
-#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
-  for (int i = 1; i <= nc; ++i) {
-    if (flow.iwet(i) == 1) flow.su(i) = sed.sut(i, ks) + sed.Ctkstar(i, ks) * limit.conductance(sed, geo, i);
-    else flow.su(i) = sed.spt(i, ks) == -1.0f ? sed.Ctk(i, ks) : 0.0f;  // as in sed_class_rows
-  }
+  after_limits(m, ks, [&](int i, float X) { flow.su(i) = kept_row_source(sed, flow, i, ks, X); });
   // The open faces as the assembly left them, for BOUND_C to take in again.
   for (const auto& s : m.bnd.bnd_list) {
     for (int j = 1; j <= s.ncells; ++j) {
