@@ -11,10 +11,11 @@
 // neighbouring rows of the order are independent and the core overlaps
 // their chains, while each block is still walked through memory in order.
 // Each row computes exactly what the row-order loop computes, in the same
-// order of operations (solvers/lusol_rows.cpp runs the rows).  The orders depend on the factors' pattern alone and
-// are formed at the first sweep of a factorisation, with a copy of the
-// factor entries laid out in those orders, each sweep's entries apart (the
-// forward sweep reads only L entries, the backward only U entries), so that
+// order of operations (solvers/lusol_rows.cpp runs the rows).  The orders
+// depend on the factors' pattern alone and are formed at the first sweep of
+// a factorisation, with a copy of the factor entries laid out in those
+// orders, each sweep's entries apart (the forward sweep reads only L
+// entries, the backward only U entries), so that
 // a one-thread sweep streams through its own entries and no others.
 // The sweeps are bound by the bytes they stream, so the copy is lean: the
 // values, each column as a 16-bit offset from its row (on a grid numbered
