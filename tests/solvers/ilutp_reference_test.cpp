@@ -144,12 +144,45 @@ long first_difference(const T* a, const T* b, long count) {
   return -1;
 }
 
+// How the stored values are rewritten after the assembly (the pattern stays).
+enum class Values {
+  assembled,  // the convection-diffusion matrix as assembled
+  ties,       // -1 off the diagonal, 4 on it, 1/4 on every 5th diagonal of the upper half
+  signed_zero_rows,  // magnitudes from {0.5, 1, 1.5, 2} (many ties) of either sign, every 11th
+                     // diagonal 0, every 17th row all zero
+};
+
 struct RefCase {
   const char* name;
   bool mesh;
+  int side;  // cells along a side of the square grid
   int fill;
   float weak;  // diagonal scale of every 7th row of the upper half (1: none)
+  Values values;
+  int threads;
+  bool pivots;  // the factorisation exchanges at least one column
 };
+
+void rewrite_values(Model& m, Values kind) {
+  auto& s = m.solv;
+  const int n = m.geo.ncells;
+  std::mt19937 gen(5);
+  std::uniform_int_distribution<int> pick(1, 4);
+  std::uniform_int_distribution<int> sign(0, 1);
+  for (int i = 1; i <= n; ++i)
+    for (int q = s.iacsr(i); q < s.iacsr(i + 1); ++q) {
+      const bool diag = s.jacsr(q) == i;
+      float v = s.acsr(q);
+      if (kind == Values::ties) {
+        v = !diag ? -1.0f : (i > n / 2 && i % 5 == 0 ? 0.25f : 4.0f);
+      } else if (kind == Values::signed_zero_rows) {
+        v = 0.5f * static_cast<float>(pick(gen)) * (sign(gen) != 0 ? -1.0f : 1.0f);
+        if (diag) v = i % 11 == 0 ? 0.0f : 8.0f * v;
+        if (i % 17 == 0) v = 0.0f;
+      }
+      s.acsr(q) = v;
+    }
+}
 
 class IlutpReference : public ::testing::TestWithParam<RefCase> {};
 
@@ -160,20 +193,24 @@ TEST_P(IlutpReference, FactorsAreThoseOfThePlainRowLoop) {
   if (rc.mesh)
     testgrids::build_mesh(m, testgrids::lattice_mesh_spec(30, 30, 10.0f, testgrids::MeshKind::mixed, 0.2f));
   else
-    square_grid(m, 40);
+    square_grid(m, rc.side);
   krylov_storage(m, rc.fill);
   auto sys = testsys::convection_diffusion_system(m, smooth_field(m), vortex(m, 1.0), 0.5);
   const int n = m.geo.ncells;
   for (int i = n / 2; i <= n; i += 7) sys.ap(i) = rc.weak * sys.ap(i);
   COEF2CSR(m, sys.acoef, sys.ap);
-  Threads one(1);
+  rewrite_values(m, rc.values);
+  if (rc.threads > 1) {
+    ASSERT_GT(n, kParallelMinItems) << "the rows must run on the team";
+  }
+  Threads team(rc.threads);
   int ierr = 0;
   ILUTP(m, n, ierr);
   const PlainFactors ref = plain_ilutp(m);
   const auto& s = m.solv;
   ASSERT_EQ(s.luidx(n + 1), ref.idx[static_cast<std::size_t>(n) + 1]) << "factor length";
   EXPECT_EQ(s.lupivoted, ref.pivoted);
-  EXPECT_EQ(ref.pivoted, rc.weak < 1.0f) << "the case meant to pivot does, the others do not";
+  EXPECT_EQ(ref.pivoted, rc.pivots) << "the cases meant to pivot do, the others do not";
   const long used = ref.idx[static_cast<std::size_t>(n) + 1] - 1;
   const long dv = first_difference(s.luval.data(), ref.val.data() + 1, used);
   EXPECT_EQ(dv, -1) << "value at " << dv + 1 << ": measured " << (dv >= 0 ? s.luval.data()[dv] : 0.0f)
@@ -183,13 +220,19 @@ TEST_P(IlutpReference, FactorsAreThoseOfThePlainRowLoop) {
   EXPECT_EQ(first_difference(s.luperm.data(), ref.perm.data(), 2L * n), -1) << "permutation";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IlutpReference,
-                         ::testing::Values(RefCase{"cart_fill8", false, 8, 1.0f},
-                                           RefCase{"cart_fill3", false, 3, 1.0f},
-                                           RefCase{"mesh_fill8", true, 8, 1.0f},
-                                           RefCase{"cart_pivoting", false, 8, 0.05f},
-                                           RefCase{"mesh_pivoting_fill35", true, 35, 0.02f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IlutpReference,
+    ::testing::Values(RefCase{"cart_fill8", false, 40, 8, 1.0f, Values::assembled, 1, false},
+                      RefCase{"cart_fill3", false, 40, 3, 1.0f, Values::assembled, 1, false},
+                      RefCase{"mesh_fill8", true, 0, 8, 1.0f, Values::assembled, 1, false},
+                      RefCase{"cart_pivoting", false, 40, 8, 0.05f, Values::assembled, 1, true},
+                      RefCase{"mesh_pivoting_fill35", true, 0, 35, 0.02f, Values::assembled, 1, true},
+                      RefCase{"cart_ties_fill3", false, 40, 3, 1.0f, Values::ties, 1, true},
+                      RefCase{"cart_signed_zero_rows", false, 40, 8, 1.0f, Values::signed_zero_rows, 1, true},
+                      RefCase{"team_cart_fill8", false, 80, 8, 1.0f, Values::assembled, 4, false},
+                      RefCase{"team_cart_ties_fill3", false, 80, 3, 1.0f, Values::ties, 4, true},
+                      RefCase{"team_cart_signed_zero_rows", false, 80, 8, 1.0f, Values::signed_zero_rows, 4, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // QSPLIT against the plain partial sort on short rows of every kind the
 // factorisation gives it: ties in magnitude, signed zeros, every cut.
