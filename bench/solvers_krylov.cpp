@@ -164,6 +164,10 @@ void component_times(benchmark::State& state, Case& cs) {
   state.counters["product_dot_ms"] = pd_runs * 1e3;
   state.counters["product_dot_cells_ms"] = pd_cells * 1e3;
   state.counters["product_dot_speedup"] = pd_cells / pd_runs;
+  long in_runs = 0;
+  for (const auto& r : m.solv.cellruns.runs()) in_runs += r.c1 - r.c0;
+  state.counters["regular_runs"] = static_cast<double>(m.solv.cellruns.runs().size());
+  state.counters["regular_share"] = static_cast<double>(in_runs) / n;
 }
 
 template <bool Gmres>
