@@ -16,6 +16,23 @@
 
 namespace zeb {
 
+namespace {
+
+// y = A x over cells i0..i1-1 in stretches of kStretch cells, each followed
+// by term(i) over its cells in order: the in-order sum of one stretch then
+// runs beside the products of the next instead of after all of them.
+template <class Term>
+void products_then(const krylov::CellSystem& sys, int i0, int i1, const float* x, float* y, Term term) {
+  constexpr int kStretch = 128;
+  for (int j0 = i0; j0 < i1; j0 += kStretch) {
+    const int j1 = std::min(i1, j0 + kStretch);
+    sys.products(j0, j1, x, y);
+    for (int i = j0; i < j1; ++i) term(i);
+  }
+}
+
+}  // namespace
+
 void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, const CellField& su,
                CellField& phi) {
   solv_krylov_workspace(m, 3);
@@ -64,9 +81,8 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
 
     LUSOL(m, n, p, y);
     const float rv = fixed_sum<float>(0, n, [&](int i0, int i1) {
-      sys.products(i0, i1, y, v);
       float s = 0.0f;
-      for (int i = i0; i < i1; ++i) s += rhat[i] * v[i];
+      products_then(sys, i0, i1, y, v, [&](int i) { s += rhat[i] * v[i]; });
       return s;
     });
     alpha = rho / rv;
@@ -80,11 +96,10 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
     LUSOL(m, n, r, y);
     const SumPair<float> tts = fixed_sum<SumPair<float>>(0, n, [&](int i0, int i1) {
       SumPair<float> q;
-      sys.products(i0, i1, y, t);
-      for (int i = i0; i < i1; ++i) {
+      products_then(sys, i0, i1, y, t, [&](int i) {
         q.a += t[i] * t[i];
         q.b += t[i] * r[i];
-      }
+      });
       return q;
     });
     const float tt = tts.a, ts = tts.b;
