@@ -24,7 +24,10 @@
 //                           rho 8 n + direction 16 n + two updates 48 n = 2 LUSOL + 176 n
 // The counters: iter_ms (time per iteration, factorisation excluded),
 // factor_ms, GBps (bytes per iteration / iter time), triad_GBps and
-// frac_triad = GBps / triad_GBps; lusol_ms and matvec_ms time one of each.
+// frac_triad = GBps / triad_GBps; lusol_ms and matvec_ms time one of each;
+// product_dot_ms and product_dot_cells_ms the solvers' fused product and dot
+// product with and without the runs of regular cells, product_dot_speedup
+// their ratio.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -39,6 +42,7 @@
 #include "geospatial/geo_setup.h"
 #include "core/thread_wait.h"
 #include "solvers/krylov_lib.h"
+#include "solvers/krylov_ops.h"
 
 namespace {
 
@@ -114,13 +118,27 @@ double triad_gbps(double bytes) {
 
 long factor_entries(const zeb::Model& m) { return m.solv.luidx(m.geo.ncells + 1) - (m.geo.ncells + 2); }
 
-// One LUSOL and one product with the operator, timed alone (best of 3).
+// One LUSOL and one product with the operator, timed alone (best of 3); then
+// the solvers' product with its dot product (product_dot) through the runs of
+// regular cells and, alternating with it, cell by cell (best of 5 each).
 void component_times(benchmark::State& state, Case& cs) {
   auto& m = cs.m;
   const int n = m.geo.ncells, nmf = m.geo.nmaxfaces;
   float* x = m.solv.kw.data();
   float* y = m.solv.kr.data();
-  double lus = 1e30, mv = 1e30;
+  double lus = 1e30, mv = 1e30, pd_runs = 1e30, pd_cells = 1e30;
+  m.solv.cellruns.prepare(m);
+  zeb::krylov::CellSystem runs(m, cs.acoef, cs.ap);
+  zeb::krylov::CellSystem cells = runs;
+  cells.runs = nullptr;
+  cells.nruns = 0;
+  for (int rep = 0; rep < 5; ++rep) {
+    for (auto* sys : {&runs, &cells}) {
+      const auto t0 = Clock::now();
+      benchmark::DoNotOptimize(zeb::krylov::product_dot(*sys, x, y, m.solv.krhat.data()));
+      (sys == &runs ? pd_runs : pd_cells) = std::min(sys == &runs ? pd_runs : pd_cells, seconds_since(t0));
+    }
+  }
   for (int rep = 0; rep < 3; ++rep) {
     auto t0 = Clock::now();
     zeb::LUSOL(m, n, m.solv.krhat.data(), x);
@@ -143,6 +161,13 @@ void component_times(benchmark::State& state, Case& cs) {
   state.counters["lusol_GBps"] = (24.0 * nn + 8.0 * nnz) / lus * 1e-9;
   state.counters["matvec_ms"] = mv * 1e3;
   state.counters["matvec_GBps"] = 48.0 * nn / mv * 1e-9;
+  state.counters["product_dot_ms"] = pd_runs * 1e3;
+  state.counters["product_dot_cells_ms"] = pd_cells * 1e3;
+  state.counters["product_dot_speedup"] = pd_cells / pd_runs;
+  long in_runs = 0;
+  for (const auto& r : m.solv.cellruns.runs()) in_runs += r.c1 - r.c0;
+  state.counters["regular_runs"] = static_cast<double>(m.solv.cellruns.runs().size());
+  state.counters["regular_share"] = static_cast<double>(in_runs) / n;
 }
 
 template <bool Gmres>

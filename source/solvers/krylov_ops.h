@@ -4,9 +4,12 @@
 //   (Ax)(i) = ap(i)*x(i) - sum_k acoef(k,i)*x(cell2cell(k,i))
 // Faces are summed in order k = 1..ncface(i).  The product reads x at dummy
 // cells, which the callers hold at 0, so the dummy-cell terms drop out.
+// The block passes (products, residuals) run the regular cells (cell_runs.h)
+// on whole vectors and the others one by one, each cell's value the same.
 #pragma once
 
 #include "core/model.h"
+#include "solvers/cell_runs.h"
 #include "solvers/solv_lib.h"
 
 namespace zeb::krylov {
@@ -20,15 +23,24 @@ struct CellSystem {
   const int* c2c = nullptr;
   const float* acoef = nullptr;  // acoef[(i-1)*nmf + k-1]
   const float* ap = nullptr;     // ap[i-1]
+  // Runs of regular cells, in cell order (none: every cell one by one).
+  const CellRun* runs = nullptr;
+  int nruns = 0;
 
   CellSystem() = default;
+  // The runs are those of m.solv.cellruns when it is current for m's grid.
   CellSystem(const Model& m, const FaceCoef& a, const CellField& apv)
       : ncells(m.geo.ncells),
         nmf(m.geo.nmaxfaces),
         ncface(m.geo.ncface.data()),
         c2c(m.geo.cell2cell.data()),
         acoef(a.data()),
-        ap(apv.data()) {}
+        ap(apv.data()) {
+    if (m.solv.cellruns.current(m)) {
+      runs = m.solv.cellruns.runs().data();
+      nruns = static_cast<int>(m.solv.cellruns.runs().size());
+    }
+  }
 
   // Neighbour sum of cell i (0-based c = i-1) over field x indexed by cell-1.
   float neighbour_sum(int c, const float* x) const {
@@ -53,6 +65,12 @@ struct CellSystem {
   float residual(int c, const float* su, const float* phi) const {
     return su[c] + neighbour_sum(c, phi) - ap[c] * phi[c];
   }
+
+  // The same over cells c0..c1-1 (vector_kernels.cpp): y(c) = product(c, x),
+  // r(c) = residual(c, su, phi), bit for bit.  The written vector must not
+  // overlap the ones read.
+  void products(int c0, int c1, const float* x, float* y) const;
+  void residuals(int c0, int c1, const float* su, const float* phi, float* r) const;
 };
 
 // Fused passes (vector_kernels.cpp): each writes its vector and forms its sum

@@ -16,6 +16,23 @@
 
 namespace zeb {
 
+namespace {
+
+// y = A x over cells i0..i1-1 in stretches of kStretch cells, each followed
+// by term(i) over its cells in order: the in-order sum of one stretch then
+// runs beside the products of the next instead of after all of them.
+template <class Term>
+void products_then(const krylov::CellSystem& sys, int i0, int i1, const float* x, float* y, Term term) {
+  constexpr int kStretch = 128;
+  for (int j0 = i0; j0 < i1; j0 += kStretch) {
+    const int j1 = std::min(i1, j0 + kStretch);
+    sys.products(j0, j1, x, y);
+    for (int i = j0; i < j1; ++i) term(i);
+  }
+}
+
+}  // namespace
+
 void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, const CellField& su,
                CellField& phi) {
   solv_krylov_workspace(m, 3);
@@ -25,18 +42,25 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
   constexpr float kTol = 0.001f;
   constexpr float kTiny = 1e-15f;
 
+  solv.cellruns.prepare(m);
   const krylov::CellSystem sys(m, acoef, ap);
   float *r = solv.kr.data(), *rhat = solv.krhat.data(), *p = solv.kp.data(), *v = solv.kv.data(),
         *t = solv.kt.data(), *y = solv.kw.data();
   const float* suv = su.data();
   float* phiv = phi.data();
 
-  // Initial residual; the 1e-15 keeps its absolute sum above 0.
-  const float res0 = fixed_item_sum(0, n, [&](int i) {
-    r[i] = sys.residual(i, suv, phiv) + kTiny;
-    rhat[i] = r[i];
-    p[i] = v[i] = t[i] = 0.0f;
-    return std::fabs(r[i]);
+  // Initial residual; the 1e-15 keeps its absolute sum above 0.  The cell
+  // passes fill a block, then its sum is taken in cell order.
+  const float res0 = fixed_sum<float>(0, n, [&](int i0, int i1) {
+    sys.residuals(i0, i1, suv, phiv, r);
+    float s = 0.0f;
+    for (int i = i0; i < i1; ++i) {
+      r[i] = r[i] + kTiny;
+      rhat[i] = r[i];
+      p[i] = v[i] = t[i] = 0.0f;
+      s += std::fabs(r[i]);
+    }
+    return s;
   });
 
   ILU_CR(m, acoef, ap);
@@ -56,9 +80,10 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
     for (int i = 0; i < n; ++i) p[i] = r[i] + beta * (p[i] - omega * v[i]);
 
     LUSOL(m, n, p, y);
-    const float rv = fixed_item_sum(0, n, [&](int i) {
-      v[i] = sys.product(i, y);
-      return rhat[i] * v[i];
+    const float rv = fixed_sum<float>(0, n, [&](int i0, int i1) {
+      float s = 0.0f;
+      products_then(sys, i0, i1, y, v, [&](int i) { s += rhat[i] * v[i]; });
+      return s;
     });
     alpha = rho / rv;
     if (rv == 0.0f || !std::isfinite(alpha)) return;
@@ -71,11 +96,10 @@ void PBICGSTAB(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, 
     LUSOL(m, n, r, y);
     const SumPair<float> tts = fixed_sum<SumPair<float>>(0, n, [&](int i0, int i1) {
       SumPair<float> q;
-      for (int i = i0; i < i1; ++i) {
-        t[i] = sys.product(i, y);
+      products_then(sys, i0, i1, y, t, [&](int i) {
         q.a += t[i] * t[i];
         q.b += t[i] * r[i];
-      }
+      });
       return q;
     });
     const float tt = tts.a, ts = tts.b;

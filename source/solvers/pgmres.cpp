@@ -37,6 +37,7 @@ void PGMRES(Model& m, int maxit, const FaceCoef& acoef, const CellField& ap, con
   ilutp_refresh(m, n);
   if (maxit < 1 || n < 1) return;
 
+  solv.cellruns.prepare(m);
   const krylov::CellSystem sys(m, acoef, ap);
   float* basis = solv.kbasis.data();
   auto col = [&](int j) { return basis + static_cast<long>(j - 1) * n; };  // column j = 1..4

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "solvers/cell_runs.h"
 #include "solvers/lusol_team.h"
 #include "solvers/wavefront.h"
 
@@ -163,6 +164,10 @@ struct SOLV_DEF {
   // Thread schedule of the cell recursions (the sweeps of SIP5, ICCG5,
   // ICCGSTAB5 and the Gauss-Seidel family), built once per grid and team.
   Wavefront wave;
+
+  // Runs of regular cells of the Krylov solvers' cell passes, built once per
+  // grid.
+  krylov::CellRuns cellruns;
 
   // ---- Work done by the last solve (profiling; no solver reads them back)
   int lastcycles = 0;    // GMRES restart cycles; iterations of SIP5, ICCG5, ICCGSTAB5, PBICGSTAB

@@ -214,6 +214,7 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
       return *this;
     }
   };
+  solv.cellruns.prepare(m);
   const SolveCells cells(m, acoef, ap);
   const float* spv = sp.data();
   float* apv = ap.data();
@@ -226,8 +227,14 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
       const float api = (cells.coef_sum(c) - spv[c]) * ainv;
       apv[c] = api;
       suv[c] += phiv[c] * a1 * api;
-      const float unscaled = cells.residual(c, suv, phiv, api);
-      const float r = cells.iwet[c] != 0 && api != 0.0f ? unscaled / api : 0.0f;
+    }
+    // The block's residuals with the new diagonal, held in rs until scaled.
+    cells.sys.residuals(c0, c1, suv, phiv, rsv);
+    for (int c = c0; c < c1; ++c) {
+      const float api = apv[c];
+      const bool solved = cells.iwet[c] != 0 && api != 0.0f;
+      const float unscaled = solved ? rsv[c] : 0.0f;
+      const float r = solved ? unscaled / api : 0.0f;
       q.res0sq += static_cast<double>(unscaled) * unscaled;
       rsv[c] = r;
       q.sumsq += r * r;
