@@ -53,7 +53,7 @@ void sed_bedslope_prepare(Model& m) {
   const auto& geo = m.geo;
   const auto& flow = m.flow;
   const int ncells = geo.ncells, nsed = sed.nsed;
-  const long nmf = geo.nmaxfaces;
+  const long nmf = sed.aslope.size(1);  // the leading extent of the face coefficients
   const bool par = ncells > kParallelMinItems;
   const Table<const float> fintp(m.interp.fintp), dsxy(geo.dsxy), rsk(sed.rsk);
   const Table<const int> c2c(geo.cell2cell), kxy(geo.kxyface), kk(geo.kkface);
