@@ -288,6 +288,16 @@ struct SED_DEF {
   // The cell each dry cell or dry dummy cell beside a wet one starts from in
   // the step, 0 for the others (ncellsD); the same for every class.
   Array<int> drystart;
+  // The factors of the bed-slope term that stand through a step's outer
+  // iterations (sed_bedslope_prepare): h U (1 - rsk) of each active cell and
+  // class, and the owned faces of the active cells in cell order (those of
+  // cell i from slopefirst(i) to slopefirst(i + 1) - 1) with the neighbour,
+  // the interpolation weight, ds/dn times the wet pair (0 or 1), and the
+  // entries of the two sides in aslope (0-based).
+  Array<float, 2> slopequ;      // (ncells, nsed) [m^2/s]
+  Array<int> slopefirst;        // (ncells + 1)
+  Array<int> slopenb, slopeown, slopeopp;  // (owned faces)
+  Array<float> slopew, slopeds;            // (owned faces) [-]
 
   // ---- Bed layers -------------------------------------------------------------------------
   Array<float, 3> pbk;          // bed fraction (cell, class, layer) [-]

@@ -249,6 +249,8 @@ void SED_IMP(Model& m) {
   const bool gradients_each = sed_defcor_reads_gradients(m);
   const bool matrix_stands = sed_matrix_stands(m);
   const int ncells = m.geo.ncells;
+  if (sed.calcbedslope) sed_bedslope_prepare(m);
+  unsigned long solves = 0;  // the solve count after the last solve of the step
   sed.rsctk0 = 0.0f;
   sed.rspbk0 = 0.0f;
   sed.itersed = 1;
@@ -264,7 +266,11 @@ void SED_IMP(Model& m) {
       sed_defcor(m, ks);
       BOUND_C(m, ks);
       if (m.diag.debug_mode) CHECK_VARIABLES(m, 4);
+      // A standing matrix is the one the solver stores unless something was
+      // solved since the last iteration's solve.
+      if (sed.itersed > 1 && matrix_stands && m.solv.nsolves == solves) m.solv.matrix_kept = true;
       sed_solve_class(m, ks, sed.wrkc, true);  // the solution clipped to [0, capmax]
+      solves = m.solv.nsolves;
       if (m.solv.solvstat == 0) {
         WRITE_DEBUG(m);
         DIAG_PRINT_ERROR(m, "The sediment concentration solve failed", "  Size class: " + std::to_string(ks),
@@ -274,7 +280,7 @@ void SED_IMP(Model& m) {
       sed_after_solve(m);
       if (gradients_each) sed_class_gradients(m, ks);
     }
-    if (sed.calcbedslope) BEDSLOPE(m);
+    if (sed.calcbedslope) sed_bedslope_terms(m);
     if (sed.wavesedtrans) SED_WAVE(m);
     if (sed.singlesize) BEDCHANGE(m);
     else BEDCHANGESORT(m);

@@ -48,23 +48,70 @@ struct Table {
 
 }  // namespace
 
-void BEDSLOPE(Model& m) {
+void sed_bedslope_prepare(Model& m) {
   auto& sed = m.sed;
   const auto& geo = m.geo;
   const auto& flow = m.flow;
+  const int ncells = geo.ncells, nsed = sed.nsed;
+  const long nmf = sed.aslope.size(1);  // the leading extent of the face coefficients
+  const bool par = ncells > kParallelMinItems;
+  const Table<const float> fintp(m.interp.fintp), dsxy(geo.dsxy), rsk(sed.rsk);
+  const Table<const int> c2c(geo.cell2cell), kxy(geo.kxyface), kk(geo.kkface);
+  const float* h = flow.h.data() - 1;
+  const float* uv = flow.uv.data() - 1;
+  const int* iwet = flow.iwet.data() - 1;
+  const int* nxy = geo.nxyface.data() - 1;
+
+  if (sed.slopequ.size(1) != ncells || sed.slopequ.size(2) != nsed) sed.slopequ.allocate(for_overwrite, ncells, nsed);
+  if (static_cast<long>(sed.slopefirst.size()) != ncells + 1L) sed.slopefirst.allocate(for_overwrite, ncells + 1);
+  int* first = sed.slopefirst.data() - 1;
+  first[1] = 0;
+  for (int i = 1; i <= ncells; ++i) first[i + 1] = first[i] + nxy[i];
+  const int nfaces = first[ncells + 1];
+  if (static_cast<int>(sed.slopenb.size()) != nfaces) {
+    for (auto* a : {&sed.slopenb, &sed.slopeown, &sed.slopeopp}) a->allocate(for_overwrite, std::max(nfaces, 1));
+    for (auto* a : {&sed.slopew, &sed.slopeds}) a->allocate(for_overwrite, std::max(nfaces, 1));
+  }
+  const Table<float> qu(sed.slopequ);
+  int* nb = sed.slopenb.data();
+  int* own = sed.slopeown.data();
+  int* opp = sed.slopeopp.data();
+  float* w = sed.slopew.data();
+  float* ds = sed.slopeds.data();
+#pragma omp parallel for schedule(static) if (par)
+  for (int i = 1; i <= ncells; ++i) {
+    for (int k = 1; k <= nsed; ++k) qu(i, k) = h[i] * uv[i] * (1.0f - rsk(i, k));
+    for (int j = 1, e = first[i]; j <= nxy[i]; ++j, ++e) {
+      const int f = kxy(j, i);
+      const int n = c2c(f, i);
+      nb[e] = n;
+      w[e] = fintp(f, i);
+      ds[e] = static_cast<float>(iwet[n] * iwet[i]) * dsxy(f, i);
+      own[e] = static_cast<int>((i - 1) * nmf + f - 1);
+      opp[e] = static_cast<int>((n - 1) * nmf + kk(f, i) - 1);
+    }
+  }
+}
+
+void sed_bedslope_terms(Model& m) {
+  auto& sed = m.sed;
+  const auto& geo = m.geo;
   auto& a = sed.aslope;
   const int ncells = geo.ncells;
   const bool par = ncells > kParallelMinItems;
-  const Table<const float> fintp(m.interp.fintp), dsxy(geo.dsxy), rsk(sed.rsk), ctk(sed.Ctk);
-  const Table<const int> c2c(geo.cell2cell), kxy(geo.kxyface), kk(geo.kkface);
+  const Table<const float> ctk(sed.Ctk), qu(sed.slopequ);
+  const Table<const int> c2c(geo.cell2cell);
   const Table<float> af(a), qbk(sed.qbk), Sb(sed.Sb);
-  const float* h = flow.h.data() - 1;
-  const float* uv = flow.uv.data() - 1;
   const float* zb1 = sed.zb1.data() - 1;
   const float* areap = geo.areap.data() - 1;
-  const int* iwet = flow.iwet.data() - 1;
-  const int* nxy = geo.nxyface.data() - 1;
   const int* ncface = geo.ncface.data() - 1;
+  const int* first = sed.slopefirst.data() - 1;
+  const int* nb = sed.slopenb.data();
+  const int* own = sed.slopeown.data();
+  const int* opp = sed.slopeopp.data();
+  const float* wf = sed.slopew.data();
+  const float* ds = sed.slopeds.data();
+  float* av = a.data();
   const float coef = sed.bedslopecoef;
   constexpr int kRun = 256;  // cells a run of the last pass
   const int nruns = (ncells + kRun - 1) / kRun;
@@ -73,21 +120,19 @@ void BEDSLOPE(Model& m) {
 #pragma omp parallel if (par)
     {
 #pragma omp for schedule(static)
-      for (int i = 1; i <= ncells; ++i) qbk(i, k) = h[i] * uv[i] * (1.0f - rsk(i, k)) * ctk(i, k);
+      for (int i = 1; i <= ncells; ++i) qbk(i, k) = qu(i, k) * ctk(i, k);
 
       // Each face once, by its owner, both sides with one value.
 #pragma omp for schedule(static)
       for (int i = 1; i <= ncells; ++i) {
         const float qi = qbk(i, k);
-        for (int j = 1; j <= nxy[i]; ++j) {
-          const int f = kxy(j, i);
-          const int n = c2c(f, i);
-          const float qn = qbk(n, k);
-          const float w = fintp(f, i);
+        for (int e = first[i]; e < first[i + 1]; ++e) {
+          const float qn = qbk(nb[e], k);
+          const float w = wf[e];
           const float qf = qn > 1.0e-10f && qi > 1.0e-10f ? 1.0f / (w / qn + (1.0f - w) / qi) : 0.0f;
-          const float v = static_cast<float>(iwet[n] * iwet[i]) * dsxy(f, i) * qf;
-          af(f, i) = v;
-          af(kk(f, i), n) = v;
+          const float v = ds[e] * qf;
+          av[own[e]] = v;
+          av[opp[e]] = v;
         }
       }
 
@@ -113,6 +158,11 @@ void BEDSLOPE(Model& m) {
       }
     }
   }
+}
+
+void BEDSLOPE(Model& m) {
+  sed_bedslope_prepare(m);
+  sed_bedslope_terms(m);
 }
 
 void BEDSLOPECOR_DEY(Model& m) {

@@ -29,8 +29,14 @@ struct Model;
 
 float CRITSLPCOR_DEY(float ss, float sn, float tanphi);
 
-// Sb and qbk of every active cell and class (the face coefficients in aslope).
+// Sb and qbk of every active cell and class (the face coefficients in aslope):
+// sed_bedslope_prepare, then sed_bedslope_terms.
 void BEDSLOPE(Model& m);
+// The factors of the term that stand while the flow, the depths, the wet
+// cells and the suspended shares do (SED_DEF::slopequ, slopefirst, ...).
+void sed_bedslope_prepare(Model& m);
+// Sb, qbk and aslope from the concentrations, on the factors prepared.
+void sed_bedslope_terms(Model& m);
 // varsigma times Dey's factor in every active cell with a current above 1e-4 m/s.
 void BEDSLOPECOR_DEY(Model& m);
 // CtstarP and rsk corrected in every active cell with a current above 1e-4 m/s.

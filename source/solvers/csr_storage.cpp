@@ -8,7 +8,9 @@
 // is symmetric because the neighbour relation between active cells is.  The
 // pattern and its index maps are built once per grid (INDEXM); a solve only
 // refills the values (COEF2CSR, and ILU_CR, the same refill), and a refill
-// that changes no stored value keeps the factors current (SOLV_DEF::lucurrent).
+// that changes no stored value keeps the factors current (SOLV_DEF::lucurrent);
+// a caller that knows its matrix is the one stored skips the refill
+// (SOLV_DEF::matrix_kept).
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -231,6 +233,10 @@ inline bool store_value(float* acsr, int q, float v) {
 void COEF2CSR(Model& m, const FaceCoef& acoef, const CellField& ap) {
   const int ncells = m.geo.ncells;
   auto& solv = m.solv;
+  if (solv.matrix_kept) {  // the stored values are these already
+    solv.matrix_kept = false;
+    return;
+  }
   float* a = solv.acsr.data() - 1;
   const int* ia = solv.iacsr.data() - 1;
   const int* face = solv.facecsr.data() - 1;

@@ -81,6 +81,13 @@ struct SOLV_DEF {
   // only when the matrix or the settings changed.  Code that writes acsr
   // directly calls ILUTP itself.
   bool lucurrent = false;
+  // Set by a caller whose face coefficients and diagonal are, bit for bit,
+  // those of the last refill (a matrix that stands through its outer
+  // iterations with nothing solved in between, nsolves unchanged): the next
+  // refill stores nothing and keeps lucurrent as it is, the result of
+  // storing the same values.  SOLVE clears it and counts the solves.
+  bool matrix_kept = false;
+  unsigned long nsolves = 0;
   int lufill = 0, lurows = -1;
   float ludrop = 0.0f, lupiv = 0.0f;
 

@@ -254,6 +254,8 @@ void SOLVE(Model& m, const FaceCoef& acoef, CellField& su, const CellField& sp, 
   const SolverChoice choice = solv_choose(m, ivar);
   call_solver(m, choice, acoef, ap, su, phi);
   solv.lastiters = solver_iterations(choice, solv);
+  solv.matrix_kept = false;
+  ++solv.nsolves;
   if (solve_diverged(m, acoef, ap, su, phi, res0sq)) solv.solvstat = 0;
 
   // 6. In debug mode: the first cell whose solution is not a number.

@@ -403,5 +403,61 @@ TEST(SedConcentration, StandingMatrixRowsMatchTheFullRenewal) {
   for (int i = 1; i <= g.ncellsD; ++i) ASSERT_EQ(Ctk_full(i, 1), sed.Ctk(i, 1)) << "value of cell " << i;
 }
 
+// A standing matrix solved without the refill of the stored matrix (the
+// caller vouches for it) gives the bits of the solve that compares every
+// entry, factorises no more often, and leaves the stored matrix as it was.
+TEST(SedConcentration, KeptMatrixSolvesToTheBitsOfTheRefill) {
+  Flume fl(12, 4, 10.0f, 10.0f, 1.0f, 0.5f, 60.0f);
+  Model& m = fl.m;
+  auto& sed = m.sed;
+  auto& flow = m.flow;
+  auto& solv = m.solv;
+  const auto& g = m.geo;
+  ASSERT_EQ(m.com.isolver, 4) << "GMRES on the stored matrix";
+  for (int i = 1; i <= g.ncells; ++i) {
+    sed.CtstarP(i, 1) = 0.3f + 0.01f * static_cast<float>(i % 7);
+    sed.alphat(i) = 0.5f + 0.1f * static_cast<float>(i % 5);
+    if (i % 9 == 0) sed.hardzb(i) = g.zb(i) - 1.0e-5f;
+    if (i % 10 == 3) flow.iwet(i) = 0;
+  }
+  ASSERT_TRUE(sed_matrix_stands(m));
+  ::testing::internal::CaptureStdout();
+  SEDBND_EVAL(m);
+  COEFFSOURCESINK_C(m, UPWINDCOEF, 1);
+  BOUND_C(m, 1);
+  Array<float> work;
+  sed_solve_class(m, 1, work, true);
+  for (int i = 1; i <= g.ncells; ++i) sed.Sb(i, 1) = 1.0e-5f * static_cast<float>(i % 7) - 2.0e-5f;
+  const auto Ctk = sed.Ctk, CtstarP = sed.CtstarP;
+  const unsigned long factors = solv.lufactors;
+  ASSERT_TRUE(solv.lucurrent);
+  // Two iterates each way: the refill, then the kept matrix.
+  Array<float, 2> refilled[2], kept[2];
+  for (int way = 0; way < 2; ++way) {
+    sed.Ctk = Ctk;
+    sed.CtstarP = CtstarP;
+    for (int it = 0; it < 2; ++it) {
+      sed_class_sources(m, 1);
+      BOUND_C(m, 1);
+      solv.matrix_kept = way == 1;
+      const auto acsr = solv.acsr;
+      sed_solve_class(m, 1, work, true);
+      EXPECT_FALSE(solv.matrix_kept) << "the solve clears the vouching";
+      EXPECT_EQ(solv.lufactors, factors) << "refactorisations, way " << way << ", iterate " << it;
+      for (std::size_t q = 1; q <= acsr.size(); ++q) ASSERT_EQ(acsr(q), solv.acsr(q)) << "stored entry " << q;
+      (way == 0 ? refilled : kept)[it] = sed.Ctk;
+    }
+  }
+  ::testing::internal::GetCapturedStdout();
+  for (int it = 0; it < 2; ++it) {
+    int changed = 0;
+    for (int i = 1; i <= g.ncells; ++i) {
+      ASSERT_EQ(refilled[it](i, 1), kept[it](i, 1)) << "iterate " << it << ", cell " << i;
+      changed += kept[it](i, 1) != Ctk(i, 1);
+    }
+    EXPECT_GT(changed, 0) << "iterate " << it << " moves the concentrations";
+  }
+}
+
 }  // namespace
 }  // namespace zeb

@@ -179,6 +179,63 @@ TEST(SedSlope, ConservationAndClosedFacesOnEveryGrid) {
   }
 }
 
+// The factors prepared once for a step serve every later iterate: after a
+// new concentration field (and a cut of the hard bottom that changes with the
+// capacity) the term gives the bits of the whole BEDSLOPE, on every grid kind,
+// with dry cells, an open string and exposed hard bottoms.
+TEST(SedSlope, PreparedFactorsGiveTheBitsOfTheWholeTerm) {
+  for (const auto& g : zeb::test::exchange_grids()) {
+    ExchangeModel x(g.build);
+    auto& m = x.m;
+    auto& sed = m.sed;
+    auto& geo = m.geo;
+    random_state(m, 17);
+    for (int i = 3; i <= x.ncells(); i += 5) m.flow.iwet(i) = 0;
+    BNDSTR_TYPE str;
+    str.ncells = 1;
+    str.cells.allocate(1);
+    str.faces.allocate(1);
+    for (int i = 1; i <= x.ncells() && str.cells(1) == 0; ++i)
+      for (int f = 1; f <= geo.ncface(i); ++f)
+        if (geo.cell2cell(f, i) > x.ncells()) {
+          str.cells(1) = i;
+          str.faces(1) = f;
+          break;
+        }
+    ASSERT_GT(str.cells(1), 0) << g.name;
+    m.bnd.bnd_list.push_back(str);
+    m.bnd.nbnd_list = 1;
+    sed.nhardbottom = 0;
+    std::vector<int> hard;
+    for (int i = 2; i <= x.ncells(); i += 4) hard.push_back(i);
+    sed.nhardbottom = static_cast<int>(hard.size());
+    sed.idhardbottom.allocate(sed.nhardbottom);
+    for (int j = 1; j <= sed.nhardbottom; ++j) {
+      sed.idhardbottom(j) = hard[static_cast<std::size_t>(j - 1)];
+      sed.hardzb(hard[static_cast<std::size_t>(j - 1)]) = geo.zb(hard[static_cast<std::size_t>(j - 1)]);
+    }
+
+    sed_bedslope_prepare(m);
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> u01(0.0f, 1.0f);
+    for (int it = 1; it <= 3; ++it) {
+      for (int i = 1; i <= geo.ncellsD; ++i) sed.Ctk(i, 1) = it == 2 && i % 7 == 0 ? 0.0f : 0.5f * u01(gen);
+      sed_bedslope_terms(m);
+      const Array<float, 2> Sb = sed.Sb, qbk = sed.qbk, a = sed.aslope;
+      BEDSLOPE(m);
+      int moving = 0;
+      for (int i = 1; i <= x.ncells(); ++i) {
+        ASSERT_EQ(Sb(i, 1), sed.Sb(i, 1)) << g.name << ", iterate " << it << ", Sb of cell " << i;
+        ASSERT_EQ(qbk(i, 1), sed.qbk(i, 1)) << g.name << ", iterate " << it << ", qbk of cell " << i;
+        for (int f = 1; f <= geo.ncface(i); ++f)
+          ASSERT_EQ(a(f, i), sed.aslope(f, i)) << g.name << ", iterate " << it << ", face " << f << " of cell " << i;
+        moving += sed.Sb(i, 1) != 0.0f;
+      }
+      EXPECT_GT(moving, x.ncells() / 4) << g.name << ": cells with a bed-slope term";
+    }
+  }
+}
+
 TEST(SedSlope, DeyFactor) {
   EXPECT_NEAR(CRITSLPCOR_DEY(0.1f, 0.0f, kTan32), 1.11777f, 1.2e-4f);
   EXPECT_NEAR(CRITSLPCOR_DEY(0.0f, 0.1f, kTan32), 0.93751f, 1e-4f);
