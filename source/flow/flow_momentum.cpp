@@ -21,6 +21,8 @@
 //   su += [d/dx(nu h du/dx) + d/dy(nu h dv/dx)] A
 //   sv += [d/dx(nu h du/dy) + d/dy(nu h dv/dy)] A
 // each derivative the wet-cell gradient stencil of the cell.
+#include <algorithm>
+
 #include "core/model.h"
 #include "flow/flow_lib.h"
 #include "core/omp_grain.h"
@@ -90,6 +92,40 @@ void FLOW_SRCSNK_STATIC(Model& m) {
   }
 }
 
+namespace {
+
+// Diffusive conductance of face k of cell i: nu_k hk_k ds_k/dn_k.
+inline float face_conductance(const Model& m, int k, int i) {
+  return m.flow.visk(k, i) * m.flow.hk(k, i) * m.geo.dsxy(k, i);
+}
+
+// The exponential scheme on the faces that cell i owns, both sides written.
+// The two sides of a face have the same |F| and, but where the grid makes
+// their lengths differ, the same D: the same Peclet number, whose weight
+// P/(exp(P) - 1) is then formed once.  Each side keeps its own D and F.
+void exponential_face_coefs(Model& m, int i) {
+  const auto& geo = m.geo;
+  auto& flow = m.flow;
+  const int nc = geo.ncells;
+  for (int j = 1; j <= geo.nxyface(i); ++j) {
+    const int k = geo.kxyface(j, i);
+    const float d = face_conductance(m, k, i);
+    const float f = flow.flux(k, i);
+    const float p = exponential_peclet(d, f);
+    const float a = exponential_weight(p);
+    flow.acoef(k, i) = d * a + std::max(0.0f, -f);
+    const int n = geo.cell2cell(k, i);
+    if (n < 1 || n > nc) continue;  // a ghost's row is never assembled
+    const int kk = geo.kkface(k, i);
+    const float dn = face_conductance(m, kk, n);
+    const float fn = flow.flux(kk, n);
+    const float pn = exponential_peclet(dn, fn);
+    flow.acoef(kk, n) = dn * (pn == p ? a : exponential_weight(pn)) + std::max(0.0f, -fn);
+  }
+}
+
+}  // namespace
+
 void COEFFSOURCESINK_UV(Model& m, CoefFunction coef) {
   const auto& geo = m.geo;
   const auto& met = m.met;
@@ -104,6 +140,7 @@ void COEFFSOURCESINK_UV(Model& m, CoefFunction coef) {
   // station pressures are not read.
   const bool airpres = met.pres_field_on && met.pressatmdx.allocated();
   const float rhowinv = 1.0f / flow.rhow;
+  const bool exponential = coef == EXPONENTIALCOEF;
 
 #pragma omp parallel if (nc > kParallelMinItems)
   {
@@ -115,11 +152,12 @@ void COEFFSOURCESINK_UV(Model& m, CoefFunction coef) {
       flow.sv(i) = (-flow.fcor(i) * flow.u(i) - flow.dpy(i)) * ha + flow.sv0(i);
       fric.fdrag(i) = fric.fbslope(i) * fric.cfrict(i) * fric.uelwc(i) * geo.areap(i);
       flow.sp(i) = flow.sp0(i) - fric.fdrag(i);
-      const int nf = geo.ncface(i);
-      for (int k = 1; k <= nf; ++k) {
-        const float d = flow.visk(k, i) * flow.hk(k, i) * geo.dsxy(k, i);
-        flow.acoef(k, i) = coef(d, flow.flux(k, i));
+      if (exponential) {
+        exponential_face_coefs(m, i);
+        continue;
       }
+      const int nf = geo.ncface(i);
+      for (int k = 1; k <= nf; ++k) flow.acoef(k, i) = coef(face_conductance(m, k, i), flow.flux(k, i));
     }
     // 2. Wind stress relative to the current: the current's part on the diagonal.
     if (lagr_curve) {
