@@ -21,8 +21,6 @@
 //   su += [d/dx(nu h du/dx) + d/dy(nu h dv/dx)] A
 //   sv += [d/dx(nu h du/dy) + d/dy(nu h dv/dy)] A
 // each derivative the wet-cell gradient stencil of the cell.
-#include <algorithm>
-
 #include "core/model.h"
 #include "flow/flow_lib.h"
 #include "core/omp_grain.h"
@@ -94,33 +92,17 @@ void FLOW_SRCSNK_STATIC(Model& m) {
 
 namespace {
 
-// Diffusive conductance of face k of cell i: nu_k hk_k ds_k/dn_k.
-inline float face_conductance(const Model& m, int k, int i) {
-  return m.flow.visk(k, i) * m.flow.hk(k, i) * m.geo.dsxy(k, i);
-}
-
-// The exponential scheme on the faces that cell i owns, both sides written.
-// The two sides of a face have the same |F| and, but where the grid makes
-// their lengths differ, the same D: the same Peclet number, whose weight
-// P/(exp(P) - 1) is then formed once.  Each side keeps its own D and F.
-void exponential_face_coefs(Model& m, int i) {
+// Face coefficients of cell i from the diffusive conductances
+// nu_k hk_k ds_k/dn_k and the face fluxes, coef a known function so that it
+// is inlined into the face loop.
+template <class Coef>
+inline void momentum_face_coefs(Model& m, int i, Coef coef) {
   const auto& geo = m.geo;
   auto& flow = m.flow;
-  const int nc = geo.ncells;
-  for (int j = 1; j <= geo.nxyface(i); ++j) {
-    const int k = geo.kxyface(j, i);
-    const float d = face_conductance(m, k, i);
-    const float f = flow.flux(k, i);
-    const float p = exponential_peclet(d, f);
-    const float a = exponential_weight(p);
-    flow.acoef(k, i) = d * a + std::max(0.0f, -f);
-    const int n = geo.cell2cell(k, i);
-    if (n < 1 || n > nc) continue;  // a ghost's row is never assembled
-    const int kk = geo.kkface(k, i);
-    const float dn = face_conductance(m, kk, n);
-    const float fn = flow.flux(kk, n);
-    const float pn = exponential_peclet(dn, fn);
-    flow.acoef(kk, n) = dn * (pn == p ? a : exponential_weight(pn)) + std::max(0.0f, -fn);
+  const int nf = geo.ncface(i);
+  for (int k = 1; k <= nf; ++k) {
+    const float d = flow.visk(k, i) * flow.hk(k, i) * geo.dsxy(k, i);
+    flow.acoef(k, i) = coef(d, flow.flux(k, i));
   }
 }
 
@@ -152,12 +134,8 @@ void COEFFSOURCESINK_UV(Model& m, CoefFunction coef) {
       flow.sv(i) = (-flow.fcor(i) * flow.u(i) - flow.dpy(i)) * ha + flow.sv0(i);
       fric.fdrag(i) = fric.fbslope(i) * fric.cfrict(i) * fric.uelwc(i) * geo.areap(i);
       flow.sp(i) = flow.sp0(i) - fric.fdrag(i);
-      if (exponential) {
-        exponential_face_coefs(m, i);
-        continue;
-      }
-      const int nf = geo.ncface(i);
-      for (int k = 1; k <= nf; ++k) flow.acoef(k, i) = coef(face_conductance(m, k, i), flow.flux(k, i));
+      if (exponential) momentum_face_coefs(m, i, [](float d, float f) { return EXPONENTIALCOEF(d, f); });
+      else momentum_face_coefs(m, i, coef);
     }
     // 2. Wind stress relative to the current: the current's part on the diagonal.
     if (lagr_curve) {

@@ -120,6 +120,17 @@ void FLOW_IMP_FLUX_NOSKEW(Model& m) {
   owned_face_fluxes(m, [&](const OwnedFace& f) { return noskew_flux(m, f, f.value(flow.dcoef)); });
 }
 
+void FLOW_IMP_FLUX_NOSKEW_RC(Model& m) {
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  owned_face_fluxes(m, [&](const OwnedFace& f) {
+    const float fx = geo.fnx(f.k, f.i), fy = geo.fny(f.k, f.i);
+    return face_flux_rc(flow.hk(f.k, f.i), geo.ds(f.k, f.i), geo.dn(f.k, f.i),
+                        fx * f.value(flow.u) + fy * f.value(flow.v), f.value(flow.dcoef),
+                        fx * f.value(flow.dpx) + fy * f.value(flow.dpy), flow.p(f.n), flow.p(f.i));
+  });
+}
+
 // The offset form: simple and joint cells from the pseudo-velocities; mesh
 // cells from the pseudo-velocities or, on interior faces with rc, from the
 // velocities in the Rhie-Chow form.

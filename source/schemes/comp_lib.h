@@ -72,19 +72,12 @@ inline const float kExponentialAtCap = [] {
 // 1 - P/2 + P^2/12 takes over from the quotient.  Faces where advection
 // outweighs diffusion sit at the cap and take its value without the
 // exponential.
-//
-// The two parts are apart so that the two sides of a face, which share |F|
-// and mostly D, can form the weight once: A = D a(P) + max(0, -F) with a(P)
-// a function of P alone.
-inline float exponential_peclet(float d, float f) {
-  const float af = std::fabs(f);
-  return af / std::max(std::max(d, 1.0e-6f), af);
-}
-inline float exponential_weight(float p) {
-  return p < 1.0e-3f ? 1.0f - p * (0.5f - p * (1.0f / 12.0f)) : p == 1.0f ? kExponentialAtCap : p / std::expm1(p);
-}
 inline float EXPONENTIALCOEF(float d, float f) {
-  const float a = exponential_weight(exponential_peclet(d, f));
+  const float af = std::fabs(f);
+  const float p = af / std::max(std::max(d, 1.0e-6f), af);
+  const float a = p < 1.0e-3f ? 1.0f - p * (0.5f - p * (1.0f / 12.0f))
+                  : p == 1.0f ? kExponentialAtCap
+                              : p / std::expm1(p);
   return d * a + std::max(0.0f, -f);
 }
 

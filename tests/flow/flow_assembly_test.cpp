@@ -156,6 +156,56 @@ TEST_P(FlowAssembly, OneCorrectionRestoresContinuityInEveryCell) {
     EXPECT_FLOAT_EQ(flow.h(i), std::max(flow.hmin, flow.p(i) * flow.gravinv - geo.zb(i)));
 }
 
+TEST_P(FlowAssembly, OnePassFaceCoefficientsAndFluxesAreTheBitsOfSeparatePasses) {
+  // The pressure-correction face coefficients and the pseudo-velocity fluxes
+  // come from one visit of each face; recomputed face by face and by the
+  // separate flux pass they are the same bits, beside dry cells too.  The
+  // momentum face coefficients are the scheme function's own values.
+  auto a = basin(GetParam());
+  auto b = basin(GetParam());
+  for (Model* m : {a.get(), b.get()}) {
+    disturb(*m);
+    for (int i = 1; i <= m->geo.ncellsD; ++i) m->flow.p1(i) = m->flow.p(i) - 0.004f * m->flow.grav;
+    for (int i = 3; i <= m->geo.ncells; i += 7) m->flow.iwet(i) = 0;
+    m->com.skewcor = false;
+    momentum(*m);
+  }
+  const auto& geo = a->geo;
+  int faces = 0;
+  for (int i = 1; i <= geo.ncells; ++i)
+    for (int k = 1; k <= geo.ncface(i); ++k) {
+      const float d = b->flow.visk(k, i) * b->flow.hk(k, i) * geo.dsxy(k, i);
+      ASSERT_EQ(a->flow.acoef(k, i), EXPONENTIALCOEF(d, b->flow.flux(k, i))) << "face " << k << " of cell " << i;
+    }
+  COEFSOURCESINK_PP(*a);
+  COEFSOURCESINK_PP(*b);  // for dcoef, anbratio and the pseudo-velocities
+  auto& fb = b->flow;
+  for (int i = 1; i <= geo.ncells; ++i)
+    for (int j = 1; j <= geo.nxyface(i); ++j) {
+      const int k = geo.kxyface(j, i), n = geo.cell2cell(k, i), kk = geo.kkface(k, i);
+      float c = 0.0f;
+      if (fb.iwet(i) * fb.iwet(n) != 0) {
+        float df = fb.dcoef(i), bf = fb.anbratio(i);
+        if (n <= geo.ncells) {
+          const float w = a->interp.fintp(k, i);
+          df = w * fb.dcoef(n) + (1.0f - w) * df;
+          bf = w * fb.anbratio(n) + (1.0f - w) * bf;
+        }
+        c = fb.hk(k, i) * fb.hk(k, i) * geo.ds(k, i) * df / simplec_denominator(bf) / geo.dn(k, i);
+        ++faces;
+      }
+      fb.acoef(k, i) = fb.acoef(kk, n) = c;
+    }
+  FLOW_IMP_FLUX_NOSKEW(*b);
+  BNDFLUX(*b);
+  for (int i = 1; i <= geo.ncells; ++i)
+    for (int k = 1; k <= geo.ncface(i); ++k) {
+      ASSERT_EQ(a->flow.acoef(k, i), fb.acoef(k, i)) << grid_name(GetParam()) << " face " << k << " of cell " << i;
+      ASSERT_EQ(a->flow.flux(k, i), fb.flux(k, i)) << grid_name(GetParam()) << " face " << k << " of cell " << i;
+    }
+  EXPECT_GT(faces, geo.ncells / 2);  // wet faces were compared, not only zeros
+}
+
 INSTANTIATE_TEST_SUITE_P(Grids, FlowAssembly,
                          ::testing::Values(Grid::square, Grid::telescoping, Grid::mixed_mesh, Grid::jittered_mesh),
                          [](const auto& info) { return std::string(grid_name(info.param)); });
