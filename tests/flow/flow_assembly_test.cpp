@@ -3,9 +3,11 @@
 // a still lake, a uniform current, continuity after one correction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "flow/flow_step_fixture.h"
+#include "interpolation/interp_lib.h"
 #include "schemes/comp_lib.h"
 
 using namespace zeb;
@@ -209,6 +211,54 @@ TEST_P(FlowAssembly, OnePassFaceCoefficientsAndFluxesAreTheBitsOfSeparatePasses)
 INSTANTIATE_TEST_SUITE_P(Grids, FlowAssembly,
                          ::testing::Values(Grid::square, Grid::telescoping, Grid::mixed_mesh, Grid::jittered_mesh),
                          [](const auto& info) { return std::string(grid_name(info.param)); });
+
+TEST(FlowFaceLevels, OnePassIsTheBitsOfInterpolationThenGradient) {
+  // Face levels, face depths and the level gradient from the one pass over
+  // the cells against face interpolation followed by the gradient pass, on
+  // every grid, with and without the skewness correction, dry cells among
+  // wet ones, old gradients on the wall cells and a flux string laid on
+  // some wall faces: every value the same bits, dummy sides included.
+  for (Grid g : {Grid::square, Grid::telescoping, Grid::mixed_mesh, Grid::jittered_mesh, Grid::channel,
+                 Grid::islands, Grid::wide})
+    for (bool skew : {false, true}) {
+      auto a = basin(g);
+      auto b = basin(g);
+      for (Model* m : {a.get(), b.get()}) {
+        disturb(*m);
+        m->com.skewcor = skew;
+        auto& flow = m->flow;
+        for (int i = 1; i <= m->geo.ncellsD; ++i) {
+          flow.dpx(i) = 0.01f * static_cast<float>(i % 7) - 0.03f;
+          flow.dpy(i) = 0.02f * static_cast<float>(i % 5) - 0.04f;
+          if (i % 5 == 2) flow.iwet(i) = 0;
+        }
+        Q_TYPE q;
+        q.ncells = std::min(3, (m->bnd.nbnd_wall + 1) / 2);
+        q.cells.allocate(q.ncells);
+        q.faces.allocate(q.ncells);
+        for (int j = 1; j <= q.ncells; ++j) {
+          q.cells(j) = m->bnd.bnd_wall_cell(2 * j - 1);
+          q.faces(j) = m->bnd.bnd_wall_face(2 * j - 1);
+        }
+        m->bnd.bnd_q.push_back(q);
+      }
+      flow_face_levels(*a);
+      INTERP_SCAL_CELL2FACE(*b, b->flow.p, 1, b->flow.pk, &b->flow.dpx, &b->flow.dpy);
+      flow_face_depth_gradient(*b);
+      const auto& geo = a->geo;
+      if (g == Grid::square || g == Grid::wide) {
+        ASSERT_EQ(a->flow.faces_owned_low, 1) << grid_name(g);
+      }
+      for (int i = 1; i <= geo.ncellsD; ++i) {
+        ASSERT_EQ(a->flow.dpx(i), b->flow.dpx(i)) << grid_name(g) << " skew " << skew << " cell " << i;
+        ASSERT_EQ(a->flow.dpy(i), b->flow.dpy(i)) << grid_name(g) << " skew " << skew << " cell " << i;
+        for (int k = 1; k <= geo.nmaxfaces; ++k) {
+          ASSERT_EQ(a->flow.pk(k, i), b->flow.pk(k, i)) << grid_name(g) << " skew " << skew << " face " << k << " of " << i;
+          ASSERT_EQ(a->flow.hk(k, i), b->flow.hk(k, i)) << grid_name(g) << " skew " << skew << " face " << k << " of " << i;
+        }
+      }
+    }
+}
 
 TEST(FlowAssemblyMend, SimplecDenominatorStaysPositiveWithoutStorageOrFriction) {
   // With no storage term (sp = 0) and velocity relaxation 1 the neighbour
