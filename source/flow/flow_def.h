@@ -14,6 +14,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/array.h"
 
@@ -164,6 +165,13 @@ struct FLOW_DEF {
   // Deferred skewness terms of the pressure-correction source, one per face
   // slot (nmaxfaces, ncellsD); sized at the first step that needs them.
   Array<float, 2> skewpp;
+  // The face levels, depths and level gradient in one pass over the cells
+  // (flow_face_levels): whether the grid's faces are owned by the lower-
+  // numbered cell (-1 not yet looked at), and the gradients the cells of the
+  // wall and flux-string faces had before the pass, two per face of the
+  // strings (a few bytes for the whole grid).
+  int faces_owned_low = -1;
+  std::vector<float> bndgrad;
 
   // ---- Profiling hook of the implicit step ----------------------------------
   // When set (benchmarks), FLOW_IMP calls it with the stage each part of an

@@ -17,6 +17,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 
 #include "boundaries/bnd_flow.h"
 #include "core/console.h"
@@ -65,41 +66,152 @@ std::string flow_progress_text(const Model& m) {
 // the uniform profile on a slope S with cells dx long).  There the carried
 // level moves at most half the cell's depth away from the cell's, so the
 // inflow face keeps a depth for its velocity q / hk.
-void flow_face_depth_gradient(Model& m) {
+namespace {
+
+// The levels of the wall and flux-string faces of wet cells, carried from
+// the cell with grad(e, i), the gradient of cell i of entry e (the walls'
+// entries, then the strings' in order) as it was before this evaluation.
+template <class Grad>
+void boundary_face_levels(Model& m, Grad grad) {
   const auto& geo = m.geo;
   const auto& bnd = m.bnd;
   auto& flow = m.flow;
-  const int nc = geo.ncells;
-  const float gravinv = flow.gravinv, hmin = flow.hmin;
-  auto carried = [&](int k, int i) { return geo.rx(k, i) * flow.dpx(i) + geo.ry(k, i) * flow.dpy(i); };
-  for (int w = 1; w <= bnd.nbnd_wall; ++w) {
+  auto carried = [&](int k, int i, const std::array<float, 2>& g) { return geo.rx(k, i) * g[0] + geo.ry(k, i) * g[1]; };
+  int e = 0;
+  for (int w = 1; w <= bnd.nbnd_wall; ++w, ++e) {
     const int i = bnd.bnd_wall_cell(w);
     if (flow.iwet(i) != 1) continue;
     const int k = bnd.bnd_wall_face(w);
-    flow.pk(k, i) = flow.p(i) + carried(k, i);
+    flow.pk(k, i) = flow.p(i) + carried(k, i, grad(e, i));
   }
   for (const auto& b : bnd.bnd_q) {
-    for (int j = 1; j <= b.ncells; ++j) {
+    for (int j = 1; j <= b.ncells; ++j, ++e) {
       const int i = b.cells(j);
       if (flow.iwet(i) != 1) continue;
       const int k = b.faces(j);
       const float most = 0.5f * flow.grav * flow.h(i);
-      flow.pk(k, i) = flow.p(i) + std::clamp(carried(k, i), -most, most);
+      flow.pk(k, i) = flow.p(i) + std::clamp(carried(k, i, grad(e, i)), -most, most);
     }
   }
+}
+
+// Each wall and flux-string entry's cell, in the order of boundary_face_levels.
+template <class F>
+void each_boundary_face_cell(const Model& m, F f) {
+  const auto& bnd = m.bnd;
+  int e = 0;
+  for (int w = 1; w <= bnd.nbnd_wall; ++w) f(e++, bnd.bnd_wall_cell(w));
+  for (const auto& b : bnd.bnd_q)
+    for (int j = 1; j <= b.ncells; ++j) f(e++, b.cells(j));
+}
+
+// Gradient and face depths of cell i from its face levels.
+inline void depth_gradient_of_cell(Model& m, int i) {
+  const auto& geo = m.geo;
+  auto& flow = m.flow;
+  const float gravinv = flow.gravinv, hmin = flow.hmin;
+  float sx = 0.0f, sy = 0.0f;
+  for (int k = 1; k <= geo.ncface(i); ++k) {
+    const float pk = flow.pk(k, i);
+    sx += geo.dsx(k, i) * pk;
+    sy += geo.dsy(k, i) * pk;
+    const float d = pk * gravinv - geo.zbk(k, i);
+    flow.hk(k, i) = d > hmin ? d : hmin;
+  }
+  flow.dpx(i) = sx / geo.areap(i);
+  flow.dpy(i) = sy / geo.areap(i);
+}
+
+// True when every face between two active cells is owned by the lower-
+// numbered one, every face toward a dummy cell by its active cell, and the
+// two sides of each face name each other: then a cell can form the face
+// value of its faces owned by its neighbours as the owner does.  Looked at
+// once per grid.
+bool faces_owned_low(Model& m) {
+  auto& flag = m.flow.faces_owned_low;
+  if (flag >= 0) return flag == 1;
+  const auto& geo = m.geo;
+  const int nc = geo.ncells;
+  bool ok = true;
+  for (int i = 1; i <= nc && ok; ++i) {
+    for (int k = 1; k <= geo.ncface(i) && ok; ++k) {
+      const int n = geo.cell2cell(k, i);
+      if (n < 1 || n == i) {
+        ok = false;
+        break;
+      }
+      bool owned = false;
+      for (int j = 1; j <= geo.nxyface(i); ++j) owned = owned || geo.kxyface(j, i) == k;
+      const int kk = geo.kkface(k, i);
+      ok = owned == (n > i) && (n > nc || (geo.cell2cell(kk, n) == i && geo.kkface(kk, n) == k));
+    }
+  }
+  flag = ok ? 1 : 0;
+  return ok;
+}
+
+}  // namespace
+
+void flow_face_depth_gradient(Model& m) {
+  const auto& flow = m.flow;
+  const int nc = m.geo.ncells;
+  boundary_face_levels(m, [&](int, int i) { return std::array<float, 2>{flow.dpx(i), flow.dpy(i)}; });
+#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
+  for (int i = 1; i <= nc; ++i) depth_gradient_of_cell(m, i);
+}
+
+// One pass: each cell forms the value of every one of its faces itself, by
+// the owner's rule and weight (the same bits as the owner's), the dummy
+// side of its boundary faces too, and at once its gradient and face depths.
+// The cells of wall and flux-string faces are then done again after their
+// boundary levels, from the gradients they had before the pass.
+void flow_face_levels(Model& m) {
+  const auto& geo = m.geo;
+  const auto& fintp = m.interp.fintp;
+  auto& flow = m.flow;
+  const int nc = geo.ncells;
+  const bool skew = m.com.skewcor && (geo.ncelljoint > 0 || geo.ncellpoly > 0);
+  if (skew || !faces_owned_low(m)) {
+    INTERP_SCAL_CELL2FACE(m, flow.p, 1, flow.pk, &flow.dpx, &flow.dpy);
+    flow_face_depth_gradient(m);
+    return;
+  }
+  auto& saved = flow.bndgrad;
+  int entries = 0;
+  each_boundary_face_cell(m, [&](int, int) { ++entries; });
+  saved.resize(2 * static_cast<std::size_t>(entries));
+  each_boundary_face_cell(m, [&](int e, int i) {
+    saved[2 * static_cast<std::size_t>(e)] = flow.dpx(i);
+    saved[2 * static_cast<std::size_t>(e) + 1] = flow.dpy(i);
+  });
+  const float gravinv = flow.gravinv, hmin = flow.hmin;
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
+    const bool wi = flow.iwet(i) == 1;
     float sx = 0.0f, sy = 0.0f;
     for (int k = 1; k <= geo.ncface(i); ++k) {
-      const float pk = flow.pk(k, i);
-      sx += geo.dsx(k, i) * pk;
-      sy += geo.dsy(k, i) * pk;
-      const float d = pk * gravinv - geo.zbk(k, i);
+      const int n = geo.cell2cell(k, i);
+      const bool wn = flow.iwet(n) == 1;
+      float f;
+      if (n > i) {
+        f = face_value_wet_linear(fintp(k, i), flow.p(n), flow.p(i), wi, wn);
+        if (n > nc) flow.pk(geo.kkface(k, i), n) = f;
+      } else {
+        f = face_value_wet_linear(fintp(geo.kkface(k, i), n), flow.p(i), flow.p(n), wn, wi);
+      }
+      flow.pk(k, i) = f;
+      sx += geo.dsx(k, i) * f;
+      sy += geo.dsy(k, i) * f;
+      const float d = f * gravinv - geo.zbk(k, i);
       flow.hk(k, i) = d > hmin ? d : hmin;
     }
     flow.dpx(i) = sx / geo.areap(i);
     flow.dpy(i) = sy / geo.areap(i);
   }
+  boundary_face_levels(m, [&](int e, int) {
+    return std::array<float, 2>{saved[2 * static_cast<std::size_t>(e)], saved[2 * static_cast<std::size_t>(e) + 1]};
+  });
+  each_boundary_face_cell(m, [&](int, int i) { depth_gradient_of_cell(m, i); });
 }
 
 namespace {
@@ -200,8 +312,7 @@ Attempt flow_step_attempt(Model& m, StepCount& count) {
 
     DER_GRADVEC_EVAL(m, der.gcoef_wet, der.ilimiter, flow.u, flow.v, flow.dux, flow.duy, flow.dvx, flow.dvy);
     if (der.ilimiter > 0) SLOPELIM(m, flow.p, der.ilimiter, flow.dpx, flow.dpy);
-    INTERP_SCAL_CELL2FACE(m, flow.p, 1, flow.pk, &flow.dpx, &flow.dpy);
-    flow_face_depth_gradient(m);
+    flow_face_levels(m);
     BNDRIVER_VEL(m);
     BNDFLUX(m);
     FRIC_EVAL(m);

@@ -84,6 +84,10 @@ int NUMBER_WET_CELLS(const Model& m);
 // From the face values pk: the Green-Gauss gradient dpx, dpy of the active
 // cells and the face depths hk = max(hmin, pk/g - zbk).
 void flow_face_depth_gradient(Model& m);
+// The face levels pk of p (INTERP_SCAL_CELL2FACE method 1, with the skewness
+// correction where the run has one) followed by flow_face_depth_gradient: the
+// same values, in one pass over the cells where the grid allows.
+void flow_face_levels(Model& m);
 
 // ---- Momentum equations (flow_momentum.cpp) ---------------------------------
 // Terms fixed for the step: time derivative from the old levels, wave forcing,

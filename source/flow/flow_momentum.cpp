@@ -90,6 +90,24 @@ void FLOW_SRCSNK_STATIC(Model& m) {
   }
 }
 
+namespace {
+
+// Face coefficients of cell i from the diffusive conductances
+// nu_k hk_k ds_k/dn_k and the face fluxes, coef a known function so that it
+// is inlined into the face loop.
+template <class Coef>
+inline void momentum_face_coefs(Model& m, int i, Coef coef) {
+  const auto& geo = m.geo;
+  auto& flow = m.flow;
+  const int nf = geo.ncface(i);
+  for (int k = 1; k <= nf; ++k) {
+    const float d = flow.visk(k, i) * flow.hk(k, i) * geo.dsxy(k, i);
+    flow.acoef(k, i) = coef(d, flow.flux(k, i));
+  }
+}
+
+}  // namespace
+
 void COEFFSOURCESINK_UV(Model& m, CoefFunction coef) {
   const auto& geo = m.geo;
   const auto& met = m.met;
@@ -104,6 +122,7 @@ void COEFFSOURCESINK_UV(Model& m, CoefFunction coef) {
   // station pressures are not read.
   const bool airpres = met.pres_field_on && met.pressatmdx.allocated();
   const float rhowinv = 1.0f / flow.rhow;
+  const bool exponential = coef == EXPONENTIALCOEF;
 
 #pragma omp parallel if (nc > kParallelMinItems)
   {
@@ -115,11 +134,8 @@ void COEFFSOURCESINK_UV(Model& m, CoefFunction coef) {
       flow.sv(i) = (-flow.fcor(i) * flow.u(i) - flow.dpy(i)) * ha + flow.sv0(i);
       fric.fdrag(i) = fric.fbslope(i) * fric.cfrict(i) * fric.uelwc(i) * geo.areap(i);
       flow.sp(i) = flow.sp0(i) - fric.fdrag(i);
-      const int nf = geo.ncface(i);
-      for (int k = 1; k <= nf; ++k) {
-        const float d = flow.visk(k, i) * flow.hk(k, i) * geo.dsxy(k, i);
-        flow.acoef(k, i) = coef(d, flow.flux(k, i));
-      }
+      if (exponential) momentum_face_coefs(m, i, [](float d, float f) { return EXPONENTIALCOEF(d, f); });
+      else momentum_face_coefs(m, i, coef);
     }
     // 2. Wind stress relative to the current: the current's part on the diagonal.
     if (lagr_curve) {

@@ -58,45 +58,66 @@ inline void set_both(Array<float, 2>& a, int k, int i, int kk, int n, float v) {
 // A face seen from the active cell that owns it: the face value of a cell
 // field, w X(n) + (1 - w) X(i), is the owner's own value on a ghost face.
 struct OwnedFace {
-  int i, k, n;
+  int i, k, n, kk;
   bool ghost;
   float w;
   float value(const Array<float>& x) const { return ghost ? x(i) : w * x(n) + (1.0f - w) * x(i); }
 };
 
-// Every face owned by an active cell, once: a dry face gets no flux, a wet
-// one flux_of(face), written to both sides.
-template <class FluxOf>
-void owned_face_fluxes(Model& m, FluxOf flux_of) {
+// Every face owned by an active cell, once, handed to on_face(face, wet),
+// wet when both its cells are.
+template <class OnFace>
+void each_owned_face(Model& m, OnFace on_face) {
   const auto& geo = m.geo;
   const auto& fintp = m.interp.fintp;
-  auto& flow = m.flow;
+  const auto& iwet = m.flow.iwet;
   const int nc = geo.ncells;
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     for (int j = 1; j <= geo.nxyface(i); ++j) {
       const int k = geo.kxyface(j, i);
       const int n = geo.cell2cell(k, i);
-      float q = 0.0f;
-      if (flow.iwet(i) * flow.iwet(n) != 0) {
-        const bool ghost = n > nc;
-        q = flux_of(OwnedFace{i, k, n, ghost, ghost ? 0.0f : fintp(k, i)});
-      }
-      set_both(flow.flux, k, i, geo.kkface(k, i), n, q);
+      const bool ghost = n > nc;
+      on_face(OwnedFace{i, k, n, geo.kkface(k, i), ghost, ghost ? 0.0f : fintp(k, i)}, iwet(i) * iwet(n) != 0);
     }
   }
+}
+
+// A dry face gets no flux, a wet one flux_of(face), written to both sides.
+template <class FluxOf>
+void owned_face_fluxes(Model& m, FluxOf flux_of) {
+  auto& flux = m.flow.flux;
+  each_owned_face(m, [&](const OwnedFace& f, bool wet) { set_both(flux, f.k, f.i, f.kk, f.n, wet ? flux_of(f) : 0.0f); });
+}
+
+// The pseudo-velocity flux of a wet owned face, the face's interpolated
+// velocity-correction coefficient df given.
+inline float noskew_flux(const Model& m, const OwnedFace& f, float df) {
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  const float un = geo.fnx(f.k, f.i) * f.value(flow.uhat) + geo.fny(f.k, f.i) * f.value(flow.vhat);
+  const float hk = flow.hk(f.k, f.i);
+  return face_flux(hk, geo.ds(f.k, f.i), geo.dn(f.k, f.i), un, df, hk, flow.p(f.n), flow.p(f.i));
+}
+
+// The pressure-correction coefficient of an owned face, the same on both
+// sides, 0 on a dry face; df is the face's interpolated dcoef.
+inline void set_pp_face_coef(Model& m, const OwnedFace& f, bool wet, float df) {
+  auto& flow = m.flow;
+  float a = 0.0f;
+  if (wet) {
+    const float hk = flow.hk(f.k, f.i);
+    a = hk * hk * m.geo.ds(f.k, f.i) * df / simplec_denominator(f.value(flow.anbratio)) / m.geo.dn(f.k, f.i);
+  }
+  flow.acoef(f.k, f.i) = a;
+  flow.acoef(f.kk, f.n) = a;
 }
 
 }  // namespace
 
 void FLOW_IMP_FLUX_NOSKEW(Model& m) {
-  const auto& geo = m.geo;
   const auto& flow = m.flow;
-  owned_face_fluxes(m, [&](const OwnedFace& f) {
-    const float un = geo.fnx(f.k, f.i) * f.value(flow.uhat) + geo.fny(f.k, f.i) * f.value(flow.vhat);
-    const float hk = flow.hk(f.k, f.i);
-    return face_flux(hk, geo.ds(f.k, f.i), geo.dn(f.k, f.i), un, f.value(flow.dcoef), hk, flow.p(f.n), flow.p(f.i));
-  });
+  owned_face_fluxes(m, [&](const OwnedFace& f) { return noskew_flux(m, f, f.value(flow.dcoef)); });
 }
 
 void FLOW_IMP_FLUX_NOSKEW_RC(Model& m) {
@@ -247,7 +268,6 @@ void FLOW_IMP_FLUX_SKEW_RC(Model& m) { flow_flux_offsets(m, true); }
 void COEFSOURCESINK_PP(Model& m) {
   const auto& geo = m.geo;
   const auto& com = m.com;
-  const auto& fintp = m.interp.fintp;
   auto& flow = m.flow;
   const int nc = geo.ncells;
   const float relaxvel = com.relax[1];
@@ -266,32 +286,21 @@ void COEFSOURCESINK_PP(Model& m) {
     flow.vhat(i) = w * (flow.v(i) + flow.dcoef(i) * flow.h(i) * flow.dpy(i));
   }
 
-  // 3. Face coefficients, symmetric.
-#pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
-  for (int i = 1; i <= nc; ++i) {
-    for (int j = 1; j <= geo.nxyface(i); ++j) {
-      const int k = geo.kxyface(j, i);
-      const int n = geo.cell2cell(k, i);
-      const int kk = geo.kkface(k, i);
-      float a = 0.0f;
-      if (flow.iwet(i) * flow.iwet(n) != 0) {
-        float df = flow.dcoef(i), bf = flow.anbratio(i);
-        if (n <= nc) {
-          const float w = fintp(k, i);
-          df = w * flow.dcoef(n) + (1.0f - w) * df;
-          bf = w * flow.anbratio(n) + (1.0f - w) * bf;
-        }
-        const float hk = flow.hk(k, i);
-        a = hk * hk * geo.ds(k, i) * df / simplec_denominator(bf) / geo.dn(k, i);
-      }
-      flow.acoef(k, i) = a;
-      flow.acoef(kk, n) = a;
-    }
+  // 3-5. Face coefficients, symmetric, and face fluxes, then the prescribed
+  // fluxes of the boundaries and structures.  Without face offsets the
+  // coefficient and the flux of a face come from one visit, sharing its dcoef.
+  if (com.skewcor) {
+    each_owned_face(m, [&](const OwnedFace& f, bool wet) {
+      set_pp_face_coef(m, f, wet, wet ? f.value(flow.dcoef) : 0.0f);
+    });
+    FLOW_IMP_FLUX_SKEW(m);
+  } else {
+    each_owned_face(m, [&](const OwnedFace& f, bool wet) {
+      const float df = wet ? f.value(flow.dcoef) : 0.0f;
+      set_pp_face_coef(m, f, wet, df);
+      set_both(flow.flux, f.k, f.i, f.kk, f.n, wet ? noskew_flux(m, f, df) : 0.0f);
+    });
   }
-
-  // 4-5. Face fluxes, then the prescribed fluxes of the boundaries and structures.
-  if (com.skewcor) FLOW_IMP_FLUX_SKEW(m);
-  else FLOW_IMP_FLUX_NOSKEW(m);
   BNDFLUX(m);
 
   // 6. Storage diagonal and continuity residual.

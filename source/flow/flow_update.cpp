@@ -30,9 +30,7 @@ void FLOW_GRAD_INTERP(Model& m) {
 
   DER_GRADVEC_EVAL(m, der.gcoef_wet, der.ilimiter, flow.u, flow.v, flow.dux, flow.duy, flow.dvx, flow.dvy);
   if (der.ilimiter > 0) der_apply_limiter(m, der.ilimiter, flow.p, flow.dpx, flow.dpy);
-  INTERP_SCAL_CELL2FACE(m, flow.p, 1, flow.pk, &flow.dpx, &flow.dpy);
-
-  flow_face_depth_gradient(m);
+  flow_face_levels(m);
 }
 
 void FLOW_CONVFLUX(Model& m) {

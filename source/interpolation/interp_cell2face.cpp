@@ -50,13 +50,7 @@ void INTERP_SCAL_CELL2FACE(Model& m, const Array<float>& phi, int method, Array<
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i)
         owned(i, [&](int k, int nb, int kk, float w) {
-          const bool wi = iwet(i) == 1, wn = iwet(nb) == 1;
-          float f;
-          if (wi && wn) f = w * phi(nb) + (1.0f - w) * phi(i);
-          else if (wi) f = phi(i);
-          else if (wn) f = phi(nb);
-          else f = 0.5f * (phi(i) + phi(nb));
-          store(i, k, nb, kk, f);
+          store(i, k, nb, kk, face_value_wet_linear(w, phi(nb), phi(i), iwet(i) == 1, iwet(nb) == 1));
         });
       break;
     case 2:

@@ -44,6 +44,16 @@ void INTERP_INIT(Model& m);
 void INTERP_COEF_CELL2FACE(Model& m);
 
 // ---- Cell to face --------------------------------------------------------
+// Method 1's face value between the owner o and its neighbour nb, w the
+// owner's weight: linear between wet cells, the wet cell's value beside a
+// dry one, the mean of two dry cells.
+inline float face_value_wet_linear(float w, float phi_nb, float phi_o, bool wet_o, bool wet_nb) {
+  if (wet_o && wet_nb) return w * phi_nb + (1.0f - w) * phi_o;
+  if (wet_o) return phi_o;
+  if (wet_nb) return phi_nb;
+  return 0.5f * (phi_o + phi_nb);
+}
+
 // Face values of the cell field phi, each face computed once by its owning
 // cell and stored for both sides.  method: 0 linear everywhere; 1 linear
 // between wet cells, the wet cell's value beside a dry one, the mean of two

@@ -3,9 +3,11 @@
 // a still lake, a uniform current, continuity after one correction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "flow/flow_step_fixture.h"
+#include "interpolation/interp_lib.h"
 #include "schemes/comp_lib.h"
 
 using namespace zeb;
@@ -156,9 +158,107 @@ TEST_P(FlowAssembly, OneCorrectionRestoresContinuityInEveryCell) {
     EXPECT_FLOAT_EQ(flow.h(i), std::max(flow.hmin, flow.p(i) * flow.gravinv - geo.zb(i)));
 }
 
+TEST_P(FlowAssembly, OnePassFaceCoefficientsAndFluxesAreTheBitsOfSeparatePasses) {
+  // The pressure-correction face coefficients and the pseudo-velocity fluxes
+  // come from one visit of each face; recomputed face by face and by the
+  // separate flux pass they are the same bits, beside dry cells too.  The
+  // momentum face coefficients are the scheme function's own values.
+  auto a = basin(GetParam());
+  auto b = basin(GetParam());
+  for (Model* m : {a.get(), b.get()}) {
+    disturb(*m);
+    for (int i = 1; i <= m->geo.ncellsD; ++i) m->flow.p1(i) = m->flow.p(i) - 0.004f * m->flow.grav;
+    for (int i = 3; i <= m->geo.ncells; i += 7) m->flow.iwet(i) = 0;
+    m->com.skewcor = false;
+    momentum(*m);
+  }
+  const auto& geo = a->geo;
+  int faces = 0;
+  for (int i = 1; i <= geo.ncells; ++i)
+    for (int k = 1; k <= geo.ncface(i); ++k) {
+      const float d = b->flow.visk(k, i) * b->flow.hk(k, i) * geo.dsxy(k, i);
+      ASSERT_EQ(a->flow.acoef(k, i), EXPONENTIALCOEF(d, b->flow.flux(k, i))) << "face " << k << " of cell " << i;
+    }
+  COEFSOURCESINK_PP(*a);
+  COEFSOURCESINK_PP(*b);  // for dcoef, anbratio and the pseudo-velocities
+  auto& fb = b->flow;
+  for (int i = 1; i <= geo.ncells; ++i)
+    for (int j = 1; j <= geo.nxyface(i); ++j) {
+      const int k = geo.kxyface(j, i), n = geo.cell2cell(k, i), kk = geo.kkface(k, i);
+      float c = 0.0f;
+      if (fb.iwet(i) * fb.iwet(n) != 0) {
+        float df = fb.dcoef(i), bf = fb.anbratio(i);
+        if (n <= geo.ncells) {
+          const float w = a->interp.fintp(k, i);
+          df = w * fb.dcoef(n) + (1.0f - w) * df;
+          bf = w * fb.anbratio(n) + (1.0f - w) * bf;
+        }
+        c = fb.hk(k, i) * fb.hk(k, i) * geo.ds(k, i) * df / simplec_denominator(bf) / geo.dn(k, i);
+        ++faces;
+      }
+      fb.acoef(k, i) = fb.acoef(kk, n) = c;
+    }
+  FLOW_IMP_FLUX_NOSKEW(*b);
+  BNDFLUX(*b);
+  for (int i = 1; i <= geo.ncells; ++i)
+    for (int k = 1; k <= geo.ncface(i); ++k) {
+      ASSERT_EQ(a->flow.acoef(k, i), fb.acoef(k, i)) << grid_name(GetParam()) << " face " << k << " of cell " << i;
+      ASSERT_EQ(a->flow.flux(k, i), fb.flux(k, i)) << grid_name(GetParam()) << " face " << k << " of cell " << i;
+    }
+  EXPECT_GT(faces, geo.ncells / 2);  // wet faces were compared, not only zeros
+}
+
 INSTANTIATE_TEST_SUITE_P(Grids, FlowAssembly,
                          ::testing::Values(Grid::square, Grid::telescoping, Grid::mixed_mesh, Grid::jittered_mesh),
                          [](const auto& info) { return std::string(grid_name(info.param)); });
+
+TEST(FlowFaceLevels, OnePassIsTheBitsOfInterpolationThenGradient) {
+  // Face levels, face depths and the level gradient from the one pass over
+  // the cells against face interpolation followed by the gradient pass, on
+  // every grid, with and without the skewness correction, dry cells among
+  // wet ones, old gradients on the wall cells and a flux string laid on
+  // some wall faces: every value the same bits, dummy sides included.
+  for (Grid g : {Grid::square, Grid::telescoping, Grid::mixed_mesh, Grid::jittered_mesh, Grid::channel,
+                 Grid::islands, Grid::wide})
+    for (bool skew : {false, true}) {
+      auto a = basin(g);
+      auto b = basin(g);
+      for (Model* m : {a.get(), b.get()}) {
+        disturb(*m);
+        m->com.skewcor = skew;
+        auto& flow = m->flow;
+        for (int i = 1; i <= m->geo.ncellsD; ++i) {
+          flow.dpx(i) = 0.01f * static_cast<float>(i % 7) - 0.03f;
+          flow.dpy(i) = 0.02f * static_cast<float>(i % 5) - 0.04f;
+          if (i % 5 == 2) flow.iwet(i) = 0;
+        }
+        Q_TYPE q;
+        q.ncells = std::min(3, (m->bnd.nbnd_wall + 1) / 2);
+        q.cells.allocate(q.ncells);
+        q.faces.allocate(q.ncells);
+        for (int j = 1; j <= q.ncells; ++j) {
+          q.cells(j) = m->bnd.bnd_wall_cell(2 * j - 1);
+          q.faces(j) = m->bnd.bnd_wall_face(2 * j - 1);
+        }
+        m->bnd.bnd_q.push_back(q);
+      }
+      flow_face_levels(*a);
+      INTERP_SCAL_CELL2FACE(*b, b->flow.p, 1, b->flow.pk, &b->flow.dpx, &b->flow.dpy);
+      flow_face_depth_gradient(*b);
+      const auto& geo = a->geo;
+      if (g == Grid::square || g == Grid::wide) {
+        ASSERT_EQ(a->flow.faces_owned_low, 1) << grid_name(g);
+      }
+      for (int i = 1; i <= geo.ncellsD; ++i) {
+        ASSERT_EQ(a->flow.dpx(i), b->flow.dpx(i)) << grid_name(g) << " skew " << skew << " cell " << i;
+        ASSERT_EQ(a->flow.dpy(i), b->flow.dpy(i)) << grid_name(g) << " skew " << skew << " cell " << i;
+        for (int k = 1; k <= geo.nmaxfaces; ++k) {
+          ASSERT_EQ(a->flow.pk(k, i), b->flow.pk(k, i)) << grid_name(g) << " skew " << skew << " face " << k << " of " << i;
+          ASSERT_EQ(a->flow.hk(k, i), b->flow.hk(k, i)) << grid_name(g) << " skew " << skew << " face " << k << " of " << i;
+        }
+      }
+    }
+}
 
 TEST(FlowAssemblyMend, SimplecDenominatorStaysPositiveWithoutStorageOrFriction) {
   // With no storage term (sp = 0) and velocity relaxation 1 the neighbour
