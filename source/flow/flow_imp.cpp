@@ -105,14 +105,16 @@ void each_boundary_face_cell(const Model& m, F f) {
     for (int j = 1; j <= b.ncells; ++j) f(e++, b.cells(j));
 }
 
-// Gradient and face depths of cell i from its face levels.
-inline void depth_gradient_of_cell(Model& m, int i) {
+// Gradient and face depths of cell i from its face levels: face(k) gives
+// the level of face k, and its store in pk when it forms it.
+template <class Face>
+inline void depth_gradient_of_cell(Model& m, int i, Face face) {
   const auto& geo = m.geo;
   auto& flow = m.flow;
   const float gravinv = flow.gravinv, hmin = flow.hmin;
   float sx = 0.0f, sy = 0.0f;
   for (int k = 1; k <= geo.ncface(i); ++k) {
-    const float pk = flow.pk(k, i);
+    const float pk = face(k);
     sx += geo.dsx(k, i) * pk;
     sy += geo.dsy(k, i) * pk;
     const float d = pk * gravinv - geo.zbk(k, i);
@@ -120,6 +122,11 @@ inline void depth_gradient_of_cell(Model& m, int i) {
   }
   flow.dpx(i) = sx / geo.areap(i);
   flow.dpy(i) = sy / geo.areap(i);
+}
+
+// The same from the face levels already in pk.
+inline void depth_gradient_of_cell(Model& m, int i) {
+  depth_gradient_of_cell(m, i, [&m, i](int k) { return m.flow.pk(k, i); });
 }
 
 // True when every face between two active cells is owned by the lower-
@@ -184,12 +191,10 @@ void flow_face_levels(Model& m) {
     saved[2 * static_cast<std::size_t>(e)] = flow.dpx(i);
     saved[2 * static_cast<std::size_t>(e) + 1] = flow.dpy(i);
   });
-  const float gravinv = flow.gravinv, hmin = flow.hmin;
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     const bool wi = flow.iwet(i) == 1;
-    float sx = 0.0f, sy = 0.0f;
-    for (int k = 1; k <= geo.ncface(i); ++k) {
+    depth_gradient_of_cell(m, i, [&](int k) {
       const int n = geo.cell2cell(k, i);
       const bool wn = flow.iwet(n) == 1;
       float f;
@@ -200,13 +205,8 @@ void flow_face_levels(Model& m) {
         f = face_value_wet_linear(fintp(geo.kkface(k, i), n), flow.p(i), flow.p(n), wn, wi);
       }
       flow.pk(k, i) = f;
-      sx += geo.dsx(k, i) * f;
-      sy += geo.dsy(k, i) * f;
-      const float d = f * gravinv - geo.zbk(k, i);
-      flow.hk(k, i) = d > hmin ? d : hmin;
-    }
-    flow.dpx(i) = sx / geo.areap(i);
-    flow.dpy(i) = sy / geo.areap(i);
+      return f;
+    });
   }
   boundary_face_levels(m, [&](int e, int) {
     return std::array<float, 2>{saved[2 * static_cast<std::size_t>(e)], saved[2 * static_cast<std::size_t>(e) + 1]};

@@ -347,6 +347,27 @@ TEST(SedConcentration, LaterIterationRowsMatchAFreshAssembly) {
   EXPECT_GT(limited, 0) << "cells where the erosion limit binds";
 }
 
+// The first iteration of a step on a flume of one class whose matrix
+// stands: varied capacities and adaptation, some hard bottoms just below
+// the bed, some dry cells; the rows assembled, bounded and solved once.
+// The screen output is captured from here on.
+void first_standing_iteration(Model& m, Array<float>& work) {
+  auto& sed = m.sed;
+  const auto& g = m.geo;
+  for (int i = 1; i <= g.ncells; ++i) {
+    sed.CtstarP(i, 1) = 0.3f + 0.01f * static_cast<float>(i % 7);
+    sed.alphat(i) = 0.5f + 0.1f * static_cast<float>(i % 5);
+    if (i % 9 == 0) sed.hardzb(i) = g.zb(i) - 1.0e-5f;
+    if (i % 10 == 3) m.flow.iwet(i) = 0;
+  }
+  ASSERT_TRUE(sed_matrix_stands(m));
+  ::testing::internal::CaptureStdout();
+  SEDBND_EVAL(m);
+  COEFFSOURCESINK_C(m, UPWINDCOEF, 1);
+  BOUND_C(m, 1);
+  sed_solve_class(m, 1, work, true);
+}
+
 // With one class and no structures a later iteration renews only the
 // sources: after BOUND_C its rows are those of the full renewal, bit for
 // bit, the inflow faces and the dry cells' start values included.
@@ -356,19 +377,8 @@ TEST(SedConcentration, StandingMatrixRowsMatchTheFullRenewal) {
   auto& sed = m.sed;
   auto& flow = m.flow;
   const auto& g = m.geo;
-  for (int i = 1; i <= g.ncells; ++i) {
-    sed.CtstarP(i, 1) = 0.3f + 0.01f * static_cast<float>(i % 7);
-    sed.alphat(i) = 0.5f + 0.1f * static_cast<float>(i % 5);
-    if (i % 9 == 0) sed.hardzb(i) = g.zb(i) - 1.0e-5f;
-    if (i % 10 == 3) flow.iwet(i) = 0;
-  }
-  ASSERT_TRUE(sed_matrix_stands(m));
-  ::testing::internal::CaptureStdout();
-  SEDBND_EVAL(m);
-  COEFFSOURCESINK_C(m, UPWINDCOEF, 1);
-  BOUND_C(m, 1);
   Array<float> work;
-  sed_solve_class(m, 1, work, true);
+  ASSERT_NO_FATAL_FAILURE(first_standing_iteration(m, work));
   ::testing::internal::GetCapturedStdout();
   int inflow = 0;
   for (const auto& s : m.bnd.bnd_list)
@@ -414,19 +424,8 @@ TEST(SedConcentration, KeptMatrixSolvesToTheBitsOfTheRefill) {
   auto& solv = m.solv;
   const auto& g = m.geo;
   ASSERT_EQ(m.com.isolver, 4) << "GMRES on the stored matrix";
-  for (int i = 1; i <= g.ncells; ++i) {
-    sed.CtstarP(i, 1) = 0.3f + 0.01f * static_cast<float>(i % 7);
-    sed.alphat(i) = 0.5f + 0.1f * static_cast<float>(i % 5);
-    if (i % 9 == 0) sed.hardzb(i) = g.zb(i) - 1.0e-5f;
-    if (i % 10 == 3) flow.iwet(i) = 0;
-  }
-  ASSERT_TRUE(sed_matrix_stands(m));
-  ::testing::internal::CaptureStdout();
-  SEDBND_EVAL(m);
-  COEFFSOURCESINK_C(m, UPWINDCOEF, 1);
-  BOUND_C(m, 1);
   Array<float> work;
-  sed_solve_class(m, 1, work, true);
+  ASSERT_NO_FATAL_FAILURE(first_standing_iteration(m, work));
   for (int i = 1; i <= g.ncells; ++i) sed.Sb(i, 1) = 1.0e-5f * static_cast<float>(i % 7) - 2.0e-5f;
   const auto Ctk = sed.Ctk, CtstarP = sed.CtstarP;
   const unsigned long factors = solv.lufactors;
