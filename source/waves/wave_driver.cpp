@@ -33,7 +33,7 @@ void banner(Model& m, WaveCopy copy) {
   b.line(" *" + std::string(53, ' ') + "*");
   b.line(" *" + pad_to("          ZEB-Wave steady-state spectral wave model", 53) + "*");
   b.line(" *" + pad_to(copy == WaveCopy::inline_copy ? "          inline version" : "          stand-alone version", 53) + "*");
-  b.line(" *" + pad_to("          last update 17 December 2026", 53) + "*");
+  b.line(" *" + pad_to("          last update " + m.run.progdate, 53) + "*");
   b.line(" *" + std::string(53, ' ') + "*");
   b.line(" " + stars);
   b.line("  Point of contact: the ZEB development team");

@@ -31,8 +31,7 @@ TEST(AdvectionSchemeCase, SummaryShowsTheSchemeInForce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.extra_cards);
     std::string dir = fresh_dir("advscheme");
-    for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/basin"))
-      if (f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+    zeb::test::copy_example_inputs("basin", dir);
     std::string cards = read_file(dir + "/basin.zbcards");
     const auto end = cards.find("END_PARAMETERS");
     ASSERT_NE(end, std::string::npos);

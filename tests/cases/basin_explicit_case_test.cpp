@@ -24,8 +24,7 @@ namespace {
 
 std::string copy_example(const std::string& name, const std::string& to) {
   std::string dir = fresh_dir(to);
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + name))
-    fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs(name, dir);
   return dir;
 }
 

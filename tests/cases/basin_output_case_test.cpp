@@ -99,8 +99,7 @@ TEST(BasinOutputCase, WritesWaterLevelAndCurrentFilesAtTheListedTimes) {
 // stays near 0 % at every output time.
 TEST(BasinOutputCase, ClosedBasinWritesVolumeErrorsNearZero) {
   std::string dir = fresh_dir("basin_volres");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/basin_wind"))
-    if (f.is_regular_file() && f.path().extension() != ".h5") fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("basin_wind", dir);
   auto cards = read_lines(dir + "/basin_wind.zbcards");
   std::string text;
   for (const auto& l : cards) text += (l == "END_PARAMETERS" ? "VOLUME_RESIDUAL_OUTPUT ON\n" : "") + l + "\n";

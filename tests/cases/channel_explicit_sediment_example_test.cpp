@@ -22,8 +22,7 @@ namespace {
 
 std::unique_ptr<Model> example(const std::string& cards, bool& stopped) {
   const std::string dir = zeb::test::fresh_dir("example_" + cards);
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/channel_explicit_sediment"))
-    fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("channel_explicit_sediment", dir);
   auto m = std::make_unique<Model>();
   testing::internal::CaptureStdout();
   STEERING_DEFAULT(*m);

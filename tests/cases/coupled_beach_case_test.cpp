@@ -48,8 +48,7 @@ Beach run_beach(const std::string& example, const std::string& card) {
   Beach b;
   const std::string name = card.substr(0, card.find('.'));  // the run's files are named after its card file
   const std::string dir = zeb::test::fresh_dir(example + "_" + name);
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + example))
-    fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs(example, dir);
   const auto r = zeb::test::run_zeb2d(dir, {card}, "", true);
   b.status = r.status;
   EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
@@ -239,8 +238,7 @@ TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
 // gives it (no assumption on the order of the cells).
 TEST(CoupledBeachCase, WaveResultFileHoldsEveryWaveRun) {
   const std::string dir = zeb::test::fresh_dir("wave-setup_result_file");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/wave-setup"))
-    fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("wave-setup", dir);
   {  // the options line with ikova (the 22nd value) set to 1
     std::FILE* in = std::fopen((dir + "/beach.std").c_str(), "r");
     ASSERT_NE(in, nullptr);

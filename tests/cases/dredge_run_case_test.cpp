@@ -168,7 +168,9 @@ TEST(DredgeRunCase, ThreeDaysOfUpdatesCloseTheirLedgers) {
       const double tol = 1e-5 * std::max(1.0, D);
       EXPECT_NEAR(t, static_cast<double>(n), 1e-4) << at;
       // The volume in the source area changes by dredging alone.
-      if (vsrc_next >= 0) EXPECT_NEAR(vsrc, vsrc_next, 2e-5 * std::max(1.0, vsrc)) << at;
+      if (vsrc_next >= 0) {
+        EXPECT_NEAR(vsrc, vsrc_next, 2e-5 * std::max(1.0, vsrc)) << at;
+      }
       vsrc_next = vsrc - D;
       // What is dredged: the hour's rate while material is left, in the periods for op 3.
       const bool in_period = (t >= 12 && t < 24) || (t >= 36 && t < 48);

@@ -34,8 +34,7 @@ TEST(ExampleCases, TelescopingAndMeshExamplesRun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
     std::string dir = fresh_dir(c.folder);
-    for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + c.folder))
-      if (f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+    zeb::test::copy_example_inputs(c.folder, dir);
     for (const auto& f : c.files) fs::remove(dir + "/" + f);
     auto r = run_zeb2d(dir, {c.card}, "", true);
     ASSERT_EQ(r.status, 0) << r.output;
@@ -52,8 +51,7 @@ TEST(ExampleCases, TelescopingAndMeshExamplesRun) {
 // README's -0.50 to +0.50 m.
 TEST(ExampleCases, EstuaryRunsWithRiverAndTide) {
   std::string dir = fresh_dir("estuary");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary"))
-    if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("estuary", dir);
   auto r = run_zeb2d(dir, {"estuary.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
   auto log = read_lines(dir + "/ZEB_DIAG.txt");
@@ -85,9 +83,7 @@ TEST(ExampleCases, EstuaryRunsWithRiverAndTide) {
 // from 35 ppt to about 20 ppt in 25 hours (the README's figure).
 TEST(ExampleCases, EstuarySaltFreshensBehindTheFront) {
   std::string dir = fresh_dir("estuary_salt");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary_salt"))
-    if (f.is_regular_file() && f.path().extension() != ".h5" && f.path().filename() != "ZEB_DIAG.txt")
-      fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("estuary_salt", dir);
   auto r = run_zeb2d(dir, {"estuary_salt.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
   const auto sal = zeb::test::read_kova_series(dir + "/estuary_salt_salt.h5", "Simulation/Salinity", 1);

@@ -15,30 +15,17 @@
 
 namespace fs = std::filesystem;
 using zeb::test::fresh_dir;
+using zeb::test::copy_example_inputs;
 using zeb::test::read_file;
 using zeb::test::run_zeb2d;
 using zeb::test::write_file;
 
 namespace {
 
-// Whether a file of an example's folder is what a run of it writes (a user
-// who has run the example keeps its outputs there).
-bool run_output(const std::string& file) {
-  static const char* const tails[] = {"ZEB_DIAG.txt", "_wse.h5", "_vel.h5", "_sol.h5", "_salt.h5", "_temp.h5",
-                                      "_stat.h5",     "_met.h5", "_mp.h5",  "_wave.h5", "HotStart.h5", ".sp",
-                                      ".spx",         "_u.txt",  "_v.txt",  "_eta.txt", "_velpro.txt"};
-  for (const char* t : tails) {
-    const std::string tail(t);
-    if (file.size() >= tail.size() && file.compare(file.size() - tail.size(), tail.size(), tail) == 0) return true;
-  }
-  return false;
-}
-
 // A copy of an example's input files in a fresh directory.
 std::string copy_example(const std::string& example, const std::string& name) {
   const std::string dir = fresh_dir(name);
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + example))
-    if (f.is_regular_file() && !run_output(f.path().filename().string())) fs::copy(f.path(), dir);
+  copy_example_inputs(example, dir);
   return dir;
 }
 

@@ -30,8 +30,7 @@ int count_of(const std::string& text, const std::string& what) {
 
 TEST(HarbourOutput, AsciiDatasetsAgreeWithTheKovaSteps) {
   const std::string dir = test::fresh_dir("harbour");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/harbour_tel"))
-    if (f.is_regular_file() && f.path().extension() != ".txt") fs::copy(f.path(), dir);
+  test::copy_example_inputs("harbour_tel", dir);
   auto r = test::run_zeb2d(dir, {"harbour.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(count_of(r.output, "WRITING GLOBAL OUTPUT"), 7) << r.output;  // once per output time

@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 
 TEST(HarbourTelExplicitExample, FollowsTheTideAcrossTheRefinement) {
   const std::string dir = fresh_dir("harbour_tel_explicit");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/harbour_tel_explicit"))
-    fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("harbour_tel_explicit", dir);
   auto r = run_zeb2d(dir, {"harbour_tel_explicit.zbcards"}, "", /*closed_stdin=*/true);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.find("WARNING"), std::string::npos) << r.output;

@@ -44,8 +44,7 @@ std::string with(std::string cards, double hours, const std::string& extra) {
 // and the card file "continued.zbcards" that runs on from it for six minutes.
 std::string first_part(const Split& s) {
   const std::string dir = fresh_dir(s.example + "_first");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + s.example))
-    if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+  copy_example_inputs(s.example, dir);
   const std::string cards = read_file(dir + "/" + s.cards);
   write_file(dir + "/first.zbcards",
              with(cards, s.split, "OUTPUT_FILE_TYPE BOTH\nHOT_START_TIME " + std::to_string(s.split)));

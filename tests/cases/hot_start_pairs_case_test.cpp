@@ -249,8 +249,7 @@ void copy_case(const Pair& p, const std::string& dir) {
     make_shore(dir, p.grid_angle);
     return;
   }
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + p.example))
-    if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs(p.example, dir);
 }
 
 // The run's log holds one warning, the line given, naming each of names

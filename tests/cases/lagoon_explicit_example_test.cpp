@@ -34,8 +34,7 @@ std::vector<std::vector<double>> fields(const std::string& file) {
 
 TEST(ExampleCases, LagoonExplicitStructuresAndRain) {
   const std::string dir = zeb::test::fresh_dir("lagoon_explicit");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/lagoon_explicit"))
-    if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("lagoon_explicit", dir);
   const auto r = zeb::test::run_zeb2d(dir, {"lagoon_explicit.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find(" Structures - U face mod =           12          12"), std::string::npos) << r.output;

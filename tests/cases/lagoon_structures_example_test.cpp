@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 
 TEST(ExampleCases, LagoonStructuresPumpTheLagoonDown) {
   const std::string dir = zeb::test::fresh_dir("lagoon_structures");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/lagoon_structures"))
-    if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("lagoon_structures", dir);
   const auto r = zeb::test::run_zeb2d(dir, {"lagoon_structures.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
   const auto log = zeb::test::read_lines(dir + "/ZEB_DIAG.txt");

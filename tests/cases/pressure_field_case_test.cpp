@@ -134,8 +134,7 @@ TEST(PressureFieldCase, StationaryLowLiftsTheWaterByTheInverseBarometer) {
 TEST(PressureFieldCase, StormExampleLowCrossesTheBasin) {
   namespace fs = std::filesystem;
   const std::string dir = fresh_dir("basin_storm");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/basin_storm"))
-    if (f.path().extension() != ".bin") fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("basin_storm", dir);
   auto r = run_zeb2d(dir, {"basin_storm.zbcards"}, "", /*closed_stdin=*/true);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("Calculating wind-to-flow interpolation coefficients"), std::string::npos);

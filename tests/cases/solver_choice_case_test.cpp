@@ -37,8 +37,7 @@ TEST(SolverChoiceCase, SummaryShowsTheSolverInForce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.folder) + " " + c.extra_cards);
     std::string dir = fresh_dir(c.folder);
-    for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + c.folder))
-      if (f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+    zeb::test::copy_example_inputs(c.folder, dir);
     std::string cards = read_file(dir + "/" + c.card_file);
     const auto end = cards.find("END_PARAMETERS");
     ASSERT_NE(end, std::string::npos);

@@ -28,9 +28,7 @@ namespace {
 // step, the run length, water levels at every step, and extra cards.
 std::string wind_basin(const std::string& name, double hours, const std::string& extra) {
   const std::string dir = fresh_dir(name);
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/basin_wind"))
-    if (f.is_regular_file() && f.path().extension() != ".h5" && f.path().filename() != "ZEB_DIAG.txt")
-      fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("basin_wind", dir);
   std::string c = zeb::test::read_file(dir + "/basin_wind.zbcards");
   auto set = [&](const std::string& card, const std::string& line) {
     const auto at = c.find("\n" + card);
@@ -159,9 +157,7 @@ TEST(StatisticsCase, ContinuedRunInsideTheGlobalWindowReloadsAndAddsItsWindows) 
 // writes at every step.
 TEST(StatisticsCase, SalinityWindowExtremesAndMeansEqualThoseOfTheWrittenSeries) {
   const std::string dir = fresh_dir("salinity");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary_salt"))
-    if (f.is_regular_file() && f.path().extension() != ".h5" && f.path().filename() != "ZEB_DIAG.txt")
-      fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("estuary_salt", dir);
   std::string c = zeb::test::read_file(dir + "/estuary_salt.zbcards");
   auto set = [&](const std::string& card, const std::string& line) {
     const auto at = c.find("\n" + card);

@@ -200,11 +200,7 @@ TEST(TemperatureCase, AsciiHotStartCarriesTheTemperature) {
 // 0.2, sun 250 W/m^2, calm), about 29.38 C.
 TEST(TemperatureCase, BasinHeatExampleWarmsToItsEquilibrium) {
   const std::string dir = fresh_dir("basin_heat");
-  for (const auto& f : std::filesystem::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/basin_heat"))
-    if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt" &&
-        f.path().filename().string().find("_temp.h5") == std::string::npos &&
-        f.path().filename().string().find("_wse.h5") == std::string::npos)
-      std::filesystem::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("basin_heat", dir);
   auto r = run_zeb2d(dir, {"basin_heat.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
   const auto temp = read_scalar(dir + "/basin_heat_temp.h5", "Simulation/Temperature");

@@ -88,8 +88,7 @@ TEST(ExampleCases, TidalChannelHoldsTheLinearStandingWaveWithoutHalving) {
   for (const Case c : {Case{120.0, 0.01, 1.0}, Case{600.0, 0.03, 4.0}}) {
     SCOPED_TRACE("dt " + std::to_string(c.dt) + " s");
     const std::string dir = zeb::test::fresh_dir("tidal_channel_" + std::to_string(static_cast<int>(c.dt)));
-    for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/tidal_channel"))
-      if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+    zeb::test::copy_example_inputs("tidal_channel", dir);
     std::string cards = zeb::test::read_file(dir + "/tidal_channel.zbcards");
     cards = std::regex_replace(cards, std::regex("HYDRO_TIMESTEP +120\\.0"),
                                "HYDRO_TIMESTEP " + std::to_string(c.dt));

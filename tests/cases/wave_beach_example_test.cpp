@@ -21,8 +21,7 @@ TEST(ExampleCases, WaveBeachMarchesToTheShore) {
   for (bool inline_copy : {false, true}) {
     SCOPED_TRACE(inline_copy ? "inline" : "stand-alone");
     const std::string dir = zeb::test::fresh_dir(inline_copy ? "inline" : "standalone");
-    for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/wave-beach"))
-      fs::copy(f.path(), dir);
+    zeb::test::copy_example_inputs("wave-beach", dir);
     std::vector<std::string> args = {"beach.sim"};
     if (inline_copy) args.push_back("inline");
     const auto r = zeb::test::run_zeb2d(dir, args, "", true);

@@ -76,7 +76,7 @@ struct Balance {
 
 Balance run_example(const std::string& name, bool own_file) {
   const std::string dir = fresh_dir(name);
-  for (const auto& f : fs::directory_iterator(example_dir())) fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("wave_setup_datasets", dir);
   if (own_file) write_waves(dir + "/waves.h5");
   const auto r = run_zeb2d(dir, {"wave_setup.zbcards"}, "", /*closed_stdin=*/true);
   EXPECT_EQ(r.status, 0) << r.output;

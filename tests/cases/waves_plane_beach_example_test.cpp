@@ -20,8 +20,7 @@ namespace {
 
 std::string example_copy(const std::string& name) {
   const std::string dir = zeb::test::fresh_dir(name);
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/waves_plane_beach"))
-    fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("waves_plane_beach", dir);
   return dir;
 }
 

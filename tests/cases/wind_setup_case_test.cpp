@@ -35,8 +35,7 @@ struct SetUpResult {
 
 SetUpResult run_basin(const std::string& name, const std::string& extra_card) {
   const std::string dir = fresh_dir(name);
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/basin_wind"))
-    fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("basin_wind", dir);
   if (!extra_card.empty()) {
     // One card more, before the end of the parameters.
     std::ifstream in(dir + "/basin_wind.zbcards");

@@ -19,9 +19,15 @@
 
 namespace {
 
-// Run only as the restarted program of the tests below: its exit status tells
-// the policy it was started with (3 the program's own, 4 none, 5 another).
-TEST(ThreadWaitRestarted, DISABLED_ReportsPolicy) {
+// The restarted program of the tests below runs only this reporter: its exit
+// status tells the policy it was started with (3 the program's own, 4 none,
+// 5 another).  Run on its own, with nothing restarted into it, it has nothing
+// to report and says so.
+constexpr const char* kReporterVariable = "ZEB_TEST_THREAD_WAIT_REPORTER";
+
+TEST(ThreadWaitRestarted, ReportsPolicy) {
+  if (std::getenv(kReporterVariable) == nullptr)
+    GTEST_SKIP() << "reports the wait policy only inside a program that a ThreadWait test restarted";
   const char* policy = std::getenv(zeb::kThreadWaitVariable);
   if (policy == nullptr) std::_Exit(4);
   std::_Exit(std::string(policy) == zeb::kThreadWaitValue ? 3 : 5);
@@ -30,9 +36,9 @@ TEST(ThreadWaitRestarted, DISABLED_ReportsPolicy) {
 // Restarts this test program running only the reporter above.
 void restart_into_reporter() {
   static char self[] = "/proc/self/exe";
-  static char filter[] = "--gtest_filter=ThreadWaitRestarted.DISABLED_ReportsPolicy";
-  static char disabled[] = "--gtest_also_run_disabled_tests";
-  char* argv[] = {self, filter, disabled, nullptr};
+  static char filter[] = "--gtest_filter=ThreadWaitRestarted.ReportsPolicy";
+  char* argv[] = {self, filter, nullptr};
+  setenv(kReporterVariable, "1", 1);
   zeb::restart_with_thread_wait(argv);
 }
 

@@ -146,8 +146,7 @@ TEST(DerCardsRun, SummaryNamesTheMethodInForce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.folder) + " case " + std::to_string(n));
     const std::string dir = test::fresh_dir(std::string(c.folder) + std::to_string(n++));
-    for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + c.folder))
-      if (f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+    zeb::test::copy_example_inputs(c.folder, dir);
     if (!c.extra.empty()) {
       std::string text = test::read_file(dir + "/" + c.card), add;
       for (const auto& l : c.extra) add += l + "\n";

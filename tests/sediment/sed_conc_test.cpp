@@ -420,7 +420,6 @@ TEST(SedConcentration, KeptMatrixSolvesToTheBitsOfTheRefill) {
   Flume fl(12, 4, 10.0f, 10.0f, 1.0f, 0.5f, 60.0f);
   Model& m = fl.m;
   auto& sed = m.sed;
-  auto& flow = m.flow;
   auto& solv = m.solv;
   const auto& g = m.geo;
   ASSERT_EQ(m.com.isolver, 4) << "GMRES on the stored matrix";

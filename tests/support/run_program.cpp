@@ -85,6 +85,31 @@ std::string fresh_dir(const std::string& name) {
   return dir.string();
 }
 
+void copy_example_inputs(const std::string& example, const std::string& dir) {
+  const fs::path folder = fs::path(ZEB_SOURCE_DIR) / "examples" / example;
+  ASSERT_TRUE(fs::is_directory(folder)) << folder << " is not an example folder";
+  // The files git tracks in the folder, one name a line, relative to it.
+  const std::string cmd = "git -C '" + folder.string() + "' ls-files -- . 2>/dev/null";
+  std::vector<fs::path> inputs;
+  if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, p)) {
+      std::string name(line);
+      while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+      if (!name.empty()) inputs.push_back(folder / name);
+    }
+    ::pclose(p);
+  }
+  if (inputs.empty())
+    for (const auto& f : fs::directory_iterator(folder))
+      if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") inputs.push_back(f.path());
+  for (const auto& f : inputs) {
+    const fs::path to = fs::path(dir) / fs::relative(f, folder);
+    fs::create_directories(to.parent_path());
+    fs::copy_file(f, to, fs::copy_options::overwrite_existing);
+  }
+}
+
 void write_file(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
   f << text;

@@ -20,6 +20,11 @@ std::string test_dir();
 // second call with the same name empties it again).
 std::string fresh_dir(const std::string& name);
 
+// Copies the input files of examples/<example> (the files the repository
+// holds there, not the outputs of a run a user made in the folder) into dir.
+// Outside a git checkout every regular file but the diagnostic log is taken.
+void copy_example_inputs(const std::string& example, const std::string& dir);
+
 void write_file(const std::string& path, const std::string& text);
 std::string read_file(const std::string& path);
 // The lines of a text file, without line ends.
