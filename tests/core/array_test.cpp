@@ -102,27 +102,38 @@ TEST(ArrayStorage, TradesValuesWithStdVector) {
 }
 
 // Large fields lie on huge pages, each starting within kArrayStaggerBytes of
-// a 2 MiB boundary, and fields alive together start at different offsets
-// within a 4 KiB page (so element i of each falls in a different cache set).
+// a 2 MiB boundary, and fields alive together within 128 MiB of each other
+// (fewer than 64 boundaries apart, the period of the stagger within a page)
+// start at different offsets within a 4 KiB page, so element i of each falls
+// in a different cache set.  Where the allocator puts blocks further apart
+// is its own affair: two such blocks may share an offset.
 TEST(ArrayStorage, LargeFieldsStartStaggeredPastHugePageBoundaries) {
   std::vector<Array<float>> fields(8);
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (k % 2 == 0) fields[k].allocate(1 << 20);
     else fields[k].allocate(for_overwrite, 1 << 20);
   }
-  std::vector<std::uintptr_t> page_offsets;
+  std::vector<std::uintptr_t> starts;
   for (auto& a : fields) {
     const auto at = reinterpret_cast<std::uintptr_t>(a.data());
     const auto past = at % kHugePageBytes;
     EXPECT_LT(past, kArrayStaggerBytes) << "address " << at;
     EXPECT_EQ(past % 64, 0u) << "address " << at;
     EXPECT_EQ(past, array_stagger(reinterpret_cast<void*>(at - past))) << "address " << at;
-    page_offsets.push_back(at % 4096);
+    starts.push_back(at);
     a(a.size(1)) = 1.0f;  // the last element is inside the block
   }
-  std::sort(page_offsets.begin(), page_offsets.end());
-  EXPECT_EQ(std::adjacent_find(page_offsets.begin(), page_offsets.end()), page_offsets.end())
-      << "two fields start at the same offset in a page";
+  int near_pairs = 0;
+  for (std::size_t i = 0; i < starts.size(); ++i)
+    for (std::size_t j = i + 1; j < starts.size(); ++j) {
+      const auto bi = starts[i] / kHugePageBytes, bj = starts[j] / kHugePageBytes;
+      if ((bi > bj ? bi - bj : bj - bi) % 64 == 0) continue;
+      ++near_pairs;
+      EXPECT_NE(starts[i] % 4096, starts[j] % 4096)
+          << "fields " << i << " and " << j << " (2 MiB boundaries " << bi << ", " << bj << ") start at offset "
+          << starts[i] % 4096 << " of a page";
+    }
+  EXPECT_GT(near_pairs, 0) << "no two fields lie within 128 MiB of each other";
   // Reallocation and release return the blocks whole (checked by the sanitizer build).
   fields[0].allocate(for_overwrite, 3 << 20);
   fields[1].deallocate();
