@@ -1,5 +1,5 @@
 // Coupled runs of the wave model and the flow on a 1:100 plane beach
-// (examples/wave-setup, examples/coupled_beach): 210 columns of 10 m from
+// (examples/wave_setup, examples/coupled_beach): 210 columns of 10 m from
 // 20 m deep to 1 m above the datum, 4 rows alongshore, one narrow spectrum of
 // 8 s and 0.5 m from offshore, the wave model run every half hour.  The
 // fields are those the flow cells receive, read from the run's own files.
@@ -105,7 +105,7 @@ double longuet_higgins(double X, double P) {
 }  // namespace
 
 TEST(CoupledBeachCase, NormalWavesShoalAndSetUpAsBowen) {
-  const Beach b = run_beach("wave-setup", "beach.zbcards");
+  const Beach b = run_beach("wave_setup", "beach.zbcards");
   ASSERT_EQ(b.status, 0);
   ASSERT_EQ(b.last_wet, 199) << "the still-water shoreline at column 200";
 
@@ -237,8 +237,8 @@ TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
 // linear theory says, each cell's height paired with the depth the same file
 // gives it (no assumption on the order of the cells).
 TEST(CoupledBeachCase, WaveResultFileHoldsEveryWaveRun) {
-  const std::string dir = zeb::test::fresh_dir("wave-setup_result_file");
-  zeb::test::copy_example_inputs("wave-setup", dir);
+  const std::string dir = zeb::test::fresh_dir("wave_setup_result_file");
+  zeb::test::copy_example_inputs("wave_setup", dir);
   {  // the options line with ikova (the 22nd value) set to 1
     std::FILE* in = std::fopen((dir + "/beach.std").c_str(), "r");
     ASSERT_NE(in, nullptr);

@@ -22,9 +22,7 @@ namespace fs = std::filesystem;
 
 TEST(ExampleCases, EstuarySandScoursTheMouthAndClosesItsBudget) {
   const std::string dir = fresh_dir("estuary_sand");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary_sand"))
-    if (f.is_regular_file() && f.path().extension() != ".h5" && f.path().filename() != "ZEB_DIAG.txt")
-      fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("estuary_sand", dir);
   const auto r = run_zeb2d(dir, {"estuary_sand.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
 
@@ -82,9 +80,7 @@ TEST(ExampleCases, EstuarySandScoursTheMouthAndClosesItsBudget) {
 // finer.  The figures are the README's, as a 25-hour run gives them.
 TEST(ExampleCases, GradedEstuarySortsTheBed) {
   const std::string dir = fresh_dir("graded");
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary_sand"))
-    if (f.is_regular_file() && f.path().extension() != ".h5" && f.path().filename() != "ZEB_DIAG.txt")
-      fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("estuary_sand", dir);
   const auto r = run_zeb2d(dir, {"graded.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
   const std::size_t inflow = 40 * 2;  // column 1, row 3, in full-grid order

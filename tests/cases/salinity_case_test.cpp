@@ -154,9 +154,7 @@ TEST(SalinityCase, AsciiHotStartCarriesSalinity) {
 // estuary's first fifth by 24 h, and the field stays within the two waters.
 TEST(SalinityCase, EstuaryExampleShowsItsMixingFront) {
   const std::string dir = fresh_dir("estuary_salt");
-  for (const auto& f : std::filesystem::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/estuary_salt"))
-    if (f.is_regular_file() && f.path().extension() != ".h5" && f.path().filename() != "ZEB_DIAG.txt")
-      std::filesystem::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("estuary_salt", dir);
   auto r = run_zeb2d(dir, {"estuary_salt.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output;
   const auto sal = read_kova_series(dir + "/estuary_salt_salt.h5", "Simulation/Salinity");

@@ -1,4 +1,4 @@
-// examples/wave-beach: a waves-only run on a 1:50 plane beach from 30 m to
+// examples/wave_beach: a waves-only run on a 1:50 plane beach from 30 m to
 // dry land.  Every column gets its progress lines, the deep part included
 // (crossed in steps of several columns), the heights grow by shoaling, lose
 // energy to depth-limited breaking and are held to the depth where the waves
@@ -21,7 +21,7 @@ TEST(ExampleCases, WaveBeachMarchesToTheShore) {
   for (bool inline_copy : {false, true}) {
     SCOPED_TRACE(inline_copy ? "inline" : "stand-alone");
     const std::string dir = zeb::test::fresh_dir(inline_copy ? "inline" : "standalone");
-    zeb::test::copy_example_inputs("wave-beach", dir);
+    zeb::test::copy_example_inputs("wave_beach", dir);
     std::vector<std::string> args = {"beach.sim"};
     if (inline_copy) args.push_back("inline");
     const auto r = zeb::test::run_zeb2d(dir, args, "", true);

@@ -1,4 +1,4 @@
-// examples/wave-surf: a waves-only run on a 1:100 plane beach from 12 m to
+// examples/wave_surf: a waves-only run on a 1:100 plane beach from 12 m to
 // dry land under an onshore wind of 10 m/s.  The wind raises the heights
 // above those of the same run without wind all the way in; depth-limited
 // breaking takes the height down from its maximum short of the shore and
@@ -22,7 +22,7 @@ namespace {
 // replaced by `wind`.
 std::vector<double> surf_heights(const std::string& wind) {
   const std::string dir = zeb::test::fresh_dir("surf" + wind);
-  for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/wave-surf")) fs::copy(f.path(), dir);
+  zeb::test::copy_example_inputs("wave_surf", dir);
   std::string eng = zeb::test::read_file(dir + "/surf.eng");
   const std::string head = "2010010100 10.0 ";
   const auto at = eng.find(head);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/run_stopped.h"
+#include "support/run_program.h"
 #include "waves/wave_case_fixture.h"
 #include "waves/wave_driver.h"
 #include "waves/wave_prep_fixture.h"
@@ -26,8 +27,7 @@ class PreparedPass : public WaveCase {
  protected:
   void SetUp() override {
     WaveCase::SetUp();
-    for (const auto& f : std::filesystem::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/waves_plane_beach"))
-      std::filesystem::copy(f.path(), dir_ + "/" + f.path().filename().string());
+    zeb::test::copy_example_inputs("waves_plane_beach", dir_);
     m().run.wavepath = "";
     m().run.wavesimfile = "plane_beach.sim";
     // The spectrum file read on its own: 5 frequencies, 7 bins, one record.
