@@ -48,9 +48,8 @@ std::vector<std::string> compose(const DiagLines& lines, std::size_t n, std::str
     std::lock_guard lock(m.log.mutex());
     emit(m, out);
     m.log.release();  // the log is closed, whether the caller held it or not
-    console_line("   Press any key to continue.");
   }
-  console_wait_key();
+  console_pause("   Press any key to continue.");
   std::string what = out.size() > 1 ? out[1] : std::string("ERROR");
   throw RunStopped(what, 1);
 }
