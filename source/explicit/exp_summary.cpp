@@ -15,35 +15,22 @@
 
 namespace zeb {
 
-namespace {
-
-constexpr std::size_t kValueColumn = 40;
-
-std::string line(std::string_view label, std::string_view value = {}) {
-  const std::string s = " " + std::string(label);
-  return value.empty() ? s : at_column(s, kValueColumn, value);
-}
-
-std::string on_off(bool on) { return on ? "ON" : "OFF"; }
-
-}  // namespace
-
 void exp_summary_print(Model& m) {
   const auto& g = m.exp.g;
   const auto& s = m.exp.str;
+  auto on_off = [](bool on) { return on ? "ON" : "OFF"; };
   ReportBlock out(m);
   out.line("");
-  out.line(line("Explicit Solver"));
-  const bool structures = s.nrm_exp > 0 || s.ncul_exp > 0;
-  out.line(line("  Structures:", on_off(structures)));
-  if (s.nrm_exp > 0) out.line(line("    Rubble Mound Cells:", std::to_string(s.nrm_exp)));
-  if (s.ncul_exp > 0) out.line(line("    Culverts:", std::to_string(s.ncul_exp)));
-  out.line(line("  Rainfall:", on_off(g.rain_on_exp)));
+  out.item("Explicit Solver");
+  out.item("  Structures:", on_off(s.nrm_exp > 0 || s.ncul_exp > 0));
+  if (s.nrm_exp > 0) out.item("    Rubble Mound Cells:", std::to_string(s.nrm_exp));
+  if (s.ncul_exp > 0) out.item("    Culverts:", std::to_string(s.ncul_exp));
+  out.item("  Rainfall:", on_off(g.rain_on_exp));
   if (g.rain_on_exp) {
     std::string dir, name, ext;
     FILEPARTS(g.rain_file_exp, dir, name, ext);
-    out.line(line("    Rainfall File:", ext.empty() ? name : name + "." + ext));
-    out.line(line("    Share on Dry Cells:", VSTRLZ(g.rf_frac_ro, "(F0.3)")));
+    out.item("    Rainfall File:", ext.empty() ? name : name + "." + ext);
+    out.item("    Share on Dry Cells:", VSTRLZ(g.rf_frac_ro, "(F0.3)"));
   }
 }
 

@@ -337,11 +337,16 @@ void unknown_card_taken(Model& m, const std::string& file, int line) {
   }
 }
 
-void report_unknown_cards(Model& m) {
+void report_unknown_cards(Model& m, bool passes_done) {
   auto& run = m.run;
   run.unknownreported = true;
   if (run.unknowncards.empty()) return;
-  DIAG_PRINT_WARNING(m, "Unknown cards found:");
+  if (!passes_done) {
+    DIAG_PRINT_WARNING(m, "Unknown cards found:",
+                       "  (listed before the explicit solver's card pass had ended: some may be its own)");
+  } else {
+    DIAG_PRINT_WARNING(m, "Unknown cards found:");
+  }
   for (std::size_t k = 0; k < run.unknowncards.size(); ++k) {
     // The file is named where it changes: "(File: a, line 3; line 9; File: b, line 2)".
     std::string text, file;

@@ -94,7 +94,9 @@ void ADDUNKNOWNCARD2LIST(Model& m, const CardStream& cs, std::string_view card, 
 // place leaves it too.
 void unknown_card_taken(Model& m, const std::string& file, int line);
 // The report: "Unknown cards found:" and one line per name with its places;
-// nothing when every card was known.
-void report_unknown_cards(Model& m);
+// nothing when every card was known.  passes_done false: a later card pass
+// (the explicit solver's) has not taken its cards yet (a run stopped before
+// it), which the heading says.
+void report_unknown_cards(Model& m, bool passes_done = true);
 
 }  // namespace zeb

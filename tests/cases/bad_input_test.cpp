@@ -204,6 +204,14 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
        add_card(basin, "GLOBAL_TECPLOT_FILES\nDRYING_DEPTH 0"),
        {"WARNING: Could not read ZEB-Flow Control file card:", "Invalid value for card: DRYING_DEPTH",
         "DRYING_DEPTH 0", "The value must be positive."}},
+      // An explicit run stopped before its own card pass: the unknown cards
+      // met so far may hold the explicit solver's, and the heading says so.
+      {"explicit run stopped before its card pass",
+       "basin_explicit",
+       both(set_line("basin_explicit.zbcards", "DURATION_RUN", "DURATION_RUN 1e9 hrs"),
+            add_card("basin_explicit.zbcards", "RF_FRAC_RO 0.5")),
+       {"WARNING: Unknown cards found:", "listed before the explicit solver's card pass had ended",
+        "   RF_FRAC_RO   (File: basin_explicit.zbcards, line 44)", "ERROR: Invalid simulation duration:"}},
       {"card file of comments only",
        "basin",
        [](const std::string& dir) { write_file(dir + "/basin.zbcards", "! nothing but a comment\n\nEND_PARAMETERS\n"); },

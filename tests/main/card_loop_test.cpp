@@ -23,6 +23,13 @@ Model& prepared(Model& m, const std::string& dir) {
   m.log.start(m.run.dgfile);
   return m;
 }
+// The card passes over the case in dir, the screen held back.
+void read_quietly(Model& m, const std::string& dir) {
+  prepared(m, dir);
+  ::testing::internal::CaptureStdout();
+  read_card_files(m);
+  ::testing::internal::GetCapturedStdout();
+}
 }  // namespace
 
 TEST(CardLoop, SettingsCommentsUnknownCardsAndAdvancedFile) {
@@ -81,10 +88,7 @@ TEST(CardLoop, OnlyCommentsAndTheEndCardRunEveryDefault) {
   std::string dir = fresh_dir("empty");
   write_file(dir + "/case.zbcards", "! nothing here\nEND_PARAMETERS_AND_MORE\nHYDRO_TIMESTEP 5\n");
   Model m;
-  prepared(m, dir);
-  ::testing::internal::CaptureStdout();
-  read_card_files(m);
-  ::testing::internal::GetCapturedStdout();
+  read_quietly(m, dir);
   EXPECT_FLOAT_EQ(m.run.cardversion, 0.0f);
   EXPECT_DOUBLE_EQ(m.com.dtime0, 0.0);
   EXPECT_EQ(m.com.nprt, 20);
@@ -97,10 +101,7 @@ TEST(CardLoop, VersionScanTakesAPrefixButTheCardIsUnknown) {
   std::string dir = fresh_dir("version");
   write_file(dir + "/case.zbcards", "ZEB_VERSION2 5.0\n");
   Model m;
-  prepared(m, dir);
-  ::testing::internal::CaptureStdout();
-  read_card_files(m);
-  ::testing::internal::GetCapturedStdout();
+  read_quietly(m, dir);
   EXPECT_FLOAT_EQ(m.run.cardversion, 5.0f);
   EXPECT_EQ(m.run.unknowncards, (std::vector<std::string>{"ZEB_VERSION2"}));
 }
@@ -115,10 +116,7 @@ TEST(CardLoop, ACardWithoutItsValueLeavesTheNextCardItsLine) {
              "DEBUG_MODE\n"
              "HYDRO_TIMESTEP 30 sec\n");
   Model m;
-  prepared(m, dir);
-  ::testing::internal::CaptureStdout();
-  read_card_files(m);
-  ::testing::internal::GetCapturedStdout();
+  read_quietly(m, dir);
   EXPECT_EQ(m.com.nfsch, 1);
   EXPECT_DOUBLE_EQ(m.com.dtime0, 30.0);
   EXPECT_FALSE(m.out.write_tecplot);
@@ -149,10 +147,7 @@ TEST(CardLoop, ACardGivenTwiceWarnsNamingBothLines) {
              "MYSTERY_CARD 2\n");
   write_file(dir + "/advanced.zbcards", "DURATION_RUN 24\n");
   Model m;
-  prepared(m, dir);
-  ::testing::internal::CaptureStdout();
-  read_card_files(m);
-  ::testing::internal::GetCapturedStdout();
+  read_quietly(m, dir);
   EXPECT_DOUBLE_EQ(m.com.dtime0, 300.0);
   EXPECT_FLOAT_EQ(m.com.durationhrs, 24.0f);
   const auto log = read_lines(m.run.dgfile);
