@@ -59,7 +59,7 @@ void READ_PARENT_ZBCARDS(Model& m, const std::string& parctlfile, double& tjul, 
   partel = false;
   if (!file_exists(file)) DIAG_PRINT_ERROR(m, "Could not find parent control file: " + file);
   CardStream cs;
-  if (!cs.open(file)) DIAG_PRINT_ERROR(m, "Could not read parent control file: " + file, "  " + cs.problem());
+  if (!cs.open(file, CardStream::Kind::cards)) DIAG_PRINT_ERROR(m, "Could not read parent control file: " + file, "  " + cs.problem());
 
   int jyear = 0, jmonth = 0, jday = 0;
   bool jdate = false;

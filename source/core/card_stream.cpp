@@ -6,19 +6,21 @@
 
 namespace zeb {
 
-bool CardStream::open(const std::string& path) {
+bool CardStream::open(const std::string& path, Kind kind) {
   close();
   if (!read_text_lines(path, lines_, &problem_)) return false;
   path_ = path;
   open_ = true;
+  kind_ = kind;
   return true;
 }
 
-void CardStream::open_lines(std::vector<std::string> lines, std::string name) {
+void CardStream::open_lines(std::vector<std::string> lines, std::string name, Kind kind) {
   close();
   lines_ = std::move(lines);
   path_ = std::move(name);
   open_ = true;
+  kind_ = kind;
 }
 
 void CardStream::close() {
@@ -28,30 +30,42 @@ void CardStream::close() {
   path_.clear();
   problem_.clear();
   open_ = false;
+  kind_ = Kind::data;
 }
 
-ListReader CardStream::reader() {
-  std::string first;
-  if (pos_ < lines_.size()) first = lines_[pos_];
-  bool have_first = pos_ < lines_.size();
-  if (have_first) ++pos_;
+ListReader CardStream::run_on_reader(long own) {
+  if (pos_ >= lines_.size()) return ListReader("", nullptr);
+  const std::string& first = lines_[pos_++];
   ListReader::LineSource more = [this](std::string& next) {
     if (pos_ >= lines_.size()) return false;
     next = lines_[pos_++];
     return true;
   };
-  if (!have_first) return ListReader("", nullptr);
-  return ListReader(first, more);
+  ListReader r(first, more);
+  r.first_line_items(own);
+  return r;
+}
+
+ListReader CardStream::reader() {
+  if (kind_ == Kind::cards) {
+    if (pos_ >= lines_.size()) return ListReader("", nullptr);
+    return ListReader(lines_[pos_++]);
+  }
+  return run_on_reader(0);
 }
 
 bool CardStream::next_card(std::string& name) {
-  if (pos_ >= lines_.size()) return false;
-  ListReader r = reader();
-  std::string token;
-  ReadStatus st = r.read(token, kCardNameLength);
-  if (st == ReadStatus::end || st == ReadStatus::error) return false;
-  name = (st == ReadStatus::ok) ? token : std::string();
-  return true;
+  // Blank lines are passed over, in a card file as in a data file.
+  while (pos_ < lines_.size()) {
+    ListReader r(lines_[pos_++]);
+    std::string token;
+    const ReadStatus st = r.read(token, kCardNameLength);
+    if (st == ReadStatus::end) continue;
+    if (st == ReadStatus::error) return false;
+    name = (st == ReadStatus::ok) ? token : std::string();
+    return true;
+  }
+  return false;
 }
 
 long CardStream::chars_after() const {

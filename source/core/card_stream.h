@@ -1,9 +1,13 @@
 // The card stream: the one shared reader of a card file (and of the other
-// keyword files read the same way).  It holds the file's lines, reads the next
-// card name, steps back one line, reads a whole line again, and makes
-// list-directed reads that continue over following lines when a line runs out
-// of values, leaving the stream after the last line the read touched.
-// Windows line ends are taken off as the file is read.
+// keyword and data files read the same way).  It holds the file's lines, reads
+// the next card name, steps back one line, reads a whole line again, and makes
+// list-directed reads.  In a data file a read continues over the following
+// lines when a line runs out of values, leaving the stream after the last line
+// the read touched.  In a card file a card takes its values from its own line
+// only: a card given no value (or too few) never takes the next card's line as
+// its value, and the next card is still read; only a counted list
+// (run_on_reader) goes on over the following lines.  Windows line ends are
+// taken off as the file is read.
 #pragma once
 
 #include <string>
@@ -17,12 +21,16 @@ namespace zeb {
 struct CardStream {
   static constexpr std::size_t kCardNameLength = 37;
 
+  // What the stream holds: data (reads run on over lines) or cards (a read
+  // stays on the line it starts on).
+  enum class Kind { data, cards };
+
   // Reads the whole file; false when it cannot be read, and problem() then
   // says why (not a regular file, a line too long, ...).
-  bool open(const std::string& path);
+  bool open(const std::string& path, Kind kind = Kind::data);
   const std::string& problem() const { return problem_; }
   // A stream over lines held in memory (tests, console input).
-  void open_lines(std::vector<std::string> lines, std::string name = "");
+  void open_lines(std::vector<std::string> lines, std::string name = "", Kind kind = Kind::data);
   void close();
   bool is_open() const { return open_; }
   const std::string& path() const { return path_; }
@@ -34,9 +42,14 @@ struct CardStream {
   void backspace();
   // Reads the next line whole; false at the end of the file.
   bool read_line(std::string& line);
-  // A list-directed reader that starts at the next line and continues over the
-  // following lines; the stream advances with it.
+  // A list-directed reader that starts at the next line; in a data file it
+  // continues over the following lines, in a card file it reads that line
+  // only.  The stream advances with it.
   ListReader reader();
+  // A reader for a card whose first `own` items (the card name and its count,
+  // say) stand on its own line and whose counted list may go on over the
+  // following lines; the stream advances with it.
+  ListReader run_on_reader(long own);
   // Reads values from the next line (continuing over lines as needed).
   template <class... T>
   bool read_list(T&... vars) {
@@ -61,6 +74,7 @@ struct CardStream {
   std::string path_;
   std::string problem_;
   bool open_ = false;
+  Kind kind_ = Kind::data;
   mutable std::vector<long> chars_from_;  // characters from line k to the end, built on first use
 };
 

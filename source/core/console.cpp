@@ -36,6 +36,12 @@ void console_wait_key() {
   console_read_line(ignored);
 }
 
+void console_pause(std::string_view prompt) {
+  if (!console_interactive()) return;
+  console_line(prompt);
+  console_wait_key();
+}
+
 // An ANSI clear-screen and cursor-home, only when standard output is a
 // terminal: files and pipes never receive escape sequences.
 void console_clear_screen() {

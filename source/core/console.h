@@ -14,6 +14,9 @@ void console_blank();                                 // an empty free-format li
 bool console_read_line(std::string& line);            // false at end of input
 bool console_interactive();                           // stdin is a terminal
 void console_wait_key();                              // reads one line if interactive
+// At a terminal, shows the prompt ("Press any key to continue.") and waits
+// for a line; in a batch run, where nothing would wait, shows nothing.
+void console_pause(std::string_view prompt);
 void console_clear_screen();                          // clears a terminal; nothing elsewhere
 
 }  // namespace zeb

@@ -80,7 +80,7 @@ bool ListReader::skip_separators(bool& null_item) {
       }
       return true;
     }
-    if (!more_) return false;
+    if (!more_ || (lines_taken_ == 0 && items_taken_ < first_line_items_)) return false;
     std::string next;
     if (!more_(next)) return false;
     ++lines_taken_;

@@ -73,6 +73,11 @@ class ListReader {
   // At most n items (repeats counted one by one) may be read; a read past
   // them, or a repeat count r*value that reaches past them, is an error.
   void limit_items(long n) { item_limit_ = n; }
+  // The first n items (repeats counted one by one) must stand on the first
+  // line: when it runs out before them, the read ends there instead of going
+  // on over the following lines (a card's own values, before a counted list
+  // that may run on).
+  void first_line_items(long n) { first_line_items_ = n; }
   // The text of the item read last (or of the repeat r*value), for messages.
   const std::string& last_item() const { return last_item_; }
 
@@ -118,6 +123,7 @@ class ListReader {
   bool quote_fault_ = false;
   bool whole_names_ = false;  // the item being read is a name: slashes inside it are part of it
   long item_limit_ = 2147483647L;  // items this read may take
+  long first_line_items_ = 0;      // items that must stand on the first line
   long items_taken_ = 0;
   std::string last_item_;
   ReadStatus last_status_ = ReadStatus::ok;

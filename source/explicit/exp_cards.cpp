@@ -35,7 +35,7 @@ constexpr std::size_t kFormLen = 12;  // the sediment formulation word
 // following lines: a reader positioned after the card name, and the count.
 ListReader list_reader(Model& m, CardStream& cs, const std::string& card, int& n) {
   cs.backspace();
-  ListReader r = cs.reader();
+  ListReader r = cs.run_on_reader(2);
   std::string name;
   if (!r(name, n)) card_read_error(m, cs, r.last_item_failed() ? r.last_item() : std::string());
   if (n < 0) value_error(m, cs, card, "  The count must not be negative: " + std::to_string(n));
@@ -324,16 +324,19 @@ void READCARDFILE_EXP(Model& m) {
   g.rain_on_exp = false;
 
   CardStream cs;
-  if (!cs.open(m.run.ctlfile)) {
+  if (!cs.open(m.run.ctlfile, CardStream::Kind::cards)) {
     DIAG_PRINT_ERROR(m, "The card file could not be read a second time: " + m.run.ctlfile, "  " + cs.problem());
   }
   std::string card;
   while (cs.next_card(card)) {
     if (card.empty() || card[0] == '!' || card[0] == ' ') continue;
     if (card.size() > kNameLen) card.resize(kNameLen);
-    read_card(m, cs, card);
+    const int line = cs.line_number();
+    if (read_card(m, cs, card)) unknown_card_taken(m, cs.path(), line);
   }
   cs.close();
+  // The cards that neither this pass nor the set-up's took.
+  report_unknown_cards(m);
 }
 
 }  // namespace zeb

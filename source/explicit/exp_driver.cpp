@@ -125,6 +125,7 @@ void exp_setup_tables_c(Model& m) {
   g.next_unit_exp = 10;
   READCARDFILE_EXP(m);
   PRESTART_EXP(m);
+  exp_summary_print(m);
   exp_check_boundary_kinds(m);
   exp_warn_unwritten_outputs(m);
   INITIALIZE_FLOW_ARRAYS(m);
@@ -144,6 +145,9 @@ void exp_setup_shared(Model& m) {
   nup.nupdate = 20;
   nup.nupdate_count = 20;
   nup.update_now = true;
+  // The explicit solver's own cards are taken by its card reader after the
+  // set-up: the unknown-card report waits for it.
+  m.run.unknownwait = true;
   PRESTART(m);
   omp_set_num_threads(std::max(1, m.com.nthreads));
   SIM_START_PRINT(m);

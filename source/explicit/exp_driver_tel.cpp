@@ -157,6 +157,7 @@ void exp_setup_tables_t(Model& m) {
   m.exp.g.next_unit_exp = 10;
   READCARDFILE_EXP(m);
   PRESTART_EXP(m);
+  exp_summary_print(m);
   exp_check_boundary_kinds(m);
   exp_warn_unwritten_outputs(m);
   INITIALIZE_FLOW_ARRAYS_TEL(m);

@@ -57,6 +57,9 @@ void exp_cell_pass(Model& m);
 void exp_check_boundary_kinds(Model& m);
 // One warning naming the requested outputs an explicit run does not write.
 void exp_warn_unwritten_outputs(Model& m);
+// The explicit solver's block of the settings summary: its own structures
+// and rainfall, read by its card pass after the shared summaries.
+void exp_summary_print(Model& m);
 
 // Library utilities (no step calls them).
 double RROUND8(float x, int n);

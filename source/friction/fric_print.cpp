@@ -87,7 +87,8 @@ std::vector<std::string> fric_summary_lines(Model& m) {
     default:
       break;
   }
-  if (fric.wallfric) {
+  // The explicit solver has no wall friction, whatever the card says.
+  if (fric.wallfric && m.com.nfsch != 1) {
     out.push_back(line("    Wall Friction:", "ON"));
     out.push_back(line("    Wall Friction Factor:", f3(fric.wallfac)));
   } else {

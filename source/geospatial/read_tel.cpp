@@ -272,8 +272,7 @@ void geo_tel_build(Model& m, const std::vector<TelRecord>& cells, const std::str
     }
     DIAG_PRINT_MESSAGE(m, "Correct isolated cells before continuing");
     m.log.release();
-    console_line("   Press any key to continue.");
-    console_wait_key();
+    console_pause("   Press any key to continue.");
     throw RunStopped("isolated ocean cells", 1);
   }
 }

@@ -153,14 +153,15 @@ void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string
 
 void CARD_BOOLEAN(Model& m, CardStream& cs, bool& value, int& ierr) {
   ierr = 0;
-  cs.backspace();
-  ListReader r = cs.reader();
+  // The word stands on the card's own line: a card given no word leaves its
+  // setting and the next line is read as the next card.
+  ListReader r = card_line_reader(cs);
   std::string name, word;
   bool ok = ListReader::succeeded(r.read(name, CardStream::kCardNameLength)) &&
             ListReader::succeeded(r.read(word, CardStream::kCardNameLength));
   if (!ok) {
     ierr = -1;
-    DIAG_PRINT_WARNING(m, "Could not read ZEB-Flow Control file card: ", name);
+    DIAG_PRINT_WARNING(m, "Could not read ZEB-Flow Control file card: ", name, card_file_line(cs));
   }
   std::string up = TOUPPER(word);
   if (starts_with(up, "ON")) {
@@ -169,7 +170,7 @@ void CARD_BOOLEAN(Model& m, CardStream& cs, bool& value, int& ierr) {
     value = false;
   } else {
     ierr = -2;
-    DIAG_PRINT_WARNING(m, "Invalid value for card: ", name, "  Value must be either ON or OFF");
+    DIAG_PRINT_WARNING(m, "Invalid value for card: ", name, "  Value must be either ON or OFF", card_file_line(cs));
   }
 }
 
@@ -324,11 +325,28 @@ void ADDUNKNOWNCARD2LIST(Model& m, const CardStream& cs, std::string_view card, 
   places.push_back(place);
 }
 
-void report_unknown_cards(Model& m) {
+void unknown_card_taken(Model& m, const std::string& file, int line) {
+  auto& run = m.run;
+  for (std::size_t k = run.unknowncards.size(); k-- > 0;) {
+    auto& places = run.unknownplaces[k];
+    std::erase_if(places, [&](const UnknownCardPlace& p) { return p.file == file && p.line == line && p.block.empty(); });
+    if (places.empty()) {
+      run.unknowncards.erase(run.unknowncards.begin() + static_cast<std::ptrdiff_t>(k));
+      run.unknownplaces.erase(run.unknownplaces.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+  }
+}
+
+void report_unknown_cards(Model& m, bool passes_done) {
   auto& run = m.run;
   run.unknownreported = true;
   if (run.unknowncards.empty()) return;
-  DIAG_PRINT_WARNING(m, "Unknown cards found:");
+  if (!passes_done) {
+    DIAG_PRINT_WARNING(m, "Unknown cards found:",
+                       "  (listed before the explicit solver's card pass had ended: some may be its own)");
+  } else {
+    DIAG_PRINT_WARNING(m, "Unknown cards found:");
+  }
   for (std::size_t k = 0; k < run.unknowncards.size(); ++k) {
     // The file is named where it changes: "(File: a, line 3; line 9; File: b, line 2)".
     std::string text, file;

@@ -89,8 +89,14 @@ void ADDKOVADATASET2LIST(Model& m, std::string_view file, std::string_view path,
 // card of its block.  A card met after the report (a block read during the
 // set-up) is reported at once.
 void ADDUNKNOWNCARD2LIST(Model& m, const CardStream& cs, std::string_view card, std::string_view block = {});
+// A later card pass (the explicit solver's) took the card on line `line` of
+// `file`: that place leaves the unknown-card list, and a card left with no
+// place leaves it too.
+void unknown_card_taken(Model& m, const std::string& file, int line);
 // The report: "Unknown cards found:" and one line per name with its places;
-// nothing when every card was known.
-void report_unknown_cards(Model& m);
+// nothing when every card was known.  passes_done false: a later card pass
+// (the explicit solver's) has not taken its cards yet (a run stopped before
+// it), which the heading says.
+void report_unknown_cards(Model& m, bool passes_done = true);
 
 }  // namespace zeb

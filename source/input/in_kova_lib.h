@@ -75,6 +75,11 @@ bool in_kova_checked_times(Model& m, hid_t gid, const std::string& file, const s
 //   scalar dataset, "Values": text (strings), 1 x 288
 std::string in_kova_dataset_held(const std::string& file, const std::string& path);
 
+// What a property of an open group holds, in words for a message:
+// "integers", "real numbers", "text" or "values of another type"; empty when
+// the group has no such property.
+std::string in_kova_property_type(hid_t gid, const std::string& property);
+
 // One float array property of a group (a series' "Times", "Flow", ...): n
 // values, values allocated with n entries.  Every failure stops the run.
 void READ_DATASETH5(Model& m, const std::string& file, const std::string& group, const std::string& property, int& n,

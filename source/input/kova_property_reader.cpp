@@ -13,25 +13,32 @@
 
 namespace zeb {
 
+std::string in_kova_property_type(hid_t gid, const std::string& property) {
+  int type = 0, st = 0;
+  KV_GET_PROPERTY_TYPE(gid, property, type, st);
+  if (st < 0) return "";
+  switch (type) {
+    case KV_PROP_INT:
+    case KV_PROP_UINT:
+      return "integers";
+    case KV_PROP_STRING:
+      return "text";
+    case KV_PROP_FLOAT:
+    case KV_PROP_DOUBLE:
+      return "real numbers";
+    default:
+      return "values of another type";
+  }
+}
+
 namespace {
 
 // What a property holds when it cannot be read as an array of reals.
 std::string property_kind(hid_t gid, const std::string& property) {
-  int type = 0, st = 0;
-  KV_GET_PROPERTY_TYPE(gid, property, type, st);
-  if (st < 0) return "it cannot be read";
-  switch (type) {
-    case KV_PROP_INT:
-    case KV_PROP_UINT:
-      return "it holds integers";
-    case KV_PROP_STRING:
-      return "it holds text";
-    case KV_PROP_FLOAT:
-    case KV_PROP_DOUBLE:
-      return "its values are not one list";
-    default:
-      return "it holds values of another type";
-  }
+  const std::string type = in_kova_property_type(gid, property);
+  if (type.empty()) return "it cannot be read";
+  if (type == "real numbers") return "its values are not one list";
+  return "it holds " + type;
 }
 
 }  // namespace

@@ -20,10 +20,12 @@ namespace zeb {
 
 namespace {
 
-// A stop before the log is named: the message goes to the screen only.
-[[noreturn]] void screen_stop(const std::vector<std::string>& lines) {
+// A stop before the log is named: the message goes to the screen only.  The
+// prompt, when there is one, is shown only at a terminal, where it waits.
+[[noreturn]] void screen_stop(const std::vector<std::string>& lines, std::string_view prompt = {}) {
   for (const auto& l : lines) console_line(l);
-  console_wait_key();
+  if (prompt.empty()) console_wait_key();
+  else console_pause(prompt);
   throw RunStopped(lines.empty() ? std::string("stop") : lines.front(), 1);
 }
 
@@ -37,7 +39,7 @@ struct Variant {
 
 [[noreturn]] void missing_file_stop(Model& m, const Variant& var, const std::string& item) {
   if (var.v2) DIAG_PRINT_ERROR(m, item + " does not exist");
-  screen_stop({"ERROR: " + item + " does not exist", "Press any key to continue."});
+  screen_stop({"ERROR: " + item + " does not exist"}, "Press any key to continue.");
 }
 
 // One answer typed at a prompt.  End of input at a prompt ends the run.
@@ -55,7 +57,7 @@ std::string prompt_answer() {
 void read_coupling_cards(Model& m, const Variant& var, const std::string& file) {
   auto& run = m.run;
   CardStream cs;
-  if (!cs.open(file)) return;
+  if (!cs.open(file, CardStream::Kind::cards)) return;
   std::string card;
   const std::string simfile = run.wavesimfile;
   while (cs.next_card(card)) STEERING_CARDS(m, cs, card);
@@ -128,7 +130,7 @@ void classify(Model& m, const Variant& var, const std::string& item, int& n, Cla
     screen_stop({" ERROR: Legacy project files (*.flp) are not supported: " + item,
                  " Give the card file (*.zbcards) of the case instead."});
   } else {
-    screen_stop({"File not found: " + item, "Press any key to continue."});
+    screen_stop({"File not found: " + item}, "Press any key to continue.");
   }
 }
 
@@ -162,12 +164,29 @@ int method_argument(const std::string& arg, int position, const char* what, int 
   if (v < 0 || v > hi)
     screen_stop({" ERROR: Invalid " + std::string(what) + " method in command-line argument " +
                      std::to_string(position) + ": " + arg + " (0 to " + std::to_string(hi) + ")",
-                 " Usage: zeb2d cardfile [simfile [interval_hours [level_method 0-3 [current_method 0-1"
-                 " [bed_method 0-3]]]]]"});
+                 command_line_usage().front()});
   return v;
 }
 
 }  // namespace
+
+bool asks_for_usage(const std::vector<std::string>& args) {
+  return !args.empty() && (args.front() == "--help" || args.front() == "-h");
+}
+
+std::vector<std::string> command_line_usage() {
+  return {" Usage: zeb2d cardfile [simfile [interval_hours [level_method 0-3 [current_method 0-1"
+          " [bed_method 0-3]]]]]",
+          "   zeb2d case.zbcards                 flow only",
+          "   zeb2d case.sim                     waves only (stand-alone wave model; add inline for the inline one)",
+          "   zeb2d case.zbcards case.sim        flow coupled to the wave model",
+          "   zeb2d case.zbcards case.sim 3 1 1 1  steering interval [h] and the three flow-to-wave methods",
+          "   zeb2d tools                        the tools menu",
+          "   zeb2d                              asks for the files at the console",
+          "   zeb2d --help (or -h)               this text",
+          " Card files end in .zbcards and wave simulation files in .sim (in any letter case);",
+          " the diagnostic log ZEB_DIAG.txt is written beside the card file."};
+}
 
 bool FINDCARD(const std::string& file, std::string_view card, std::string& value) {
   std::vector<std::string> lines;

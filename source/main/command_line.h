@@ -20,6 +20,12 @@ void GET_COM_ARG(Model& m, const std::vector<std::string>& args);
 // <case>.tel there.
 void GET_COM_ARG_V2(Model& m, const std::vector<std::string>& args);
 
+// True when the first argument asks for the usage ("--help" or "-h"): the
+// program then prints command_line_usage() and ends, reading nothing and
+// leaving any diagnostic log as it was.
+bool asks_for_usage(const std::vector<std::string>& args);
+std::vector<std::string> command_line_usage();
+
 // True when a line of the text file begins with the token card; value then
 // holds the rest of that line (without the card name and the blanks around it).
 bool FINDCARD(const std::string& file, std::string_view card, std::string& value);

@@ -16,7 +16,9 @@ void MAKEFLOW1D(Model& m);
 void PRESTART(Model& m);               // the set-up sequence of both flow solvers
 // The first steps of PRESTART: card-file version, every defaults routine, the
 // card passes over the card file and the advanced card file, and the report
-// of unknown cards.
+// of unknown cards (unless a later card pass takes cards of its own:
+// m.run.unknownwait).  A card given twice in one file warns, naming both
+// lines.  The card lines met are counted in m.run.ncardsread.
 void read_card_files(Model& m);
 // Steps 14-17 of PRESTART: the first wet/dry state (ponding switched on when
 // it leaves every active cell dry), the previous flags, the water level eta

@@ -51,7 +51,7 @@ void SOLUTION_SCHEME_OPTION(Model& m) {
   GEO_DEFAULT(m);
   FLOW_DEFAULT(m);
   CardStream cs;
-  if (cs.open(m.run.ctlfile)) {
+  if (cs.open(m.run.ctlfile, CardStream::Kind::cards)) {
     std::string card;
     while (cs.next_card(card)) {
       if (card.substr(0, 14) == "END_PARAMETERS") break;
@@ -80,6 +80,10 @@ void ZEB2D_MAIN(Model& m, int argc, char** argv) {
   set_build_identity(run);
   STEERING_DEFAULT(m);
   std::vector<std::string> args(argv, argv + argc);
+  if (asks_for_usage(args)) {
+    for (const auto& l : command_line_usage()) console_line(l);
+    return;
+  }
   GET_COM_ARG(m, args);
   PRINT_HEADER(m);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "boundaries/bnd_block.h"
@@ -99,13 +100,55 @@ bool offer_card(Model& m, CardStream& cs, const std::string& card) {
          DREDGE_CARDS(m, cs, card) || DER_CARDS(m, cs, card) || STAT_CARDS(m, cs, card);
 }
 
-// The card loop over one open card file.
+bool ends_with(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// Cards that may stand several times, each adding to what the earlier ones
+// gave: blocks and the end lines they leave behind, one-line boundary and
+// transport cell strings, save points, percentile datasets, the tidal
+// correction of the last tidal boundary.  ZEB_VERSION is read from its first
+// line.  Every other card sets what it names, so that a second one replaces
+// the first.
+bool card_may_repeat(std::string_view card) {
+  if (ends_with(card, "_BEGIN") || ends_with(card, "_END") || card == "END") return true;
+  return card_is(card, {"ZEB_VERSION", "QDRIVER_CELLSTRING", "HDRIVER_CELLSTRING", "MULTI_HDRIVER_CELLSTRING",
+                        "MULTI_VDRIVER_CELLSTRING", "MULTI_HVDRIVER_CELLSTRING", "CROSS-SHORE_CELLSTRING",
+                        "CROSS_SHORE_CELLSTRING", "TIDAL_CELLSTRING", "HARMONIC_CELLSTRING", "TIDAL_CORRECTIONS",
+                        "SEDIMENT_SOURCE_CELLSTRING", "SEDIMENT_FLUX_CELLSTRING", "SALINITY_CELLSTRING",
+                        "HEAT_CELLSTRING", "TEMPERATURE_CELLSTRING", "SAVE_POINT", "CUSTOM_DATASET"});
+}
+
+// The card loop over one open card file.  A card that a reader took and that
+// stood earlier in the file replaces what the earlier line gave: the log
+// says so, naming both lines.
 void card_loop(Model& m, CardStream& cs) {
   std::string card;
+  std::map<std::string, std::pair<int, std::string>> taken;  // card -> its last line and that line's text
   while (cs.next_card(card)) {
     if (card.substr(0, 14) == "END_PARAMETERS") break;
     if (card.empty() || card[0] == '!' || card[0] == '#' || card[0] == '*') continue;
-    if (!offer_card(m, cs, card)) ADDUNKNOWNCARD2LIST(m, cs, card);
+    ++m.run.ncardsread;
+    const int at = cs.line_number();
+    std::string text;
+    cs.backspace();
+    cs.read_line(text);
+    if (!offer_card(m, cs, card)) {
+      ADDUNKNOWNCARD2LIST(m, cs, card);
+      continue;
+    }
+    if (card_may_repeat(card)) continue;
+    const std::string name(rtrim(card));
+    const auto earlier = taken.find(name);
+    if (earlier != taken.end()) {
+      const auto& [line, first] = earlier->second;
+      DIAG_PRINT_WARNING(m, "Card " + name + " is given more than once in file: " + cs.path(),
+                         "  Line " + std::to_string(line) + ": " + std::string(rtrim(first)),
+                         "  Line " + std::to_string(at) + ": " + std::string(rtrim(text)),
+                         "  The card on line " + std::to_string(at) + " replaces the one on line " +
+                             std::to_string(line) + ".");
+    }
+    taken[name] = {at, text};
   }
 }
 
@@ -119,7 +162,7 @@ constexpr float kMaxCardVersion = 100.0f;
 
 void version_scan(Model& m) {
   CardStream cs;
-  if (!cs.open(m.run.ctlfile)) return;
+  if (!cs.open(m.run.ctlfile, CardStream::Kind::cards)) return;
   std::string card;
   while (cs.next_card(card)) {
     if (card.substr(0, 11) == "ZEB_VERSION") {
@@ -195,7 +238,7 @@ void read_card_files(Model& m) {
   {
     console_line("Reading ZEB-Flow Card File: " + base_and_ext(run.ctlfile));
     CardStream cs;
-    if (!cs.open(run.ctlfile))
+    if (!cs.open(run.ctlfile, CardStream::Kind::cards))
       diag_file_error(m, cs.problem(), "Could not open the card file: " + run.ctlfile);
     card_loop(m, cs);
   }
@@ -204,7 +247,7 @@ void read_card_files(Model& m) {
   if (file_exists(run.advfile)) {
     console_line("Reading ZEB-Flow Advanced Card File: " + base_and_ext(run.advfile));
     CardStream cs;
-    if (!cs.open(run.advfile))
+    if (!cs.open(run.advfile, CardStream::Kind::cards))
       diag_file_error(m, cs.problem(), "Could not open the advanced card file: " + run.advfile);
     run.advfileread = true;
     card_loop(m, cs);
@@ -216,8 +259,10 @@ void read_card_files(Model& m) {
   sed_resolve_after_cards(m);
   rol_resolve_after_cards(m);
 
-  // 5. Cards that no reader knows, in the card pass or inside a block.
-  report_unknown_cards(m);
+  // 5. Cards that no reader knows, in the card pass or inside a block; a
+  // later card pass of the run's own (the explicit solver's) reports them
+  // once it has taken its cards.
+  if (!run.unknownwait) report_unknown_cards(m);
 }
 
 // The first wet/dry state, with ponding switched on when it leaves every
@@ -273,6 +318,13 @@ void flow_start_state(Model& m, const Array<int>* built, const Array<int>* previ
 void PRESTART(Model& m) {
   // 1-5. Version, defaults, the card files and the unknown-card report.
   read_card_files(m);
+  // A card file of no cards (empty, blank or all comments) would run every
+  // default, whose time step of 0 says nothing of the cause.
+  if (m.run.ncardsread == 0) {
+    DIAG_PRINT_ERROR(m, "The card file holds no cards: " + m.run.ctlfile,
+                     "  It is empty, or holds only blank lines and comments before END_PARAMETERS.",
+                     "  A run needs at least HYDRO_TIMESTEP, DURATION_RUN and a grid.");
+  }
   check_run_length(m);
   // The set-up runs on the threads asked for: it first writes the fields,
   // and so places their pages, as the steps' loops will.
@@ -337,7 +389,9 @@ void PRESTART(Model& m) {
   GEO_PRINT(m);
   FLOW_PRINT(m);
   BND_PRINT(m);
-  STRUCT_PRINT(m);
+  // The structures of the structure cards do not act on an explicit run's
+  // flow; the explicit solver's summary names its own.
+  if (m.com.nfsch != 1) STRUCT_PRINT(m);
   FRIC_PRINT(m);
   MET_PRINT(m);
   SED_PRINT(m);

@@ -50,6 +50,10 @@ struct ZEB_DEF {
   std::vector<std::string> unknowncards;   // card names nobody recognised, each once, first met first
   std::vector<std::vector<UnknownCardPlace>> unknownplaces;  // where each of them stood
   bool unknownreported = false;            // the report after the card pass has been given
+  // A later card pass takes cards of its own (the explicit solver's): the
+  // report waits for it, and the cards it takes leave the list.
+  bool unknownwait = false;
+  int ncardsread = 0;                      // card lines of the card files (comments and blank lines aside)
 
   // Run mode and coupling settings (defaults: STEERING_DEFAULT).
   int runmode = 0;          // 1 waves, 2 flow, 3 coupled, 4 wave datasets, 5 constant waves

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/framed_records.h"
@@ -158,14 +159,38 @@ std::string real_text(double v) {
   return buf;
 }
 
+// The Earth's circumference at the equator (40,075.017 km) in the units of a
+// horizontal projection (0 radians, 1 US survey feet, 2 metres, 3 arc
+// seconds, 4 degrees; metres for any other code).
+std::pair<double, const char*> earth_round(int hunits) {
+  switch (hunits) {
+    case 0: return {2.0 * 3.14159265358979323846, "radians"};
+    case 1: return {40075017.0 * 3937.0 / 1200.0, "ft"};
+    case 3: return {360.0 * 3600.0, "arc seconds"};
+    case 4: return {360.0, "degrees"};
+    default: return {40075017.0, "m"};
+  }
+}
+
 // A regular grid: rows run south from ytop by dy, columns east from xleft by
-// dx.  Both spacings are positive and the far edges are reals.
+// dx.  Both spacings are positive, and the grid spans a distance on the
+// Earth: each spacing, and each span less one spacing (a last column may
+// repeat the first of a grid round the Earth), is at most the Earth's
+// circumference.  The far edges are reals.
 void check_spacing(Model& m) {
   const auto& met = m.met;
   const double dx = met.metgrid_dx, dy = met.metgrid_dy;
   if (!(std::isfinite(dx) && std::isfinite(dy) && dx > 0.0 && dy > 0.0)) {
     DIAG_PRINT_ERROR(m, "Invalid wind grid spacing: dy = " + real_text(dy) + ", dx = " + real_text(dx), grid_source(met),
                      "  Both spacings must be positive: rows run south from ytop, columns east from xleft.");
+  }
+  const auto [round, unit] = earth_round(met.proj_met.hunits);
+  const double span_x = (met.metgrid_ncol - 1) * dx, span_y = (met.metgrid_nrow - 1) * dy;
+  if (dx > round || dy > round || span_x - dx > round || span_y - dy > round) {
+    DIAG_PRINT_ERROR(m, "Invalid wind grid spacing: dy = " + real_text(dy) + ", dx = " + real_text(dx), grid_source(met),
+                     "  The grid spans " + real_text(span_x) + " by " + real_text(span_y) + " " + unit +
+                         " (columns by rows), more than the Earth's circumference of " + real_text(round) + " " +
+                         unit + ".");
   }
   const double right = met.metgrid_xleft + (met.metgrid_ncol - 1) * dx;
   const double bottom = met.metgrid_ytop - (met.metgrid_nrow - 1) * dy;

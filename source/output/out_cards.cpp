@@ -402,7 +402,8 @@ void read_time_series(Model& m, CardStream& cs, int k) {
   cs.read_line(text);
   cs.backspace();
   const std::string where = "  " + cs.path() + ", line " + std::to_string(line_no) + ": " + std::string(rtrim(text));
-  ListReader r = cs.reader();
+  // The count stands on the card's line; the times may run on.
+  ListReader r = cs.run_on_reader(2);
   std::string card;
   int n = 0;
   r.read(card);

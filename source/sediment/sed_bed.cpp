@@ -93,8 +93,7 @@ void DPER_READ_ERROR_MSG(Model& m, const std::string& file, const std::string& p
     block.line(" Check input files and restart");
   }
   m.log.release();
-  console_line("Press <RETURN> to continue...");
-  console_wait_key();
+  console_pause("Press <RETURN> to continue...");
   throw RunStopped(" ERROR: Could not find percentile dataset", 1);
 }
 

@@ -13,6 +13,7 @@
 #include "boundaries/bnd_lib.h"
 #include "core/model.h"
 #include "geospatial/geo_map.h"
+#include "input/in_kova_lib.h"
 #include "input/kova_input.h"
 #include "kova/kova.h"
 #include "sediment/sed_bed.h"
@@ -106,12 +107,24 @@ SED_DRIVER cellstring_driver(Model& m, const SED_CELLSTRING& s, bool source) {
   SED_DRIVER d;
   if (!read_series(m, in.group_id(), g, source, d))
     property_error(m, "Sediment cell string without a series", g, "Sed_Times");
+  // The cells are full-grid cell numbers, stored as integers: a property
+  // that is missing, empty, or holds reals or text says what it holds.
+  auto unreadable = [&](int count) {
+    const std::string held = in_kova_property_type(in.group_id(), "Cells");
+    DIAG_PRINT_ERROR(m, "Could not read sediment cell string", "  File: " + g.file, "  Group: " + g.path,
+                     "  Property: Cells",
+                     held.empty() ? std::string("  The group has no property Cells.")
+                     : held != "integers"
+                         ? "  It holds " + held + ", " + std::to_string(count) +
+                               " values; the cells of a string are integers (full-grid cell numbers)."
+                         : "  It holds " + std::to_string(count) + " integers; a string has at least one cell.");
+  };
   int n = 0, st = 0;
   KV_GET_PROPERTY_NUMBER(in.group_id(), "Cells", n, st);
-  if (st < 0 || n < 1) property_error(m, "Could not read sediment cell string", g, "Cells");
+  if (st < 0 || n < 1) unreadable(st < 0 ? 0 : n);
   Array<int> cells(n);
   KV_READ_PROPERTY_INT(in.group_id(), "Cells", n, cells.data(), st);
-  if (st < 0) property_error(m, "Could not read sediment cell string", g, "Cells");
+  if (st < 0) unreadable(n);
   in.close();
   MAP_CELL_FULL2ACTIVE(m, n, cells);
   Array<int> faces;

@@ -36,9 +36,9 @@ void check_count(Model& m, CardStream& cs, long n, long per_item, const std::str
     input_error(m, what + " is larger than the card file can hold", where(cs), "  Value: " + std::to_string(n));
 }
 
-ListReader values_reader(CardStream& cs) {
+ListReader values_reader(CardStream& cs, int own) {
   cs.backspace();
-  ListReader r = cs.reader();
+  ListReader r = cs.run_on_reader(own + 1);
   std::string name;
   r.read(name);
   return r;

@@ -47,7 +47,7 @@ void READ_RUBBLE_MOUND(Model& m, CardStream& cs, std::string& card, bool& found)
     RM_TYPE& rec = s.mound_rec.back();
     const std::string at = where(cs);
     auto dataset = [&](std::string& file, std::string& path) {
-      ListReader r = values_reader(cs);
+      ListReader r = values_reader(cs, 2);
       if (r.read_name(file, 200) != ReadStatus::ok || r.read_name(path, 200) != ReadStatus::ok)
         input_error(m, who + ": card " + card + " needs a file and a dataset path", at);
       s.rb_dataset = true;

@@ -56,9 +56,11 @@ std::string block_where(const CardStream& cs, std::string_view begin, int line);
 // per_item: values that each counted item needs at least.
 void check_count(Model& m, CardStream& cs, long n, long per_item, const std::string& what);
 
-// A reader of the current card's line and the lines after it, past the
-// card name.
-ListReader values_reader(CardStream& cs);
+// A reader of the current card's values, past the card name: its first
+// `own` values stand on the card's own line (a card without them never takes
+// the next card's line), and a counted list after them may go on over the
+// following lines.
+ListReader values_reader(CardStream& cs, int own = 1);
 // Reads n values into a(lo .. lo+n-1); false when one is missing or cannot
 // be read (null items and slashes count as missing); st, when given, gets
 // the status of the read that failed.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/fortran_format.h"
 #include "core/model.h"
 #include "core/run_stopped.h"
 #include "input/card_parsers.h"
@@ -48,9 +49,8 @@ std::vector<std::string> compose(const DiagLines& lines, std::size_t n, std::str
     std::lock_guard lock(m.log.mutex());
     emit(m, out);
     m.log.release();  // the log is closed, whether the caller held it or not
-    console_line("   Press any key to continue.");
   }
-  console_wait_key();
+  console_pause("   Press any key to continue.");
   std::string what = out.size() > 1 ? out[1] : std::string("ERROR");
   throw RunStopped(what, 1);
 }
@@ -66,7 +66,7 @@ void diag_warning(Model& m, const DiagLines& lines, std::size_t n) {
 void diag_error(Model& m, const DiagLines& lines, std::size_t n) {
   // A run stopped during the card pass first reports the cards it did not
   // know so far: a misspelt card is often why it stops.
-  if (!m.run.unknownreported && !m.run.unknowncards.empty()) report_unknown_cards(m);
+  if (!m.run.unknownreported && !m.run.unknowncards.empty()) report_unknown_cards(m, !m.run.unknownwait);
   stop_with(m, compose(lines, n, "ERROR: ", true));
 }
 
@@ -78,6 +78,12 @@ void diag_error_or_defer(Model& m, const DiagLines& lines, std::size_t n) {
     return;
   }
   stop_with(m, out);
+}
+
+void ReportBlock::item(std::string_view label, std::string_view value) {
+  constexpr std::size_t kValueColumn = 40;
+  const std::string text = " " + std::string(label);
+  lines_.push_back(value.empty() ? text : at_column(text, kValueColumn, value));
 }
 
 void ReportBlock::write() {

@@ -81,6 +81,9 @@ class ReportBlock {
   ReportBlock(const ReportBlock&) = delete;
   ReportBlock& operator=(const ReportBlock&) = delete;
   void line(std::string_view text) { lines_.emplace_back(text); }
+  // A labelled line of a settings summary: one blank and the label, and the
+  // value (when given) from column 40.
+  void item(std::string_view label, std::string_view value = {});
   void write();
 
  private:

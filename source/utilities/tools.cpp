@@ -54,10 +54,7 @@ std::string zero_padded(int v, int digits) {
 
 void free_line(std::string_view text) { console_line(" " + std::string(text)); }
 
-void press_any_key() {
-  console_line("Press any key to continue.");
-  console_wait_key();
-}
+void press_any_key() { console_pause("Press any key to continue."); }
 
 void press_enter() {
   console_blank();

@@ -26,7 +26,9 @@ std::string RUNNING_TIME(float t0, float t1) {
   return " CPU-TIME= " + fmt_i(h, 4) + "h" + fmt_i(mnt, 2) + "m" + fmt_f(s, 10, 7) + "s";
 }
 
-void PRESSRETURN() { console_line(" Press <RETURN> to continue..."); }
+void PRESSRETURN() {
+  if (console_interactive()) console_line(" Press <RETURN> to continue...");
+}
 
 int GETPATH(const std::string& path, std::string& folder) {
   const std::size_t p = path.rfind('\\');

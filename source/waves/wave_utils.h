@@ -9,7 +9,7 @@ namespace zeb {
 
 bool EXISTFILE(const std::string& name);  // a file of that (trimmed) name exists
 std::string RUNNING_TIME(float t0, float t1);  // " CPU-TIME= hhhhhmmm ss.sssssss s" line
-void PRESSRETURN();                       // writes the prompt; never waits
+void PRESSRETURN();                       // writes the prompt at a terminal; never waits
 // The folder of a path (everything up to its last "\", blank-free), and the
 // position of that "\" (0 when there is none, and then the folder is empty).
 int GETPATH(const std::string& path, std::string& folder);

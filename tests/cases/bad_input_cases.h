@@ -82,6 +82,8 @@ inline void expect_bad_case_stops(const BadCase& c) {
   const auto r = run_zeb2d(dir, {card}, "", /*closed_stdin=*/true);
   EXPECT_NE(r.status, 0) << r.output;
   EXPECT_EQ(r.output.find("END OF SIMULATION"), std::string::npos) << r.output;
+  // Standard input is no terminal: nothing asks for a key.
+  EXPECT_EQ(r.output.find("to continue"), std::string::npos) << r.output;
   const std::string log = c.screen_only ? std::string() : read_file(dir + "/ZEB_DIAG.txt");
   for (const auto& text : c.messages) {
     EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;

@@ -144,3 +144,61 @@ TEST(BasinExplicitCase, MeshIsRefused) {
   zeb::test::expect_stopped_with(dir, r, "Grid Type not supported by the explicit solver", "2dm mesh");
   EXPECT_EQ(r.status, 1);
 }
+
+// The card file read by both card passes of an explicit run.  An ON/OFF card
+// alone on its line before SOLUTION_SCHEME leaves that card its line: the
+// run is explicit, and the warning names the line.  The unknown-card report
+// waits for the explicit solver's card pass and holds only the card that
+// neither pass takes (not RF_FRAC_RO, the explicit solver's own).  The
+// summary shows the explicit solver's structures and no wall friction.
+TEST(BasinExplicitCase, BothCardPassesAndTheSummaryOfAnExplicitRun) {
+  const std::string dir = copy_example("basin_explicit", "basin_explicit_cards");
+  const std::string file = dir + "/basin_explicit.zbcards";
+  std::string cards;
+  int scheme_line = 0, mystery_line = 0, n = 0;
+  for (const auto& l : read_lines(file)) {
+    if (l.rfind("DURATION_RUN", 0) == 0) {
+      cards += "DURATION_RUN 0.1 hrs\n";
+      ++n;
+      continue;
+    }
+    if (l.rfind("SOLUTION_SCHEME", 0) == 0) {
+      cards += "GLOBAL_TECPLOT_FILES\n";
+      scheme_line = ++n + 1;
+    }
+    if (l.rfind("END_PARAMETERS", 0) == 0) {
+      cards += "RF_FRAC_RO 0.5\nMYSTERY_CARD 1\n";
+      n += 2;
+      mystery_line = n;
+    }
+    cards += l + "\n";
+    ++n;
+  }
+  ASSERT_GT(scheme_line, 0);
+  zeb::test::write_file(file, cards);
+  auto r = run_zeb2d(dir, {"basin_explicit.zbcards"}, "", /*closed_stdin=*/true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("300 of 360 time steps"), std::string::npos) << "the explicit driver ran\n" << r.output;
+  const auto log = read_lines(dir + "/ZEB_DIAG.txt");
+  const int warn = find_line(log, " WARNING: Invalid value for card:");
+  ASSERT_GE(warn, 0);
+  EXPECT_EQ(log[static_cast<std::size_t>(warn) + 1], " GLOBAL_TECPLOT_FILES");
+  EXPECT_NE(find_line(log, "   File: basin_explicit.zbcards, line " + std::to_string(scheme_line - 1)), -1);
+  EXPECT_NE(find_line(log, "   Solution Scheme:                    EXPLICIT"), -1);
+
+  const int unknown = find_line(log, " WARNING: Unknown cards found:");
+  ASSERT_GE(unknown, 0);
+  EXPECT_EQ(log[static_cast<std::size_t>(unknown) + 1],
+            "   MYSTERY_CARD   (File: basin_explicit.zbcards, line " + std::to_string(mystery_line) + ")");
+  EXPECT_EQ(find_line(log, "RF_FRAC_RO"), -1) << "the explicit solver's own card is not unknown";
+  EXPECT_LT(find_line(log, "Unknown cards found:", unknown + 1), 0) << "one report";
+
+  const int block = find_line(log, " Explicit Solver");
+  ASSERT_GE(block, 0);
+  EXPECT_GT(unknown, find_line(log, " Start Mode:")) << "the report follows both card passes";
+  EXPECT_EQ(find_line(log, "   Structures:"), block + 1) << "only the explicit solver's structures are shown";
+  EXPECT_EQ(log[static_cast<std::size_t>(block) + 1], "   Structures:                         OFF");
+  EXPECT_EQ(log[static_cast<std::size_t>(block) + 2], "   Rainfall:                           OFF");
+  EXPECT_NE(find_line(log, "     Wall Friction:                                OFF"), -1);
+  EXPECT_EQ(find_line(log, "     Wall Friction Factor:"), -1);
+}

@@ -39,6 +39,25 @@ TEST(ExampleCases, LagoonExplicitStructuresAndRain) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find(" Structures - U face mod =           12          12"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(" Structures - V face mod =            7           7"), std::string::npos);
+  // The log: the explicit solver's own cards (STRUCT_RM..., STRUCT_CUL...,
+  // RF_FILENAME, RF_FRAC_RO) are no unknown cards, and the summary names its
+  // structures and rainfall, without the implicit solver's structures and
+  // wall friction.
+  const auto log = zeb::test::read_lines(dir + "/ZEB_DIAG.txt");
+  EXPECT_EQ(zeb::test::find_line(log, "Unknown cards"), -1);
+  const int block = zeb::test::find_line(log, " Explicit Solver");
+  ASSERT_GE(block, 0);
+  const std::vector<std::string> summary = {" Explicit Solver",
+                                            "   Structures:                         ON",
+                                            "     Rubble Mound Cells:               6",
+                                            "     Culverts:                         1",
+                                            "   Rainfall:                           ON",
+                                            "     Rainfall File:                    lagoon_explicit_rain.txt",
+                                            "     Share on Dry Cells:               1.000"};
+  for (std::size_t k = 0; k < summary.size(); ++k)
+    EXPECT_EQ(log[static_cast<std::size_t>(block) + k], summary[k]);
+  EXPECT_EQ(zeb::test::find_line(log, "   Structures:"), block + 1);
+  EXPECT_NE(zeb::test::find_line(log, "     Wall Friction:                                OFF"), -1);
 
   const auto eta = fields(dir + "/ASCII_Solutions/lagoon_explicit_eta.dat");
   const auto sal = fields(dir + "/ASCII_Solutions/lagoon_explicit_sal.dat");

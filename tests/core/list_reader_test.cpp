@@ -221,6 +221,51 @@ TEST(CardStream, ReadsContinueOverLinesAndStepBack) {
   EXPECT_FALSE(cs.next_card(card));
 }
 
+// In a card file a card's values stand on its own line: a card given no
+// value reads nothing more, and the next line is still the next card.  A
+// counted list goes on over lines once its own items (name and count) are
+// read from the card's line.
+TEST(CardStream, CardFilesKeepEachCardsValuesOnItsLine) {
+  zeb::CardStream cs;
+  cs.open_lines({"", "  DEBUG_MODE", "", "NEXT_CARD ON", "TIME_SERIES_1 3 0.5", "  1.5 2.5", "TIME_SERIES_2",
+                 "  2 0.0 1.0", "LAST 1"},
+                "case.zbcards", zeb::CardStream::Kind::cards);
+  std::string card, name, value;
+  ASSERT_TRUE(cs.next_card(card));
+  EXPECT_EQ(card, "DEBUG_MODE");
+  cs.backspace();
+  EXPECT_FALSE(cs.read_list(name, value));
+  EXPECT_EQ(value, "");
+  ASSERT_TRUE(cs.next_card(card));  // over the blank line
+  EXPECT_EQ(card, "NEXT_CARD");
+  EXPECT_EQ(cs.line_number(), 4);
+
+  ASSERT_TRUE(cs.next_card(card));
+  cs.backspace();
+  {
+    zeb::ListReader r = cs.run_on_reader(2);
+    int n = 0;
+    double t[3] = {0, 0, 0};
+    ASSERT_TRUE(r(name, n, t[0], t[1], t[2]));
+    EXPECT_EQ(n, 3);
+    EXPECT_DOUBLE_EQ(t[2], 2.5);
+  }
+  EXPECT_EQ(cs.line_number(), 6);
+  ASSERT_TRUE(cs.next_card(card));
+  EXPECT_EQ(card, "TIME_SERIES_2");
+  cs.backspace();
+  {
+    zeb::ListReader r = cs.run_on_reader(2);  // the count must stand on the card's line
+    int n = -1;
+    EXPECT_TRUE(r(name));
+    EXPECT_EQ(r.read(n), zeb::ReadStatus::end);
+    EXPECT_EQ(n, -1);
+  }
+  EXPECT_EQ(cs.line_number(), 7);
+  ASSERT_TRUE(cs.next_card(card));
+  EXPECT_EQ(card, "2");
+}
+
 TEST(CardStream, WindowsLineEndsAreNotPartOfALine) {
   std::string path = zeb::test::test_dir() + "/crlf.txt";
   {

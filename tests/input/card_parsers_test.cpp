@@ -145,8 +145,12 @@ TEST(CardBoolean, OnOffAndInvalidWords) {
       {{"DEBUG_MODE Off"}, true, false, 0, nullptr},
       {{"DEBUG_MODE OFFSHORE"}, true, false, 0, nullptr},
       {{"DEBUG_MODE YES"}, true, true, -2, " WARNING: Invalid value for card:"},
-      {{"DEBUG_MODE", "HYDRO_TIMESTEP 60"}, false, false, -2, "   Value must be either ON or OFF"},
+      // A card alone on its line keeps its setting and leaves the next line,
+      // in a data stream as in a card file, to be read as the next card.
+      {{"DEBUG_MODE", "HYDRO_TIMESTEP 60"}, false, false, -2, " WARNING: Could not read ZEB-Flow Control file card:"},
+      {{"DEBUG_MODE", "ON"}, false, false, -2, "   Value must be either ON or OFF"},
       {{"DEBUG_MODE"}, true, true, -2, " WARNING: Could not read ZEB-Flow Control file card:"},
+      {{"DEBUG_MODE MAYBE"}, true, true, -2, "   File: case.zbcards, line 1"},
   };
   for (const auto& c : cases) {
     Quiet q("boolean");
@@ -158,6 +162,12 @@ TEST(CardBoolean, OnOffAndInvalidWords) {
     EXPECT_EQ(ierr, c.ierr) << c.lines[0];
     if (c.warning) EXPECT_NE(q.log().find(c.warning), std::string::npos) << q.log();
     else EXPECT_EQ(q.log(), "");
+    std::string next;
+    if (c.lines.size() > 1) {
+      ASSERT_TRUE(cs.next_card(next)) << c.lines[0];
+      EXPECT_EQ(next, first_token(c.lines[1])) << c.lines[0];
+      EXPECT_EQ(cs.line_number(), 2) << c.lines[0];
+    }
   }
 }
 

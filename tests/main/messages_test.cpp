@@ -1,6 +1,7 @@
 // Messages: their layout on the screen and in the diagnostic log.
 #include <gtest/gtest.h>
 
+#include "core/console.h"
 #include "core/model.h"
 #include "core/run_stopped.h"
 #include "support/run_program.h"
@@ -35,10 +36,11 @@ TEST(Messages, LayoutInTheLog) {
                                          "",
                                          " ERROR: Model is divergent"};
   EXPECT_EQ(read_lines(m.run.dgfile), want);
-  // The screen shows the same lines, then the prompt (a batch run does not wait).
+  // The screen shows the same lines; the prompt only at a terminal, where it
+  // waits (a batch run neither waits nor asks).
   std::string joined;
   for (const auto& l : want) joined += l + "\n";
-  EXPECT_EQ(screen, joined + "   Press any key to continue.\n");
+  EXPECT_EQ(screen, joined + (console_interactive() ? "   Press any key to continue.\n" : ""));
 }
 
 TEST(Messages, HeldOpenLogStaysOpenButAnErrorClosesIt) {

@@ -106,6 +106,21 @@ TEST(Program, RunWithoutTimeStepOrDurationStopsBeforeTheGrid) {
   }
 }
 
+// --help and -h print the usage and end: no file is read as a card file, and
+// the log of an earlier run is left as it was.
+TEST(Program, HelpPrintsTheUsage) {
+  for (const char* word : {"--help", "-h"}) {
+    std::string dir = fresh_dir("help");
+    write_file(dir + "/ZEB_DIAG.txt", "an earlier run\n");
+    auto r = run_zeb2d(dir, {word}, "", true);
+    EXPECT_EQ(r.status, 0) << word << "\n" << r.output;
+    EXPECT_NE(r.output.find(" Usage: zeb2d cardfile [simfile [interval_hours"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("zeb2d --help (or -h)"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("File not found"), std::string::npos) << r.output;
+    EXPECT_EQ(read_file(dir + "/ZEB_DIAG.txt"), "an earlier run\n");
+  }
+}
+
 TEST(Program, LogThatCannotBeCreatedStopsTheRun) {
   std::string dir = fresh_dir("nolog");
   write_file(dir + "/case.zbcards", "HYDRO_TIMESTEP 60\n");

@@ -540,6 +540,7 @@ TEST(MetFieldGrid, SpacingsAndPointsThatMakeNoGridStopTheSetUp) {
     float dy, dx;
     std::string xy;  // the XY file's text, when the points come from one
     std::string want;
+    int hunits = 2;  // units of the grid's projection (2 metres, 4 degrees)
   };
   std::string same, line;
   for (int k = 1; k <= kRows * kCols; ++k) {
@@ -549,9 +550,14 @@ TEST(MetFieldGrid, SpacingsAndPointsThatMakeNoGridStopTheSetUp) {
   const Case cases[] = {
       {"dx 0", 25.0f, 0.0f, "", "Invalid wind grid spacing: dy = 25, dx = 0"},
       {"dy negative", -25.0f, 25.0f, "", "Invalid wind grid spacing: dy = -25, dx = 25"},
-      {"dx 2e38", 25.0f, 2e38f, "", "The wind grid reaches beyond the range of a real: x to 6e+38, y to -5"},
+      // Spacings whose grid is no distance on the Earth (its far edge may
+      // still be a real): each span less one spacing, and each spacing, is at
+      // most the circumference, 40,075 km or 360 degrees.
+      {"dx 2e38", 25.0f, 2e38f, "", "Invalid wind grid spacing: dy = 25, dx = 2e+38"},
       {"dy -1e38", -1e38f, 25.0f, "", "Invalid wind grid spacing: dy = -1e+38"},
-      {"dy 3e38", 3e38f, 25.0f, "", "The wind grid reaches beyond the range of a real: x to 70, y to -6e+38"},
+      {"dy 3e38", 3e38f, 25.0f, "", "Invalid wind grid spacing: dy = 3e+38, dx = 25"},
+      {"dx 3e7 m", 25.0f, 3e7f, "", "Invalid wind grid spacing: dy = 25, dx = 3e+07"},
+      {"dy 400 degrees", 400.0f, 1.0f, "", "Invalid wind grid spacing: dy = 400, dx = 1", 4},
       {"all points at one place", 25.0f, 25.0f, same, "The wind grid covers no area"},
       {"all points on one line", 25.0f, 25.0f, line, "The wind grid covers no area"},
   };
@@ -565,6 +571,7 @@ TEST(MetFieldGrid, SpacingsAndPointsThatMakeNoGridStopTheSetUp) {
     met.metgrid_card = "  File: met.zbcards, line 7";
     met.metgrid_dy = c.dy;
     met.metgrid_dx = c.dx;
+    met.proj_met.hunits = c.hunits;
     if (!c.xy.empty()) {
       met.metgrid_xyfile_on = true;
       met.metgrid_xyfile = q.write("grid.xy", c.xy);
@@ -574,6 +581,20 @@ TEST(MetFieldGrid, SpacingsAndPointsThatMakeNoGridStopTheSetUp) {
     EXPECT_NE(lines[0].find(c.want), std::string::npos) << lines[0];
     EXPECT_EQ(lines[1], c.xy.empty() ? "   File: met.zbcards, line 7 (the grid parameters)"
                                      : "   File: " + q.path("grid.xy"));
+  }
+  // The span named, in the projection's units: kCols - 1 = 3 spacings of
+  // 30,000 km by kRows - 1 = 2 of 25 m.
+  {
+    QuietModel q("grid_far");
+    Model& m = q.m;
+    setup(m, q.dir);
+    m.met.wind_format = 6;
+    m.met.metgrid_dx = 3e7f;
+    m.met.metgrid_dy = 25.0f;
+    const auto lines = q.stop_lines([&] { WINDPRES_GRID(m); });
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "   The grid spans 9e+07 by 50 m (columns by rows), more than the Earth's circumference of "
+                        "4.0075e+07 m.");
   }
 }
 

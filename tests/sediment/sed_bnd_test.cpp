@@ -124,7 +124,12 @@ TEST(SedBnd, BadDriverInputStops) {
        {" ERROR: Could not open sediment cell-string group", "   File: <f>", "   Group: S",
         "   Property: Sed_Times"}},
       {"no_cells", {{"S", {{"Sed_Times", {0.0f}}, {"Sediment", {1.0f}}}, {}}},
-       {" ERROR: Could not read sediment cell string", "   File: <f>", "   Group: S", "   Property: Cells"}},
+       {" ERROR: Could not read sediment cell string", "   File: <f>", "   Group: S", "   Property: Cells",
+        "   The group has no property Cells."}},
+      // Cell numbers stored as reals: the message says what the property holds.
+      {"cells_as_reals", {{"S", {{"Sed_Times", {0.0f}}, {"Sediment", {1.0f}}, {"Cells", {1.0f, 4.0f}}}, {}}},
+       {" ERROR: Could not read sediment cell string", "   File: <f>", "   Group: S", "   Property: Cells",
+        "   It holds real numbers, 2 values; the cells of a string are integers (full-grid cell numbers)."}},
       {"times_back", {{"S", {{"Sed_Times", {1.0f, 0.0f}}, {"Sediment", {1.0f, 1.0f}}}, {1}}},
        {" ERROR: Sediment series times must increase", "   File: <f>", "   Group: S", "   Property: Sed_Times"}},
   };

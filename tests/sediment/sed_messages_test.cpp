@@ -45,7 +45,8 @@ TEST(SedMessages, WarningsAndReadingGoesOn) {
       {{"HIDING_EXPOSURE_FORMULATION ASHIDA_MICHIUE"}, {"Invalid Sediment Hiding and Exposure Formula: ", "ASHIDA_MICHIUE"}},
       {{"REPOSE_ANGLE 4"}, {"Small input avalanching bed-slope angle:", "Repose angle:  4.00000000"}},
       {{"AVALANCHE_CRITICAL_BEDSLOPE 5"}, {"Small input avalanching bed-slope angle:", "Repose angle:  5.00000000"}},
-      {{"USE_AVALANCHING YES"}, {"Invalid value for card: ", "USE_AVALANCHING", "  Value must be either ON or OFF"}},
+      {{"USE_AVALANCHING YES"},
+       {"Invalid value for card: ", "USE_AVALANCHING", "  Value must be either ON or OFF", "  File: @, line 1"}},
       {{"SEDIMENT_SIZE_CLASS_BEGIN", "  DIAMETER 0.2", "  FALL_VELOCITY_FORMULA XYZ", "SEDIMENT_SIZE_CLASS_END"},
        {"Invalid Sediment Fall Velocity Formula", "  Using SOULSBY"}},
       {{"SEDIMENT_SIZE_CLASS_BEGIN", "  DIAMETER 0.2", "  CRITICAL_SHEAR_FORMULA VAN", "SEDIMENT_SIZE_CLASS_END"},
@@ -54,7 +55,10 @@ TEST(SedMessages, WarningsAndReadingGoesOn) {
   for (const auto& c : cases) {
     SedCards s("warning");
     const auto log = s.messages(c.lines);
-    const auto want = SedCards::as_logged("WARNING", c.message);
+    std::vector<std::string> message = c.message;
+    for (auto& l : message)
+      if (const auto at = l.find('@'); at != std::string::npos) l.replace(at, 1, s.q.path("case.zbcards"));
+    const auto want = SedCards::as_logged("WARNING", message);
     EXPECT_EQ(log, want) << c.lines.front() << "\nmeasured:\n" << show(log) << "expected:\n" << show(want);
   }
   // A line that a block does not know goes to the unknown-card report,

@@ -62,8 +62,10 @@ TEST(ToolsMenu, ShowsTheMenuAndTheReferenceTimeThenExits) {
                            " 2 - Print actual date corresponding to RT_JULIAN/REFTIME\n" +
                            " 3 - Read WSE Dataset and output a Max WSE dataset for all times\n" + " 9 - Exit\n " + stars + "\n\n";
   EXPECT_EQ(r.output.rfind(menu, 0), 0u) << r.output;
-  EXPECT_NE(r.output.find("\nEnter date (yyyy-mm-dd hh:mm:ss)\n\nRT_JULIAN date is: 990923.500000\nPress any key to continue.\n"),
+  EXPECT_NE(r.output.find("\nEnter date (yyyy-mm-dd hh:mm:ss)\n\nRT_JULIAN date is: 990923.500000\n"),
             std::string::npos) << r.output;
+  // Its input is a pipe: nothing asks for a key that nothing waits for.
+  EXPECT_EQ(r.output.find("Press any key"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find('\x1b'), std::string::npos);  // no escape sequence off a terminal
   EXPECT_FALSE(std::filesystem::exists(dir + "/ZEB_DIAG.txt"));
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/console.h"
 #include "core/list_reader.h"
 #include "waves/wave_case_fixture.h"
 #include "waves/wave_driver.h"
@@ -399,7 +400,8 @@ TEST_F(DriverTest, StandAloneCopyStopsTheProgramAtItsEnd) {
   }
   EXPECT_EQ(solves, 2);
   EXPECT_NE(screen.find(" Wave Input Index =       12\n"), std::string::npos) << screen;
-  EXPECT_NE(screen.find(" Press <RETURN> to continue..."), std::string::npos) << screen;
+  // The prompt is shown only at a terminal (it never waits).
+  EXPECT_EQ(screen.find(" Press <RETURN> to continue...") != std::string::npos, console_interactive()) << screen;
   EXPECT_NE(screen.find(" ZEB-Wave Sim File:                    case.sim"), std::string::npos) << screen;
   EXPECT_EQ(w().iwvbk, 0) << "the stand-alone copy keeps its breaking formula";
 }
