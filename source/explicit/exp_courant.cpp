@@ -5,9 +5,9 @@
 // The explicit step becomes unstable above 1 in still water; the run keeps
 // the step the cards give and warns.  Flow adds its speed to the wave's: the
 // step is clean for a strong bore (Stoker's dam break onto water a tenth of
-// the depth) up to 0.8 and for water running onto dry land (Ritter's dam
-// break, small drying depth) up to 0.5, so above kCleanFastFlow the set-up
-// warns as well.
+// the depth) up to 0.8 and for water running onto dry land (a dam break on
+// a dry bed, drying depth 0.005 m or less) up to 0.5, so above kCleanFastFlow
+// the set-up warns as well.
 //
 // Open water-level boundaries: the boundary face takes the flux and velocity
 // of the face behind it, entering flow at the weight of

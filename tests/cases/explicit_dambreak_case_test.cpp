@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cases/explicit_cases.h"
+#include "cases/explicit_tel_cases.h"
 
 namespace zeb::expcase {
 namespace {
@@ -346,6 +347,56 @@ TEST(ExplicitDamBreak, DryBedRunsOntoTheFilm) {
   EXPECT_NEAR(kDam + DamBreakExact(kGrav, kUp, 0.045).s * 15.0, 200.17, 0.01);
   EXPECT_NEAR(kDam + DamBreakExact(kGrav, kUp, 0.0045).s * 15.0, 213.01, 0.01);
   EXPECT_NEAR(kDam + DamBreakExact(kGrav, kUp, 0.0).s * 15.0, 243.97, 0.01);
+}
+
+// Stoker's case on a telescoping grid, from its card file: 1 m squares up to
+// the dam, 0.5 m squares (two rows) beyond it, where the bore runs, at
+// Courant 0.44 on the small cells.  The momentum flux through the centres of
+// the regular and the refinement-interface cells is the upwind face's too:
+// no depth passes the dam's, the plateau is Stoker's within 0.5 % and flat,
+// and the bore lies within two small cells of Stoker's.
+TEST(ExplicitDamBreak, StokerOnATelescopingGrid) {
+  const DamBreakExact e(kGrav, kUp, 0.1);
+  const TelGrid grid = tel_grid(
+      300, 1, 1.0f, [](int i, int) { return i > 150; }, [](double, double) { return 0.0; });
+  const int n = static_cast<int>(grid.cells.size());
+  const std::string dir = fresh_dir("stoker_tel");
+  std::ostringstream eta;
+  eta << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " << n << "\nNC " << n
+      << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
+  for (const auto& c : grid.cells) eta << (c.x0 + 0.5 * c.size < kDam ? kUp : 0.1) << "\n";
+  eta << "ENDDS\n";
+  write_file(dir + "/dam_eta.dat", eta.str());
+  write_file(dir + "/dam.sup", "SUPER\nDATA    \"" + dir + "/dam_eta.dat\"\n");
+  std::ostringstream cards;
+  cards << tel_cards(step_for(0.44, 0.5), 20.0 / 3600.0)
+        << "MANNINGS_N_CONSTANT 0.0\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
+        << "INITIAL_CONDITION_FILE \"" << dir << "/dam.sup\"\n";
+  auto mp = set_up_tel(dir, cards.str(), grid);
+  Model& m = *mp;
+  ASSERT_GT(m.exp.tel.nxint_tel, 0);
+  double hmax = 0.0;
+  ASSERT_FALSE(run_tel(m, [&](Model& mm) {
+    for (int i = 1; i <= mm.geo.ncells; ++i) hmax = std::max(hmax, static_cast<double>(mm.flow.eta(i) - mm.geo.zb(i)));
+  }));
+  // The profile along the lower row of small cells beyond the dam.
+  const double t = m.com.timesec;
+  std::vector<double> h(600, 0.1);
+  for (int k = 0; k < n; ++k) {
+    const auto& c = grid.cells[static_cast<std::size_t>(k)];
+    if (c.size < 0.75f && c.y0 < 0.25f) h[static_cast<std::size_t>(std::lround(c.x0 / 0.5))] = m.flow.eta(k + 1) - m.geo.zb(k + 1);
+    if (c.size > 0.75f)
+      for (int s = 0; s < 2; ++s) h[static_cast<std::size_t>(std::lround(c.x0 / 0.5)) + s] = m.flow.eta(k + 1) - m.geo.zb(k + 1);
+  }
+  const Profile p = measure(h, 0.5, t, e, 0.5 * (e.hm + e.h1));
+  EXPECT_LE(hmax, kUp + 1e-6) << "highest depth " << hmax;
+  EXPECT_NEAR(p.mean, e.hm, 0.005 * e.hm) << "plateau " << p.mean << " expected " << e.hm;
+  EXPECT_LT(p.sd, 0.002) << "plateau standard deviation " << p.sd;
+  const double bore = kDam + e.s * t;
+  EXPECT_NEAR(p.bore, bore, 1.0) << "bore at " << p.bore << " expected " << bore;
+  RecordProperty("telescoping", "L1 " + std::to_string(p.l1) + " plateau " + std::to_string(p.mean) + " sd " +
+                                    std::to_string(p.sd) + " bore " + std::to_string(p.bore) + " hmax " +
+                                    std::to_string(hmax));
 }
 
 }  // namespace
