@@ -12,15 +12,19 @@ namespace zeb {
 // the face, from the two depths Hi, Hw and beds:
 //   T = r_i H_i^2 - r_w H_w^2 - r_f (H_i + H_w)(zb_w - zb_i) + (H_i + H_w)(a_i - a_w)
 // with r the relative densities (r_f their mean) and a the atmospheric
-// pressure heads [m].  With r = 1 it is 2 H_f times the level difference, so
-// still water over any bed gives 0.  Formed in double precision, where the
-// depths of float levels and beds are exact and the squares and the bed term
-// cancel for still water.
+// pressure heads [m].  Evaluated in double precision in the equal form
+//   T = r_f (H_i + H_w)(eta_i - eta_w) + (r_i - r_w)(H_i^2 + H_w^2)/2 + (H_i + H_w)(a_i - a_w),
+// eta = H + zb: the depths of float levels and beds are exact there, so eta
+// comes back exactly and still water over any bed, at any level, gives
+// T = 0 exactly (the squares of the first form round once the level is not
+// 0, and leave a flux of 1e-16 m^2/s that advection then spreads).
 inline float exp_level_term_h(double Hi, double Hw, float zbi, float zbw, float ri, float rw, float headi,
                               float headw) {
   const double Ri = ri, Rw = rw, rf = 0.5 * (Ri + Rw);
-  return static_cast<float>(Ri * Hi * Hi - Rw * Hw * Hw - rf * (Hi + Hw) * (double{zbw} - double{zbi}) +
-                            (Hi + Hw) * (double{headi} - double{headw}));
+  const double sum = Hi + Hw;
+  const double dlevel = (Hi + double{zbi}) - (Hw + double{zbw});
+  return static_cast<float>(rf * sum * dlevel + 0.5 * (Ri - Rw) * (Hi * Hi + Hw * Hw) +
+                            sum * (double{headi} - double{headw}));
 }
 
 // The same with the depths formed from levels and beds (eta - zb).

@@ -42,6 +42,10 @@ float exp_dstar(float d, float rhosed, float rhow, float grav, float viscos);
 
 // Cartesian tables.
 void INITIALIZE_FLOW_ARRAYS(Model& m);
+// The start levels of a hot start or an initial-condition file, cell c at
+// entry c: the levels as the file gave them where they were kept (before the
+// implicit wet/dry rules), else the flow's levels.
+const float* exp_start_levels(Model& m);
 void INITIALIZE_ACTIVITYARRAY(Model& m);
 void INITIALIZE_BC(Model& m);
 void INITIALIZE_WABC(Model& m);
@@ -79,7 +83,9 @@ float exp_series_value(const float* t, const float* v, int n, int& idx, float ti
 // one warning for each series the run outlasts.
 void exp_check_series(Model& m);
 // Set-up: the largest gravity-wave Courant number dt sqrt(g h) sqrt(1/dx^2 + 1/dy^2)
-// on the screen and in the log, with a warning above 1; returns it.
+// on the screen and in the log, with a warning above 1 and one above 0.5
+// (fast flow); a warning for a water-level string over a rough bed whose
+// entering flow is copied at weight 1; returns the Courant number.
 double exp_courant_report(Model& m);
 // Stops the run when a level is not finite or lies more than 100 m above
 // both the datum and the highest bed.

@@ -20,8 +20,15 @@
 //   A = (C_i - C_w)/dx_f + (K_N - K_i)/dy_i
 //
 // with C the flux through the cell centre (viscous -H nu du/dx plus first-order
-// upwind advection qc u) and K the flux through the cell's south-west corner
+// upwind advection) and K the flux through the cell's south-west corner
 // (viscous -nu_c H_c du/dy with four- or three-cell means, plus upwind q u).
+// The advective centre flux is the momentum flux q u of the upwind face, the
+// side being that of the mean flux qc of the cell's two faces: for qc > 0
+// the west face's q_w u_w, else the east face's q_e u_e.  (The mean flux
+// times the upwind velocity, qc u_w, takes half of its flux from the face
+// downstream; with the forward step that part grows: a two-cell saw-tooth
+// behind a shock, depths above the start's highest, and a blow-up at the
+// front of water running onto dry land.)
 // A corner that touches the boundary carries no viscous flux; at a concave
 // corner of the domain the advective corner flux is set from the cell-centre
 // velocities.  The y flux on the south face is the mirror image.
@@ -79,9 +86,9 @@ EXP_BODY void flux_range(int a, int b, Nb nb, const float* __restrict eta, const
     float kyi = -nuc * hc * (vf[i] - vf[c.w]) / ((dx[c.w] + dx[i]) * 0.5f);
     if (Adv) {
       const float qyc = 0.5f * (qy[i] + qy[c.n]);
-      cy += qyc * (qyc > 0.0f ? vf[i] : vf[c.n]);
+      cy += qyc > 0.0f ? qy[i] * vf[i] : qy[c.n] * vf[c.n];
       const float qxc = 0.5f * (qx[i] + qx[c.e]);
-      cx += qxc * (qxc > 0.0f ? uf[i] : uf[c.e]);
+      cx += qxc > 0.0f ? qx[i] * uf[i] : qx[c.e] * uf[c.e];
       const float qcx = 0.5f * (qy[i] + qy[c.w]);
       kxi += qcx * (qcx > 0.0f ? uf[c.s] : uf[i]);
       const float qcy = 0.5f * (qx[i] + qx[c.s]);

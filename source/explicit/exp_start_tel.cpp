@@ -6,7 +6,7 @@
 // (south) cell which of that cell's two east (north) faces they are.
 //
 // Start level: still water at 0 on a cold start; on a hot start, or with an
-// initial-condition file, the loaded level (-999: dry).  Ground dry or
+// initial-condition file, the level the file gives (-999: dry), as read.  Ground dry or
 // shallower than 0.9 hdry gets a film of 0.9 hdry.  Ghost cells copy the
 // level and the bed of their active cell.
 #include <algorithm>
@@ -80,11 +80,12 @@ void start_state(Model& m) {
   }
   const float film = 0.9f * g.hdry_exp;
   const bool loaded = !cold && had_eta;
+  const float* read = exp_start_levels(m);
   for (int i = 1; i <= nd; ++i) {
     g.uc_exp(i) = g.vc_exp(i) = 0.005f;
     g.pfac_exp(i) = 1.0f;
     flow.iwet(i) = 1;
-    const float e = loaded && i <= ncells ? flow.eta(i) : 0.0f;
+    const float e = loaded && i <= ncells ? read[i] : 0.0f;
     const bool dry_mark = loaded && e <= -998.0f;
     if (i <= ncells && (dry_mark || e - geo.zb(i) <= film))
       flow.eta(i) = static_cast<float>(static_cast<double>(geo.zb(i)) + 0.9 * static_cast<double>(g.hdry_exp));

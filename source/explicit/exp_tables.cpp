@@ -42,6 +42,12 @@ struct FirstFill {
 
 }  // namespace
 
+const float* exp_start_levels(Model& m) {
+  const auto& read = m.hot.hoteta;
+  const bool kept = read.allocated() && static_cast<int>(read.size()) >= m.geo.ncells;
+  return (kept ? read.data() : m.flow.eta.data()) - 1;
+}
+
 void INITIALIZE_FLOW_ARRAYS(Model& m) {
   auto& g = m.exp.g;
   auto& geo = m.geo;
@@ -85,7 +91,10 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
   if (new_iwet) flow.iwet.allocate(for_overwrite, nd);
 
   // The start level: still water at 0 on a cold start; on a hot start (or an
-  // initial-condition file) the loaded level, where a level of -999 means dry.
+  // initial-condition file) the level the file gives, where a level of -999
+  // means dry.  The levels as read, not those the implicit wet/dry rules left
+  // (which mark as dry, -999, water shallower than their drying depths of one-
+  // and two-cell-wide channels).
   // 6. A film of 0.9 hdry on ground that is dry or shallower than that.
   // 7. Ghost values from their cells.
   if (!cold) {
@@ -101,6 +110,7 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
   float* pfac = g.pfac_exp.data() - 1;
   int* iwet = flow.iwet.data() - 1;
   const int* src = g.ghost_src_exp.data() - 1;
+  const float* read = exp_start_levels(m);
   auto start_values = [&](int i) {
     uc[i] = vc[i] = 0.005f;
     pfac[i] = 1.0f;
@@ -112,7 +122,7 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
     ff.zero(lo, hi);
     for (int i = lo; i <= hi; ++i) {
       start_values(i);
-      const float e = cold ? 0.0f : eta[i];
+      const float e = cold ? 0.0f : read[i];
       const bool dry_mark = !cold && e <= -998.0f;
       eta[i] = dry_mark || e - zb[i] <= film ? static_cast<float>(static_cast<double>(zb[i]) +
                                                                   0.9 * static_cast<double>(g.hdry_exp))

@@ -136,13 +136,16 @@ struct TelForcing {
 TelForcing tel_forcing(Model& m);
 
 // Momentum flux along the direction through the centre of cell c (cell 1 of
-// face f, with far face e): first-order upwind advection of the mean flux of
-// the two faces, plus the viscous flux H nu (u_f - u_e)/size = -H nu du/dx.
+// face f, with far face e): first-order upwind advection, the momentum flux
+// q u of the upwind face (f when the mean flux of the two faces is positive,
+// else e), plus the viscous flux H nu (u_f - u_e)/size = -H nu du/dx.  As on
+// Cartesian grids (exp_momentum.cpp), the mean flux times the upwind
+// velocity would grow a saw-tooth behind a shock.
 inline float tel_centre_flux(const TelFaceView& s, const TelCells& k, int f, int e, int c, float adv, bool mix) {
   const float a = (s.q[f] + s.q[e]) * 0.5f;
-  const float up = a > 0.0f ? s.vel[f] : s.vel[e];
+  const float flux = a > 0.0f ? s.q[f] * s.vel[f] : s.q[e] * s.vel[e];
   const float v = mix ? (k.eta[c] - k.zb[c]) * k.vis[c] * (s.vel[f] - s.vel[e]) / s.size[c] : 0.0f;
-  return adv * a * up + v;
+  return adv * flux + v;
 }
 
 // Viscous flux nu_c H_c (u_a - u_f)/ds across the corner between face f and

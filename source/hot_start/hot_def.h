@@ -59,6 +59,8 @@ struct HOT_DEF {
   std::vector<std::vector<float>> hotdummy;
   Array<int> hotwet;           // (ncellsD) wet/dry flags of the step the state closes, from the file
                                // where it keeps them, else from the restored levels (HOT_INIT)
+  Array<float> hoteta;         // (ncellsD) the water levels as read, before any wet/dry rule (-999 kept);
+                               // the explicit solver starts from them
 };
 
 }  // namespace zeb

@@ -96,7 +96,9 @@ void HOT_INIT(Model& m) {
   // 4. The maxima of the statistics window that goes on.
   if (stat_reload_due(m)) STAT_READ(m);
 
-  // 5. Depth and wet/dry state from the restored levels.
+  // 5. Depth and wet/dry state from the restored levels (the levels as read
+  // kept aside first: the wet/dry rules mark dry cells -999).
+  hot.hoteta = flow.eta;
   const float hmin = flow.hmin;
   const float grav = flow.grav;
   const float gravinv = flow.gravinv;

@@ -163,23 +163,20 @@ TEST(ExplicitFlowCase, RitterDamBreak) {
 }
 
 // The shallow tail of Ritter's wave: h(2 m) against 0.2059 and the wet front
-// against 2 c0 t = 6.264 m.  The step leaves h(2) = 0.214 (+4 %) and a noisy
-// tail whose last wet cell lies at 5.08 m (-19 %), so the bounds here are
-// 5 % and 20 %, the measured misses rounded up: a change for the worse fails.
-// The wet/dry, continuity and face-velocity rules are as intended; the
-// shortfall comes from the momentum scheme itself, which is kept:
+// against 2 c0 t = 6.264 m.  The step leaves h(2) = 0.213 (+3.4 %) and its
+// last wet cell at 5.68 m (-9 %), so the bounds here are 5 % and 15 %, the
+// measured misses rounded up: a change for the worse fails.
 // - h(2) is first-order smearing: it stays at 0.213 with dt down to 0.0005 s
 //   and falls within 3 % on 0.025 m cells.
-// - The noise (depths alternating between a 0.002 m film and 0.1-0.2 m
-//   packets) fades as dt falls (smooth at 0.0005 s, front then at 4.48 m) and
-//   comes from the centre flux of the momentum advection, the mean of the two
-//   face fluxes times the upwind velocity: with the upwind face's own flux
-//   instead, the tail is smooth and the front passes 5.64 m (h(2) 0.213);
-//   used only next to dry or shallow cells it does not help.  The 2 dx level
-//   mode behind the front is not damped (the mean-depth face velocity does not
-//   see it).
-// - On 0.025 m cells the last wet cell is a lone packet ahead of the exact
-//   front, so the front check alone is no proof there.
+// - The tail is smooth: the momentum flux through a cell centre is the upwind
+//   face's q u (the mean flux of the two faces times the upwind velocity left
+//   depths alternating between the film and 0.1-0.2 m packets, and the front
+//   at 5.08 m).
+// - The front runs onto the start's film of 0.9 hdry as onto still water:
+//   the exact answer of the step's problem is Stoker's bore onto 0.0009 m,
+//   at 4.75 m, whose first-order smear carries a thin wet precursor ahead;
+//   Ritter's dry tip is reached only as the drying depth goes to 0 (see
+//   explicit_dambreak_case_test.cpp).
 TEST(ExplicitFlowCase, RitterShallowTailAndFront) {
   Ritter r("ritter_front");
   ASSERT_FALSE(r.stopped);
@@ -193,7 +190,8 @@ TEST(ExplicitFlowCase, RitterShallowTailAndFront) {
       break;
     }
   }
-  EXPECT_GT(front, 0.8 * 2.0 * r.c0 * r.t) << "wet front at " << front << " expected 6.264";
+  RecordProperty("tail", "h(2) " + std::to_string(r.depth_at(2.0)) + " front " + std::to_string(front));
+  EXPECT_GT(front, 0.85 * 2.0 * r.c0 * r.t) << "wet front at " << front << " expected 6.264";
   EXPECT_LT(front, 2.0 * r.c0 * r.t + 2.0 * Ritter::dx) << "wet front at " << front << " expected 6.264";
 }
 

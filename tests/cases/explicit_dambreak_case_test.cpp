@@ -1,0 +1,403 @@
+// Dam breaks run by the explicit solver from card files (the dam given by an
+// initial-condition file of levels), against their exact solutions computed
+// here: Stoker's, a bore onto still water a tenth as deep; and the same dam
+// on a dry bed, where the start lays a film of 0.9 times the drying depth on
+// the dry ground, so that the wave runs onto that film as onto still water:
+// its exact answer is Stoker's with the film downstream, which tends to
+// Ritter's as the drying depth falls.
+//
+// A plain one-dimensional transcription of the step's formulas (face
+// velocities, momentum with the centre and level terms, the wet/dry rule,
+// continuity with its floor) shows what the momentum flux through the cell
+// centre does: the mean flux of the cell's two faces times the upwind
+// velocity grows a two-cell saw-tooth behind the bore, lifts depths above the
+// dam's and blows up at a dry front; the momentum flux of the upwind face
+// (the step's form) does neither, and the solver runs as its transcription.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cases/explicit_cases.h"
+#include "cases/explicit_tel_cases.h"
+
+namespace zeb::expcase {
+namespace {
+
+using zeb::test::fresh_dir;
+using zeb::test::read_file;
+using zeb::test::write_file;
+
+constexpr double kLength = 300.0;  // channel [m]
+constexpr double kDam = 150.0;     // dam site [m]
+constexpr double kUp = 1.0;        // depth behind the dam [m]
+constexpr double kGrav = 9.81;
+
+// Stoker's dam break: depth h0 for x < x0, h1 beyond, at rest; with h1 = 0
+// Ritter's.  Rarefaction h = (2 c0 - xi)^2 / (9 g), xi = (x - x0)/t, down to
+// the plateau hm moving at um, and a bore at speed s into h1.
+struct DamBreakExact {
+  double g, h0, h1, c0, hm = 0.0, um = 0.0, cm = 0.0, s = 0.0;
+  DamBreakExact(double g_, double h0_, double h1_) : g(g_), h0(h0_), h1(h1_), c0(std::sqrt(g_ * h0_)) {
+    if (h1 <= 0.0) {
+      s = 2.0 * c0;  // the wet tip
+      return;
+    }
+    double lo = h1, hi = h0;  // bisect: the rarefaction's um equals the bore's
+    for (int k = 0; k < 200; ++k) {
+      const double m = 0.5 * (lo + hi);
+      const double ur = 2.0 * (c0 - std::sqrt(g * m));
+      const double us = (m - h1) * std::sqrt(0.5 * g * (m + h1) / (m * h1));
+      (ur > us ? lo : hi) = m;
+    }
+    hm = 0.5 * (lo + hi);
+    cm = std::sqrt(g * hm);
+    um = 2.0 * (c0 - cm);
+    s = hm * um / (hm - h1);
+  }
+  double depth(double x, double t) const {
+    const double xi = (x - kDam) / t;
+    if (xi <= -c0) return h0;
+    if (h1 <= 0.0) return xi >= 2.0 * c0 ? 0.0 : std::pow(2.0 * c0 - xi, 2) / (9.0 * g);
+    if (xi <= um - cm) return std::pow(2.0 * c0 - xi, 2) / (9.0 * g);
+    return xi <= s ? hm : h1;
+  }
+};
+
+// Figures of a depth profile h(x) at time t (cells of dx from x = 0) against
+// an exact solution: L1 = sum |h - h_exact| dx [m^2]; the plateau's mean and
+// standard deviation over its middle 70 %; the bore (the last cell above
+// half-way between plateau and downstream depth, or above twice the film on
+// a dry bed).
+struct Profile {
+  double l1 = 0.0, mean = 0.0, sd = 0.0, bore = 0.0;
+};
+Profile measure(const std::vector<double>& h, double dx, double t, const DamBreakExact& e, double bore_depth) {
+  Profile p;
+  const int n = static_cast<int>(h.size());
+  const double a = kDam + (e.um - e.cm) * t, b = kDam + e.s * t;
+  double sum = 0.0, sum2 = 0.0;
+  int np = 0;
+  for (int i = 0; i < n; ++i) {
+    const double x = (i + 0.5) * dx;
+    p.l1 += std::fabs(h[i] - e.depth(x, t)) * dx;
+    if (x > a + 0.15 * (b - a) && x < b - 0.15 * (b - a)) {
+      sum += h[i];
+      sum2 += h[i] * h[i];
+      ++np;
+    }
+  }
+  if (np > 1) {
+    p.mean = sum / np;
+    p.sd = std::sqrt(std::max(0.0, sum2 / np - p.mean * p.mean));
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    if (h[i] > bore_depth) {
+      p.bore = (i + 0.5) * dx;
+      break;
+    }
+  }
+  return p;
+}
+
+// The step's formulas transcribed plainly, in double precision, on a flat
+// frictionless channel closed at both ends, without mixing: cells 1..n with
+// levels eta (= depths), q[i] the flux of cell i's west face (q[1] and
+// q[n+1] the walls, never computed).
+//   u_i = q_i / ((h_{i-1} + h_i)/2)                    face velocities
+//   C_i = qc u_i (qc > 0), qc u_{i+1} (else),  qc = (q_i + q_{i+1})/2     mean flux
+//   C_i = q_i u_i (qc > 0), q_{i+1} u_{i+1} (else)                         upwind face
+//   q_i' = q_i - dt [(C_i - C_{i-1})/dx + (g/2)(H_i + H_{i-1})(eta_i - eta_{i-1})/dx]
+//   no flux between dry cells, none out of a dry cell into a wet one
+//   eta_i' = eta_i + (q_i' - q_{i+1}') dt/dx,  at least hdry/10
+// Start: the film of 0.9 hdry where the level is at most that.
+struct Transcription {
+  int n;
+  double dx, dt, hdry;
+  bool upwind_face;
+  std::vector<double> eta, q;
+  double hmax = 0.0;
+  Transcription(int n_, double dx_, double dt_, double hdry_, bool up, double down)
+      : n(n_), dx(dx_), dt(dt_), hdry(hdry_), upwind_face(up), eta(n_ + 2, 0.0), q(n_ + 2, 0.0) {
+    for (int i = 1; i <= n; ++i) {
+      const double x = (i - 0.5) * dx;
+      eta[i] = x < kDam ? kUp : down;
+      if (eta[i] <= 0.9 * hdry) eta[i] = 0.9 * hdry;
+    }
+  }
+  void step() {
+    std::vector<double> u(n + 2, 0.0), c(n + 2, 0.0), qn = q;
+    for (int i = 2; i <= n; ++i) u[i] = q[i] / ((eta[i - 1] + eta[i]) * 0.5);
+    for (int i = 1; i <= n; ++i) {
+      const double qc = 0.5 * (q[i] + q[i + 1]);
+      c[i] = upwind_face ? (qc > 0.0 ? q[i] * u[i] : q[i + 1] * u[i + 1]) : qc * (qc > 0.0 ? u[i] : u[i + 1]);
+    }
+    for (int i = 2; i <= n; ++i) {
+      const double t = (eta[i] + eta[i - 1]) * (eta[i] - eta[i - 1]);
+      double f = q[i] - dt * ((c[i] - c[i - 1]) / dx + 0.5 * kGrav * t / dx);
+      const bool dry_w = eta[i - 1] <= hdry, dry_e = eta[i] <= hdry;
+      if ((dry_w && dry_e) || (dry_w && f > 0.0) || (dry_e && f < 0.0)) f = 0.0;
+      qn[i] = f;
+    }
+    for (int i = 1; i <= n; ++i) {
+      eta[i] += (qn[i] - qn[i + 1]) * dt / dx;
+      if (eta[i] <= 0.1 * hdry) eta[i] = 0.1 * hdry;
+      hmax = std::max(hmax, eta[i]);
+    }
+    q = qn;
+  }
+  // Steps to time t_end; false when a level leaves [0, 100] m or is not finite.
+  bool run(double t_end) {
+    const int steps = static_cast<int>(std::lround(t_end / dt));
+    for (int k = 0; k < steps; ++k) {
+      step();
+      if (!(hmax < 100.0)) return false;
+    }
+    return true;
+  }
+  std::vector<double> depths() const { return {eta.begin() + 1, eta.end() - 1}; }
+};
+
+// The time step at which the set-up reports gravity-wave Courant number
+// `courant` on cells of dx x dx behind the 1 m dam.
+double step_for(double courant, double dx) { return courant * dx / (std::sqrt(kGrav * kUp) * std::sqrt(2.0)); }
+
+// A dam break from a card file: a channel of dx cells, one row, flat bed,
+// frictionless and without mixing; its start levels (kUp behind the dam,
+// `down` beyond: below the bed for a dry bed) in an initial-condition file.
+struct DamBreakRun {
+  std::unique_ptr<Model> mp;
+  std::string log;
+  double t = 0.0, hmax = 0.0;
+  bool stopped = false;
+  std::vector<double> h;
+  DamBreakRun(const std::string& name, double dx, double dt, double seconds, double down, double hdry,
+              const std::string& extra = "") {
+    const int n = static_cast<int>(std::lround(kLength / dx));
+    const std::string dir = fresh_dir(name);
+    std::ostringstream eta;
+    eta << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " << n << "\nNC " << n
+        << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
+    for (int i = 1; i <= n; ++i) eta << ((i - 0.5) * dx < kDam ? kUp : down) << "\n";
+    eta << "ENDDS\n";
+    write_file(dir + "/dam_eta.dat", eta.str());
+    write_file(dir + "/dam.sup", "SUPER\nDATA    \"" + dir + "/dam_eta.dat\"\n");
+    std::ostringstream cards;
+    cards << explicit_cards(dt, seconds / 3600.0) << "MANNINGS_N_CONSTANT 0.0\nDRYING_DEPTH " << hdry
+          << " m\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\nINITIAL_CONDITION_FILE \"" << dir
+          << "/dam.sup\"\n"
+          << extra;
+    mp = set_up(dir, cards.str(), cart_text(n, 1, static_cast<float>(dx), static_cast<float>(dx),
+                                            [](double, double) { return 0.0; }));
+    Model& m = *mp;
+    log = read_file(m.run.dgfile);
+    for (int i = 1; i <= n; ++i) hmax = std::max(hmax, static_cast<double>(m.flow.eta(i) - m.geo.zb(i)));
+    stopped = run(m, [&](Model& mm) {
+      for (int i = 1; i <= n; ++i) hmax = std::max(hmax, static_cast<double>(mm.flow.eta(i) - mm.geo.zb(i)));
+    });
+    t = m.com.timesec;
+    for (int i = 1; i <= n; ++i) h.push_back(m.flow.eta(i) - m.geo.zb(i));
+  }
+};
+
+const std::string kFastFlowWarning = "fast flow (a bore, a dam break, water running onto dry land)";
+
+// The order of convergence from dx to dx/4: log2 of the L1 ratio over two halvings.
+double rate(double l1_coarse, double l1_fine) { return std::log2(l1_coarse / l1_fine) / 2.0; }
+
+// Stoker's case at Courant 0.44 in the transcription: with the mean flux the
+// profile's error grows as the grid is refined (a saw-tooth behind the bore,
+// depths above the dam's); with the upwind face's flux it falls at a rate
+// above 0.5 and no depth passes the dam's.  On a dry bed with a drying depth
+// of 0.001 m the mean flux blows up on the 0.5 m grid.  The solver, run from
+// its card file, gives the upwind-face transcription's figures.
+TEST(ExplicitDamBreak, TranscriptionOfTheCentreFlux) {
+  const double t_end = 20.0;
+  const DamBreakExact e(kGrav, kUp, 0.1);
+  EXPECT_NEAR(e.hm, 0.39617, 5e-5);
+  const double dxs[3] = {1.0, 0.5, 0.25};
+  Profile mean[3], up[3];
+  double mean_hmax[3], up_hmax[3];
+  bool mean_kept[3];
+  for (int k = 0; k < 3; ++k) {
+    const double dx = dxs[k], dt = step_for(0.44, dx);
+    const int n = static_cast<int>(std::lround(kLength / dx));
+    Transcription a(n, dx, dt, 0.05, false, 0.1), b(n, dx, dt, 0.05, true, 0.1);
+    mean_kept[k] = a.run(t_end);
+    ASSERT_TRUE(b.run(t_end));
+    const double t = std::lround(t_end / dt) * dt;
+    mean[k] = measure(a.depths(), dx, t, e, 0.5 * (e.hm + e.h1));
+    up[k] = measure(b.depths(), dx, t, e, 0.5 * (e.hm + e.h1));
+    mean_hmax[k] = a.hmax;
+    up_hmax[k] = b.hmax;
+    RecordProperty("dx_" + std::to_string(k), "mean flux L1 " + std::to_string(mean[k].l1) + " hmax " +
+                                                  std::to_string(a.hmax) + " sd " + std::to_string(mean[k].sd) +
+                                                  "; upwind face L1 " + std::to_string(up[k].l1) + " hmax " +
+                                                  std::to_string(b.hmax));
+  }
+  // The mean flux: the error grows as the cells shrink, the plateau is a
+  // saw-tooth and depths pass the dam's; on 0.25 m cells it blows up.
+  EXPECT_TRUE(mean_kept[0] && mean_kept[1]);
+  EXPECT_GT(mean[1].l1, 1.2 * mean[0].l1) << "mean-flux L1 at 0.5 m " << mean[1].l1 << ", at 1 m " << mean[0].l1;
+  EXPECT_GT(mean[1].sd, 0.03) << "mean-flux plateau standard deviation at 0.5 m " << mean[1].sd;
+  EXPECT_GT(mean_hmax[1], kUp * 1.1) << "mean-flux highest depth at 0.5 m " << mean_hmax[1];
+  EXPECT_FALSE(mean_kept[2]) << "mean flux on 0.25 m cells: highest depth " << mean_hmax[2];
+  // The upwind face: converges, the plateau is flat, no depth above the dam's.
+  const double r = rate(up[0].l1, up[2].l1);
+  EXPECT_GE(r, 0.5) << "upwind-face L1 " << up[0].l1 << ", " << up[1].l1 << ", " << up[2].l1 << ": rate " << r;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_LE(up_hmax[k], kUp + 1e-9) << "upwind-face highest depth " << up_hmax[k] << " at dx " << dxs[k];
+    EXPECT_LT(up[k].sd, 0.002) << "upwind-face plateau standard deviation " << up[k].sd << " at dx " << dxs[k];
+    EXPECT_NEAR(up[k].mean, e.hm, 0.005 * e.hm) << "upwind-face plateau " << up[k].mean << " expected " << e.hm;
+  }
+
+  // The dry bed, drying depth 0.001 m, 0.5 m cells: the mean flux blows up.
+  {
+    const double dx = 0.5, dt = step_for(0.44, dx);
+    const int n = static_cast<int>(std::lround(kLength / dx));
+    Transcription a(n, dx, dt, 0.001, false, -1.0), b(n, dx, dt, 0.001, true, -1.0);
+    EXPECT_FALSE(a.run(15.0)) << "the mean flux kept its levels below " << a.hmax << " m";
+    EXPECT_TRUE(b.run(15.0)) << "the upwind face's flux blew up";
+    EXPECT_LE(b.hmax, kUp + 1e-9) << "upwind-face highest depth " << b.hmax;
+  }
+
+  // The solver from its card file on the 0.5 m grid: the upwind-face
+  // transcription's figures (single against double precision).
+  DamBreakRun run("stoker_vs_transcription", 0.5, step_for(0.44, 0.5), t_end, 0.1, 0.05);
+  ASSERT_FALSE(run.stopped);
+  const Profile p = measure(run.h, 0.5, run.t, e, 0.5 * (e.hm + e.h1));
+  EXPECT_NEAR(p.l1, up[1].l1, 0.02 * up[1].l1) << "solver L1 " << p.l1 << ", transcription " << up[1].l1;
+  EXPECT_NEAR(p.bore, up[1].bore, 0.51) << "solver bore at " << p.bore << " m, transcription " << up[1].bore;
+}
+
+// Stoker's dam break from its card file at every Courant number the set-up
+// takes without a warning (0.25, 0.44 and 0.49): on 1, 0.5 and 0.25 m cells
+// the L1 error falls at a rate of at least 0.5, no depth passes the dam's
+// 1 m, the plateau is Stoker's 0.39617 m within 0.5 % and flat, and the bore
+// lies within two cells of Stoker's 212.2 m.  At 0.6 the set-up warns.
+TEST(ExplicitDamBreak, StokerConvergesWithoutWarning) {
+  const DamBreakExact e(kGrav, kUp, 0.1);
+  const double dxs[3] = {1.0, 0.5, 0.25};
+  for (double courant : {0.25, 0.44, 0.49}) {
+    SCOPED_TRACE("Courant " + std::to_string(courant));
+    double l1[3];
+    for (int k = 0; k < 3; ++k) {
+      const double dx = dxs[k];
+      DamBreakRun run("stoker", dx, step_for(courant, dx), 20.0, 0.1, 0.05);
+      ASSERT_FALSE(run.stopped);
+      EXPECT_EQ(run.log.find(kFastFlowWarning), std::string::npos) << run.log;
+      const Profile p = measure(run.h, dx, run.t, e, 0.5 * (e.hm + e.h1));
+      l1[k] = p.l1;
+      EXPECT_LE(run.hmax, kUp + 1e-6) << "highest depth " << run.hmax << " at dx " << dx;
+      EXPECT_NEAR(p.mean, e.hm, 0.005 * e.hm) << "plateau " << p.mean << " expected " << e.hm << " at dx " << dx;
+      EXPECT_LT(p.sd, 0.002) << "plateau standard deviation " << p.sd << " at dx " << dx;
+      const double bore = kDam + e.s * run.t;
+      EXPECT_NEAR(p.bore, bore, 2.0 * dx) << "bore at " << p.bore << " expected " << bore << " at dx " << dx;
+    }
+    const double r = rate(l1[0], l1[2]);
+    EXPECT_GE(r, 0.5) << "L1 " << l1[0] << ", " << l1[1] << ", " << l1[2] << ": rate " << r;
+    RecordProperty("courant_" + std::to_string(courant), "L1 " + std::to_string(l1[0]) + " " + std::to_string(l1[1]) +
+                                                             " " + std::to_string(l1[2]) + " rate " +
+                                                             std::to_string(r));
+  }
+  DamBreakRun warned("stoker_warned", 1.0, step_for(0.6, 1.0), 1.0, 0.1, 0.05);
+  EXPECT_NE(warned.log.find(kFastFlowWarning), std::string::npos) << warned.log;
+}
+
+// The dam on a dry bed.  The start lays 0.9 times the drying depth on the
+// dry ground; once reached it flows like still water, so the wave is
+// Stoker's bore onto that film: with the drying depth 0.05 m its front is at
+// 200.2 m at 15 s, not Ritter's wet tip at 244 m.  From the card file, at
+// Courant 0.44 and 0.49: the L1 error against the film's Stoker solution falls
+// at a rate of at least 0.5, the front lies within two cells of the exact
+// bore's, and no depth passes the dam's; with the drying depth 0.005 m
+// (the film 0.0045 m) the front reaches 213 m, nearer Ritter's.  A
+// MIN_DEPTH card changes nothing: the set-up of the flow makes the minimum
+// depth the drying depth, and the explicit threshold is the minimum depth.
+TEST(ExplicitDamBreak, DryBedRunsOntoTheFilm) {
+  const double dxs[3] = {1.0, 0.5, 0.25};
+  for (double hdry : {0.05, 0.005}) {
+    const double film = 0.9 * hdry;
+    const DamBreakExact e(kGrav, kUp, film);
+    for (double courant : {0.44, 0.49}) {
+      SCOPED_TRACE("drying depth " + std::to_string(hdry) + ", Courant " + std::to_string(courant));
+      double l1[3];
+      for (int k = 0; k < 3; ++k) {
+        const double dx = dxs[k];
+        DamBreakRun run("ritter", dx, step_for(courant, dx), 15.0, -1.0, hdry, "MIN_DEPTH 0.001 m\n");
+        ASSERT_FALSE(run.stopped);
+        EXPECT_FLOAT_EQ(run.mp->exp.g.hdry_exp, static_cast<float>(hdry));
+        const Profile p = measure(run.h, dx, run.t, e, 2.0 * film);
+        l1[k] = p.l1;
+        EXPECT_LE(run.hmax, kUp + 1e-6) << "highest depth " << run.hmax << " at dx " << dx;
+        const double front = kDam + e.s * run.t;
+        EXPECT_NEAR(p.bore, front, 2.0 * dx) << "front at " << p.bore << " expected " << front << " at dx " << dx;
+      }
+      const double r = rate(l1[0], l1[2]);
+      EXPECT_GE(r, 0.5) << "L1 " << l1[0] << ", " << l1[1] << ", " << l1[2] << ": rate " << r;
+      RecordProperty("hdry_" + std::to_string(hdry) + "_courant_" + std::to_string(courant),
+                     "L1 " + std::to_string(l1[0]) + " " + std::to_string(l1[1]) + " " + std::to_string(l1[2]) +
+                         " rate " + std::to_string(r));
+    }
+  }
+  EXPECT_NEAR(kDam + DamBreakExact(kGrav, kUp, 0.045).s * 15.0, 200.17, 0.01);
+  EXPECT_NEAR(kDam + DamBreakExact(kGrav, kUp, 0.0045).s * 15.0, 213.01, 0.01);
+  EXPECT_NEAR(kDam + DamBreakExact(kGrav, kUp, 0.0).s * 15.0, 243.97, 0.01);
+}
+
+// Stoker's case on a telescoping grid, from its card file: 1 m squares up to
+// the dam, 0.5 m squares (two rows) beyond it, where the bore runs, at
+// Courant 0.44 on the small cells.  The momentum flux through the centres of
+// the regular and the refinement-interface cells is the upwind face's too:
+// no depth passes the dam's, the plateau is Stoker's within 0.5 % and flat,
+// and the bore lies within two small cells of Stoker's.
+TEST(ExplicitDamBreak, StokerOnATelescopingGrid) {
+  const DamBreakExact e(kGrav, kUp, 0.1);
+  const TelGrid grid = tel_grid(
+      300, 1, 1.0f, [](int i, int) { return i > 150; }, [](double, double) { return 0.0; });
+  const int n = static_cast<int>(grid.cells.size());
+  const std::string dir = fresh_dir("stoker_tel");
+  std::ostringstream eta;
+  eta << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " << n << "\nNC " << n
+      << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
+  for (const auto& c : grid.cells) eta << (c.x0 + 0.5 * c.size < kDam ? kUp : 0.1) << "\n";
+  eta << "ENDDS\n";
+  write_file(dir + "/dam_eta.dat", eta.str());
+  write_file(dir + "/dam.sup", "SUPER\nDATA    \"" + dir + "/dam_eta.dat\"\n");
+  std::ostringstream cards;
+  cards << tel_cards(step_for(0.44, 0.5), 20.0 / 3600.0)
+        << "MANNINGS_N_CONSTANT 0.0\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
+        << "INITIAL_CONDITION_FILE \"" << dir << "/dam.sup\"\n";
+  auto mp = set_up_tel(dir, cards.str(), grid);
+  Model& m = *mp;
+  ASSERT_GT(m.exp.tel.nxint_tel, 0);
+  double hmax = 0.0;
+  ASSERT_FALSE(run_tel(m, [&](Model& mm) {
+    for (int i = 1; i <= mm.geo.ncells; ++i) hmax = std::max(hmax, static_cast<double>(mm.flow.eta(i) - mm.geo.zb(i)));
+  }));
+  // The profile along the lower row of small cells beyond the dam.
+  const double t = m.com.timesec;
+  std::vector<double> h(600, 0.1);
+  for (int k = 0; k < n; ++k) {
+    const auto& c = grid.cells[static_cast<std::size_t>(k)];
+    if (c.size < 0.75f && c.y0 < 0.25f) h[static_cast<std::size_t>(std::lround(c.x0 / 0.5))] = m.flow.eta(k + 1) - m.geo.zb(k + 1);
+    if (c.size > 0.75f)
+      for (int s = 0; s < 2; ++s) h[static_cast<std::size_t>(std::lround(c.x0 / 0.5)) + s] = m.flow.eta(k + 1) - m.geo.zb(k + 1);
+  }
+  const Profile p = measure(h, 0.5, t, e, 0.5 * (e.hm + e.h1));
+  EXPECT_LE(hmax, kUp + 1e-6) << "highest depth " << hmax;
+  EXPECT_NEAR(p.mean, e.hm, 0.005 * e.hm) << "plateau " << p.mean << " expected " << e.hm;
+  EXPECT_LT(p.sd, 0.002) << "plateau standard deviation " << p.sd;
+  const double bore = kDam + e.s * t;
+  EXPECT_NEAR(p.bore, bore, 1.0) << "bore at " << p.bore << " expected " << bore;
+  RecordProperty("telescoping", "L1 " + std::to_string(p.l1) + " plateau " + std::to_string(p.mean) + " sd " +
+                                    std::to_string(p.sd) + " bore " + std::to_string(p.bore) + " hmax " +
+                                    std::to_string(hmax));
+}
+
+}  // namespace
+}  // namespace zeb::expcase
