@@ -56,18 +56,6 @@ void output_step(Model& m, double hours) {
   FLOW_UPDATE(m);
 }
 
-bool has_dataset(const std::string& file, const std::string& path) {
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  KV_OPEN_FILE(file, true, fid, err);
-  if (err < 0) return false;
-  KV_OPEN_GROUP(fid, path, gid, err);
-  const bool found = err >= 0;
-  if (found) KV_CLOSE_GROUP(gid, err);
-  KV_CLOSE_FILE(fid, err);
-  return found;
-}
-
 // The expected full-grid values of a cell field: -999 on land and, for a
 // wet-only dataset, on dry cells.
 std::vector<float> expected_full(const Model& m, const std::function<float(int)>& value, bool wet_only) {
@@ -193,7 +181,7 @@ TEST_F(KovaOutput, CommonFileAndLongLabelsKeepWholePaths) {
   output_step(m, 0.0);
   ::testing::internal::GetCapturedStdout();
   for (const char* name : {"/Water_Elevation", "/Current_Velocity", "/Current_Magnitude"})
-    EXPECT_TRUE(has_dataset(file("case_sol.h5"), label + name)) << name;
+    EXPECT_TRUE(zeb::test::has_kova_dataset(file("case_sol.h5"), label + name)) << name;
   EXPECT_FALSE(fs::exists(file("case_wse.h5")));
 }
 
@@ -268,7 +256,7 @@ TEST_F(KovaOutput, FailedWritesWarnAndTheRunGoesOn) {
   EXPECT_NE(screen.find("WARNING: Creating the output file failed"), std::string::npos) << screen;
   EXPECT_NE(screen.find("File: " + dir + "/no/such/dir/w.h5"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Dataset: Simulation/Water_Elevation"), std::string::npos) << screen;
-  EXPECT_TRUE(has_dataset(file("case_vel.h5"), "Simulation/Current_Velocity"));
+  EXPECT_TRUE(zeb::test::has_kova_dataset(file("case_vel.h5"), "Simulation/Current_Velocity"));
 
   // A velocity file that is not a KOVA file cannot be opened or created: a
   // warning, and the water-level file goes on.
