@@ -122,7 +122,7 @@ std::string flume_run(const std::string& name, const std::string& cards) {
   write_file(dir + "/flume.zbcards",
              "ZEB_VERSION 5.2\nGRID_FILE \"flume.cart\"\nHYDRO_TIMESTEP 60.0 sec\n"
              "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN 2.0 hrs\nDURATION_RAMP 0.25 hrs\n"
-             "SOLUTION_SCHEME IMPLICIT\nNUM_THREADS 1\nWATER_DENSITY 1000.0 kg/m^3\nUSE_MIXING_TERMS OFF\n"
+             "SOLUTION_SCHEME IMPLICIT\nNUM_THREADS 1\nWATER_DENSITY 1000.0\nUSE_MIXING_TERMS OFF\n"
              "USE_WALL_FRICTION_TERMS OFF\n"
              "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING \"flume.bid\" 1\n  FLUX_BEGIN\n"
              "    FLUX_VALUE 60.0 m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
@@ -144,11 +144,13 @@ Flow written_flow(const std::string& dir) {
           zeb::test::read_kova_series(dir + "/flume_vel.h5", "Simulation/Current_Magnitude")};
 }
 
-// Checks one dataset against law(h, U) at each of its times; returns the
-// largest relative difference.
+// Checks one dataset against law(h, U) at each of its times, to a relative
+// tol; returns the largest relative difference.  The model's Manning law
+// takes h^0.3333 for h^(1/3): 2.3e-5 of cd at 2 m, four times that in the
+// roughness exp(-1 - 0.4 / sqrt(cd)).
 template <class Law>
 double check_law(const std::string& file, const std::string& name, const Flow& f, const std::vector<double>& times,
-                 Law law) {
+                 Law law, double tol = 5e-5) {
   const auto s = zeb::test::read_kova_series(file, "Simulation/" + name);
   EXPECT_EQ(s.times, times) << name;
   double worst = 0.0;
@@ -163,7 +165,7 @@ double check_law(const std::string& file, const std::string& name, const Flow& f
       const double want = law((*h)[c], (*u)[c]);
       const double rel = std::fabs(s.steps[k][c] - want) / std::max(std::fabs(want), 1e-30);
       worst = std::max(worst, rel);
-      EXPECT_LE(rel, 1e-4) << name << " at " << s.times[k] << " h, cell " << c + 1 << ": measured " << s.steps[k][c]
+      EXPECT_LE(rel, tol) << name << " at " << s.times[k] << " h, cell " << c + 1 << ": measured " << s.steps[k][c]
                            << ", expected " << want << " (h " << (*h)[c] << " m, U " << (*u)[c] << " m/s)";
     }
   }
@@ -191,10 +193,11 @@ TEST(FrictionCase, FrictionGroupWritesTheFrictionLawsOfTheWrittenFlow) {
   auto z_over_h = [&](double h) { return std::exp(-1.0 - 0.4 / std::sqrt(cd(h))); };
   const double tau = check_law(file, "Bed_Shear_Stress_Mean", f, times,
                                [&](double h, double u) { return rho * cd(h) * u * u; });
-  const double app = check_law(file, "Norm_App_Rough", f, times, [&](double h, double) { return z_over_h(h); });
-  const double nr = check_law(file, "Norm_Rough", f, times, [&](double h, double) { return z_over_h(h); });
-  const double ks = check_law(file, "Roughness_Height_Total", f, times,
-                              [&](double h, double) { return 30.0 * h * z_over_h(h); });
+  const double app =
+      check_law(file, "Norm_App_Rough", f, times, [&](double h, double) { return z_over_h(h); }, 2e-4);
+  const double nr = check_law(file, "Norm_Rough", f, times, [&](double h, double) { return z_over_h(h); }, 2e-4);
+  const double ks = check_law(
+      file, "Roughness_Height_Total", f, times, [&](double h, double) { return 30.0 * h * z_over_h(h); }, 2e-4);
   const double man = check_law(file, "Mannings_Coefficient", f, times, [&](double, double) { return n; });
   std::cout << "largest relative differences: bed stress " << tau << ", apparent roughness " << app
             << ", normalised roughness " << nr << ", roughness height " << ks << ", Manning " << man << "\n";
@@ -227,7 +230,7 @@ TEST(FrictionCase, WithoutItsOwnListTheFrictionGroupFollowsTheCurrent) {
   };
   check_law(file, "Bed_Shear_Stress_Mean", f, times, [&](double h, double u) { return rho * cd(h) * u * u; });
   check_law(file, "Mannings_Coefficient", f, times,
-            [&](double h, double) { return std::sqrt(cd(h) * std::pow(h, 0.3333) / g); });
+            [&](double h, double) { return std::sqrt(cd(h) * std::cbrt(h) / g); });
   check_law(file, "Roughness_Height_Total", f, times, [&](double, double) { return 30.0 * z0; });
   for (const char* name : {"Roughness_Height_Ripple", "Roughness_Height_Megaripple", "Roughness_Height_Dune",
                            "Roughness_Height_Grain", "Roughness_Height_Transport_Current"})

@@ -466,10 +466,9 @@ TEST(GradedCase, PercentilesOfTheMixingLayerAreWrittenAsTheBedCardsAsk) {
   constant("d05.txt", 0.07);
   constant("d10.txt", 0.1);
   constant("d95.txt", 0.9);
-  std::string bed;
-  for (const char* lim : {"0.0625 0.125", "0.125 0.25", "0.25 0.5", "0.5 1.0"})
-    bed += "SEDIMENT_SIZE_CLASS_BEGIN\n  DIAMETER_LIMITS " + std::string(lim) + "\nSEDIMENT_SIZE_CLASS_END\n";
-  bed += "BED_LAYERS_MAX_NUMBER 3\nBED_LAYER_BEGIN\n  LAYER 1\n  THICKNESS 0.2 m\n"
+  const std::string bed =
+      "SEDIMENT_SIZE_CLASS_LIMITS 5 0.0625 0.125 0.25 0.5 1.0\n"
+      "BED_LAYERS_MAX_NUMBER 3\nBED_LAYER_BEGIN\n  LAYER 1\n  THICKNESS 0.2 m\n"
          "  COMPOSITION SIZE_CLASS_FRACTIONS\n  FRACTIONS 4 0.1 0.4 0.3 0.2\nBED_LAYER_END\n"
          "BED_LAYER_BEGIN\n  LAYER 2\n  THICKNESS 0.2 m\n  COMPOSITION PERCENTILES\n  D05_DATASET \"d05.txt\"\n"
          "  D10_DATASET \"d10.txt\"\n  D95_DATASET \"d95.txt\"\nBED_LAYER_END\n"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "input/kova_fixtures.h"
+#include "cases/basin_wave_records.h"
 #include "support/kova_series.h"
 #include "support/run_program.h"
 
@@ -212,46 +212,23 @@ TEST(StatisticsCase, SalinityWindowExtremesAndMeansEqualThoseOfTheWrittenSeries)
 // growing in time and different in every cell, one direction), and constant
 // waves from cards.  Each window's highest and mean wave height against the
 // wave heights the run writes at every step (with one direction the mean of
-// the height vector is as long as the mean height), and the mean period.
+// the height vector is as long as the mean height), and the mean period
+// against the written periods.
 TEST(StatisticsCase, WaveWindowsEqualThoseOfTheWrittenWaveHeights) {
   struct Case {
     const char* name;
     bool datasets;
-    double period;  // [s]
   };
-  for (const Case c : {Case{"datasets", true, 7.0}, Case{"constant", false, 6.0}}) {
+  for (const Case c : {Case{"datasets", true}, Case{"constant", false}}) {
     SCOPED_TRACE(c.name);
     const std::string dir = fresh_dir(std::string("waves_") + c.name);
     fs::copy(std::string(ZEB_SOURCE_DIR) + "/examples/basin/basin.cart", dir + "/basin.cart");
     std::string waves;
     if (c.datasets) {
-      const std::string file = dir + "/waves.h5";
-      std::vector<zeb::test::KovaStep> hs, ts, ds, diss, fs2;
-      for (int k = 1; k <= 3; ++k) {
-        const double t = k - 1.0;
-        zeb::test::KovaStep h{t, {}}, p{t, {}}, d{t, {}}, e{t, {}}, f{t, {}};
-        for (int id = 1; id <= 60; ++id) {
-          h.values.push_back(0.2f * static_cast<float>(k) + 0.001f * static_cast<float>(id));
-          p.values.push_back(7.0f);
-          d.values.push_back(90.0f);
-          e.values.push_back(-0.0005f);
-          f.values.push_back(0.0f);
-          f.values.push_back(0.0f);
-        }
-        hs.push_back(h);
-        ts.push_back(p);
-        ds.push_back(d);
-        diss.push_back(e);
-        fs2.push_back(f);
-      }
-      zeb::test::write_kova_dataset(file, true, "W/H", 1, hs);
-      zeb::test::write_kova_dataset(file, false, "W/T", 1, ts);
-      zeb::test::write_kova_dataset(file, false, "W/Dir", 1, ds);
-      zeb::test::write_kova_dataset(file, false, "W/Diss", 1, diss);
-      zeb::test::write_kova_dataset(file, false, "W/F", 2, fs2);
-      waves = "WAVE_HEIGHT_DATASET \"waves.h5\" \"W/H\"\nWAVE_PERIOD_DATASET \"waves.h5\" \"W/T\"\n"
-              "WAVE_DIRECTION_DATASET \"waves.h5\" \"W/Dir\"\nWAVE_DISS_DATASET \"waves.h5\" \"W/Diss\"\n"
-              "WAVE_RSTRESS_DATASET \"waves.h5\" \"W/F\"\n";
+      for (const auto& l : zeb::test::write_basin_wave_records(dir + "/waves.h5", "waves.h5", [](int k, int id) {
+             return 0.2f * static_cast<float>(k) + 0.001f * static_cast<float>(id);
+           }))
+        waves += l + "\n";
     } else {
       waves = "CONSTANT_WAVE_HEIGHT 0.5 m\nCONSTANT_WAVE_PERIOD 6.0 s\nCONSTANT_WAVE_DIRECTION 30.0 deg\n";
     }
@@ -266,7 +243,9 @@ TEST(StatisticsCase, WaveWindowsEqualThoseOfTheWrittenWaveHeights) {
     EXPECT_EQ(r.output.find("Wave statistics are switched off"), std::string::npos) << r.output;
 
     const KovaSeries hs = read_kova_series(dir + "/basin_wave.h5", "Simulation/Wave_Height");
+    const KovaSeries tp = read_kova_series(dir + "/basin_wave.h5", "Simulation/Wave_Period");
     ASSERT_EQ(hs.times.size(), 31u);
+    ASSERT_EQ(tp.times, hs.times);
     const std::string stat = dir + "/basin_stat.h5";
     const KovaSeries mx = read_kova_series(stat, "Simulation/Wave_Height_Max");
     const KovaSeries mean = read_kova_series(stat, "Simulation/Wave_Height_Mean");
@@ -287,7 +266,9 @@ TEST(StatisticsCase, WaveWindowsEqualThoseOfTheWrittenWaveHeights) {
         EXPECT_EQ(mx.steps[w][k], static_cast<float>(hi)) << "window " << w << " cell " << k;
         EXPECT_NEAR(mean.steps[w][k], avg, 1e-5 * std::max(1.0, hi))
             << "window " << w << " cell " << k << ": measured " << mean.steps[w][k] << ", expected " << avg;
-        EXPECT_NEAR(per.steps[w][k], c.period, 1e-5 * c.period) << "window " << w << " cell " << k;
+        const double period = over_window(tp, first, last, k).mean;  // -999 on land
+        EXPECT_NEAR(per.steps[w][k], period, 1e-5 * std::fabs(period))
+            << "window " << w << " cell " << k << ": measured " << per.steps[w][k] << ", expected " << period;
       }
       first = last + 1;
     }

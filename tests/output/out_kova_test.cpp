@@ -10,6 +10,9 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "geospatial/geo_map.h"
 #include "kova/kova.h"
@@ -359,4 +362,52 @@ TEST_F(KovaOutput, VolumeErrorIsTheUnbalancedShareOfACellsWater) {
   for (int f = 0; f < m.geo.ncellsfull; ++f)
     EXPECT_NEAR(err.steps[0][f], want[f], 1e-4f) << "full-grid cell " << f + 1 << ": measured " << err.steps[0][f]
                                                  << ", expected " << want[f];
+}
+
+// The predicted depth, level and current are not kept by the flow step:
+// their switches, with the predictor-corrector scheme or without, give one
+// warning naming the datasets asked for, and nothing of them is written.
+TEST(KovaOutputPredicted, PredictedDatasetsAreWarnedOfAndNotWritten) {
+  struct Case {
+    const char* name;
+    bool predcor;
+    std::vector<std::string> switches;
+    const char* named;  // the second line of the warning, "" for none
+  };
+  const Case cases[] = {
+      {"predictor_corrector", true, {"PRED_WATER_DEPTH_OUTPUT ON", "PRED_CUR_VEL_OUTPUT ON"},
+       "   Pred_Water_Depth, Predicted_Current_Velocity"},
+      {"implicit", false, {"PREDICTED_WATER_LEVEL_OUTPUT ON"}, "   Pred_Water_Elevation"},
+      {"none", true, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = zeb::test::fresh_dir(c.name);
+    auto mp = std::make_unique<Model>();
+    Model& m = *mp;
+    out_test::block_model(m, dir);
+    m.com.predcor = c.predcor;
+    std::vector<std::string> cards = {"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1", "VEL_OUT_TIMES_LIST 1"};
+    cards.insert(cards.end(), c.switches.begin(), c.switches.end());
+    read_cards(m, cards);
+    ::testing::internal::CaptureStdout();
+    OUT_INIT(m);
+    output_step(m, 0.0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(m.out.out_preddepth || m.out.out_predwse || m.out.out_predvel);
+    const auto log = zeb::test::read_lines(dir + "/ZEB_DIAG.txt");
+    const int at = zeb::test::find_line(log, " WARNING: Predicted datasets are not written by this version of ZEB2D:");
+    if (std::string(c.named).empty()) {
+      EXPECT_EQ(at, -1);
+    } else {
+      ASSERT_GE(at, 0);
+      EXPECT_EQ(log[static_cast<std::size_t>(at + 1)], c.named);
+      EXPECT_EQ(log[static_cast<std::size_t>(at + 2)],
+                "   The flow step keeps no predicted depth, water level or velocity.");
+    }
+    EXPECT_TRUE(zeb::test::has_kova_dataset(dir + "/case_wse.h5", "Simulation/Water_Elevation"));
+    for (const char* name : {"Pred_Water_Depth", "Pred_Water_Elevation"})
+      EXPECT_FALSE(zeb::test::has_kova_dataset(dir + "/case_wse.h5", std::string("Simulation/") + name)) << name;
+    EXPECT_FALSE(zeb::test::has_kova_dataset(dir + "/case_vel.h5", "Simulation/Predicted_Current_Velocity"));
+  }
 }
