@@ -5,7 +5,9 @@
 //   2. both LOCAL                         -> nothing to do
 //   3. same system, units and zone        -> nothing to do (a geographic
 //                                            record has no zone)
-//   4. NAD27                              -> GCTP, one call per point
+//   4. NAD27                              -> GCTP, one call per point; a state
+//                                            plane zone as the projection that
+//                                            defines it (proj_nad27.h)
 //   5. NAD83                              -> REPROJECT83, the model's formulas:
 //        geographic <-> UTM/UPS, geographic <-> state plane, and UTM -> UTM or
 //        state plane -> state plane of another zone through geographic.
@@ -14,18 +16,13 @@
 // convert stops the run: no point is ever left as it was.
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model.h"
 #include "geospatial/proj_lib.h"
+#include "geospatial/proj_nad27.h"
 #include "utilities/diag_lib.h"
-
-extern "C" {
-// GCTP's driver (libgctp, gctp.c).
-void gctp(double* incoor, long* insys, long* inzone, double* inparm, long* inunit, long* inspheroid, long* ipr,
-          char* efile, long* jpr, char* pfile, double* outcoor, long* outsys, long* outzone, double* outparm,
-          long* outunit, long* outspheroid, char fn27[], char fn83[], long* iflg);
-}
 
 namespace zeb {
 
@@ -124,30 +121,31 @@ ProjStatus to_geographic(const PROJ_TYPE& from, bool south, int polar, double ex
 
 int GTPZ0(const double incoor[2], int insys, int inzone, int inunit, double outcoor[2], int outsys, int outzone,
           int outunit) {
+  if (insys < 0 || insys >= kLocalSystem || outsys < 0 || outsys >= kLocalSystem) return -1;
   // The package numbers the space oblique Mercator 22 (its 21 is Robinson,
   // which the model does not name); the model's 22 is LOCAL and never passed.
   auto package_system = [](int s) -> long { return s == 21 ? 22 : s; };
-  if (insys < 0 || insys >= kLocalSystem || outsys < 0 || outsys >= kLocalSystem) return -1;
-  double in[2] = {incoor[0], incoor[1]}, out[2] = {outcoor[0], outcoor[1]};
-  double inparm[15] = {}, outparm[15] = {};
-  long isys = package_system(insys), izone = inzone, iunit = inunit, isph = 0;
-  long osys = package_system(outsys), ozone = outzone, ounit = outunit, osph = 0;
-  long ipr = -1, jpr = -1, iflg = 0;  // printing off
-  char efile[1] = {0}, pfile[1] = {0}, fn27[1] = {0}, fn83[1] = {0};
-  gctp(in, &isys, &izone, inparm, &iunit, &isph, &ipr, efile, &jpr, pfile, out, &osys, &ozone, outparm, &ounit, &osph,
-       fn27, fn83, &iflg);
-  if (iflg == 0) {
-    outcoor[0] = out[0];
-    outcoor[1] = out[1];
-  }
-  return static_cast<int>(iflg);
+  GctpSystem from, to;
+  from.sys = package_system(insys);
+  from.zone = inzone;
+  from.unit = inunit;
+  to.sys = package_system(outsys);
+  to.zone = outzone;
+  to.unit = outunit;
+  return gctp_point(from, incoor, to, outcoor);
 }
 
 void REPROJECT27(Model& m, const PROJ_TYPE& from, const PROJ_TYPE& to, int n, float* x, float* y) {
+  if (n <= 0) return;
+  GctpSystem gf, gt;
+  for (const auto& [p, g] : {std::pair{&from, &gf}, std::pair{&to, &gt}}) {
+    const ProjStatus st = nad27_gctp_system(p->hsystem, p->hzone, p->hunits, *g);
+    if (!st.ok()) point_error(m, st.text, from, to, 0, n, x[0], y[0]);
+  }
   for (int i = 0; i < n; ++i) {
     const double in[2] = {x[i], y[i]};
     double out[2] = {0.0, 0.0};
-    const int flag = GTPZ0(in, from.hsystem, from.hzone, from.hunits, out, to.hsystem, to.hzone, to.hunits);
+    const int flag = gctp_point(gf, in, gt, out);
     if (flag != 0)
       point_error(m, "The projection package GCTP could not convert a point: error flag " + std::to_string(flag),
                   from, to, i, n, x[i], y[i]);
@@ -192,12 +190,6 @@ void PROJ_HORIZ_CONV(Model& m, const PROJ_TYPE& from, const PROJ_TYPE& to, int n
     return;
 
   if (from.hdatum == kNad27) {
-    for (const PROJ_TYPE* p : {&from, &to}) {
-      if (p->hsystem == kStatePlane)
-        DIAG_PRINT_ERROR(m, "NAD27 State Plane coordinates are not supported",
-                         "  Convert the data to NAD83, or to NAD27 geographic or UTM",
-                         std::string(p == &from ? "  Source" : "  Target") + " projection: " + proj_text(m, *p));
-    }
     if (from.hsystem == kLocalSystem || to.hsystem == kLocalSystem) refuse_pair(m, from, to);
     const PROJ_TYPE f = gctp_units(from), t = gctp_units(to);
     if (f.hsystem == t.hsystem && f.hunits == t.hunits && (f.hsystem == kGeographic || f.hzone == t.hzone)) return;

@@ -6,7 +6,8 @@
 //   REPROJECT83       NAD83 by the model's own formulas:
 //                       geographic <-> UTM/UPS       (proj_utm.cpp)
 //                       geographic <-> state plane   (proj_stateplane.cpp)
-//   REPROJECT27       NAD27 through GCTP's gctp() (Clarke 1866 on both sides)
+//   REPROJECT27       NAD27 through GCTP's gctp() (Clarke 1866 on both sides),
+//                     a state plane zone as its defining projection (proj_nad27.h)
 //
 // Units of the point routines: geographic longitude and latitude in degrees
 // (longitude positive east unless a routine says west), projected easting and
@@ -47,7 +48,8 @@ struct ProjStatus {
 // every failure of a point stop the run through DIAG_PRINT_ERROR.
 void PROJ_HORIZ_CONV(Model& m, const PROJ_TYPE& from, const PROJ_TYPE& to, int n, float* x, float* y);
 void REPROJECT83(Model& m, const PROJ_TYPE& from, const PROJ_TYPE& to, int n, float* x, float* y);
-// Through GCTP with no datum or system checks; stops on GCTP's error flag.
+// Through GCTP with no datum or system checks; stops on GCTP's error flag and
+// on a state plane zone without constants.
 void REPROJECT27(Model& m, const PROJ_TYPE& from, const PROJ_TYPE& to, int n, float* x, float* y);
 
 // The GCTP driver in the model's terms (the fifteen-argument GTPZ0 over the

@@ -11,7 +11,6 @@
 // The ASCII debug datasets have short names of their own, so that their
 // steps never land in the solution files of the same prefix.
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "core/model.h"
@@ -19,6 +18,7 @@
 #include "output/out_dek.h"
 #include "output/out_lib.h"
 #include "sediment/sed_bed.h"
+#include "sediment/sed_init.h"
 #include "utilities/text_tools.h"
 
 namespace zeb {
@@ -111,8 +111,7 @@ void sediment_datasets(DebugKova& d) {
     d.scal("D50", d.w1, "mm", kAll);
     // Beside the median, the two percentiles the first input bed layer was
     // described by: d16 and d84, or d35 and d90 for any other composition.
-    const bool d16_d84 = !sed.bedlay.empty() && sed.bedlay.front().icomp == 2;
-    for (int p : d16_d84 ? std::array<int, 2>{16, 84} : std::array<int, 2>{35, 90}) {
+    for (int p : sed_median_pair(m)) {
       d.w2 = 0.0f;
       SEDPERCENTILE(m, p, d.w2);
       for (int i = 1; i <= n; ++i) d.w2(i) *= 1000.0f;

@@ -3,7 +3,9 @@
 // group's own copy of its output times, the old output files of a cold
 // start removed, and the cell areas.
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "core/fortran_format.h"
 #include "core/model.h"
@@ -155,7 +157,17 @@ void OUT_INIT(Model& m) {
 
   // Groups and switches of processes that are off.
   const bool sed = m.sed.sedtrans, sal = m.sal.saltrans, heat = m.heat.heattrans;
-  if (!com.predcor) out.out_preddepth = out.out_predwse = out.out_predvel = false;
+  // The flow step keeps no predicted depth, level or velocity (with the
+  // predictor-corrector scheme or without): their datasets cannot be written.
+  std::string predicted;
+  for (const auto& [on, name] : {std::pair{out.out_preddepth, "Pred_Water_Depth"},
+                                 std::pair{out.out_predwse, "Pred_Water_Elevation"},
+                                 std::pair{out.out_predvel, "Predicted_Current_Velocity"}})
+    if (on) predicted += (predicted.empty() ? "  " : ", ") + std::string(name);
+  if (!predicted.empty())
+    DIAG_PRINT_WARNING(m, "Predicted datasets are not written by this version of ZEB2D:", predicted,
+                       "  The flow step keeps no predicted depth, water level or velocity.");
+  out.out_preddepth = out.out_predwse = out.out_predvel = false;
   if (!sed) {
     grp[kGrpSed].tlistno = grp[kGrpBedcomp].tlistno = grp[kGrpSedfrac].tlistno = 0;
     if (!m.geo.bathyupdate) grp[kGrpMorph].tlistno = 0;

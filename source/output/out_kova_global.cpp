@@ -8,6 +8,8 @@
 //   water-level gradient (implicit scheme) d(eta)/dx = dpx / g
 //   volume error  100 r / (A h)  [%], r the cell's volume residual
 //   streamwise curvature (u^2 dv/dx - v^2 du/dy + u v (dv/dy - du/dx)) / |U|^3   [1/m]
+//   percentile diameter  D_p of the mixing layer's size distribution     [mm]
+//   normalised roughness z0 / h, total roughness height 30 z0 (Nikuradse) [-], [m]
 //
 // Datasets of the wet cells only hold -999 on dry cells; "Pressure" and the
 // bed datasets hold every active cell.  Full-grid places without an active
@@ -18,10 +20,12 @@
 #include "core/model.h"
 #include "derivatives/der_lib.h"
 #include "flow/flow_lib.h"
+#include "friction/fric_lib.h"
 #include "main/subsystems.h"
 #include "output/out_kova_sed.h"
 #include "output/out_lib.h"
 #include "output/out_wave_fields.h"
+#include "sediment/sed_bed.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 
@@ -201,8 +205,12 @@ void write_met_group(Model& m, const std::string& path, float time, bool& header
   }
 }
 
+// "D 5", "D10", ... "D95": the letter and the percentile in two columns.
+std::string percentile_name(int p) { return std::string(p < 10 ? "D " : "D") + std::to_string(p); }
+
 // Group 10: the bed composition of a graded bed: D50 of the mixing layer
-// [mm], then for each layer its thickness and class fractions.
+// [mm], the other percentiles in use (D90 first), then for each layer its
+// thickness and class fractions.
 void write_bedcomp_group(Model& m, const std::string& path, float time) {
   const auto& out = m.out;
   const auto& sed = m.sed;
@@ -212,6 +220,20 @@ void write_bedcomp_group(Model& m, const std::string& path, float time) {
   Array<float> w(n);
   for (int i = 1; i <= n; ++i) w(i) = sed.d50(i) * 1000.0f;
   WRITESCALH5(m, file, path, "D50", w, "mm", time, 1);
+  // The percentiles of the mixing layer need its fractions and class limits.
+  const bool graded = !sed.singlesize && sed.pbk.allocated() && sed.logdiamlim.allocated();
+  auto in_use = [&](int p) { return graded && sed.perflag[static_cast<std::size_t>(sed.iperpos[p] - 1)]; };
+  if (in_use(90) && sed.d90.allocated()) {
+    for (int i = 1; i <= n; ++i) w(i) = sed.d90(i) * 1000.0f;
+    WRITESCALH5(m, file, path, "D90", w, "mm", time, 1);
+  }
+  for (int p : SED_DEF::iper) {
+    if (p == 50 || p == 90 || !in_use(p)) continue;
+    w.fill(0.0f);
+    SEDPERCENTILE(m, p, w);
+    for (int i = 1; i <= n; ++i) w(i) *= 1000.0f;
+    WRITESCALH5(m, file, path, percentile_name(p), w, "mm", time, 1);
+  }
   if (!(out.out_thickness || out.out_bedfrac) || !sed.db.allocated() || !sed.pbk.allocated()) return;
   for (int l = 1; l <= sed.nlay; ++l) {
     const std::string layer = " (" + std::to_string(l) + ")";
@@ -226,6 +248,45 @@ void write_bedcomp_group(Model& m, const std::string& path, float time) {
         WRITESCALH5(m, file, path, "Fraction" + cls + layer, w, "none", time, 1);
       }
   }
+}
+
+// Group 13: bed friction and roughness of the wet cells.  Without waves the
+// apparent roughness is the bed's own: z/h = exp(-1 - kappa / sqrt(cd)).
+// The bedform heights exist with the dynamic roughness method only.
+void write_friction_group(Model& m, const std::string& path, float time) {
+  const auto& out = m.out;
+  const auto& fric = m.fric;
+  const auto& flow = m.flow;
+  if (!fric.taub.allocated() || !flow.h.allocated()) return;
+  const std::string& file = out.outgrp[kGrpFric].file;
+  const int n = m.geo.ncellsD, nc = m.geo.ncells;
+  Array<float> w(n);
+  w.fill(0.0f);
+  if (out.out_meanbedshear) WRITESCALH5(m, file, path, "Bed_Shear_Stress_Mean", fric.taub, "Pa", time, 0);
+  if (out.out_normapprough) {
+    for (int i = 1; i <= nc; ++i) w(i) = FRIC_NORMAPPROUGH(fric.uelwc(i), flow.uv(i), fric.cfrict(i));
+    WRITESCALH5(m, file, path, "Norm_App_Rough", w, "-", time, 0);
+  }
+  if (out.out_normrough) {
+    for (int i = 1; i <= nc; ++i) w(i) = flow.h(i) > 0.0f ? fric.rough(i) / flow.h(i) : 0.0f;
+    WRITESCALH5(m, file, path, "Norm_Rough", w, "-", time, 0);
+  }
+  if (out.out_roughtot) {
+    for (int i = 1; i <= nc; ++i) w(i) = 30.0f * fric.rough(i);
+    WRITESCALH5(m, file, path, "Roughness_Height_Total", w, "-", time, 0);
+  }
+  const struct {
+    bool on;
+    const char* name;
+    const Array<float>& a;
+  } heights[] = {{out.out_roughripple, "Roughness_Height_Ripple", fric.rhripple},
+                 {out.out_roughmegaripple, "Roughness_Height_Megaripple", fric.rhmegarip},
+                 {out.out_roughdune, "Roughness_Height_Dune", fric.rhdune},
+                 {out.out_roughgrain, "Roughness_Height_Grain", fric.rhgrain},
+                 {out.out_roughtrans, "Roughness_Height_Transport_Current", fric.rhtrans}};
+  for (const auto& r : heights)
+    if (r.on && r.a.allocated()) WRITESCALH5(m, file, path, r.name, r.a, "-", time, 0);
+  if (out.out_manning) WRITESCALH5(m, file, path, "Mannings_Coefficient", fric.coefman, "-", time, 0);
 }
 
 }  // namespace
@@ -265,7 +326,7 @@ void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
   }
   if (CHECK_TIME_LIST(m, kGrpMet)) write_met_group(m, path, m.com.timehrs, header);
   if (CHECK_TIME_LIST(m, kGrpBedcomp)) write_bedcomp_group(m, path, m.com.timehrs);
-  CHECK_TIME_LIST(m, kGrpFric);
+  if (CHECK_TIME_LIST(m, kGrpFric)) write_friction_group(m, path, m.com.timehrs);
 }
 
 }  // namespace zeb

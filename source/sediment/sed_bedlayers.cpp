@@ -4,6 +4,7 @@
 // work in millimetres (class sizes and percentile datasets alike); the class
 // sizes are in metres from the percentile diameters on.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -154,6 +155,31 @@ void thickness(Model& m, int l) {
 
 }  // namespace
 
+void sed_percentiles_in_use(Model& m) {
+  auto& sed = m.sed;
+  sed.perflag.fill(false);
+  auto use = [&](int p) { sed.perflag[static_cast<std::size_t>(sed.iperpos[static_cast<std::size_t>(p)] - 1)] = true; };
+  for (const auto& lay : sed.bedlay) {
+    switch (lay.icomp) {
+      case 1: use(50); break;
+      case 2: for (int p : {16, 50, 84}) use(p); break;
+      case 3: for (int p : {35, 50, 90}) use(p); break;
+      case 6:
+        for (std::size_t k = 0; k < lay.dper.size(); ++k)
+          if (lay.dper[k].isset) sed.perflag[k] = true;
+        break;
+      default: break;
+    }
+  }
+  for (int p : sed_median_pair(m)) use(p);
+}
+
+std::array<int, 2> sed_median_pair(const Model& m) {
+  const auto& sed = m.sed;
+  const bool d16_d84 = !sed.bedlay.empty() && sed.bedlay.front().icomp == 2;
+  return d16_d84 ? std::array<int, 2>{16, 84} : std::array<int, 2>{35, 90};
+}
+
 void sed_layer_composition_codes(Model& m) {
   auto& sed = m.sed;
   for (int l = 1; l <= static_cast<int>(sed.bedlay.size()); ++l) {
@@ -232,6 +258,7 @@ void SED_BEDLAYERS_INIT(Model& m) {
   for (int k = 1; k <= nsed + 1; ++k) sed.logdiamlim(k) = std::log(sed.diamlim(k));
   SEDPERCENTILE(m, 50, sed.d50);
   SEDPERCENTILE(m, 90, sed.d90);
+  sed_percentiles_in_use(m);
 
   // 5. Layer thicknesses.
   sed.db.allocate(n, nlay);

@@ -223,6 +223,10 @@ struct SED_DEF {
   // ---- Percentiles ---------------------------------------------------------------------
   static constexpr std::array<int, 13> iper = {5, 10, 16, 20, 30, 35, 40, 50, 65, 75, 84, 90, 95};
   std::array<int, 100> iperpos{};  // iperpos[p]: slot of percentile p in iper (1..13), 0 for the others
+  // perflag[k - 1]: percentile iper(k) is in use (named by a bed layer's
+  // composition or percentile datasets, or one of the pair the debug dump
+  // writes beside the median); the bed-composition output writes those.
+  std::array<bool, 13> perflag{};
   int nperdata = 0;             // percentile datasets found for the layer being set up
 
   // ---- Input records -----------------------------------------------------------------

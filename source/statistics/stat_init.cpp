@@ -52,6 +52,14 @@ void off_without_fields(Model& m, STAT_GROUP& g, bool fields, const char* group,
 
 }  // namespace
 
+bool stat_wave_fields_ready(Model& m) {
+  const auto& wave = m.wave;
+  off_without_fields(m, m.stat.statwave,
+                     have(m, {&wave.Whgt, &wave.Wper, &wave.Wlen, &wave.wunitx, &wave.wunity, &wave.wavediss}),
+                     "Wave", "wave heights, periods, lengths, directions and dissipation on the flow grid");
+  return m.stat.statwave.on;
+}
+
 void stat_grid_smoothness(const Model& m, Array<float>& values) {
   const auto& geo = m.geo;
   auto dist = [&](int a, int b) { return std::hypot(geo.x(a) - geo.x(b), geo.y(a) - geo.y(b)); };
@@ -91,11 +99,14 @@ void STAT_INIT(Model& m) {
   if (m.hot.coldstart && file_exists(stat.statfile)) DELETE_FILE(stat.statfile);
 
   // 3. The global card switches on the flow group and those of the processes
-  //    simulated, and its interval is at least the card step.
+  //    simulated, and its interval is at least the card step.  Waves are
+  //    computed in the coupled and wave-dataset modes and with constant waves
+  //    (whose cards make the run mode 5 only when the waves are set up).
+  const bool waves = run.runmode >= 3 || m.wave.waveconst;
   auto& glob = stat.statglobal;
   if (glob.on) {
     stat.statflow.on = true;
-    if (run.runmode >= 3) stat.statwave.on = true;
+    if (waves) stat.statwave.on = true;
     glob.interval = static_cast<float>(std::max(static_cast<double>(glob.interval), m.com.dtime0));
     if (m.sed.sedtrans) stat.statsed.on = true;
     if (m.sal.saltrans) stat.statsal.on = true;
@@ -104,16 +115,14 @@ void STAT_INIT(Model& m) {
   // 4. No statistics of a process that is not simulated.
   if (!m.sed.sedtrans) stat.statsed.on = false;
   if (!m.sal.saltrans) stat.statsal.on = false;
-  if (run.runmode < 3) stat.statwave.on = false;
+  if (!waves) stat.statwave.on = false;
+  // The sediment and salinity fields exist by now; the wave fields come with
+  // the wave set-up after the summaries, and the wave step looks for them.
   const auto& sed = m.sed;
-  const auto& wave = m.wave;
   off_without_fields(m, stat.statsed, have(m, {&sed.qtx, &sed.qty, &sed.rsct}), "Sediment",
                      "total-load transport and concentration residual");
   off_without_fields(m, stat.statsal, have(m, {&m.sal.sal, &m.sal.rssal}), "Salinity",
                      "salinity and its residual");
-  off_without_fields(m, stat.statwave,
-                     have(m, {&wave.Whgt, &wave.Wper, &wave.Wlen, &wave.wunitx, &wave.wunity, &wave.wavediss}),
-                     "Wave", "wave heights, periods, lengths, directions and dissipation on the flow grid");
 
   // A window that opens after the run's last update collects nothing.
   for (const STAT_GROUP* g : {&glob, &stat.statflow, &stat.statsed, &stat.statsal, &stat.statwave}) {

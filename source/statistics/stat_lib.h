@@ -22,6 +22,10 @@ void STAT_INIT_FLOW(Model& m);
 void STAT_INIT_SED(Model& m);
 void STAT_INIT_SAL(Model& m);
 void STAT_INIT_WAVE(Model& m);
+// The wave fields on the flow cells that the wave group reads, which the wave
+// set-up allocates after STAT_INIT: when one is missing the group is switched
+// off with a warning.  Returns whether the group is still on.
+bool stat_wave_fields_ready(Model& m);
 // Grid_Qual_Smoothness of every active cell i (dimensionless): the largest of
 //   (A_b - A_a) / sqrt(A_a) / D(a, b)   b, a the largest and smallest of i and its neighbours
 //   |A_i - A_n| / sqrt(min(A_i, A_n)) / D(i, n)   over the neighbours n

@@ -257,7 +257,7 @@ void STAT_UPDATE_SAL(Model& m) {
 void STAT_UPDATE_WAVE(Model& m) {
   auto& s = m.stat;
   bool closes = false;
-  if (!stat_window_step(m, s.statwave, closes)) return;
+  if (!stat_wave_fields_ready(m) || !stat_window_step(m, s.statwave, closes)) return;
   const auto& wave = m.wave;
   const auto& flow = m.flow;
   const int nc = m.geo.ncells;

@@ -442,3 +442,82 @@ TEST(GradedCase, HotStartWithThreeClassesContinuesTheRun) {
   EXPECT_LE(frac, 1e-3);
   EXPECT_LE(thick, 1e-3);
 }
+
+// The percentile diameters of the bed-composition output.  Four classes of
+// one phi each (0.0625-0.125-0.25-0.5-1 mm) hold 10, 40, 30 and 20 % of the
+// mixing layer, so the cumulative curve is 0, 10, 50, 80 and 100 % at the
+// limits and a percentile p inside class k is D = d_k 2^((p - P_k) / f_k):
+// D5 = 0.0625 sqrt 2, D10 = 0.125, D35 = 0.125 2^0.625, D50 = 0.25,
+// D90 = 0.5 sqrt 2 and D95 = 0.5 2^0.75 mm.  In use are the percentiles the
+// bed cards name (a second layer given by D05, D10 and D95 datasets) and the
+// D35 and D90 shown beside the median; the others are not written.  At the
+// later times the clear water sorts the bed, and each written percentile is
+// the one of the fractions written with it.
+TEST(GradedCase, PercentilesOfTheMixingLayerAreWrittenAsTheBedCardsAsk) {
+  const std::string dir = fresh_dir("graded_percentiles");
+  const int nx = 30;
+  const double dx = 20.0;
+  write_flume(dir, nx, dx, 1.0, 0.0025 / (9.806 * 2.0));
+  auto constant = [&](const char* name, double mm) {
+    std::string s = std::to_string(3 * nx) + " 1\n";
+    for (int i = 0; i < 3 * nx; ++i) s += std::to_string(mm) + "\n";
+    write_file(dir + "/" + name, s);
+  };
+  constant("d05.txt", 0.07);
+  constant("d10.txt", 0.1);
+  constant("d95.txt", 0.9);
+  const std::string bed =
+      "SEDIMENT_SIZE_CLASS_LIMITS 5 0.0625 0.125 0.25 0.5 1.0\n"
+      "BED_LAYERS_MAX_NUMBER 3\nBED_LAYER_BEGIN\n  LAYER 1\n  THICKNESS 0.2 m\n"
+         "  COMPOSITION SIZE_CLASS_FRACTIONS\n  FRACTIONS 4 0.1 0.4 0.3 0.2\nBED_LAYER_END\n"
+         "BED_LAYER_BEGIN\n  LAYER 2\n  THICKNESS 0.2 m\n  COMPOSITION PERCENTILES\n  D05_DATASET \"d05.txt\"\n"
+         "  D10_DATASET \"d10.txt\"\n  D95_DATASET \"d95.txt\"\nBED_LAYER_END\n"
+         "BED_LAYERS_MIN_THICKNESS 0.05 m\nBED_LAYERS_MAX_THICKNESS 0.5 m\n"
+         "TIME_LIST_1 1 0.0 1.0 0.5\nBEDCOMP_OUT_TIMES_LIST 1\nOUTPUT_BED_FRACTION ON\n";
+  write_file(dir + "/flume.zbcards",
+             flume_cards(nx, dx, 1.0, bed,
+                         "TRANSPORT_FORMULA SOULSBY\nHIDING_EXPOSURE_FORMULA NONE\nADAPTATION_LENGTH_TOTAL 10.0 m\n"));
+  const auto r = zeb::test::run_zeb2d(dir, {"flume.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  const std::string file = dir + "/flume_bedcomp.h5";
+  const std::vector<double> times = {0.0, 0.5, 1.0};
+  const double r2 = std::sqrt(2.0);
+  const std::vector<std::pair<const char*, double>> written = {
+      {"D50", 0.25}, {"D90", 0.5 * r2}, {"D 5", 0.0625 * r2}, {"D10", 0.125}, {"D35", 0.125 * std::pow(2.0, 0.625)},
+      {"D95", 0.5 * std::pow(2.0, 0.75)}};
+  // The fractions of the mixing layer at each time, for the later steps.
+  std::vector<zeb::test::KovaSeries> frac;
+  for (int k = 1; k <= 4; ++k)
+    frac.push_back(zeb::test::read_kova_series(file, "Simulation/Fraction_0" + std::to_string(k) + " (1)"));
+  const double lim[5] = {0.0625, 0.125, 0.25, 0.5, 1.0};
+  auto percentile = [&](std::size_t step, std::size_t cell, double p) {
+    double below = 0.0;
+    for (int k = 0; k < 4; ++k) {
+      const double f = frac[static_cast<std::size_t>(k)].steps[step][cell];
+      if (p <= below + f) return lim[k] * std::pow(2.0, (p - below) / f);
+      below += f;
+    }
+    return lim[4];
+  };
+  double worst = 0.0, moved = 0.0;
+  for (const auto& [name, at_start] : written) {
+    const auto s = zeb::test::read_kova_series(file, std::string("Simulation/") + name);
+    ASSERT_EQ(s.times, times) << name;
+    const double p = name[1] == ' ' ? 0.05 : std::stoi(name + 1) / 100.0;
+    for (std::size_t k = 0; k < times.size(); ++k)
+      for (std::size_t c = 0; c < s.steps[k].size(); ++c) {
+        const double want = k == 0 ? at_start : percentile(k, c, p);
+        worst = std::max(worst, std::fabs(s.steps[k][c] - want) / want);
+        moved = std::max(moved, std::fabs(s.steps[k][c] - at_start) / at_start);
+        EXPECT_NEAR(s.steps[k][c], want, 2e-5 * want)
+            << name << " at " << times[k] << " h, cell " << c + 1 << ": measured " << s.steps[k][c] << ", expected "
+            << want;
+      }
+  }
+  std::printf("percentiles within %.2e of the size distribution; the sorting moved them by up to %.1f %%\n", worst,
+              100.0 * moved);
+  EXPECT_GT(moved, 0.01);  // the bed sorts: the later checks are not of the first bed
+  for (const char* name : {"D16", "D20", "D30", "D40", "D65", "D75", "D84"})
+    EXPECT_FALSE(zeb::test::has_kova_dataset(file, std::string("Simulation/") + name)) << name;
+}

@@ -1,7 +1,8 @@
 // Statistics in whole runs of the wind-driven basin example: the extremes
 // and means of the statistics file against the water-level series the run
 // writes at every step (the solution file is the independent witness), and a
-// continued run that reloads the statistics file and adds its windows.
+// continued run that reloads the statistics file and adds its windows; the
+// same for salinity and for the waves of dataset and constant-wave runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/basin_wave_records.h"
 #include "support/kova_series.h"
 #include "support/run_program.h"
 
@@ -199,4 +201,80 @@ TEST(StatisticsCase, SalinityWindowExtremesAndMeansEqualThoseOfTheWrittenSeries)
   std::cout << "salinity moved by up to " << range << " ppt in a window; largest mean difference " << worst
             << " ppt\n";
   EXPECT_GT(range, 1.0);  // the front moves: the check is not of still water
+}
+
+// Wave statistics in whole runs with waves on the basin example (10 x 6
+// cells): wave fields from three dataset records (0, 1 and 2 h, heights
+// growing in time and different in every cell, one direction), and constant
+// waves from cards.  Each window's highest and mean wave height against the
+// wave heights the run writes at every step (with one direction the mean of
+// the height vector is as long as the mean height), and the mean period
+// against the written periods.
+TEST(StatisticsCase, WaveWindowsEqualThoseOfTheWrittenWaveHeights) {
+  struct Case {
+    const char* name;
+    bool datasets;
+  };
+  for (const Case c : {Case{"datasets", true}, Case{"constant", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = fresh_dir(std::string("waves_") + c.name);
+    fs::copy(std::string(ZEB_SOURCE_DIR) + "/examples/basin/basin.cart", dir + "/basin.cart");
+    std::string waves;
+    if (c.datasets) {
+      for (const auto& l : zeb::test::write_basin_wave_records(dir + "/waves.h5", "waves.h5", [](int k, int id) {
+             return 0.2f * static_cast<float>(k) + 0.001f * static_cast<float>(id);
+           }))
+        waves += l + "\n";
+    } else {
+      waves = "CONSTANT_WAVE_HEIGHT 0.5 m\nCONSTANT_WAVE_PERIOD 6.0 s\nCONSTANT_WAVE_DIRECTION 30.0 deg\n";
+    }
+    zeb::test::write_file(dir + "/basin.zbcards",
+                          "ZEB_VERSION 5.2\nGRID_FILE \"basin.cart\"\nHYDRO_TIMESTEP 360.0 sec\n"
+                          "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN 3.0 hrs\nDURATION_RAMP 0.0 hrs\n"
+                          "SOLUTION_SCHEME IMPLICIT\nNUM_THREADS 2\n" + waves +
+                          "TIME_LIST_1 1 0.0 3.05 0.1\nWAVE_OUT_TIMES_LIST 1\nWAVE_STATISTICS 0 1 0.1\n"
+                          "END_PARAMETERS\n");
+    auto r = run_zeb2d(dir, {"basin.zbcards"}, "", true);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("Wave statistics are switched off"), std::string::npos) << r.output;
+
+    const KovaSeries hs = read_kova_series(dir + "/basin_wave.h5", "Simulation/Wave_Height");
+    const KovaSeries tp = read_kova_series(dir + "/basin_wave.h5", "Simulation/Wave_Period");
+    ASSERT_EQ(hs.times.size(), 31u);
+    ASSERT_EQ(tp.times, hs.times);
+    const std::string stat = dir + "/basin_stat.h5";
+    const KovaSeries mx = read_kova_series(stat, "Simulation/Wave_Height_Max");
+    const KovaSeries mean = read_kova_series(stat, "Simulation/Wave_Height_Mean");
+    const KovaSeries per = read_kova_series(stat, "Simulation/Wave_Period_Mean");
+    const std::vector<double> closes = {0.0, 1.0, 2.0, 3.0};
+    ASSERT_EQ(mx.times, closes);
+    ASSERT_EQ(mean.times, closes);
+    ASSERT_EQ(per.times, closes);
+    EXPECT_EQ(read_kova_series(stat, "Simulation/Wave_Height_Mean_Vec", 2).times, closes);
+    double range = 0.0, worst = 0.0;
+    std::size_t first = 0;
+    for (std::size_t w = 0; w < closes.size(); ++w) {
+      const std::size_t last = window_last(hs, first, closes[w]);
+      for (std::size_t k = 0; k < hs.steps[0].size(); ++k) {
+        const auto [hi, lo, avg] = over_window(hs, first, last, k);
+        range = std::max(range, hi - lo);
+        worst = std::max(worst, std::fabs(mean.steps[w][k] - avg));
+        EXPECT_EQ(mx.steps[w][k], static_cast<float>(hi)) << "window " << w << " cell " << k;
+        EXPECT_NEAR(mean.steps[w][k], avg, 1e-5 * std::max(1.0, hi))
+            << "window " << w << " cell " << k << ": measured " << mean.steps[w][k] << ", expected " << avg;
+        const double period = over_window(tp, first, last, k).mean;  // -999 on land
+        EXPECT_NEAR(per.steps[w][k], period, 1e-5 * std::fabs(period))
+            << "window " << w << " cell " << k << ": measured " << per.steps[w][k] << ", expected " << period;
+      }
+      first = last + 1;
+    }
+    std::cout << c.name << ": wave heights moved by up to " << range << " m in a window; largest mean difference "
+              << worst << " m\n";
+    if (c.datasets) {
+      EXPECT_GT(range, 0.1);  // the heights grow: not a check of constant fields
+    }
+    const auto log = read_lines(dir + "/ZEB_DIAG.txt");
+    EXPECT_NE(find_line(log, " Waves Statistics:"), -1);
+    EXPECT_NE(find_line(log, " Writing KOVA Wave Statistics at:          3.00 hrs"), -1);
+  }
 }

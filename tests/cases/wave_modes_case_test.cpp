@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cases/basin_wave_records.h"
 #include "core/model.h"
-#include "input/kova_fixtures.h"
 #include "steering/wave_flowgrid_def.h"
 #include "support/kova_series.h"
 #include "support/run_in_process.h"
@@ -17,7 +17,6 @@
 
 using zeb::Model;
 using zeb::test::fresh_dir;
-using zeb::test::KovaStep;
 using zeb::test::read_kova_series;
 using zeb::test::read_lines;
 using zeb::test::write_file;
@@ -107,36 +106,10 @@ TEST(WaveModesCase, ConstantWavesOnTheBasin) {
 TEST(WaveModesCase, DatasetRecordsOnTheBasin) {
   const std::string dir = fresh_dir("wave_mode4_data");
   const std::string file = dir + "/waves.h5";
-  const int nfull = 60;
   auto H = [](int k, int id) { return 0.2f * static_cast<float>(k) + 0.001f * static_cast<float>(id); };
-  std::vector<KovaStep> hs, ts, ds, diss, fs2;
-  for (int k = 1; k <= 3; ++k) {
-    const double t = k - 1.0;
-    KovaStep h{t, {}}, p{t, {}}, d{t, {}}, e{t, {}}, f{t, {}};
-    for (int id = 1; id <= nfull; ++id) {
-      h.values.push_back(H(k, id));
-      p.values.push_back(4.0f + static_cast<float>(k));
-      d.values.push_back(90.0f);
-      e.values.push_back(-0.0005f);
-      f.values.push_back(0.0f);
-      f.values.push_back(0.0f);
-    }
-    hs.push_back(h);
-    ts.push_back(p);
-    ds.push_back(d);
-    diss.push_back(e);
-    fs2.push_back(f);
-  }
-  zeb::test::write_kova_dataset(file, true, "W/H", 1, hs);
-  zeb::test::write_kova_dataset(file, false, "W/T", 1, ts);
-  zeb::test::write_kova_dataset(file, false, "W/Dir", 1, ds);
-  zeb::test::write_kova_dataset(file, false, "W/Diss", 1, diss);
-  zeb::test::write_kova_dataset(file, false, "W/F", 2, fs2);
-  const std::string q = "\"" + file + "\"";
-  const std::string case_dir = basin_case(
-      "wave_mode4", {"WAVE_HEIGHT_DATASET " + q + " \"W/H\"", "WAVE_PERIOD_DATASET " + q + " \"W/T\"",
-                     "WAVE_DIRECTION_DATASET " + q + " \"W/Dir\"", "WAVE_DISS_DATASET " + q + " \"W/Diss\"",
-                     "WAVE_RSTRESS_DATASET " + q + " \"W/F\"", "TIME_LIST_1 1 0.0 3.0 0.5", "WAVE_OUT_TIMES_LIST 1"});
+  auto cards = zeb::test::write_basin_wave_records(file, file, H);
+  cards.insert(cards.end(), {"TIME_LIST_1 1 0.0 3.0 0.5", "WAVE_OUT_TIMES_LIST 1"});
+  const std::string case_dir = basin_case("wave_mode4", cards);
   auto mp = std::make_unique<Model>();
   Model& m = *mp;
   ASSERT_FALSE(zeb::test::run_in_process(m, case_dir + "/basin.zbcards")) << "the run stopped";

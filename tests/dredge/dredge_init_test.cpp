@@ -308,6 +308,42 @@ TEST(DredgeInit, ReportFiles) {
   }
 }
 
+// The trace of a KOVA source and placement area: after each of the open,
+// group and read calls the line with its status, which is not negative when
+// the dataset was read; a text dataset has no such lines.
+TEST(DredgeInit, TraceGivesTheStatusOfEveryKovaCall) {
+  DredgeCase d("trace_kova");
+  d.kova_dataset("src.h5", "Datasets/Dredge", DredgeCase::marks({4, 5}, 5.0f));
+  d.kova_dataset("pa.h5", "Datasets/Place", DredgeCase::marks({16}, 1.0f));
+  d.text_dataset("pa.txt", DredgeCase::marks({17}, 1.0f));
+  d.setup(joined({{"OUTPUT_DREDGE_DIAGNOSTICS ON"},
+                  operation({"DEPTH_DATASET src.h5 \"Datasets/Dredge\""}, {area("pa.h5 \"Datasets/Place\"")}),
+                  operation({"DEPTH_DATASET src.h5 \"Datasets/Dredge\""}, {area("pa.txt")})}));
+  ASSERT_EQ(d.op(1).nsrc, 2);
+  const auto trace = zeb::test::read_lines(d.q.path("dredge_module_diagnostics.txt"));
+  // The status at the end of a trace line that begins with text, from line `from` on.
+  auto status = [&](const std::string& text, int& from) {
+    from = zeb::test::find_line(trace, text, from);
+    EXPECT_GE(from, 0) << text;
+    if (from < 0) return -999;
+    const std::string& l = trace[static_cast<std::size_t>(from)];
+    EXPECT_EQ(l.rfind(text, 0), 0u) << l;
+    return std::stoi(l.substr(text.size()));
+  };
+  int at = zeb::test::find_line(trace, " k = ");
+  for (const char* label : {"dredge", "placement"}) {
+    for (const char* call : {" data file number = ", " data path number = ", " data read error  = "}) {
+      const std::string text = std::string(" Internal ") + label + call;
+      EXPECT_GE(status(text, at), 0) << text;
+    }
+  }
+  // The second operation: its KOVA source is traced, its text area is not.
+  const int second = zeb::test::find_line(trace, " k = ", at);
+  ASSERT_GE(second, 0);
+  EXPECT_GE(zeb::test::find_line(trace, " Internal dredge data read error  = ", second), 0);
+  EXPECT_EQ(zeb::test::find_line(trace, " Internal placement data", second), -1);
+}
+
 TEST(DredgeInit, MeshPlanAreaIsTheCellArea) {
   DredgeCase d("mesh");
   d.q.write("src.txt", "");

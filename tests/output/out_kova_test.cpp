@@ -10,6 +10,9 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "geospatial/geo_map.h"
 #include "kova/kova.h"
@@ -54,18 +57,6 @@ void output_step(Model& m, double hours) {
   set_state(m, hours);
   WRITE_OUTPUT(m);
   FLOW_UPDATE(m);
-}
-
-bool has_dataset(const std::string& file, const std::string& path) {
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  KV_OPEN_FILE(file, true, fid, err);
-  if (err < 0) return false;
-  KV_OPEN_GROUP(fid, path, gid, err);
-  const bool found = err >= 0;
-  if (found) KV_CLOSE_GROUP(gid, err);
-  KV_CLOSE_FILE(fid, err);
-  return found;
 }
 
 // The expected full-grid values of a cell field: -999 on land and, for a
@@ -193,7 +184,7 @@ TEST_F(KovaOutput, CommonFileAndLongLabelsKeepWholePaths) {
   output_step(m, 0.0);
   ::testing::internal::GetCapturedStdout();
   for (const char* name : {"/Water_Elevation", "/Current_Velocity", "/Current_Magnitude"})
-    EXPECT_TRUE(has_dataset(file("case_sol.h5"), label + name)) << name;
+    EXPECT_TRUE(zeb::test::has_kova_dataset(file("case_sol.h5"), label + name)) << name;
   EXPECT_FALSE(fs::exists(file("case_wse.h5")));
 }
 
@@ -268,7 +259,7 @@ TEST_F(KovaOutput, FailedWritesWarnAndTheRunGoesOn) {
   EXPECT_NE(screen.find("WARNING: Creating the output file failed"), std::string::npos) << screen;
   EXPECT_NE(screen.find("File: " + dir + "/no/such/dir/w.h5"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Dataset: Simulation/Water_Elevation"), std::string::npos) << screen;
-  EXPECT_TRUE(has_dataset(file("case_vel.h5"), "Simulation/Current_Velocity"));
+  EXPECT_TRUE(zeb::test::has_kova_dataset(file("case_vel.h5"), "Simulation/Current_Velocity"));
 
   // A velocity file that is not a KOVA file cannot be opened or created: a
   // warning, and the water-level file goes on.
@@ -371,4 +362,52 @@ TEST_F(KovaOutput, VolumeErrorIsTheUnbalancedShareOfACellsWater) {
   for (int f = 0; f < m.geo.ncellsfull; ++f)
     EXPECT_NEAR(err.steps[0][f], want[f], 1e-4f) << "full-grid cell " << f + 1 << ": measured " << err.steps[0][f]
                                                  << ", expected " << want[f];
+}
+
+// The predicted depth, level and current are not kept by the flow step:
+// their switches, with the predictor-corrector scheme or without, give one
+// warning naming the datasets asked for, and nothing of them is written.
+TEST(KovaOutputPredicted, PredictedDatasetsAreWarnedOfAndNotWritten) {
+  struct Case {
+    const char* name;
+    bool predcor;
+    std::vector<std::string> switches;
+    const char* named;  // the second line of the warning, "" for none
+  };
+  const Case cases[] = {
+      {"predictor_corrector", true, {"PRED_WATER_DEPTH_OUTPUT ON", "PRED_CUR_VEL_OUTPUT ON"},
+       "   Pred_Water_Depth, Predicted_Current_Velocity"},
+      {"implicit", false, {"PREDICTED_WATER_LEVEL_OUTPUT ON"}, "   Pred_Water_Elevation"},
+      {"none", true, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = zeb::test::fresh_dir(c.name);
+    auto mp = std::make_unique<Model>();
+    Model& m = *mp;
+    out_test::block_model(m, dir);
+    m.com.predcor = c.predcor;
+    std::vector<std::string> cards = {"TIME_LIST_1 1 0 1 1", "WSE_OUT_TIMES_LIST 1", "VEL_OUT_TIMES_LIST 1"};
+    cards.insert(cards.end(), c.switches.begin(), c.switches.end());
+    read_cards(m, cards);
+    ::testing::internal::CaptureStdout();
+    OUT_INIT(m);
+    output_step(m, 0.0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(m.out.out_preddepth || m.out.out_predwse || m.out.out_predvel);
+    const auto log = zeb::test::read_lines(dir + "/ZEB_DIAG.txt");
+    const int at = zeb::test::find_line(log, " WARNING: Predicted datasets are not written by this version of ZEB2D:");
+    if (std::string(c.named).empty()) {
+      EXPECT_EQ(at, -1);
+    } else {
+      ASSERT_GE(at, 0);
+      EXPECT_EQ(log[static_cast<std::size_t>(at + 1)], c.named);
+      EXPECT_EQ(log[static_cast<std::size_t>(at + 2)],
+                "   The flow step keeps no predicted depth, water level or velocity.");
+    }
+    EXPECT_TRUE(zeb::test::has_kova_dataset(dir + "/case_wse.h5", "Simulation/Water_Elevation"));
+    for (const char* name : {"Pred_Water_Depth", "Pred_Water_Elevation"})
+      EXPECT_FALSE(zeb::test::has_kova_dataset(dir + "/case_wse.h5", std::string("Simulation/") + name)) << name;
+    EXPECT_FALSE(zeb::test::has_kova_dataset(dir + "/case_vel.h5", "Simulation/Predicted_Current_Velocity"));
+  }
 }

@@ -77,18 +77,6 @@ void set_roller(Model& m) {
   }
 }
 
-bool has_dataset(const std::string& file, const std::string& path) {
-  int err = 0;
-  hid_t fid = -1, gid = -1;
-  KV_OPEN_FILE(file, true, fid, err);
-  if (err < 0) return false;
-  KV_OPEN_GROUP(fid, path, gid, err);
-  const bool found = err >= 0;
-  if (found) KV_CLOSE_GROUP(gid, err);
-  KV_CLOSE_FILE(fid, err);
-  return found;
-}
-
 }  // namespace
 
 // The output set-up keeps the roller datasets only when the roller runs;
@@ -152,7 +140,7 @@ TEST(RollerOutput, WaveGroupWritesTheRollerStateAsTheSwitchesSay) {
       const std::string path = std::string("Simulation/") + d.name;
       const std::string dat = prefix + "_" + d.shortname + ".dat";
       if (!d.written) {
-        EXPECT_FALSE(has_dataset(kova, path));
+        EXPECT_FALSE(zeb::test::has_kova_dataset(kova, path));
         EXPECT_FALSE(fs::exists(dat));
         continue;
       }

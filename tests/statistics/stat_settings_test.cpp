@@ -170,8 +170,10 @@ TEST(StatInit, GroupRulesTable) {
        0, 0, 0, 0.5},
       {"wave card without an end takes the global window", {"GLOBAL_STATISTICS 0 12 2", "WAVE_STATISTICS 0 -1"}, 5,
        false, false, true, true, false, false, true, 0, 12, 2, 2},
+      // The wave fields come with the wave set-up, after STAT_INIT: the group
+      // stays on until an update finds them missing.
       {"processes whose fields are not computed", {"GLOBAL_STATISTICS 0 24 1"}, 3, true, true, false,
-       true, false, false, false, 0, 24, 1, 0},
+       true, false, false, true, 0, 24, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,9 +212,14 @@ TEST(StatInit, GroupRulesTable) {
       EXPECT_FLOAT_EQ(s.statsed.endtime, s.statglobal.endtime);
     }
     if (!c.fields && c.sed) {
-      const std::string log = zeb::test::read_file(dir + "/ZEB_DIAG.txt");
+      std::string log = zeb::test::read_file(dir + "/ZEB_DIAG.txt");
       EXPECT_NE(log.find("Sediment statistics are switched off:"), std::string::npos) << log;
       EXPECT_NE(log.find("Salinity statistics are switched off:"), std::string::npos) << log;
+      EXPECT_EQ(log.find("Wave statistics are switched off:"), std::string::npos) << log;
+      stattest::set_clock(m, 0.0, 1800.0f);
+      stattest::update(m);
+      EXPECT_FALSE(m.stat.statwave.on) << "an update without the wave fields";
+      log = zeb::test::read_file(dir + "/ZEB_DIAG.txt");
       EXPECT_NE(log.find("Wave statistics are switched off:"), std::string::npos) << log;
     }
   }

@@ -39,6 +39,18 @@ std::vector<float> read_step(hid_t gid, int s, int nv, int components, int& err)
 
 }  // namespace
 
+bool has_kova_dataset(const std::string& file, const std::string& path) {
+  int err = 0;
+  hid_t fid = -1, gid = -1;
+  KV_OPEN_FILE(file, true, fid, err);
+  if (err < 0) return false;
+  KV_OPEN_GROUP(fid, path, gid, err);
+  const bool found = err >= 0;
+  if (found) KV_CLOSE_GROUP(gid, err);
+  KV_CLOSE_FILE(fid, err);
+  return found;
+}
+
 KovaSeries read_kova_series(const std::string& file, const std::string& path, int components) {
   KovaSeries r;
   with_dataset(file, path, [&](hid_t gid) {

@@ -26,6 +26,9 @@ KovaSeries read_kova_series(const std::string& file, const std::string& path, in
 std::vector<float> read_kova_step(const std::string& file, const std::string& path, int components = 1,
                                   int step = 0);
 
+// Whether the file opens and holds a group at path (no test failure either way).
+bool has_kova_dataset(const std::string& file, const std::string& path);
+
 // The step of a series at time t (to within tol), or null.
 const std::vector<float>* step_at(const KovaSeries& s, double t, double tol = 1e-6);
 
