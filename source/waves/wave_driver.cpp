@@ -54,6 +54,7 @@ bool full_setup(Model& m, WaveCopy copy, SteeringTag& tag) {
   auto& run = m.run;
   const bool inl = copy == WaveCopy::inline_copy;
   w.units.close_all();
+  w.curend = false;
   w.kdatehi = 0;
   w.iidate = 0;
   w.kdate = 0;

@@ -79,7 +79,9 @@ TEST(WaveKinematics, StillWaterWaveNumbersAndPreviousColumn) {
         const double sp = std::sqrt(kG * kp * std::tanh(kp * hp));
         EXPECT_LT(rel(fr.kin.sigp(j, k), sp), 0.01) << "i " << i << " sigp " << fr.kin.sigp(j, k) << " expected " << sp;
       }
-    if (i == 1) EXPECT_EQ(fr.kin.sigp(3, 2), fr.kin.sigc(3, 2));
+    if (i == 1) {
+      EXPECT_EQ(fr.kin.sigp(3, 2), fr.kin.sigc(3, 2));
+    }
   }
 }
 
