@@ -217,7 +217,9 @@ TEST_P(Forcing, FullPlanePasses) {
 // the march c cos th (e(i+1) - e(i)) = dx (0.25 r D - 0.025 r g e(i) / c)
 // from e = 0 at the first column gives
 //   e(i) = e* (1 - (1 - q)^(i-1)),  e* = 10 c D / g,  q = 0.025 r g dx / (c^2 cos th),
-// and the stresses lose e (cos^2 th, sin 2th, sin^2 th).  The inline copy's
+// and the stresses lose e (cos^2 th, sin th cos th, sin^2 th): the momentum
+// flux of a roller moving along th, a tensor of rank one whose Sxy^2 is
+// Sxx Syy, so that it turns with the grid's frame.  The inline copy's
 // celerity is the smaller of sqrt(g d) and the peak wave's 2 pi / (T k),
 // which it keeps per cell in place of k.  No dissipation, no roller.
 TEST_P(Forcing, RollerMarch) {
@@ -248,8 +250,11 @@ TEST_P(Forcing, RollerMarch) {
         const std::string where = at(i, j) + ", th " + std::to_string(cs.th_deg) + ", k " + std::to_string(cs.k);
         EXPECT_NEAR(w().sxx(i, j), -std::pow(std::cos(th), 2) * e, tol)
             << where << ": Sxx measured " << w().sxx(i, j) << " expected " << -std::pow(std::cos(th), 2) * e;
-        EXPECT_NEAR(w().sxy(i, j), -std::sin(2.0 * th) * e, tol) << where;
+        EXPECT_NEAR(w().sxy(i, j), -std::sin(th) * std::cos(th) * e, tol)
+            << where << ": Sxy measured " << w().sxy(i, j) << " expected " << -std::sin(th) * std::cos(th) * e;
         EXPECT_NEAR(w().syy(i, j), -std::pow(std::sin(th), 2) * e, tol) << where;
+        const double sxy = w().sxy(i, j), sxx_syy = static_cast<double>(w().sxx(i, j)) * w().syy(i, j);
+        EXPECT_NEAR(sxy * sxy, sxx_syy, 1e-4 * std::fabs(sxy * sxy) + 1e-20) << where << ": rank one";
       }
     if (copy() == WaveCopy::inline_copy)
       EXPECT_NEAR(w().march->wkcel(3, 3), c, 1e-5 * c) << "the inline copy keeps the celerity";
