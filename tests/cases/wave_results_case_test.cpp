@@ -23,6 +23,7 @@
 #include "waves/wave_case_fixture.h"
 #include "waves/wave_driver.h"
 #include "waves/wave_march.h"
+#include "waves/wave_orient.h"
 
 namespace zeb::test {
 namespace {
@@ -81,13 +82,25 @@ class WaveRuns : public WaveCase {
     m().run.wavesimfile = "case.sim";
   }
 
-  // The run to the end of its spectrum file; false when it failed.
+  // The run to the end of its spectrum file; false when it failed.  The
+  // result fields of the last pass are kept as its outputs left them (the
+  // head of the pass that meets the end of the file clears some of the
+  // storage), with the orientation of that pass.
   bool run(WaveCopy copy) {
+    fs::remove(m_log());
+    WaveHooks hooks = wave_default_hooks(copy);
+    const auto outfile = hooks.outfile;
+    hooks.outfile = [this, outfile](Model& mm) {
+      outfile(mm);
+      const auto& wg = mm.waveglobal;
+      last.hsw = wg.hsw, last.dirw = wg.dirw, last.ibrw = wg.ibrw;
+      last.imod = wg.imod, last.ni = wg.niw, last.nj = wg.njw;
+    };
     ::testing::internal::CaptureStdout();
     int status = 0;
     std::string what;
     try {
-      wave_run(m(), copy, wave_default_hooks(copy));
+      wave_run(m(), copy, hooks);
     } catch (const RunStopped& e) {
       status = e.status;
       what = e.what();
@@ -100,10 +113,31 @@ class WaveRuns : public WaveCase {
   // The lines of the diagnostic log that start with text.
   int log_count(const std::string& text) const {
     int n = 0;
-    for (const std::string& l : read_lines(m_log())) n += l.rfind(text, 0) == 0 ? 1 : 0;
+    for (const std::string& l : read_lines(m_log())) n += l.rfind(" " + text, 0) == 0 ? 1 : 0;
     return n;
   }
   std::string m_log() const { return dir_ + "/ZEB_DIAG.txt"; }
+
+  // The last pass's results at input cell (i, j): height [m], direction in
+  // the input frame [deg], breaking index.
+  struct Last {
+    WPlane hsw, dirw;
+    WIPlane ibrw;
+    int imod = 0, ni = 0, nj = 0;
+  } last;
+  WaveCell local(int i, int j) const { return WaveOrient(last.imod, last.ni, last.nj).local(i, j); }
+  float height(int i, int j) const {
+    const WaveCell l = local(i, j);
+    return last.hsw(l.i, l.j);
+  }
+  float direction(int i, int j) const {
+    const WaveCell l = local(i, j);
+    return last.dirw(l.i, l.j) + 90.0f * static_cast<float>(last.imod);
+  }
+  int breaking(int i, int j) const {
+    const WaveCell l = local(i, j);
+    return last.ibrw(l.i, l.j);
+  }
 
   std::string screen;
 };
@@ -143,19 +177,20 @@ TEST_F(WaveRuns, SetUpRisesShorewardThroughTheSurfZone) {
     const int jm = c.nj / 2;
     int top = 1;
     for (int i = 1; i <= c.ni; ++i)
-      if (wg.hsw(i, jm) > wg.hsw(top, jm)) top = i;
+      if (height(i, jm) > height(top, jm)) top = i;
     ASSERT_LT(top, c.ni - 3) << "the waves break before the last columns";
     const double om = 2.0 * M_PI / 10.0;
     double eta = 0.0, worst_step = 1e30;
     int worst_at = 0;
     for (int i = top + 1; i <= c.ni; ++i) {
-      EXPECT_EQ(wg.ibrw(i, jm), 1) << "column " << i << " of the surf zone breaks";
-      EXPECT_LT(wg.hsw(i, jm), wg.hsw(i - 1, jm)) << "column " << i << ": the height falls";
+      EXPECT_EQ(breaking(i, jm), 1) << "column " << i << " of the surf zone breaks (Hs " << height(i, jm) << " m, depth "
+                                   << c.depth((i - 0.5) * c.dx, 0.0) << " m)";
+      EXPECT_LT(height(i, jm), height(i - 1, jm)) << "column " << i << ": the height falls";
       const double step = setup(i, jm) - setup(i - 1, jm);
       if (step < worst_step) worst_step = step, worst_at = i;
       auto sxx = [&](int k) {
         const double x = (k - 0.5) * c.dx, h = c.depth(x, 0.0);
-        const double H = wg.hsw(k, jm);
+        const double H = height(k, jm);
         return (2.0 * n_ratio(om, h) - 0.5) * kG * H * H / 16.0;
       };
       const double h = 0.5 * (c.depth((i - 1.5) * c.dx, 0.0) + c.depth((i - 0.5) * c.dx, 0.0));
@@ -164,7 +199,7 @@ TEST_F(WaveRuns, SetUpRisesShorewardThroughTheSurfZone) {
     const double rise = setup(c.ni, jm) - setup(top, jm);
     std::printf("%s copy: surf zone columns %d-%d (Hs %.3f -> %.3f m), set-up %.4f -> %.4f m (rise %.4f m); "
                 "momentum balance of the heights: rise %.4f m; smallest step %.5f m at column %d\n",
-                copy_name(copy).c_str(), top, c.ni, wg.hsw(top, jm), wg.hsw(c.ni, jm), setup(top, jm),
+                copy_name(copy).c_str(), top, c.ni, height(top, jm), height(c.ni, jm), setup(top, jm),
                 setup(c.ni, jm), rise, eta, worst_step, worst_at);
     EXPECT_GE(worst_step, 0.0) << "the set-up falls at column " << worst_at;
     EXPECT_GT(setup(c.ni, jm), 0.0) << "the set-up at the last column";
@@ -222,7 +257,7 @@ TEST_F(WaveRuns, BlockedWavesAreReportedOncePerSpectrum) {
     EXPECT_EQ(log_count(head + std::to_string(blocked) + " cells."), 2);
     EXPECT_EQ(log_count("  First blocked cell: column " + std::to_string(first) + ", row 1 of the wave grid."), 2);
     // Behind the blocking point the march carried the waves on.
-    EXPECT_GT(w().hsw(ni - 1, nj / 2), 0.1f) << "the height left behind the blocking point";
+    EXPECT_GT(height(ni - 1, nj / 2), 0.1f) << "the height left behind the blocking point";
   }
 }
 
@@ -252,13 +287,13 @@ TEST_F(WaveRuns, AWindOnlySeaInBothCopies) {
     for (int j = 1; j <= c.nj; ++j)
       EXPECT_FLOAT_EQ(wg.dloc(1, j), standalone ? 0.01f : 10.0f) << "offshore cell of row " << j;
     std::printf("%s copy, wind only: H at columns 1, 2, 20, 40: %.4f %.4f %.4f %.4f m\n", copy_name(copy).c_str(),
-                wg.hsw(1, jm), wg.hsw(2, jm), wg.hsw(20, jm), wg.hsw(40, jm));
+                height(1, jm), height(2, jm), height(20, jm), height(40, jm));
     if (standalone)
-      EXPECT_LT(wg.hsw(1, jm), 0.02f) << "the closed offshore column holds no waves";
+      EXPECT_LT(height(1, jm), 0.02f) << "the closed offshore column holds no waves";
     else
-      EXPECT_GT(wg.hsw(1, jm), 0.05f) << "the generated wind sea enters through the offshore column";
-    EXPECT_GT(wg.hsw(40, jm), wg.hsw(20, jm)) << "growth along the fetch";
-    EXPECT_GT(wg.hsw(20, jm), wg.hsw(2, jm)) << "growth along the fetch";
+      EXPECT_GT(height(1, jm), 0.05f) << "the generated wind sea enters through the offshore column";
+    EXPECT_GT(height(40, jm), height(20, jm)) << "growth along the fetch";
+    EXPECT_GT(height(20, jm), height(2, jm)) << "growth along the fetch";
   }
 }
 
@@ -282,7 +317,9 @@ std::string calm_spectrum(int ndin, double wspd, double wdir, int records = 1) {
 // such a wind; the second pass, on the grid turned by half a turn, grows
 // them from the far side, and the combined field holds them: heights
 // growing downwind (towards column 1), directions within 30 degrees of the
-// wind's.  The same sea as a half plane has no such waves.
+// wind's.  A half-plane run of the same sea turns its grid to the wind and
+// grows the same sea: the full plane's height is that one's within 3 % (its
+// first pass adds the energy of a few millimetres of waves).
 TEST_F(WaveRuns, FullPlaneRunGrowsTheWindSeaOfTheSecondPass) {
   Case c;
   c.ni = 40, c.nj = 6, c.dx = 50.0;
@@ -295,24 +332,25 @@ TEST_F(WaveRuns, FullPlaneRunGrowsTheWindSeaOfTheSecondPass) {
   c.spectrum = calm_spectrum(36, 10.0, 180.0);
   write(c);
   ASSERT_TRUE(run(WaveCopy::standalone));
-  const auto& wg = w();
   EXPECT_NE(screen.find("Seaward wave height ="), std::string::npos) << "the second pass ran";
-  const float full = wg.hsw(2, jm);
-  std::printf("full plane, wind against the march: H at columns 2, 20, 39: %.4f %.4f %.4f m, direction at "
-              "column 2 %.1f deg\n",
-              full, wg.hsw(20, jm), wg.hsw(39, jm), wg.dirw(2, jm));
-  EXPECT_GT(wg.hsw(2, jm), wg.hsw(20, jm)) << "growth downwind";
-  EXPECT_GT(wg.hsw(20, jm), wg.hsw(39, jm)) << "growth downwind";
-  for (const int i : {2, 20})
-    EXPECT_LT(std::fabs(std::remainder(wg.dirw(i, jm) - 180.0, 360.0)), 30.0)
-        << "column " << i << ": direction " << wg.dirw(i, jm);
+  const float h2 = height(2, jm), h20 = height(20, jm), h39 = height(39, jm);
+  const float dir[3] = {direction(2, jm), direction(20, jm), direction(39, jm)};
+  std::printf("full plane, wind against the march: H at columns 2, 20, 39: %.4f %.4f %.4f m, directions %.1f %.1f "
+              "%.1f deg\n",
+              h2, h20, h39, dir[0], dir[1], dir[2]);
+  EXPECT_GT(h2, h20) << "growth downwind";
+  EXPECT_GT(h20, h39) << "growth downwind";
+  for (int k = 0; k < 2; ++k)
+    EXPECT_LT(std::fabs(std::remainder(dir[k] - 180.0, 360.0)), 30.0) << "direction " << dir[k] << " deg";
 
   c.options = options(0);
   c.spectrum = calm_spectrum(35, 10.0, 180.0);
   write(c);
   ASSERT_TRUE(run(WaveCopy::standalone));
-  std::printf("half plane: H at column 2 %.4f m\n", w().hsw(2, jm));
-  EXPECT_LT(w().hsw(2, jm), 0.3f * full) << "the half plane: measured " << w().hsw(2, jm) << " m";
+  const float half = height(2, jm);
+  std::printf("half plane: H at column 2 %.4f m, direction %.1f deg\n", half, direction(2, jm));
+  EXPECT_NEAR(h2, half, 0.03f * half) << "full plane " << h2 << " m, half plane turned to the wind " << half << " m";
+  EXPECT_GE(h2, half);
 }
 
 // A spectrum of three frequencies, all its energy (Hs 1 m) at 0.1 Hz in the
