@@ -14,6 +14,7 @@ constexpr float kG = 9.806f;              // gravity of these formulas [m/s^2]
 constexpr float kRms = 1.414f;            // Hs / Hrms of the stand-alone formulas
 constexpr float kRmsInline = 1.4142135f;  // and of the inline ones
 constexpr float kSteep = 0.04f;           // slopes from here on break no waves (stand-alone)
+constexpr float kBreakingShare = 0.02f;   // fraction of breaking waves from which a cell breaks
 
 // The row's representative wave.
 struct RowWave {
@@ -29,18 +30,20 @@ RowWave row_wave(const BreakingContext& c, int r, int j) {
 
 // The share of the height distribution between the limits h1 (upstream)
 // and h2 (downstream), renewed at the rate C / dx.  A row without waves
-// (q infinite) loses nothing.
-float two_limit_rate(float h1, float h2, const RowWave& a) {
+// (q infinite) loses nothing.  breaks: more than kBreakingShare of the
+// energy lies in waves above the downstream limit.
+float two_limit_rate(float h1, float h2, const RowWave& a, bool* breaks = nullptr) {
   const float q1 = (1.6f * h1 / a.hs) * (1.6f * h1 / a.hs);
   const float q2 = (1.6f * h2 / a.hs) * (1.6f * h2 / a.hs);
   const float f1 = wave_exceedance(q1), f2 = wave_exceedance(q2);
   if (!(1.0f - f1 > 0.0f)) return 0.0f;  // a zero upstream limit
+  if (breaks) *breaks = f2 > kBreakingShare;
   return (f2 - f1) / (1.0f - f1) * a.C / a.dx;
 }
 
 // Goda's limits lowered by an opposing current (uc < 0 against the march):
 // mc = |U| / (g^2 T^3) s^(1/4) L0.
-float goda_rate(const BreakingContext& c, const RowWave& a, float uc, float vc) {
+float goda_rate(const BreakingContext& c, const RowWave& a, float uc, float vc, bool* breaks = nullptr) {
   float cf = 1.0f;
   if (uc < 0.0f) {
     const float tp = c.w.tpk;
@@ -49,7 +52,7 @@ float goda_rate(const BreakingContext& c, const RowWave& a, float uc, float vc) 
   }
   float h1, h2;
   wave_goda_limits(a.d, a.s, c.w.wlen0, a.dx, cf, h1, h2);
-  return two_limit_rate(h1, h2, a);
+  return two_limit_rate(h1, h2, a, breaks);
 }
 
 // The breaking dissipation of a rate: brk times the energy g Hrms^2 / 8.
@@ -117,10 +120,10 @@ double wave_bj78_fraction(double b) {
   return q0 - b * b * (q0 - e) / (b * b - e);
 }
 
-float WVBRK(const BreakingContext& c, int code, int /*i*/, int r, int j, float uc, float vc) {
+float WVBRK(const BreakingContext& c, int code, int /*i*/, int r, int j, float uc, float vc, CellBreaking& cell) {
   const RowWave a = row_wave(c, r, j);
   if (a.s >= kSteep || c.mr.ibackdone == 1 || code >= 6 || a.s <= 0.0f) return 0.0f;
-  return goda_rate(c, a, uc, vc);
+  return goda_rate(c, a, uc, vc, &cell.breaks);
 }
 
 float WVBRK_INLINE(const BreakingContext& c, int /*code*/, int /*i*/, int r, int j, float uc, float vc,
@@ -133,12 +136,12 @@ float WVBRK_INLINE(const BreakingContext& c, int /*code*/, int /*i*/, int r, int
   return brk;
 }
 
-float WVBRK1(const BreakingContext& c, int code, int /*i*/, int r, int j) {
+float WVBRK1(const BreakingContext& c, int code, int /*i*/, int r, int j, CellBreaking& cell) {
   const RowWave a = row_wave(c, r, j);
   if (a.L <= 0.0f || c.mr.ibackdone == 1 || code >= 6 || a.s <= 0.0f || a.s >= kSteep) return 0.0f;
   float h1, h2;
   wave_miche_limits(a.d, a.s, a.L, a.dx, h1, h2);
-  return two_limit_rate(h1, h2, a);
+  return two_limit_rate(h1, h2, a, &cell.breaks);
 }
 
 // Inline: a cell breaks once its height reaches the Miche height, or when
@@ -155,13 +158,14 @@ float WVBRK1_INLINE(const BreakingContext& c, int code, int i, int r, int j, Cel
   return brk;
 }
 
-float WVBRK2(const BreakingContext& c, int code, int /*i*/, int r, int j, float om) {
+float WVBRK2(const BreakingContext& c, int code, int /*i*/, int r, int j, float om, CellBreaking& cell) {
   const RowWave a = row_wave(c, r, j);
   if (c.mr.ibackdone == 1 || code >= 6 || a.s >= kSteep || a.k < 0.0f) return 0.0f;
   const float hb = 0.73f * a.d, hrms = a.hs / kRms;
   const double b = hb > 0.0f && hrms > 0.0f ? static_cast<double>(hrms) / hb : 0.0;
   const float qb = static_cast<float>(wave_bj78_fraction(b));
   if (!(qb > 0.0f)) return 0.0f;
+  cell.breaks = qb > kBreakingShare;
   return 0.04f * 0.707f * 8.0f * qb * (hb / hrms) * (hb / hrms) * om;
 }
 
@@ -172,13 +176,15 @@ float WVBRK2_VESK(const BreakingContext& c, int /*code*/, int /*i*/, int r, int 
   return brk;
 }
 
-float WVBRK3(const BreakingContext& c, int code, int /*i*/, int r, int j) {
+float WVBRK3(const BreakingContext& c, int code, int /*i*/, int r, int j, CellBreaking& cell) {
   const RowWave a = row_wave(c, r, j);
   if (c.mr.ibackdone == 1 || code >= 6 || a.s >= kSteep || a.k < 0.0f) return 0.0f;
   const float hrms = a.hs / kRms;
   if (!(hrms > 0.0f)) return 0.0f;
   const float h5 = hrms * hrms * hrms * hrms * hrms;
-  return chawla_kirby(a.k, a.d, hrms) * h5 * 8.0f / (a.sigma * hrms * hrms);
+  const float dd = chawla_kirby(a.k, a.d, hrms) * h5;
+  cell.breaks = dd > 1.0e-6f;
+  return dd * 8.0f / (a.sigma * hrms * hrms);
 }
 
 float WVBRK3_INLINE(const BreakingContext& c, int /*code*/, int /*i*/, int r, int j, CellBreaking& cell) {
@@ -195,7 +201,7 @@ float WVBRK3_INLINE(const BreakingContext& c, int /*code*/, int /*i*/, int r, in
 
 // Stand-alone JB07: a cell breaks when its height exceeds 0.72 Hmax or
 // beside a cell of the previous column that broke.
-float WVBRK4(const BreakingContext& c, int code, int i, int r, int j) {
+float WVBRK4(const BreakingContext& c, int code, int i, int r, int j, CellBreaking& cell) {
   const RowWave a = row_wave(c, r, j);
   if (c.mr.ibackdone == 1 || code >= 6) return 0.0f;
   const float kd = a.k * a.d;
@@ -212,6 +218,7 @@ float WVBRK4(const BreakingContext& c, int code, int i, int r, int j) {
   const float R = hmax / hrms;
   const float tail = R < 10.0f ? 0.7523f * (R * R * R + 1.5f * R) / std::exp(R * R) : 0.0f;
   const float qb = tail + 1.0f - std::erf(R);
+  cell.breaks = qb > kBreakingShare;
   return 2.60127f * 0.8154944f * (a.sigma / c.w.pi2) * qb * hrms / a.d;
 }
 
@@ -228,11 +235,11 @@ float wave_breaking_rate(const BreakingContext& c, WaveCopy copy, int code, int 
   const int opt = c.w.iwvbk;
   if (copy == WaveCopy::standalone) {
     switch (opt) {
-      case 0: return WVBRK(c, code, i, r, j, uc, vc);
-      case 1: return WVBRK1(c, code, i, r, j);
-      case 2: return WVBRK2(c, code, i, r, j, c.w.pi2 * fr);
-      case 3: return WVBRK3(c, code, i, r, j);
-      case 4: return WVBRK4(c, code, i, r, j);
+      case 0: return WVBRK(c, code, i, r, j, uc, vc, cell);
+      case 1: return WVBRK1(c, code, i, r, j, cell);
+      case 2: return WVBRK2(c, code, i, r, j, c.w.pi2 * fr, cell);
+      case 3: return WVBRK3(c, code, i, r, j, cell);
+      case 4: return WVBRK4(c, code, i, r, j, cell);
       default: return 0.0f;
     }
   }

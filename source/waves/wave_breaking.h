@@ -36,7 +36,8 @@
 // every other value Goda; its routines also record whether the cell breaks
 // (ibrw) and its breaking dissipation (dissw, negative), which the coefficient
 // routine stores from the last frequency bin of the column only, so the
-// record is that of the serial order whatever order the bins are solved in.
+// record is that of the serial order whatever order the bins are solved in;
+// the stand-alone routines flag a breaking cell (ibrw 1) the same way.
 #pragma once
 
 #include "waves/wave_colsolve.h"
@@ -57,21 +58,27 @@ struct BreakingContext {
   const ColumnKinematics& kin;
 };
 
-// What an inline routine records for its cell.
+// What a routine records for its cell.  The inline routines set the cell's
+// breaking index and dissipation; the stand-alone routines only flag a cell
+// whose waves break (where the rate dissipates: more than 2 % of the waves
+// breaking, Qb for BJ78 and JB07, the share of the energy in heights above
+// the downstream limit for Goda and Miche; for CK a dissipation above 1e-6
+// m^3/s^3), which then counts as breaking (ibrw 1) for the rest of the pass.
 struct CellBreaking {
-  bool write = false;  // the routine sets ibrw and dissw of the cell
-  int ibrw = 0;        // 1 breaking
-  float dissw = 0.0f;  // breaking dissipation [m^3/s^3], negative or 0
+  bool write = false;   // the routine sets ibrw and dissw of the cell
+  int ibrw = 0;         // 1 breaking
+  float dissw = 0.0f;   // breaking dissipation [m^3/s^3], negative or 0
+  bool breaks = false;  // stand-alone: the cell is flagged breaking
 };
 
 // Arguments as the coefficient routine passes them: code the cell code, i
 // the column, r the row's position in the segment (1 = its first row), j the
 // row; uc, vc the current of the cell; om = 2 pi fr.  Each returns brk.
-float WVBRK(const BreakingContext& c, int code, int i, int r, int j, float uc, float vc);
-float WVBRK1(const BreakingContext& c, int code, int i, int r, int j);
-float WVBRK2(const BreakingContext& c, int code, int i, int r, int j, float om);
-float WVBRK3(const BreakingContext& c, int code, int i, int r, int j);
-float WVBRK4(const BreakingContext& c, int code, int i, int r, int j);
+float WVBRK(const BreakingContext& c, int code, int i, int r, int j, float uc, float vc, CellBreaking& cell);
+float WVBRK1(const BreakingContext& c, int code, int i, int r, int j, CellBreaking& cell);
+float WVBRK2(const BreakingContext& c, int code, int i, int r, int j, float om, CellBreaking& cell);
+float WVBRK3(const BreakingContext& c, int code, int i, int r, int j, CellBreaking& cell);
+float WVBRK4(const BreakingContext& c, int code, int i, int r, int j, CellBreaking& cell);
 float WVBRK_INLINE(const BreakingContext& c, int code, int i, int r, int j, float uc, float vc, CellBreaking& cell);
 float WVBRK1_INLINE(const BreakingContext& c, int code, int i, int r, int j, CellBreaking& cell);
 float WVBRK2_VESK(const BreakingContext& c, int code, int i, int r, int j, CellBreaking& cell);

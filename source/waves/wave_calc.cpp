@@ -17,6 +17,7 @@
 #include "core/console.h"
 #include "core/model.h"
 #include "waves/wave_march.h"
+#include "waves/wave_orient.h"
 #include "waves/wave_sources.h"
 
 namespace zeb {
@@ -155,6 +156,17 @@ void ColumnStep::segment(int f, int j1, int j2) {
     clock.lap(ws.t_kin);
     return;
   }
+  // The energy that reaches each cell, and its part that the current blocks.
+  for (int j = j1; j <= j2; ++j) {
+    float et = 0.0f, eb = 0.0f;
+    for (int k = k1; k <= k2; ++k) {
+      const float e = mr.ee(j, f, k);
+      et += e;
+      if (kin.blk(j, k) != 0) eb += e;
+    }
+    mr.einc(j, f) = et;
+    mr.eblk(j, f) = eb;
+  }
   // The directional spreading beside obstacles acts on the incoming action
   // here, before the start values are taken.
   if (mr.ibackpass != 1 && w.akap != 0.0f) wave_obstacle_spreading(w, ecol, i, j1, j2);
@@ -247,6 +259,21 @@ void ColumnStep::smooth(int j1, int j2) {
   }
 }
 
+// A cell of column i is blocked when more than kBlockedShare of the energy
+// that reaches it is in components that its current blocks (the march
+// carries them on as if there were no current).  Counted for the spectrum,
+// the first one kept in the input orientation.
+constexpr float kBlockedShare = 0.01f;
+void count_blocked_cells(GLOBAL_INLINE& w, const WaveMarch& mr, int i, int nf) {
+  for (int j = 1; j <= w.njc; ++j) {
+    float et = 0.0f, eb = 0.0f;
+    for (int f = 1; f <= nf; ++f) et += mr.einc(j, f), eb += mr.eblk(j, f);
+    if (!(eb > 0.0f && eb > kBlockedShare * et)) continue;
+    if (w.nblocked == 0) w.blocked1 = wave_orient(w).input(i, j);
+    ++w.nblocked;
+  }
+}
+
 // Threads for the bins of a column: one bin per thread when there are at
 // least half as many bins as threads; else the bins in turn on the calling
 // thread, whose team shares the rows of each (SGMA, VELOC, SETAB).
@@ -272,6 +299,8 @@ void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim) {
   // With the nonlinear transfer a bin reads the bin below as this column
   // left it: the bins are then a chain, solved in turn.
   const int team = w.nonln == 1 ? 1 : bin_team(mr, nf);
+  for (int f = 1; f <= nf; ++f)
+    for (int j = 1; j <= njc; ++j) mr.einc(j, f) = mr.eblk(j, f) = 0.0f;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(team) if (team > 1)
   for (int f = 1; f <= nf; ++f) {
     ColumnWork& ws = mr.work[static_cast<std::size_t>(omp_get_thread_num())];
@@ -290,6 +319,7 @@ void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim) {
   for (int f = 1; f <= nf; ++f)
     for (int k = k1; k <= k2; ++k)
       for (int j = 1; j <= njc; ++j) mr.erow[j - 1] += mr.ee(j, f, k);
+  if (i >= 2 && mr.ibackpass != 1) count_blocked_cells(w, mr, i, nf);
   if (mr.timing)
     for (ColumnWork& ws : mr.work) {
       mr.t_kin += ws.t_kin, mr.t_setab += ws.t_setab, mr.t_solve += ws.t_solve;

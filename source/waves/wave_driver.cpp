@@ -54,6 +54,7 @@ bool full_setup(Model& m, WaveCopy copy, SteeringTag& tag) {
   auto& run = m.run;
   const bool inl = copy == WaveCopy::inline_copy;
   w.units.close_all();
+  w.curend = false;
   w.kdatehi = 0;
   w.iidate = 0;
   w.kdate = 0;
@@ -126,6 +127,19 @@ void pass_head_resets(GLOBAL_INLINE& w) {
                       &w.sxw, &w.syw, &w.efx, &w.efy})
       p->fill(0.0f);
   }
+}
+
+// One warning for a spectrum whose waves an opposing current blocked
+// somewhere: the march took them on as if there were no current there.
+void warn_blocked(Model& m) {
+  const auto& w = m.waveglobal;
+  if (w.nblocked <= 0) return;
+  DIAG_PRINT_WARNING(m, "An opposing current blocks the waves of this spectrum in " + std::to_string(w.nblocked) + " cells.",
+                     "  First blocked cell: column " + std::to_string(w.blocked1.i) + ", row " +
+                         std::to_string(w.blocked1.j) + " of the wave grid.",
+                     "  The waves are taken on through these cells as if there were no current,",
+                     "  so the heights there and behind them are too high.",
+                     "  A cell counts when more than 1 % of the energy reaching it is blocked.");
 }
 
 // The pass stores of a first pass turned by 180 degrees for the second, in
@@ -205,6 +219,7 @@ void wave_run(Model& m, WaveCopy copy, const WaveHooks& hooks) {
     }
     w.ipass = w.iview >= 1 ? 1 : 0;
     w.nspcur = w.nspt;
+    w.nblocked = 0;
 
     bool end_of_run = false;
     for (;;) {  // passes
@@ -235,6 +250,7 @@ void wave_run(Model& m, WaveCopy copy, const WaveHooks& hooks) {
       break;
     }
     if (end_of_run) break;
+    warn_blocked(m);
     if (inl && w.ikova >= 1) hooks.kovaout(m);
     if (coupled) {
       w.units.opts.close();

@@ -208,6 +208,11 @@ struct GLOBAL_INLINE {
   std::vector<float> rfac;  // the solver's per-row factors (1 at every pass head)
   float fmax = 0.0f;        // largest bottom friction coefficient of the pass
   int curni = 0, curnj = 0; // header of the current file as read last
+  bool curend = false;      // the current file has ended: every later time reads its first field
+  // Cells of the spectrum being solved (all its passes) where an opposing
+  // current blocks the waves, and the first of them (input orientation).
+  int nblocked = 0;
+  WaveCell blocked1{};
   std::vector<WaveCell> blockij;  // cells of "block.dat" for the pass (local frame)
 
   // Results and pass stores.

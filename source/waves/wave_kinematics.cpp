@@ -20,6 +20,7 @@ void ColumnKinematics::allocate(int rows) {
   constexpr int nb = GLOBAL_INLINE::kMaxDir;
   sigc.allocate(rows, nb);
   sigp.allocate(rows, nb);
+  blk.allocate(rows, nb);
   ccn.allocate(rows + 1, 2, nb);
   cgn.allocate(rows + 1, 2, nb);
   for (std::vector<float>* v : {&dcel, &wlen, &ccel, &scel, &dhds}) v->assign(static_cast<std::size_t>(rows), 0.0f);
@@ -105,7 +106,7 @@ void SGMA(const GLOBAL_INLINE& w, ColumnKinematics& kin, MarchKinematics& mk, in
     float cw, cg, sg, wk;
     const Key key{std::max(kMinDepth, w.dloc(i, j)), w.ucur(i, j), w.vcur(i, j)};
     for (int k = w.idir1; k <= w.ndw; ++k) {
-      WCCG(w.thb[k - 1], key.d, key.u, key.v, om, cw, cg, sg, wk);
+      kin.blk(j, k) = WCCG(w.thb[k - 1], key.d, key.u, key.v, om, cw, cg, sg, wk) ? 1 : 0;
       kin.sigc(j, k) = sg;
       mk.wkn(j, f, k) = wk;
       mk.sigl(k, j, f) = sg;

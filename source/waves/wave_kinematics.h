@@ -26,6 +26,7 @@ namespace zeb {
 struct ColumnKinematics {
   Array<float, 2> sigc;  // (row, bin): intrinsic angular frequency at (i, j) [rad/s]
   Array<float, 2> sigp;  // (row, bin): the same at (i-1, j)
+  Array<int, 2> blk;     // (row, bin): 1 where the current at (i, j) blocks the bin's waves
   Array<float, 3> ccn;   // (corner position m, corner line 1|2, bin): phase speed [m/s]
   Array<float, 3> cgn;   // the same, group speed relative to the current [m/s]
   std::vector<float> dcel, wlen, ccel, scel, dhds;  // per segment row t (index t-1)

@@ -46,6 +46,8 @@ void wave_march_allocate(Model& m, WaveMarch& mr) {
     mr.ee2.allocate(rows, nf, nb);
     mr.ecol.allocate(rows, nb);
     mr.efr.allocate(rows, nf);
+    mr.einc.allocate(rows, nf);
+    mr.eblk.allocate(rows, nf);
     for (std::vector<float>* v : {&mr.erow, &mr.erow2, &mr.hrow, &mr.dirrow, &mr.fprow, &mr.pkdir, &mr.qprow,
                                   &mr.hsm1, &mr.hsm2, &mr.ufac, &mr.hsbuf})
       v->assign(static_cast<std::size_t>(rows), 0.0f);

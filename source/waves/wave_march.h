@@ -83,6 +83,9 @@ struct WaveMarch {
   MarchKinematics kin;           // wave numbers per frequency, the kinematics kept for the next column
   std::vector<ColumnWork> work;  // one work set per thread that may solve bins
   std::vector<std::vector<std::string>> held;  // per frequency bin: the solver's failure lines of the column
+  // (row, frequency): the energy that reaches each cell of the column being
+  // stepped, and the part of it in components that the cell's current blocks.
+  Array<float, 2> einc, eblk;
 
   // Outputs of the march read by the outputs and the backward pass.
   Array<float, 3> sptout;  // (output cell, frequency, direction plane): |kout| + inest cells

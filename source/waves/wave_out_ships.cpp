@@ -179,11 +179,12 @@ void wave_out_ship_wakes(Model& m, WaveOutFields& f) {
             const float Sy = (w.dyw[jj - 2] + w.dyw[jj]) / 2.0f + w.dyw[jj - 1];
             const float Ae = A[at(a + 1, b)], Aw = A[at(a - 1, b)], An = A[at(a, b + 1)], As = A[at(a, b - 1)];
             const float Be = B[at(a + 1, b)], Bw = B[at(a - 1, b)], Bn = B[at(a, b + 1)], Bs = B[at(a, b - 1)];
-            const float ce = std::cos(Be), cw = std::cos(Bw), sn = std::sin(Bn), ss = std::sin(Bs);
-            const float fx = (Aw * cw * cw - Ae * ce * ce) / Sx +
-                             (As * std::sin(2.0f * Bs) - An * std::sin(2.0f * Bn)) / Sy;
-            const float fy = (As * ss * ss - An * sn * sn) / Sy +
-                             (Aw * std::sin(2.0f * Bw) - Ae * std::sin(2.0f * Be)) / Sx;
+            // The wake's stresses A (cos^2 B, sin B cos B, sin^2 B), differenced
+            // across the cell: fx = -dSxx/dx - dSxy/dy, fy = -dSxy/dx - dSyy/dy.
+            const float ce = std::cos(Be), cw = std::cos(Bw), cn = std::cos(Bn), cs = std::cos(Bs);
+            const float se = std::sin(Be), sw = std::sin(Bw), sn = std::sin(Bn), ss = std::sin(Bs);
+            const float fx = (Aw * cw * cw - Ae * ce * ce) / Sx + (As * ss * cs - An * sn * cn) / Sy;
+            const float fy = (As * ss * ss - An * sn * sn) / Sy + (Aw * sw * cw - Ae * se * ce) / Sx;
             w.sxw(nic + 1 - ii, njc + 1 - jj) -= fx;
             w.syw(nic + 1 - ii, njc + 1 - jj) -= fy;
           }

@@ -7,7 +7,7 @@
 
 namespace zeb {
 
-void wave_working_depth(Model& m) {
+void wave_working_depth(Model& m, WaveCopy copy) {
   auto& w = m.waveglobal;
   const WaveOrient o = wave_orient(w);
   const int ni = o.ni, nj = o.nj;
@@ -16,7 +16,14 @@ void wave_working_depth(Model& m) {
   for (int j = 1; j <= nj; ++j)
     for (int i = 1; i <= ni; ++i)
       if (d(i, j) <= -0.01f) d(i, j) = -2.0002f;
-  if (w.hs0 < 0.005f && w.wspd >= 0.1f) w.thpk = w.thpk2 = w.wdir * w.deg2rad;
+  // A sea without incident waves but with wind takes the wind's direction;
+  // the stand-alone copy also closes the offshore column, which then ends
+  // at the 0.01 m floor below, so that only the wind makes waves.
+  if (w.hs0 < 0.005f && w.wspd >= 0.1f) {
+    w.thpk = w.thpk2 = w.wdir * w.deg2rad;
+    if (copy == WaveCopy::standalone)
+      for (int j = 1; j <= nj; ++j) d(1, j) = -100.0f;
+  }
   // The column through which the spectrum enters stays wet.
   for (int j = 1; j <= nj; ++j) d(1, j) = std::max(d(1, j), 0.01f);
 

@@ -33,7 +33,7 @@ void read_current_file(Model& m, const WaveOrient& o) {
   auto& w = m.waveglobal;
   auto& f = w.units.curr;
   const char* title = "Error reading the current field file.";
-  if (w.itms == 1 || w.icur >= 2 || !f.is_open()) {
+  if (w.itms == 1 || w.icur >= 2 || w.curend || !f.is_open()) {
     // Every read of the first field starts at the top of the file, also
     // when the look-ahead of a file of several fields left it open.
     if (f.is_open()) {
@@ -68,8 +68,9 @@ void read_current_file(Model& m, const WaveOrient& o) {
   int next = 0;
   const WaveRead ahead = wave_read_index_line(f, next);
   if (ahead == WaveRead::end) {
+    // The option icur keeps the user's value (the echo prints it).
     f.close();
-    w.icur = 3;
+    w.curend = true;
     return;
   }
   if (ahead == WaveRead::error) {

@@ -5,9 +5,9 @@
 
 namespace zeb {
 
-void wave_prepare_grid(Model& m) {
+void wave_prepare_grid(Model& m, WaveCopy copy) {
   wave_choose_orientation(m);
-  wave_working_depth(m);
+  wave_working_depth(m, copy);
   wave_friction_mud(m);
   wave_current_field(m);
   wave_wind_field(m);

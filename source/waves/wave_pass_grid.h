@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "waves/wave_orient.h"
+#include "waves/wave_sim_file.h"
 #include "waves/wave_units.h"
 
 namespace zeb {
@@ -21,8 +22,9 @@ struct Model;
 // (0.01 m floor), single gaps of the last column bridged, wet edge cells
 // beside dry ones and isolated wet cells between dry rows dried, shallow
 // interior cells (0 to 0.01 m) set to 0; a sea with wind and no waves takes
-// the wind direction as its peak direction.
-void wave_working_depth(Model& m);
+// the wind direction as its peak direction, and in the stand-alone copy its
+// whole offshore column ends at the 0.01 m floor.
+void wave_working_depth(Model& m, WaveCopy copy = WaveCopy::inline_copy);
 
 // Bottom friction coefficient per cell (the friction file, or the constant
 // bf), floored at 0.001; a Manning coefficient n becomes n^2 / max(d, 0.3)^(1/3).

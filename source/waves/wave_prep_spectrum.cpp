@@ -95,18 +95,20 @@ void bin_angles(GLOBAL_INLINE& w) {
   }
 }
 
-// A spectrum without energy gets a seed at the first frequency above the
-// frequency of a fully grown wind sea (0.36 Hz at most), in the middle bin.
+// A spectrum without energy gets a seed at the first frequency above
+// 0.9 g / wspd taken in Hz (0.36 Hz at most), in the middle bin.  That
+// frequency is this step's own: the stored fseed is the wind sea's angular
+// frequency [rad/s], which the wind-sea step sets (wave_wind_weights) for
+// every pass that has wind, the only passes that read it.
 void seed_empty(GLOBAL_INLINE& w) {
   float s = 0.0f;
   for (int d = w.idir1; d <= w.ndw; ++d)
     for (int k = 1; k <= w.nfw; ++k) s += w.ein(k, d);
   if (s >= 0.0001f) return;
-  w.fseed = w.wspd > 0.0001f ? 0.9f * w.gacc / w.wspd : 0.36f;
-  w.fseed = std::min(w.fseed, 0.36f);
+  const float fs = std::min(w.wspd > 0.0001f ? 0.9f * w.gacc / w.wspd : 0.36f, 0.36f);  // [Hz]
   int kseed = w.nfw;
   for (int k = 1; k <= w.nfw; ++k)
-    if (w.fw[k - 1] > w.fseed) {
+    if (w.fw[k - 1] > fs) {
       kseed = k;
       break;
     }

@@ -20,7 +20,7 @@ WavePrep wave_prepare_pass(Model& m, bool seed, WaveCopy copy);
 
 // Orientation of the pass and every grid field in its local frame: working
 // depth, friction and mud, currents, wind, structures, corner fields, cell
-// codes and reflection lists.
-void wave_prepare_grid(Model& m);
+// codes and reflection lists (the copy matters to the working depth).
+void wave_prepare_grid(Model& m, WaveCopy copy = WaveCopy::inline_copy);
 
 }  // namespace zeb

@@ -8,7 +8,8 @@
 // fed by the breaking dissipation D (negative where the waves lose energy,
 // so e is negative there) and damped at the rate 0.025 r g / c, with the
 // shallow-water celerity c = sqrt(g max(d, 0.01)); its stress e (cos^2 th,
-// sin 2th, sin^2 th) is taken off (Sxx, Sxy, Syy).
+// sin th cos th, sin^2 th), a tensor of the grid's frame like the waves'
+// own, is taken off (Sxx, Sxy, Syy).
 #include <algorithm>
 #include <cmath>
 
@@ -60,7 +61,7 @@ void roller(GLOBAL_INLINE& w, WaveMarch* mr, WaveCopy copy, WPlane& e, WPlane& c
     for (int i = 1; i <= nic; ++i) {
       const float t = th(i, j), v = e(i, j), st = std::sin(t), ct = std::cos(t);
       w.syy(i, j) -= st * st * v;
-      w.sxy(i, j) -= std::sin(2.0f * t) * v;
+      w.sxy(i, j) -= st * ct * v;
       w.sxx(i, j) -= ct * ct * v;
     }
 }

@@ -219,12 +219,13 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, ColumnWork& ws, WaveCopy copy, int i
     const float vS = (w.vcorn(i, j) + w.vcorn(i + 1, j)) / 2.0f;
     const float vN = (w.vcorn(i, j + 1) + w.vcorn(i + 1, j + 1)) / 2.0f;
 
-    // Depth-limited breaking of the row's cell (the inline copy records the
-    // cell's breaking from the column's last frequency bin, as the bins
-    // solved in order would leave it).
+    // Depth-limited breaking of the row's cell (the cell's breaking is
+    // recorded from the column's last frequency bin, as the bins solved in
+    // order would leave it).
     CellBreaking cell;
     const float brk = wave_breaking_rate({w, mr, kin}, copy, code, i, r, j, uc, vc, fr, cell);
     if (cell.write && f >= w.nfw) w.ibrw(i, j) = cell.ibrw, w.dissw(i, j) = cell.dissw;
+    if (cell.breaks && f >= w.nfw) w.ibrw(i, j) = 1;
 
     float ftheta = 1.0f / dth;
     if (damp_turning)

@@ -153,7 +153,10 @@ bool read_further_points(Model& m, WaveInput& f, WaveCopy copy) {
     if (!f.read_line(line)) return false;
     double date = 0.0;
     float v[7] = {};
-    take_point(w, p, decode_header(line, date, v), date, v, copy);
+    // The date is decoded before it is handed on (the order of the
+    // arguments' evaluation is not the order they are written in).
+    const int n = decode_header(line, date, v);
+    take_point(w, p, n, date, v, copy);
     if (!read_energies(m, f, block.data(), static_cast<long>(block.size()))) return false;
     std::size_t k = 0;
     for (int kf = 1; kf <= w.nfin; ++kf)

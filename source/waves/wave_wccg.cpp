@@ -5,7 +5,7 @@
 
 namespace zeb {
 
-void WCCG(float th, float dw, float uc, float vc, float om, float& cw, float& cg, float& sg, float& wk) {
+bool WCCG(float th, float dw, float uc, float vc, float om, float& cw, float& cg, float& sg, float& wk) {
   constexpr float g = 9.806f;
   // The start value divides by the depth: below 1 cm (or a depth that is no
   // number) the kinematics are those of 1 cm, so no caller receives a NaN.
@@ -28,7 +28,8 @@ void WCCG(float th, float dw, float uc, float vc, float om, float& cw, float& cg
     cp = std::cos(th - thc);
   }
   bool solved = false;
-  if (speed < 0.01f || std::fabs(cp) < 0.5f) {
+  const bool doppler = !(speed < 0.01f || std::fabs(cp) < 0.5f);
+  if (!doppler) {
     wk = k0;
     solved = true;
   } else {
@@ -59,13 +60,15 @@ void WCCG(float th, float dw, float uc, float vc, float om, float& cw, float& cg
     sg = std::sqrt(g * wk * std::tanh(kh));
     cw = sg / wk;
     cg = cw * (0.5f + wk * dw / std::sinh(std::min(2.0f * wk * dw, 10.0f)));
-    if (cg + un > 0.0f) return;
+    if (cg + un > 0.0f) return false;
   }
   // A failed iteration or blocked waves: the current-free kinematics of the start.
   wk = k0;
   cw = om / k0;
   sg = om;
   cg = cw * (0.5f + k0h / std::sinh(std::min(2.0f * k0h, 10.0f)));
+  // Against the waves, no wave of this frequency travels on the current.
+  return doppler && un < 0.0f;
 }
 
 }  // namespace zeb

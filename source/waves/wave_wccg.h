@@ -12,7 +12,9 @@
 // cg = cw (0.5 + k h / sinh(min(2 k h, 10))).  A failed iteration, or a
 // current that blocks the waves (cg + u_th <= 0), gives the current-free
 // values of the start: k0, sg = om, cw = om / k0.  No state, no messages:
-// safe in any thread.
+// safe in any thread.  Returns true when a current against the waves (its
+// component along th below 0) left no wave of this frequency to travel on
+// it, so that the Doppler shift was dropped: the waves are blocked.
 #pragma once
 
 namespace zeb {
@@ -21,11 +23,11 @@ namespace zeb {
 // [m/s], om absolute angular frequency [rad/s]; out: cw phase speed, cg
 // group speed [m/s], sg intrinsic angular frequency [rad/s], wk wave number
 // [rad/m].  All four outputs are written on every call.
-void WCCG(float th, float dw, float uc, float vc, float om, float& cw, float& cg, float& sg, float& wk);
+bool WCCG(float th, float dw, float uc, float vc, float om, float& cw, float& cg, float& sg, float& wk);
 
 // The inline copy's twin computes the same.
-inline void WCCG_INLINE(float th, float dw, float uc, float vc, float om, float& cw, float& cg, float& sg, float& wk) {
-  WCCG(th, dw, uc, vc, om, cw, cg, sg, wk);
+inline bool WCCG_INLINE(float th, float dw, float uc, float vc, float om, float& cw, float& cg, float& sg, float& wk) {
+  return WCCG(th, dw, uc, vc, om, cw, cg, sg, wk);
 }
 
 }  // namespace zeb

@@ -11,6 +11,8 @@
 //   - Waves at 20 degrees: a longshore current of Longuet-Higgins' shape.
 //   - The same waves as a full-plane run (two half-plane passes) give the
 //     flow cells the half-plane run's directions, heights and forcing.
+//   - With the wave model's surface roller, wave grids turned by 30 and 45
+//     degrees against the beach give the unturned grid's waves and current.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,11 +46,10 @@ struct Beach {
   int last_wet = -1;                                   // last wet column
 };
 
-Beach run_beach(const std::string& example, const std::string& card) {
+// The run of the card file in dir and the columns of its results.
+Beach run_case(const std::string& dir, const std::string& card) {
   Beach b;
   const std::string name = card.substr(0, card.find('.'));  // the run's files are named after its card file
-  const std::string dir = zeb::test::fresh_dir(example + "_" + name);
-  zeb::test::copy_example_inputs(example, dir);
   const auto r = zeb::test::run_zeb2d(dir, {card}, "", true);
   b.status = r.status;
   EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
@@ -80,6 +81,67 @@ Beach run_beach(const std::string& example, const std::string& card) {
     b.dir.push_back(std::atan2(mean(hv, 2, 1), mean(hv, 2, 0)) * 180.0 / M_PI);
   }
   return b;
+}
+
+Beach run_beach(const std::string& example, const std::string& card) {
+  const std::string dir = zeb::test::fresh_dir(example + "_" + card.substr(0, card.find('.')));
+  zeb::test::copy_example_inputs(example, dir);
+  return run_case(dir, card);
+}
+
+// The oblique beach of examples/coupled_beach on its flow grid, with the
+// wave model's surface roller (option iroll 1, dissipation output ibk 2) or
+// without it, and a wave grid of 10 m cells turned by alpha degrees against
+// the flow grid and the beach: the beach continued offshore as a flat bed
+// of 20 m (x < 0), so that the turned grid's offshore column lies in 20 m
+// of water wherever its waves reach the flow cells; the grid reaches xi0
+// seaward of the flow grid's offshore end along its columns and a margin
+// beyond the rays that cross the flow cells on either side.  The spectrum
+// of examples/coupled_beach (8 s, 0.5 m, 20 degrees to the shore normal),
+// put into the bin of 20 - alpha degrees.
+Beach run_turned_beach(double alpha, int iroll, double xi0, double top, double bottom) {
+  const std::string dir = zeb::test::fresh_dir("coupled_beach_turned_" + std::to_string(static_cast<int>(alpha)) + "_" +
+                                               std::to_string(iroll));
+  for (const char* f : {"beach.cart", "beach.bid", "beach.zbcards"})
+    fs::copy(std::string(ZEB_SOURCE_DIR) + "/examples/coupled_beach/" + f, dir + "/" + f);
+  const double a = alpha * M_PI / 180.0, ca = std::cos(a), sa = std::sin(a), dx = 10.0, L = 2100.0;
+  const double wdir = 20.0 - alpha;
+  const double lo = -L * sa - bottom, hi = xi0 * std::tan(std::max(std::fabs(wdir), 1.0) * M_PI / 180.0) + top;
+  const int ni = static_cast<int>(std::ceil((xi0 + L * ca + 100.0) / dx)), nj = static_cast<int>(std::ceil((hi - lo) / dx));
+  // The origin: the flow grid's offshore end at mid-width, (0, 20), lies at
+  // (xi0, -lo) of the wave grid.
+  const double x0 = -xi0 * ca - lo * sa, y0 = 20.0 - xi0 * sa + lo * ca;
+  std::string dep = std::to_string(ni) + " " + std::to_string(nj) + " 10.0\n";
+  char v[32];
+  for (int j = nj; j >= 1; --j) {
+    for (int i = 1; i <= ni; ++i) {
+      const double xl = (i - 0.5) * dx, yl = (j - 0.5) * dx, X = x0 + xl * ca - yl * sa;
+      std::snprintf(v, sizeof v, "%.3f ", std::min(20.0, 20.0 - 0.01 * X));
+      dep += v;
+    }
+    dep += "\n";
+  }
+  zeb::test::write_file(dir + "/beach.dep", dep);
+  char head[128];
+  std::snprintf(head, sizeof head, "ZEB-Wave  %.4f %.4f %.1f\n", x0, y0, alpha);
+  zeb::test::write_file(dir + "/beach.sim", std::string(head) + "OPTS  beach.std\nDEP   beach.dep\nSPEC  beach.eng\n");
+  zeb::test::write_file(dir + "/beach.std",
+                        "1 0 2 1 0 0 0 0 0 0 0.0 0.0 0.5 0.3 2 0 0 0 0 0 0 0 1 0 " + std::to_string(iroll) + "\n");
+  const int bin = static_cast<int>(std::lround((wdir + 85.0) / 5.0));  // 0-based: centres at -85 + 5 k degrees
+  const double dens = (0.5 / 4.0) * (0.5 / 4.0) / (0.005 * 5.0 * M_PI / 180.0);
+  std::string eng = "3 35\n0.1200 0.1250 0.1300\n";
+  for (int r = 0; r < 12; ++r) {
+    eng += std::to_string(2020010100 + r) + " 0.0 0.0 0.125 0.0\n";
+    for (int f = 0; f < 3; ++f) {
+      for (int k = 0; k < 35; ++k) {
+        std::snprintf(v, sizeof v, "%.6f ", f == 1 && k == bin ? dens : 0.0);
+        eng += v;
+      }
+      eng += "\n";
+    }
+  }
+  zeb::test::write_file(dir + "/beach.eng", eng);
+  return run_case(dir, "beach.zbcards");
 }
 
 // The height at still-water depth h, linear between the column centres.
@@ -230,6 +292,56 @@ TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
   EXPECT_LT(dh, 0.002) << "largest relative height difference";
   EXPECT_LT(df, 0.02) << "largest forcing difference over the peak forcing";
   EXPECT_GT(full.v[(half.last_wet + 190) / 2], 0.05) << "the full-plane run drives the current too";
+}
+
+// The oblique beach with the wave model's surface roller, its wave grid
+// turned by 30 and by 45 degrees against the beach and the flow grid: the
+// flow cells receive the unturned grid's waves, turned.  The heights
+// seaward of 2 m agree within 1 %; the longshore current's peak follows the
+// unturned grid's within 10 % (the march's own frame: the first-order
+// march across the diagonal contours of a turned grid breaks the waves a
+// little later, and without the roller its peak current is 4.5 % and 8 %
+// below the unturned grid's), and the roller changes it by the same factor
+// in every frame within 2 % (measured 1.1 % and 0.2 %; a roller stress Sxy
+// of sin 2th in place of sin th cos th, which does not turn with the frame,
+// makes it 16 % at 30 degrees).  Six coupled runs: each frame with the
+// roller and without.
+TEST(CoupledBeachCase, TurnedWaveGridsGiveTheUnturnedWavesAndCurrent) {
+  struct Frame {
+    double alpha, xi0, top, bottom;
+  };
+  const Frame frames[] = {{0.0, 400.0, 200.0, 150.0}, {30.0, 400.0, 200.0, 150.0}, {45.0, 600.0, 300.0, 150.0}};
+  double peak[3][2] = {};
+  Beach ref;
+  for (int f = 0; f < 3; ++f)
+    for (int iroll : {1, 0}) {
+      const Frame& fr = frames[f];
+      const Beach b = run_turned_beach(fr.alpha, iroll, fr.xi0, fr.top, fr.bottom);
+      ASSERT_EQ(b.status, 0) << "frame " << fr.alpha << ", roller " << iroll;
+      ASSERT_GT(b.last_wet, 190);
+      peak[f][iroll] = *std::max_element(b.v.begin(), b.v.begin() + b.last_wet + 1);
+      if (iroll == 0) continue;
+      if (f == 0) {
+        ref = b;
+        continue;
+      }
+      double dh = 0.0;
+      for (int i = 0; depth(i) > 2.0; ++i) dh = std::max(dh, std::fabs(b.H[i] / ref.H[i] - 1.0));
+      std::printf("wave grid turned by %.0f degrees: heights seaward of 2 m within %.2f %%\n", fr.alpha, 100.0 * dh);
+      EXPECT_LT(dh, 0.01) << "grid turned by " << fr.alpha << " degrees";
+    }
+  for (int f = 1; f < 3; ++f) {
+    const double alpha = frames[f].alpha;
+    const double own = peak[f][1] / peak[0][1] - 1.0, bare = peak[f][0] / peak[0][0] - 1.0;
+    const double factor = (peak[f][1] / peak[f][0]) / (peak[0][1] / peak[0][0]) - 1.0;
+    std::printf("wave grid turned by %.0f degrees: peak current %.4f m/s against %.4f (%+.1f %%; without the roller "
+                "%+.1f %%); the roller's factor on it %+.2f %% of the unturned grid's\n",
+                alpha, peak[f][1], peak[0][1], 100.0 * own, 100.0 * bare, 100.0 * factor);
+    EXPECT_LT(std::fabs(own), 0.10) << "grid turned by " << alpha << " degrees: peak current " << peak[f][1]
+                                     << " m/s, unturned " << peak[0][1];
+    EXPECT_LT(std::fabs(factor), 0.02) << "grid turned by " << alpha << " degrees: the roller's factor on the peak "
+                                        << "current differs by " << 100.0 * factor << " %";
+  }
 }
 
 // The wave model's own KOVA result file in a coupled run (option ikova 1):

@@ -1,8 +1,9 @@
 // Depth-limited breaking in whole marches (stand-alone copy, Goda's rate):
 // on a plane beach the height is held in the saturated surf zone to the
 // cap b d, b = 0.2 tanh H + 0.6; the breaking flags run unbroken from the
-// break point to the shore and cover every cell within sqrt(2) cells of dry
-// land; the rate takes energy out before the cap is reached.  The inline
+// break point (where the rate begins to dissipate, at or before the cap) to
+// the shore and cover every cell within sqrt(2) cells of dry land; the rate
+// takes energy out before the cap is reached.  The inline
 // copy's per-cell records do not depend on the thread count.
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -45,17 +46,22 @@ TEST_F(BreakingMarch, PlaneBeachSurfZone) {
   while (shore < w.nic && wet(shore + 1, mid)) ++shore;
   ASSERT_GT(shore, 50);
 
+  auto cap = [&](int i, int j) { return 0.2f * std::tanh(w.hwp(i, j)) + 0.6f; };
   for (int j = 1; j <= w.njc; ++j) {
     int ib = 1;  // the break point: the first flagged column of the row
     while (ib <= shore && w.ibrw(ib, j) == 0) ++ib;
     ASSERT_LT(ib, shore - 5) << "row " << j << ": no surf zone";
     for (int i = ib; i <= shore; ++i) EXPECT_EQ(w.ibrw(i, j), 1) << "row " << j << " column " << i << " (breaking from "
                                                                << ib << " to the shore at " << shore << ")";
-    // Seaward of the break point the height is below the cap; shoreward,
-    // down to 0.2 m, it is held to it.
-    const float hb = w.hwp(ib - 1, j), bb = 0.2f * std::tanh(hb) + 0.6f;
-    EXPECT_LT(hb / w.dloc(ib - 1, j), bb) << "row " << j << ": before the break point";
-    for (int i = ib; i <= shore && w.dloc(i, j) >= 0.2f; ++i) {
+    // The cap is reached at ic, at or after the break point (the rate's
+    // breaking flags the cells it dissipates in first); seaward of ic the
+    // height is below the cap, shoreward, down to 0.2 m, it is held to it.
+    int ic = 2;
+    while (ic <= shore && w.hwp(ic, j) / w.dloc(ic, j) < 0.985f * cap(ic, j)) ++ic;
+    ASSERT_LT(ic, shore - 5) << "row " << j << ": the cap is never reached";
+    EXPECT_LE(ib, ic) << "row " << j << ": breaking begins before the cap";
+    EXPECT_LT(w.hwp(ic - 1, j) / w.dloc(ic - 1, j), cap(ic - 1, j)) << "row " << j << ": before the cap";
+    for (int i = ic; i <= shore && w.dloc(i, j) >= 0.2f; ++i) {
       const float H = w.hwp(i, j), d = w.dloc(i, j), b = 0.2f * std::tanh(H) + 0.6f;
       EXPECT_NEAR(H / d, b, 0.015f * b) << "row " << j << " column " << i << " depth " << d << ": H/h measured "
                                         << H / d << " expected " << b;

@@ -297,6 +297,40 @@ TEST(WaveBreaking, InlineRecordsTheDissipationOfTheRate) {
   }
 }
 
+// The stand-alone routines flag a cell whose waves break (BJ78 and JB07:
+// more than 2 % of the waves breaking, as the inline ones; Goda and Miche:
+// more than 2 % of the energy in heights above the downstream limit; CK: a
+// dissipation above 1e-6 m^3/s^3, as the inline one), and record no
+// dissipation; low waves raise no flag.
+TEST(WaveBreaking, StandAloneFlagsWhereTheRateDissipates) {
+  Row row(2.0f, 0.01f, 10.0f, 2.5f);
+  row.g.w().wlen0 = 156.0f;
+  row.g.w().tpk = 10.0f;
+  for (int opt = 0; opt <= 4; ++opt) {
+    CellBreaking rec;
+    const float brk = row.rate(opt, WaveCopy::standalone, 0.0f, &rec);
+    EXPECT_GT(brk, 0.0f) << "option " << opt;
+    EXPECT_TRUE(rec.breaks) << "option " << opt << ": rate " << brk;
+    EXPECT_FALSE(rec.write) << "option " << opt;
+  }
+  row.hs() = 0.05f;
+  for (int opt = 0; opt <= 4; ++opt) {
+    CellBreaking rec;
+    const float brk = row.rate(opt, WaveCopy::standalone, 0.0f, &rec);
+    EXPECT_FALSE(rec.breaks) << "option " << opt << ": rate " << brk;
+  }
+  // BJ78 at b = Hrms / Hb = 0.45 breaks 0.7 % of the waves (no flag), at
+  // 0.55 4.2 % (a flag), by the implicit equation of the fraction.
+  ASSERT_LT(bj78_implicit(0.45), 0.02);
+  ASSERT_GT(bj78_implicit(0.55), 0.02);
+  for (const double b : {0.45, 0.55}) {
+    row.hs() = static_cast<float>(b * 0.73 * 2.0 * 1.414);
+    CellBreaking rec;
+    row.rate(2, WaveCopy::standalone, 0.0f, &rec);
+    EXPECT_EQ(rec.breaks, bj78_implicit(b) > 0.02) << "b " << b;
+  }
+}
+
 // In the column system the rate sits on the diagonal of every bin of the
 // row; the inline copy records the cell from the column's last frequency
 // bin only.
@@ -326,8 +360,11 @@ TEST(WaveBreaking, RateOnTheDiagonalAndRecordFromTheLastBin) {
     return a;
   };
   const std::vector<float> off = diagonal(6, WaveCopy::standalone, 1), on = diagonal(0, WaveCopy::standalone, 1);
-  const float brk = WVBRK({w, g.mr, g.ws().kin}, 1, 2, 3, 3, 0.0f, 0.0f);
+  CellBreaking cell;
+  const float brk = WVBRK({w, g.mr, g.ws().kin}, 1, 2, 3, 3, 0.0f, 0.0f, cell);
   ASSERT_GT(brk, 0.0f);
+  EXPECT_TRUE(cell.breaks) << "a rate of " << brk << " 1/s dissipates";
+  EXPECT_FALSE(cell.write) << "the stand-alone routine records no dissipation";
   for (int k = 1; k <= 7; ++k) {
     const int n = 2 * 7 + k;  // the middle row
     EXPECT_NEAR(on[n - 1] - off[n - 1], brk, 1e-4f * on[n - 1]) << "bin " << k;
@@ -338,4 +375,15 @@ TEST(WaveBreaking, RateOnTheDiagonalAndRecordFromTheLastBin) {
   diagonal(0, WaveCopy::inline_copy, 2);
   EXPECT_EQ(w.ibrw(2, 3), 1) << "last bin";
   EXPECT_LT(w.dissw(2, 3), 0.0f);
+  // The stand-alone copy flags the breaking cell from the last bin too, and
+  // leaves the dissipation to the flux divergence after the march.
+  w.ibrw.fill(0);
+  w.dissw.fill(0.0f);
+  diagonal(0, WaveCopy::standalone, 1);
+  EXPECT_EQ(w.ibrw(2, 3), 0) << "stand-alone, first of two bins: no flag";
+  diagonal(0, WaveCopy::standalone, 2);
+  EXPECT_EQ(w.ibrw(2, 3), 1) << "stand-alone, last bin";
+  EXPECT_EQ(w.dissw(2, 3), 0.0f);
+  diagonal(6, WaveCopy::standalone, 2);
+  EXPECT_EQ(w.ibrw(2, 3), 1) << "a flag is never taken back within the pass";
 }

@@ -2,13 +2,17 @@
 // recording stand-in for the pass preparation, the solver and the outputs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/console.h"
 #include "core/list_reader.h"
 #include "waves/wave_case_fixture.h"
 #include "waves/wave_driver.h"
 #include "waves/wave_orient.h"
+#include "waves/wave_prepare.h"
 #include "waves/wave_run_files.h"
 #include "waves/wave_spectra.h"
 
@@ -324,6 +328,72 @@ TEST_F(DriverTest, NestedFileTakesEveryPointOfATime) {
   EXPECT_EQ(points, (std::vector<std::pair<float, float>>{{11.0f, 12.0f}, {21.0f, 22.0f}}));
   EXPECT_EQ(solves, 2);
   EXPECT_EQ(screen.find("end of file encountered"), std::string::npos) << screen;
+}
+
+// A nested file read through to the pass's boundary: three nesting points
+// per time on the boundary column (rows at y = 5 .. 55 m), at rows 1, 3 and
+// 6, with spectra of energies 1, 2 and 3 times one shape and heights 1, 2,
+// 2 m.  The reader keeps every further point's header (date, wind, peak
+// frequency, level) in hdnst; the preparation takes from them the date of
+// the time, the strongest wind and the highest level, averages the three
+// spectra and scales them to the root mean square of the heights, sqrt(3)
+// m, and gives each boundary row at a point that point's share of the mean
+// energy (0.5, 1, 1.5).
+TEST_F(DriverTest, NestedHeadersReachTheBoundaryOfThePass) {
+  put("case.sim", lines({"ZEB       0 0 0", "OPTS  case.std", "DEP   case.dep", "SPEC  case.eng"}));
+  put("case.std", "0 0 0 0 0 1 0 0 0 0 0.0 0.0 0.5 0.3 2 0 0 0 1 1 0 0 1 0 0\n");
+  std::string dep = "3 6 10\n";
+  for (int j = 0; j < 6; ++j) dep += "8 8 8\n";
+  put("case.dep", dep);
+  struct Point {
+    float wspd, fp, wlev, y, h;
+  };
+  const Point pts[3] = {{1.0f, 0.10f, 0.05f, 5.0f, 1.0f}, {3.0f, 0.08f, 0.02f, 25.0f, 2.0f}, {2.0f, 0.12f, 0.30f, 55.0f, 2.0f}};
+  std::string spec = "3 3 3 0.0\n0.08 0.1 0.12\n";
+  for (int p = 0; p < 3; ++p) {
+    const Point& q = pts[p];
+    spec += "2020010100" + std::to_string(p) + " " + std::to_string(q.wspd) + " 0.0 " + std::to_string(q.fp) + " " +
+            std::to_string(q.wlev) + " 0.0 " + std::to_string(q.y) + " " + std::to_string(q.h) + "\n";
+    const std::string e = std::to_string(0.1 * (p + 1));
+    spec += "0 0 0\n0 " + e + " 0\n0 0 0\n";
+  }
+  put("case.eng", spec);
+  m().run.wavepath = "";
+  m().run.wavesimfile = "case.sim";
+  struct Seen {
+    std::vector<WaveNestHead> heads;
+    std::vector<float> efac;
+    float wspd = 0, wlev = 0, hs0 = 0;
+    int kdate = 0;
+  } seen;
+  WaveHooks h = recording();
+  h.prepare = [&seen](Model& mm, bool seed) {
+    const WavePrep prep = wave_prepare_pass(mm, seed, WaveCopy::standalone);
+    const auto& w = mm.waveglobal;
+    seen.heads = w.hdnst;
+    seen.efac.assign(w.efac.begin(), w.efac.begin() + 6);
+    seen.wspd = w.wspd, seen.wlev = w.wlev, seen.hs0 = w.hs0, seen.kdate = w.kdate;
+    return prep;
+  };
+  EXPECT_THROW(run(WaveCopy::standalone, h), RunStopped) << "the stand-alone copy ends the program";
+  ASSERT_EQ(solves, 1) << screen;
+  ASSERT_GE(seen.heads.size(), 3u);
+  for (int p = 1; p < 3; ++p) {
+    SCOPED_TRACE("point " + std::to_string(p + 1));
+    const WaveNestHead& hd = seen.heads[p];
+    EXPECT_EQ(hd.nread, 8);
+    EXPECT_EQ(hd.date, 20200101000.0 + p);
+    EXPECT_FLOAT_EQ(hd.wspd, pts[p].wspd);
+    EXPECT_FLOAT_EQ(hd.fpin, pts[p].fp);
+    EXPECT_FLOAT_EQ(hd.wlev, pts[p].wlev);
+  }
+  EXPECT_EQ(seen.kdate, 1002) << "the date of the last point (20200101002: its last five digits)";
+  EXPECT_FLOAT_EQ(seen.wspd, 3.0f) << "the strongest wind of the points";
+  EXPECT_FLOAT_EQ(seen.wlev, 0.30f) << "the highest level";
+  EXPECT_NEAR(seen.hs0, std::sqrt(3.0f), 1e-5f) << "the root mean square of the points' heights";
+  EXPECT_NEAR(seen.efac[0], 0.5f, 1e-6f);
+  EXPECT_NEAR(seen.efac[2], 1.0f, 1e-6f);
+  EXPECT_NEAR(seen.efac[5], 1.5f, 1e-6f);
 }
 
 TEST_F(DriverTest, NestDatInASteeringRunEndsAtTheSecondSpectrum) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -217,7 +218,9 @@ TEST_P(Forcing, FullPlanePasses) {
 // the march c cos th (e(i+1) - e(i)) = dx (0.25 r D - 0.025 r g e(i) / c)
 // from e = 0 at the first column gives
 //   e(i) = e* (1 - (1 - q)^(i-1)),  e* = 10 c D / g,  q = 0.025 r g dx / (c^2 cos th),
-// and the stresses lose e (cos^2 th, sin 2th, sin^2 th).  The inline copy's
+// and the stresses lose e (cos^2 th, sin th cos th, sin^2 th): the momentum
+// flux of a roller moving along th, a tensor of rank one whose Sxy^2 is
+// Sxx Syy, so that it turns with the grid's frame.  The inline copy's
 // celerity is the smaller of sqrt(g d) and the peak wave's 2 pi / (T k),
 // which it keeps per cell in place of k.  No dissipation, no roller.
 TEST_P(Forcing, RollerMarch) {
@@ -248,13 +251,84 @@ TEST_P(Forcing, RollerMarch) {
         const std::string where = at(i, j) + ", th " + std::to_string(cs.th_deg) + ", k " + std::to_string(cs.k);
         EXPECT_NEAR(w().sxx(i, j), -std::pow(std::cos(th), 2) * e, tol)
             << where << ": Sxx measured " << w().sxx(i, j) << " expected " << -std::pow(std::cos(th), 2) * e;
-        EXPECT_NEAR(w().sxy(i, j), -std::sin(2.0 * th) * e, tol) << where;
+        EXPECT_NEAR(w().sxy(i, j), -std::sin(th) * std::cos(th) * e, tol)
+            << where << ": Sxy measured " << w().sxy(i, j) << " expected " << -std::sin(th) * std::cos(th) * e;
         EXPECT_NEAR(w().syy(i, j), -std::pow(std::sin(th), 2) * e, tol) << where;
+        const double sxy = w().sxy(i, j), sxx_syy = static_cast<double>(w().sxx(i, j)) * w().syy(i, j);
+        EXPECT_NEAR(sxy * sxy, sxx_syy, 1e-4 * std::fabs(sxy * sxy) + 1e-20) << where << ": rank one";
       }
     if (copy() == WaveCopy::inline_copy)
       EXPECT_NEAR(w().march->wkcel(3, 3), c, 1e-5 * c) << "the inline copy keeps the celerity";
     else
       EXPECT_EQ(w().march->wkcel(3, 3), static_cast<float>(cs.k)) << "the stand-alone copy leaves k alone";
+  }
+}
+
+// The roller's forcing turns with the grid.  One beach, uniform alongshore:
+// depth 4 m falling 1:100 shoreward to a shelf of 0.5 m, waves at 10
+// degrees to the shore normal dissipating 2e-3 m^3/s^3 over a band from 150
+// to 300 m; laid out in grids turned by 30 and 45 degrees against the beach
+// (the waves then cross the grid at -20 and -35 degrees), the roller's
+// forcing along the middle row, turned into the beach's frame and summed
+// across the shore from 100 to 250 m (where the roller grows: the sum is
+// the roller stress there), points as in the unturned grid, its component
+// along the shore over the one across within 1 % (tan 10 degrees: the
+// roller's momentum flows along the waves), and has the unturned
+// grid's size within 5 % (what the march along a turned grid's columns
+// loses in the first cells of the band).  A stress Sxy of sin 2th in place
+// of sin th cos th turns that ratio by a factor of 20 at 30 degrees.
+TEST_P(Forcing, RollerForcingTurnsWithTheGrid) {
+  const double dx = 10.0, thb = 10.0;
+  auto depth = [](double s) { return std::max(0.5, 4.0 - 0.01 * s); };
+  auto diss = [](double s) { return s > 150.0 && s < 300.0 ? -2.0e-3 : 0.0; };
+  double ref[2] = {0.0, 0.0};
+  for (const double alpha : {0.0, 30.0, 45.0}) {
+    const double a = alpha * kPi / 180.0, ca = std::cos(a), sa = std::sin(a);
+    const int nj = alpha == 0.0 ? 5 : 121, jm = (nj + 1) / 2;
+    const int ni = static_cast<int>(750.0 / (dx * ca)) + 2;
+    // Distance across the shore of cell (i, j) from the top of the slope;
+    // the middle row's first cell lies 100 m seaward of it.
+    auto s_of = [&](int i, int j) { return (i - 0.5) * dx * ca - (j - jm) * dx * sa - 100.0; };
+    stress_grid(m(), ni, nj, static_cast<float>(dx), static_cast<float>(dx),
+                [&](int i, int j) { return static_cast<float>(depth(s_of(i, j))); });
+    clear_stresses();
+    w().ibk = 2;
+    w().iroll = 1;
+    w().hs0 = 5.0f;  // deeper than every cell: no damping outside breaking
+    w().hwp.fill(0.5f);
+    w().tpw.fill(8.0f);
+    set(w().dirw, [&](int, int) { return thb - alpha; });
+    set(w().dissw, [&](int i, int j) { return diss(s_of(i, j)); });
+    w().march->wkcel.fill(0.0f);
+    RSTRESS(m(), copy());
+    // Along the middle row each cell stands for dx cos(alpha) across the shore.
+    double sum[2] = {0.0, 0.0};
+    for (int i = 2; i < ni; ++i) {
+      const double s = s_of(i, jm);
+      if (s < 100.0 || s > 250.0) continue;
+      const double fx = w().sxw(i, jm), fy = w().syw(i, jm);
+      sum[0] += (fx * ca - fy * sa) * dx * ca;
+      sum[1] += (fx * sa + fy * ca) * dx * ca;
+    }
+    if (alpha == 0.0) {
+      // The roller's momentum flows along the waves: along / across = tan 10 degrees.
+      ref[0] = sum[0], ref[1] = sum[1];
+      ASSERT_GT(std::fabs(ref[0]), 1e-3) << "the roller's forcing across the shore";
+      const double t = std::tan(thb * kPi / 180.0);
+      EXPECT_NEAR(ref[1] / ref[0], t, 0.01 * t) << "unturned grid: along / across measured " << ref[1] / ref[0]
+                                                << " expected tan 10 deg = " << t;
+      continue;
+    }
+    const std::string where = std::string(copy_name(copy())) + " copy, grid turned by " + std::to_string(alpha) + " degrees";
+    const double ratio = sum[1] / sum[0], ratio0 = ref[1] / ref[0];
+    std::printf("%s: forcing across %.5g along %.5g (unturned %.5g, %.5g), along / across %.5f (unturned %.5f)\n",
+                where.c_str(), sum[0], sum[1], ref[0], ref[1], ratio, ratio0);
+    EXPECT_NEAR(ratio, ratio0, 0.01 * std::fabs(ratio0)) << where << ": along / across measured " << ratio << " expected "
+                                                        << ratio0;
+    for (int c = 0; c < 2; ++c)
+      EXPECT_NEAR(sum[c], ref[c], 0.05 * std::fabs(ref[c]))
+          << where << ": forcing " << (c == 0 ? "across" : "along") << " the shore summed " << sum[c]
+          << " m^3/s^2, unturned grid " << ref[c];
   }
 }
 

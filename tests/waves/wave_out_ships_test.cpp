@@ -3,6 +3,7 @@
 // spectrum to the next, and the refusals of bad ship-track files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -90,6 +91,41 @@ TEST_F(WaveShips, WakeGeometryOnAFlatBottom) {
   EXPECT_TRUE(forced);
   EXPECT_EQ(w().march->hback(3, 3), 0.0f);
   EXPECT_FLOAT_EQ(w().march->tback(3, 3), 4.0f) << "tmin = 1 / 0.25 Hz";
+}
+
+// The wake's forcing is minus the divergence of its stress tensor
+// A (cos^2 B, sin B cos B, sin^2 B), A = g H^2 / 32, the tensor of a wave
+// field moving along B, so that it turns with the grid's frame: rebuilt here
+// from the wake the first-pass fields received (on water at rest each wake
+// cell holds its height H and direction B; the ship's own cell is no wake
+// cell) by centred differences over the two neighbours' spans, it matches
+// the forcing of every inner cell at its turned cell.
+TEST_F(WaveShips, WakeForcingIsMinusTheDivergenceOfTheWakeStress) {
+  lay_out("0.0 359.0 195.0\n0.01 395.0 205.0\n0.02 431.0 215.0\n");
+  wave_out_ship_wakes(m(), f);
+  const double g = 9.806;
+  auto A = [&](int i, int j) { return i == 40 && j == 21 ? 0.0 : g / 32.0 * h1(i, j) * h1(i, j); };
+  double fmax = 0.0;
+  for (int i = 2; i <= 59; ++i)
+    for (int j = 2; j <= 40; ++j) fmax = std::max(fmax, std::hypot(static_cast<double>(w().sxw(61 - i, 42 - j)), w().syw(61 - i, 42 - j)));
+  ASSERT_GT(fmax, 0.0);
+  int bad = 0;
+  for (int i = 2; i <= 59; ++i)
+    for (int j = 2; j <= 40; ++j) {
+      auto cc = [&](int a, int b) { return A(a, b) * std::cos(d1(a, b)) * std::cos(d1(a, b)); };
+      auto sc = [&](int a, int b) { return A(a, b) * std::sin(d1(a, b)) * std::cos(d1(a, b)); };
+      auto ss = [&](int a, int b) { return A(a, b) * std::sin(d1(a, b)) * std::sin(d1(a, b)); };
+      const double span = 20.0;  // centre-to-centre of the two neighbours
+      const double fx = (cc(i - 1, j) - cc(i + 1, j)) / span + (sc(i, j - 1) - sc(i, j + 1)) / span;
+      const double fy = (ss(i, j - 1) - ss(i, j + 1)) / span + (sc(i - 1, j) - sc(i + 1, j)) / span;
+      const double gx = -w().sxw(61 - i, 42 - j), gy = -w().syw(61 - i, 42 - j);
+      if (std::fabs(gx - fx) > 1e-4 * fmax || std::fabs(gy - fy) > 1e-4 * fmax) {
+        if (++bad <= 5)
+          ADD_FAILURE() << "cell " << i << " " << j << ": forcing (" << gx << ", " << gy << "), divergence of the wake "
+                        << "stress (" << fx << ", " << fy << ")";
+      }
+    }
+  EXPECT_EQ(bad, 0);
 }
 
 // Each first pass reads two records and steps back one: a file of three

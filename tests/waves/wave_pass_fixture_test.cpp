@@ -120,7 +120,7 @@ TEST_F(PassFixture, EveryCaseGivesTheSameLocalFields) {
     const int ipass = pass == 4 ? 2 : 0;
     SCOPED_TRACE("case " + std::to_string(c) + (ipass == 2 ? ", second half-plane pass" : ""));
     build(c, ipass);
-    const std::string screen = screen_of(wave_prepare_grid);
+    const std::string screen = screen_of([](Model& mm) { wave_prepare_grid(mm); });
     const auto& g = w();
     ASSERT_EQ(g.imod, c);
     EXPECT_TRUE(has(screen, " *** Set Local " + std::string(corner[c]) + " Corner as Origin")) << screen;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/fortran_format.h"
+#include "waves/wave_options.h"
 #include "waves/wave_pass_grid_fixture.h"
 
 namespace zeb::test {
@@ -53,7 +56,9 @@ TEST_F(PassFlow, CurrentComponentsTurnWithTheGrid) {
     const std::string screen = screen_of(wave_current_field);
     expect_uniform(w().ucur, w().vcur, r.ue, r.ve);
     EXPECT_TRUE(has(screen, " Current Index =" + list_directed(7))) << screen;
-    EXPECT_EQ(w().icur, 3) << "a file of one field is closed after it";
+    EXPECT_TRUE(w().curend) << "a file of one field is closed after it";
+    EXPECT_FALSE(w().units.curr.is_open());
+    EXPECT_EQ(w().icur, 2) << "the option keeps the user's value";
   }
 }
 
@@ -61,14 +66,20 @@ TEST_F(PassFlow, CurrentFieldsAreReadInSequenceThenFromTheTop) {
   put("current.in", "3 2\n" + field(11, 3, 2, 1.0f, 0.0f) + field(12, 3, 2, 2.0f, 0.0f) + field(13, 3, 2, 3.0f, 0.0f));
   current_grid(0, 1);
   const float got_u[4] = {1.0f, 2.0f, 3.0f, 1.0f};
-  const int icur_after[4] = {1, 1, 3, 3};
+  const bool ended_after[4] = {false, false, true, true};
   for (int t = 1; t <= 4; ++t) {
     SCOPED_TRACE("time " + std::to_string(t));
     w().itms = t;
     screen_of(wave_current_field);
     expect_uniform(w().ucur, w().vcur, got_u[t - 1], 0.0f);
-    EXPECT_EQ(w().icur, icur_after[t - 1]);
+    EXPECT_EQ(w().curend, ended_after[t - 1]);
+    EXPECT_EQ(w().icur, 1) << "the option keeps the user's value";
   }
+  // The echo of the options at the head of the next spectrum gives icur as
+  // the user gave it: the second value of its second record.
+  const std::vector<std::string> echo = wave_option_echo(m());
+  ASSERT_GE(echo.size(), 2u);
+  EXPECT_EQ(echo[1].substr(8, 3), "  1") << echo[1];
   // The first field only (icur 2) of a file of several: every time reads it
   // from the top, though the look-ahead left the file open.
   current_grid(0, 2);

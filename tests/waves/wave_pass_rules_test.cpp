@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/fortran_format.h"
@@ -51,18 +52,32 @@ TEST_F(PassRules, WorkingDepthCleansTheGrid) {
   }
 }
 
+// A sea without incident waves (hs0 below 5 mm) but with wind takes the
+// wind's direction; the stand-alone copy also closes its offshore column,
+// every row of which ends at the 0.01 m floor, where the inline copy keeps
+// the column's depths.
 TEST_F(PassRules, AWindOnlySeaTakesTheWindDirection) {
-  for (const float hs0 : {0.004f, 0.005f}) {
-    grid(3, 3);
-    w().hs0 = hs0;
-    w().wspd = 0.1f;
-    w().wdir = 30.0f;
-    w().thpk = w().thpk2 = 1.0f;
-    wave_working_depth(m());
-    const float expect = hs0 < 0.005f ? 30.0f * 3.14159274f / 180.0f : 1.0f;
-    EXPECT_FLOAT_EQ(w().thpk, expect) << "hs0 " << hs0;
-    EXPECT_FLOAT_EQ(w().thpk2, expect) << "hs0 " << hs0;
-  }
+  for (const WaveCopy copy : {WaveCopy::inline_copy, WaveCopy::standalone})
+    for (const float hs0 : {0.004f, 0.005f}) {
+      const bool standalone = copy == WaveCopy::standalone;
+      SCOPED_TRACE(std::string(standalone ? "stand-alone" : "inline") + ", hs0 " + std::to_string(hs0));
+      grid(3, 4);
+      for (int j = 1; j <= 4; ++j) w().dloc(1, j) = 1.0f + 0.5f * static_cast<float>(j);
+      w().hs0 = hs0;
+      w().wspd = 0.1f;
+      w().wdir = 30.0f;
+      w().thpk = w().thpk2 = 1.0f;
+      wave_working_depth(m(), copy);
+      const bool wind_only = hs0 < 0.005f;
+      const float expect = wind_only ? 30.0f * 3.14159274f / 180.0f : 1.0f;
+      EXPECT_FLOAT_EQ(w().thpk, expect);
+      EXPECT_FLOAT_EQ(w().thpk2, expect);
+      for (int j = 1; j <= 4; ++j) {
+        const float depth = wind_only && standalone ? 0.01f : 1.0f + 0.5f * static_cast<float>(j);
+        EXPECT_FLOAT_EQ(w().dloc(1, j), depth) << "offshore cell of row " << j;
+        EXPECT_FLOAT_EQ(w().dloc(2, j), 1.0f) << "cell (2, " << j << ") keeps its depth";
+      }
+    }
 }
 
 TEST_F(PassRules, CellCodesTellHowACellLiesAgainstDryLand) {

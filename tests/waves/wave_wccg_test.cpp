@@ -16,11 +16,12 @@ constexpr double kG = 9.806;
 
 struct Kin {
   float cw = 0, cg = 0, sg = 0, wk = 0;
+  bool blocked = false;
 };
 Kin wccg(double th, double h, double uc, double vc, double om) {
   Kin r;
-  WCCG(static_cast<float>(th), static_cast<float>(h), static_cast<float>(uc), static_cast<float>(vc),
-       static_cast<float>(om), r.cw, r.cg, r.sg, r.wk);
+  r.blocked = WCCG(static_cast<float>(th), static_cast<float>(h), static_cast<float>(uc), static_cast<float>(vc),
+                   static_cast<float>(om), r.cw, r.cg, r.sg, r.wk);
   return r;
 }
 double rel(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
@@ -85,21 +86,28 @@ TEST(Wccg, CurrentAlongTheWaves) {
 
 // Beyond the blocking current (-g / (4 om) = -1.5607 m/s in deep water for
 // T 4 s) the waves cannot travel against it: the current-free values, with
-// the absolute frequency and the start value.
+// the absolute frequency and the start value, reported as blocked.
 TEST(Wccg, BlockedWavesGiveTheCurrentFreeValues) {
   const double om = 2 * kPi / 4, h = 20;
   const Kin still = wccg(0.0, h, 0.0, 0.0, om);
+  EXPECT_FALSE(still.blocked);
   for (double U : {-1.58, -2.0, -4.0}) {
     const Kin r = wccg(0.0, h, U, 0.0, om);
     SCOPED_TRACE(testing::Message() << "U " << U);
     EXPECT_EQ(r.wk, still.wk);
     EXPECT_EQ(r.sg, static_cast<float>(om));
     EXPECT_FLOAT_EQ(r.cw, static_cast<float>(om) / still.wk);
+    EXPECT_TRUE(r.blocked);
   }
-  // Short of blocking the waves still travel against the current.
+  // Short of blocking the waves still travel against the current; a
+  // following current, or one across the waves, never blocks them.
   const Kin r = wccg(0.0, h, -1.3, 0.0, om);
   EXPECT_GT(r.cg - 1.3f, 0.0f);
   EXPECT_LT(rel(r.wk, dispersion_root(kG, om, h, -1.3)), 1e-4) << "k " << r.wk;
+  EXPECT_FALSE(r.blocked);
+  EXPECT_FALSE(wccg(0.0, h, 4.0, 0.0, om).blocked);
+  EXPECT_FALSE(wccg(0.0, h, 0.0, -4.0, om).blocked) << "perpendicular: no Doppler shift";
+  EXPECT_TRUE(wccg(kPi, h, 4.0, 0.0, om).blocked) << "the waves turned against the current";
 }
 
 // A depth below 1 cm, zero, negative or no number is taken as 1 cm: finite
