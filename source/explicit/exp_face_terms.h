@@ -17,7 +17,7 @@ namespace zeb {
 // eta = H + zb: the depths of float levels and beds are exact there, so eta
 // comes back exactly and still water over any bed, at any level, gives
 // T = 0 exactly (the squares of the first form round once the level is not
-// 0, and leave a flux of 1e-16 m^2/s that advection then spreads).
+// 0: a lake at rest at 0.3713 m over a rough bed drew fluxes of 1e-12 m^2/s).
 inline float exp_level_term_h(double Hi, double Hw, float zbi, float zbw, float ri, float rw, float headi,
                               float headw) {
   const double Ri = ri, Rw = rw, rf = 0.5 * (Ri + Rw);
