@@ -268,8 +268,9 @@ void start_obs_list(OUT_DEF& out, int k) {
 
 // The cell lines of an observation block: pairs of a cell id and a name, at
 // most 1000; the first line that is not such a pair (the end card) ends the
-// block.  A cell id of 0 or below names no cell: it stops the run (it would
-// end the block there and leave the lines after it to be read as cards).
+// block.  A cell id of 0 names no cell: it stops the run (it would end the
+// block there and leave the lines after it to be read as cards); other ids
+// that name no active cell stop the observation-cell set-up.
 void READ_OBS_CELLS(Model& m, CardStream& cs, int k, std::string_view card) {
   OBS_CELL_TYPE& o = m.out.obscell[k];
   std::vector<int> ids;
@@ -282,7 +283,7 @@ void READ_OBS_CELLS(Model& m, CardStream& cs, int k, std::string_view card) {
     std::string name;
     if (!(ListReader::succeeded(r.read(id)) && ListReader::succeeded(r.read(name, 37))) || trim(line).empty())
       break;
-    if (id <= 0) {
+    if (id == 0) {
       DIAG_PRINT_ERROR(m, "Invalid observation cell in the block of card " + std::string(card) + ": " +
                               std::to_string(id) + " (cells are numbered from 1)",
                        "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()) + ": " +
