@@ -242,8 +242,10 @@ bool read_card(Model& m, CardStream& cs, const std::string& card, FirstLines& fi
     g.dtsed_exp = interval_value(m, cs, card, "sediment step");
   } else if (card == "MORPH_UPDATE_INTERVAL") {
     g.dtmorph_exp = card_value<float>(m, cs);
-    if (g.dtmorph_exp < 0.0f)
-      value_error(m, cs, card, "The bed-update interval must not be negative: " + exp_value_text(g.dtmorph_exp) + " s.");
+    if (g.dtmorph_exp < 0.0f) {
+      value_error(m, cs, card,
+                  "The bed-update interval must not be negative: " + exp_value_text(g.dtmorph_exp) + " s.");
+    }
   } else if (card == "A_COEFFICIENT_WATANABE") {
     g.a_watanabe_exp = card_value<float>(m, cs);
   } else if (card == "THETA_CRITICAL") {
@@ -382,8 +384,8 @@ void READCARDFILE_EXP(Model& m) {
   const double run = static_cast<double>(m.com.stimet) - m.com.timesec;
   if (run > 0.0 && static_cast<double>(g.dtexp) > run) {
     DIAG_PRINT_ERROR(m, "The time step of the explicit solver is longer than the run:",
-                     "  HYDRO_TIMESTEP " + exp_value_text(g.dtexp) + " sec, the run " + exp_value_text(static_cast<float>(run)) +
-                         " sec (DURATION_RUN).",
+                     "  HYDRO_TIMESTEP " + exp_value_text(g.dtexp) + " sec, the run " +
+                         exp_value_text(static_cast<float>(run)) + " sec (DURATION_RUN).",
                      "  File: " + m.run.ctlfile);
   }
 

@@ -16,8 +16,8 @@
 // lowest start level stops the run.
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <limits>
+#include <string>
 
 #include "core/fortran_format.h"
 #include "core/model.h"
@@ -142,7 +142,10 @@ void exp_level_check(Model& m) {
   for (int i = 1; i <= nd && at == 0; ++i)
     if (!std::isfinite(eta[i]) || eta[i] > high_limit || eta[i] < low_limit) at = i;
   const bool below = bad == 0 && top <= high_limit;
-  const std::string where = "  Cell " + std::to_string(at) + ": level " + list_directed(eta[at]) + " m after " +
+  const auto& geo = m.geo;
+  const bool active = at <= geo.ncells && geo.mapact2full.allocated();
+  const std::string cell = active ? "Cell " + std::to_string(geo.mapact2full(at)) : "Dummy cell " + std::to_string(at);
+  const std::string where = "  " + cell + ": level " + list_directed(eta[at]) + " m after " +
                             std::to_string(m.com.ntime) + " steps (" + fmt_f(m.com.timehrs, 0, 4) + " hrs).";
   if (below) {
     DIAG_PRINT_ERROR(m, "ETA values below " + fmt_f(low_limit, 0, 1) + " are evident.  Reduce the timestep", where);

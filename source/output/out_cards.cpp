@@ -504,8 +504,10 @@ bool OUT_CARDS(Model& m, CardStream& cs, std::string_view card) {
     if (name_in(card, c.names)) {
       float& inc = out.obscell[c.group].increment;
       card_read_required(m, cs, inc);
-      if (!(inc > 0.0f))
-        card_value_error(m, cs, card, "The increment must be above 0 s (a value below the time step gives a row at every step).");
+      if (!(inc > 0.0f)) {
+        card_value_error(m, cs, card,
+                         "The increment must be above 0 s (a value below the time step gives a row at every step).");
+      }
       return true;
     }
   }
