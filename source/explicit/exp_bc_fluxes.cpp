@@ -109,16 +109,17 @@ void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model& m) {
   extrapolate(bc.extrap_tab4, bc.extrap_n4, false, w1, w2, g.qx_exp, g.qxn_exp, g.uf_exp);
 }
 
-// On telescoping grids the tables hold face numbers, run in the order 1, 2,
-// 4, 3, and every table takes w1 for a positive source flux and w2 for any
-// other, whichever side it lies on.
+// On telescoping grids the tables hold face numbers and run in the order 1,
+// 2, 4, 3; the weights follow the Cartesian rule (w1 for water leaving, w2
+// for water entering on every side), so that one grid gives one answer
+// whichever family describes it.
 void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model& m) {
   auto& bc = m.exp.bc;
   auto& t = m.exp.tel;
   const float w1 = m.exp.g.extrap_w1, w2 = m.exp.g.extrap_w2;
   extrapolate(bc.extrap_tab1, bc.extrap_n1, true, w1, w2, t.qy_tel, t.qyn_tel, t.vf_tel);
-  extrapolate(bc.extrap_tab2, bc.extrap_n2, true, w1, w2, t.qy_tel, t.qyn_tel, t.vf_tel);
-  extrapolate(bc.extrap_tab4, bc.extrap_n4, true, w1, w2, t.qx_tel, t.qxn_tel, t.uf_tel);
+  extrapolate(bc.extrap_tab2, bc.extrap_n2, false, w1, w2, t.qy_tel, t.qyn_tel, t.vf_tel);
+  extrapolate(bc.extrap_tab4, bc.extrap_n4, false, w1, w2, t.qx_tel, t.qxn_tel, t.uf_tel);
   extrapolate(bc.extrap_tab3, bc.extrap_n3, true, w1, w2, t.qx_tel, t.qxn_tel, t.uf_tel);
 }
 

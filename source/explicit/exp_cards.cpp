@@ -5,6 +5,7 @@
 // Confirmation lines go to the console only.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "core/card_stream.h"
@@ -16,6 +17,7 @@
 #include "explicit/exp_lib.h"
 #include "geospatial/geo_io.h"
 #include "input/card_parsers.h"
+#include "structures/structures.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -33,12 +35,15 @@ constexpr std::size_t kFormLen = 12;  // the sediment formulation word
 
 // A card whose values are a count and a list that may continue on the
 // following lines: a reader positioned after the card name, and the count.
-ListReader list_reader(Model& m, CardStream& cs, const std::string& card, int& n) {
+// per_item: the values each counted item takes; a count larger than the rest
+// of the card file can hold stops the run before anything is allocated.
+ListReader list_reader(Model& m, CardStream& cs, const std::string& card, int& n, int per_item) {
   cs.backspace();
   ListReader r = cs.run_on_reader(2);
   std::string name;
   if (!r(name, n)) card_read_error(m, cs, r.last_item_failed() ? r.last_item() : std::string());
   if (n < 0) value_error(m, cs, card, "  The count must not be negative: " + std::to_string(n));
+  struct_detail::check_count(m, cs, n, per_item, "The count of card " + card);
   return r;
 }
 
@@ -47,25 +52,62 @@ void list_item(Model& m, CardStream& cs, ListReader& r, T& v) {
   if (!r(v)) card_read_error(m, cs, r.last_item_failed() ? r.last_item() : std::string());
 }
 
-void warn_replaced(Model& m, CardStream& cs, const std::string& card) {
+// The lines at which the cards that may stand only once were first read.
+using FirstLines = std::map<std::string, int>;
+
+// A second card of a kind that stands once: the later one holds, and the
+// warning names both lines.  key: the kind (MODIFY_BC for both adjustment
+// cards).
+void warn_replaced(Model& m, CardStream& cs, const std::string& card, FirstLines& first,
+                   const std::string& key = "") {
+  const std::string k = key.empty() ? card : key;
+  const int now = cs.line_number();
+  const auto it = first.find(k);
+  const std::string earlier = it == first.end() ? std::string() : " (line " + std::to_string(it->second) + ")";
+  if (it != first.end()) it->second = now;
   DIAG_PRINT_WARNING(m, "Card " + card + " given more than once in file: " + cs.path(),
-                     "  Line " + std::to_string(cs.line_number()) + ": the last one replaces the earlier.");
+                     "  Line " + std::to_string(now) + ": it replaces the earlier one" + earlier + ".");
+}
+
+// Records the line of the first card of a kind that stands once.
+void first_seen(CardStream& cs, const std::string& key, FirstLines& first) {
+  first.emplace(key, cs.line_number());
+}
+
+// An interval card of a process of the explicit step: above 0 [s]; one
+// longer than the run means the process never runs, which the log says.
+float interval_value(Model& m, CardStream& cs, const std::string& card, const char* process) {
+  const float v = card_value<float>(m, cs);
+  if (!(v > 0.0f))
+    value_error(m, cs, card, "The interval must be above 0 s (the time step gives the " + std::string(process) +
+                                 " at every step); it is " + exp_value_text(v) + " s.");
+  const double run = static_cast<double>(m.com.stimet) - m.com.timesec;
+  if (run > 0.0 && static_cast<double>(v) > run) {
+    DIAG_PRINT_WARNING(m, "Card " + card + ": the interval of " + exp_value_text(v) + " s is longer than the run (" +
+                              exp_value_text(static_cast<float>(run)) + " s): the " + process + " never runs.",
+                       "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
+  }
+  return v;
 }
 
 // The water-level adjustment file: one time [h] and one value [m] a line.
 void read_modify_bc_file(Model& m, CardStream& cs, const std::string& file) {
   auto& bc = m.exp.bc;
-  std::ifstream in(file);
-  if (!in) {
-    DIAG_PRINT_ERROR(m, "The water-level adjustment file could not be opened: " + file,
+  std::ifstream in;
+  const std::string problem = open_input_file(file, in);
+  if (!problem.empty()) {
+    DIAG_PRINT_ERROR(m, "The water-level adjustment file could not be opened: " + file + " (" + problem + ")",
                      "  Card MODIFY_BC_VARIABLE in file: " + cs.path() + ", line " + std::to_string(cs.line_number()));
   }
   std::vector<float> t, v;
   std::string line;
   int lineno = 0;
-  while (std::getline(in, line)) {
+  for (LineRead got; (got = read_bounded_line(in, line)) != LineRead::end;) {
     ++lineno;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (got == LineRead::too_long) {
+      DIAG_PRINT_ERROR(m, "The water-level adjustment file cannot be read: " + file,
+                       "  " + line_too_long_text(lineno) + ".");
+    }
     if (line.find_first_not_of(" \t,") == std::string::npos) continue;
     ListReader r(line);
     float a = 0.0f, b = 0.0f;
@@ -89,11 +131,12 @@ void read_modify_bc_file(Model& m, CardStream& cs, const std::string& file) {
   }
 }
 
-void rubble_mounds(Model& m, CardStream& cs, const std::string& card) {
+void rubble_mounds(Model& m, CardStream& cs, const std::string& card, FirstLines& first) {
   auto& s = m.exp.str;
-  if (s.rm_on) warn_replaced(m, cs, card);
+  if (s.rm_on) warn_replaced(m, cs, card, first);
+  first_seen(cs, card, first);
   int n = 0;
-  ListReader r = list_reader(m, cs, card, n);
+  ListReader r = list_reader(m, cs, card, n, 1);
   s.nrm_exp = n;
   s.rm_cell.allocate(n);
   for (int k = 1; k <= n; ++k) list_item(m, cs, r, s.rm_cell(k));
@@ -113,17 +156,24 @@ void rubble_mounds(Model& m, CardStream& cs, const std::string& card) {
   console_line(" number of RM cells = " + list_directed(n));
 }
 
-void culverts(Model& m, CardStream& cs, const std::string& card) {
+void culverts(Model& m, CardStream& cs, const std::string& card, FirstLines& first) {
   auto& s = m.exp.str;
-  if (s.cul_on) warn_replaced(m, cs, card);
+  if (s.cul_on) warn_replaced(m, cs, card, first);
+  first_seen(cs, card, first);
   int n = 0;
-  ListReader r = list_reader(m, cs, card, n);
+  ListReader r = list_reader(m, cs, card, n, 2);
   s.ncul_exp = n;
   s.cul_cell1.allocate(n);
   s.cul_cell2.allocate(n);
   for (int k = 1; k <= n; ++k) {
     list_item(m, cs, r, s.cul_cell1(k));
     list_item(m, cs, r, s.cul_cell2(k));
+    // A culvert joins two cells (as the structure cards' CULVERT does).
+    if (s.cul_cell1(k) == s.cul_cell2(k)) {
+      value_error(m, cs, card,
+                  "Culvert " + std::to_string(k) + ": its two ends must be in two different cells; both are cell " +
+                      std::to_string(s.cul_cell1(k)) + ".");
+    }
   }
   s.cul_invert.allocate(n);
   s.cul_dia.allocate(n);
@@ -140,11 +190,12 @@ void culverts(Model& m, CardStream& cs, const std::string& card) {
     console_line(" cul pair = " + list_directed(s.cul_cell1(k)) + list_directed(s.cul_cell2(k)));
 }
 
-void cohesive_table(Model& m, CardStream& cs, const std::string& card) {
+void cohesive_table(Model& m, CardStream& cs, const std::string& card, FirstLines& first) {
   auto& tr = m.exp.tr;
-  if (tr.cohes_tcrit_var) warn_replaced(m, cs, card);
+  if (tr.cohes_tcrit_var) warn_replaced(m, cs, card, first);
+  first_seen(cs, card, first);
   int n = 0;
-  ListReader r = list_reader(m, cs, card, n);
+  ListReader r = list_reader(m, cs, card, n, 3);
   tr.ncohes_var = n;
   tr.cohes_var_depth.allocate(n);
   tr.cohes_var_tce.allocate(n);
@@ -167,7 +218,7 @@ void fill_all(Model& m, CardStream& cs, Array<float>& a) {
   if (a.allocated()) a.fill(v);
 }
 
-bool read_card(Model& m, CardStream& cs, const std::string& card) {
+bool read_card(Model& m, CardStream& cs, const std::string& card, FirstLines& first) {
   auto& g = m.exp.g;
   auto& s = m.exp.str;
   auto& bc = m.exp.bc;
@@ -188,9 +239,13 @@ bool read_card(Model& m, CardStream& cs, const std::string& card) {
     else if (w == "A-D") g.isedform = 3;
     else if (w == "COHES") g.isedform = 5;
   } else if (card == "SED_TRAN_CALC_INTERVAL") {
-    g.dtsed_exp = card_value<float>(m, cs);
+    g.dtsed_exp = interval_value(m, cs, card, "sediment step");
   } else if (card == "MORPH_UPDATE_INTERVAL") {
     g.dtmorph_exp = card_value<float>(m, cs);
+    if (g.dtmorph_exp < 0.0f) {
+      value_error(m, cs, card,
+                  "The bed-update interval must not be negative: " + exp_value_text(g.dtmorph_exp) + " s.");
+    }
   } else if (card == "A_COEFFICIENT_WATANABE") {
     g.a_watanabe_exp = card_value<float>(m, cs);
   } else if (card == "THETA_CRITICAL") {
@@ -204,14 +259,15 @@ bool read_card(Model& m, CardStream& cs, const std::string& card) {
     card_read_required(m, cs, as_name(w, kWordLen));
     tr.sal_density_exp = w != "OFF";
   } else if (card == "SALINITY_CALC_INTERVAL") {
-    g.dtsal_exp = card_value<float>(m, cs);
+    g.dtsal_exp = interval_value(m, cs, card, "salinity step");
   } else if (card == "TEMPERATURE_CALC_INTERVAL") {
     g.dttemp_exp = card_value<float>(m, cs);
   } else if (card == "BOUND_ADVECTION_EXTRAP_COEFFIC") {
     g.bnd_extrap_coef = card_value<float>(m, cs);
   } else if (card == "MODIFY_BC_CONSTANT") {
     const float v = card_value<float>(m, cs);
-    if (bc.modify_bc) warn_replaced(m, cs, card);
+    if (bc.modify_bc) warn_replaced(m, cs, card, first, "MODIFY_BC");
+    first_seen(cs, "MODIFY_BC", first);
     bc.modify_bc = true;
     bc.modify_bc_time.allocate(2);
     bc.modify_bc_val.allocate(2);
@@ -222,7 +278,8 @@ bool read_card(Model& m, CardStream& cs, const std::string& card) {
     bc.modify_bc_idx = 1;
   } else if (card == "MODIFY_BC_VARIABLE") {
     const std::string file = card_name(m, cs, 0);
-    if (bc.modify_bc) warn_replaced(m, cs, card);
+    if (bc.modify_bc) warn_replaced(m, cs, card, first, "MODIFY_BC");
+    first_seen(cs, "MODIFY_BC", first);
     read_modify_bc_file(m, cs, file);
     bc.modify_bc = true;
     bc.modify_bc_idx = 1;
@@ -247,9 +304,9 @@ bool read_card(Model& m, CardStream& cs, const std::string& card) {
     tr.cohes_flow_file = card_name(m, cs, 0);
     tr.cohes_flowbc = true;
   } else if (card == "COHES_TCRIT_VARIABLE") {
-    cohesive_table(m, cs, card);
+    cohesive_table(m, cs, card, first);
   } else if (card == "STRUCT_RM") {
-    rubble_mounds(m, cs, card);
+    rubble_mounds(m, cs, card, first);
   } else if (card == "STRUCT_RM_POR") {
     fill_all(m, cs, s.rm_por);
   } else if (card == "STRUCT_RM_BASE") {
@@ -261,7 +318,7 @@ bool read_card(Model& m, CardStream& cs, const std::string& card) {
   } else if (card == "STRUCT_RM_B") {
     fill_all(m, cs, s.rm_b);
   } else if (card == "STRUCT_CUL") {
-    culverts(m, cs, card);
+    culverts(m, cs, card, first);
   } else if (card == "STRUCT_CUL_INVERT") {
     fill_all(m, cs, s.cul_invert);
   } else if (card == "STRUCT_CUL_DIA") {
@@ -323,16 +380,26 @@ void READCARDFILE_EXP(Model& m) {
   m.exp.tr.avalanche_rate_exp = 0.01f;
   g.rain_on_exp = false;
 
+  // A step longer than the whole run would step past its end at once.
+  const double run = static_cast<double>(m.com.stimet) - m.com.timesec;
+  if (run > 0.0 && static_cast<double>(g.dtexp) > run) {
+    DIAG_PRINT_ERROR(m, "The time step of the explicit solver is longer than the run:",
+                     "  HYDRO_TIMESTEP " + exp_value_text(g.dtexp) + " sec, the run " +
+                         exp_value_text(static_cast<float>(run)) + " sec (DURATION_RUN).",
+                     "  File: " + m.run.ctlfile);
+  }
+
   CardStream cs;
   if (!cs.open(m.run.ctlfile, CardStream::Kind::cards)) {
     DIAG_PRINT_ERROR(m, "The card file could not be read a second time: " + m.run.ctlfile, "  " + cs.problem());
   }
   std::string card;
+  FirstLines first;
   while (cs.next_card(card)) {
     if (card.empty() || card[0] == '!' || card[0] == ' ') continue;
     if (card.size() > kNameLen) card.resize(kNameLen);
     const int line = cs.line_number();
-    if (read_card(m, cs, card)) unknown_card_taken(m, cs.path(), line);
+    if (read_card(m, cs, card, first)) unknown_card_taken(m, cs.path(), line);
   }
   cs.close();
   // The cards that neither this pass nor the set-up's took.

@@ -10,9 +10,16 @@
 //   etan = eta + ((qx_w - qx_e) dy + (qy_s - qy_n) dx) dt / (dx dy)
 // (a rubble-mound cell divides the change by its porosity).  A new depth at
 // or below hdry/10 is raised to hdry/10; the wet flag uses the depth before.
+//
+// Blow-up check: a level that is not finite, more than 100 m above both the
+// datum and the highest bed, or more than 100 m below both the datum and the
+// lowest start level stops the run.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "core/fortran_format.h"
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "explicit/exp_face_terms.h"
@@ -99,22 +106,51 @@ void UPDATE_VARIABLES(Model& m) {
   for (int k = 1; k <= nd - ncells && k <= nghost; ++k) eta[ncells + k] = eta[src[k]];
 }
 
+void exp_level_check_start(Model& m) {
+  const int n = m.geo.ncells;
+  float low = 0.0f;
+  for (int i = 1; i <= n; ++i)
+    if (std::isfinite(m.flow.eta(i))) low = std::min(low, m.flow.eta(i));
+  m.exp.g.eta_low_check_exp = low - 100.0f;
+}
+
 void exp_level_check(Model& m) {
   const int nd = m.geo.ncellsD;
   const float* eta = m.flow.eta.data() - 1;
   const float* zb = m.geo.zb.data() - 1;
   float top = -std::numeric_limits<float>::infinity();
+  float low = std::numeric_limits<float>::infinity();
   float bed = -std::numeric_limits<float>::infinity();
   int bad = 0;
-#pragma omp parallel for schedule(static) reduction(max : top, bed) reduction(+ : bad) if (nd > kParallelMinItems)
+#pragma omp parallel for schedule(static) reduction(max : top, bed) reduction(min : low) reduction(+ : bad) \
+    if (nd > kParallelMinItems)
   for (int i = 1; i <= nd; ++i) {
     const float e = eta[i];
-    if (!std::isfinite(e)) ++bad;
-    else top = std::max(top, e);
+    if (!std::isfinite(e)) {
+      ++bad;
+    } else {
+      top = std::max(top, e);
+      low = std::min(low, e);
+    }
     bed = std::max(bed, zb[i]);
   }
-  if (bad > 0 || top > std::max(100.0f, bed + 100.0f))
-    DIAG_PRINT_ERROR(m, "ETA values greater than 100 are evident.  Reduce the timestep");
+  const float high_limit = std::max(100.0f, bed + 100.0f);
+  const float low_limit = m.exp.g.eta_low_check_exp;
+  if (bad == 0 && top <= high_limit && low >= low_limit) return;
+  // The first offending cell, for the message.
+  int at = 0;
+  for (int i = 1; i <= nd && at == 0; ++i)
+    if (!std::isfinite(eta[i]) || eta[i] > high_limit || eta[i] < low_limit) at = i;
+  const bool below = bad == 0 && top <= high_limit;
+  const auto& geo = m.geo;
+  const bool active = at <= geo.ncells && geo.mapact2full.allocated();
+  const std::string cell = active ? "Cell " + std::to_string(geo.mapact2full(at)) : "Dummy cell " + std::to_string(at);
+  const std::string where = "  " + cell + ": level " + list_directed(eta[at]) + " m after " +
+                            std::to_string(m.com.ntime) + " steps (" + fmt_f(m.com.timehrs, 0, 4) + " hrs).";
+  if (below) {
+    DIAG_PRINT_ERROR(m, "ETA values below " + fmt_f(low_limit, 0, 1) + " are evident.  Reduce the timestep", where);
+  }
+  DIAG_PRINT_ERROR(m, "ETA values greater than 100 are evident.  Reduce the timestep", where);
 }
 
 }  // namespace zeb

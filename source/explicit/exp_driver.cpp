@@ -8,7 +8,8 @@
 // on update steps the meteorological forcing, friction, velocity gradients,
 // wall distance and eddy viscosity; the blow-up check; momentum, wet/dry, continuity,
 // along-boundary fluxes; sediment, salinity, rainfall; the new level and
-// fluxes become current; culverts; output; dredging; progress line.
+// fluxes become current; culverts; the blow-up check again, so that no
+// record of a blown-up state is written; output; dredging; progress line.
 //
 // The observation cells and save points are written once per output time by
 // WRITE_OUTPUT, with the end-of-step state.
@@ -162,6 +163,13 @@ void exp_start_c(Model& m) {
   auto& com = m.com;
   m.exp.g.nsteps_total = exp_total_steps(com.durationhrs, m.exp.g.dtexp);
   com.ramp = RAMP_FUNC(com.timehrs, com.rampdur);
+  exp_level_check_start(m);
+  exp_level_check(m);
+  // The start's wet flags follow the rule of every step (a depth of at most
+  // hdry is dry), so the first record shows the film on dry ground as dry,
+  // as every later record does.
+  const float hdry = m.exp.g.hdry_exp;
+  for (int i = 1; i <= m.geo.ncells; ++i) m.flow.iwet(i) = m.flow.eta(i) - m.geo.zb(i) <= hdry ? 0 : 1;
   exp_call(m, "WRITE_OUTPUT", WRITE_OUTPUT);
 }
 
@@ -219,6 +227,8 @@ void exp_step(Model& m, const ExpFamily& fam) {
   if (g.rain_on_exp) exp_call(m, "RAIN_EVAP", RAIN_EVAP);
   exp_call(m, fam.variables);
   exp_call(m, "UPDATE_CULVERTS", UPDATE_CULVERTS);
+  // A blown-up state is never written.
+  exp_level_check(m);
   exp_call(m, "WRITE_OUTPUT", WRITE_OUTPUT);
 
   if (m.dredge.dredging) {

@@ -87,9 +87,14 @@ void exp_check_series(Model& m);
 // (fast flow); a warning for a water-level string over a rough bed whose
 // entering flow is copied at weight 1; returns the Courant number.
 double exp_courant_report(Model& m);
-// Stops the run when a level is not finite or lies more than 100 m above
-// both the datum and the highest bed.
+// Stops the run when a level is not finite, lies more than 100 m above both
+// the datum and the highest bed, or lies below eta_low_check_exp.  The drivers
+// run it before the momentum update and before anything of a step is written.
 void exp_level_check(Model& m);
+// The lowest level the check accepts, from the start state.
+void exp_level_check_start(Model& m);
+// A card value as short as it reads back (0.2, -1, 1.5, 1e+06).
+std::string exp_value_text(float v);
 
 // The routines of one explicit step and the transport and structure set-ups.
 void UPDATE_WSE_BC(Model& m);
@@ -120,9 +125,12 @@ void INITIALIZE_STRUCTURES_QZT(Model& m);
 float exp_culvert_discharge(float eta1, float eta2, float z, float d, float n, float len);
 // The transport volumes of the rubble-mound cells, por (etan - zb) dx dy.
 void exp_mound_volumes(Model& m);
-// After a hot start: the rainfall file passes over the hours already run and
-// the clock stands at the rest of the current hour.
+// At set-up: the rainfall file is read through and checked (exp_rain_read);
+// after a hot start its records pass over the hours already run and the
+// clock stands at the rest of the current hour.
 void exp_rain_start(Model& m);
+// Reads and checks every record of the open rainfall file, once.
+void exp_rain_read(Model& m);
 
 // Telescoping grids: the driver split for tests as the Cartesian one (the
 // start and the end are shared: exp_start_c, exp_finish_c), its set-up and

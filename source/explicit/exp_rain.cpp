@@ -12,10 +12,13 @@
 // volume r = depth * dx * dy dilutes (or concentrates) the salinity and the
 // A-D sediment: S (V + r) = S V.
 //
-// A file that runs out keeps its last record in force, with one warning; a
-// record that cannot be read stops the run, naming the file and the record.
-// A run that starts from a hot start at time t0 begins with the record of
-// hour floor(t0 / 3600) + 1, its clock at the rest of that hour.
+// The whole file is read and checked at set-up: a record that cannot be read,
+// or a depth that is not a number from 0 to 1 m (three times the largest
+// hourly rainfall ever measured), stops the run naming the file, the record,
+// its line and the value; a file without records stops it too.  A file with
+// fewer records than the run has hours keeps its last record in force, with
+// one warning.  A run that starts from a hot start at time t0 begins with
+// the record of hour floor(t0 / 3600) + 1, its clock at the rest of that hour.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -31,13 +34,18 @@ namespace zeb {
 
 namespace {
 
-// Reads the next record into rain_rate_exp, evap_rate_exp; at the end of the
-// file the last record stays (one warning).
-void read_rain_record(Model& m) {
+constexpr float kMaxRainDepth = 1.0f;  // [m] in an hour
+
+[[noreturn]] void rain_record_error(Model& m, long record, int line, const std::string& why) {
   auto& g = m.exp.g;
-  if (g.rain_ended_exp || !g.rain_stream) return;
-  auto& in = *g.rain_stream;
-  const int record = g.rain_record_exp + 1;
+  DIAG_PRINT_ERROR(m, "The rainfall file " + g.rain_file_exp + " cannot be read at record " + std::to_string(record) +
+                          (line > 0 ? " (line " + std::to_string(line) + ")" : std::string()) + ": " + why + ".",
+                   "  Each record gives the rainfall and the evaporation of one hour, in metres.");
+}
+
+// Reads the next record of the open file into rain, evap; false at the end.
+bool read_rain_record(Model& m, std::istream& in, long record, float& rain, float& evap) {
+  auto& g = m.exp.g;
   std::string line;
   bool too_long = false;
   auto next_line = [&](std::string& text) {
@@ -50,10 +58,6 @@ void read_rain_record(Model& m) {
     }
     return true;
   };
-  auto too_long_stop = [&] {
-    DIAG_PRINT_ERROR(m, "The rainfall file " + g.rain_file_exp + " cannot be read at record " + std::to_string(record) +
-                            ": " + line_too_long_text(g.rain_line_exp) + ".");
-  };
   // Blank lines before a record hold no values: a record starts on the first
   // line with an item.
   bool got = false;
@@ -63,42 +67,90 @@ void read_rain_record(Model& m) {
       break;
     }
   }
-  if (too_long) too_long_stop();
-  if (!got) {
-    g.rain_ended_exp = true;
-    DIAG_PRINT_WARNING(m, "The rainfall file " + g.rain_file_exp + " holds " + std::to_string(g.rain_record_exp) +
-                              " hourly records and has no record " + std::to_string(record) + ":",
-                       g.rain_record_exp > 0 ? "  its last record stays in force for the rest of the run."
-                                             : "  the run goes on without rainfall or evaporation.");
-    return;
-  }
+  if (too_long) rain_record_error(m, record, 0, line_too_long_text(g.rain_line_exp));
+  if (!got) return false;
   const int first_line = g.rain_line_exp;
   ListReader r(line, next_line);
-  float rain = 0.0f, evap = 0.0f;
   const ReadStatus s1 = r.read(rain);
   const ReadStatus s2 = ListReader::succeeded(s1) ? r.read(evap) : s1;
-  if (too_long) too_long_stop();
-  if (s1 != ReadStatus::ok || s2 != ReadStatus::ok || !std::isfinite(rain) || !std::isfinite(evap)) {
-    std::string why = s2 == ReadStatus::end ? "the file ends inside the record"
+  if (too_long) rain_record_error(m, record, 0, line_too_long_text(g.rain_line_exp));
+  if (s1 != ReadStatus::ok || s2 != ReadStatus::ok) {
+    rain_record_error(m, record, first_line,
+                      s2 == ReadStatus::end     ? "the file ends inside the record"
                       : s2 == ReadStatus::error ? "\"" + r.last_item() + "\" is not a number"
-                                                : "it does not give two numbers";
-    DIAG_PRINT_ERROR(m, "The rainfall file " + g.rain_file_exp + " cannot be read at record " + std::to_string(record) +
-                            " (line " + std::to_string(first_line) + "): " + why + ".",
-                     "  Each record gives the rainfall and the evaporation of one hour, in metres.");
+                                                : "it does not give two numbers");
   }
-  g.rain_record_exp = record;
-  g.rain_rate_exp = rain;
-  g.evap_rate_exp = evap;
+  const float v[2] = {rain, evap};
+  const char* what[2] = {"rainfall", "evaporation"};
+  for (int k = 0; k < 2; ++k) {
+    if (!(v[k] >= 0.0f && v[k] <= kMaxRainDepth)) {
+      rain_record_error(m, record, first_line,
+                        std::string("its ") + what[k] + " of " + exp_value_text(v[k]) +
+                            " m is not a depth from 0 to 1 m in an hour");
+    }
+  }
+  return true;
+}
+
+// Moves to the next record; at the end of the file the last stays in force
+// (one warning, unless the set-up has given it).
+void next_rain_record(Model& m) {
+  auto& g = m.exp.g;
+  const int n = static_cast<int>(g.rain_depths_exp.size());
+  if (g.rain_record_exp < n) {
+    g.rain_record_exp += 1;
+    g.rain_rate_exp = g.rain_depths_exp[static_cast<std::size_t>(g.rain_record_exp - 1)];
+    g.evap_rate_exp = g.evap_depths_exp[static_cast<std::size_t>(g.rain_record_exp - 1)];
+    return;
+  }
+  if (g.rain_ended_exp) return;
+  g.rain_ended_exp = true;
+  DIAG_PRINT_WARNING(m, "The rainfall file " + g.rain_file_exp + " holds " + std::to_string(n) +
+                            " hourly records and has no record " + std::to_string(n + 1) + ":",
+                     "  its last record stays in force for the rest of the run.");
 }
 
 }  // namespace
 
+void exp_rain_read(Model& m) {
+  auto& g = m.exp.g;
+  if (g.rain_read_exp || !g.rain_stream) return;
+  auto& in = *g.rain_stream;
+  // The run applies a record at the end of each of its hours from time 0:
+  // records beyond those are checked, not kept.
+  const long hours = static_cast<long>(std::floor(static_cast<double>(m.com.stimet) / 3600.0));
+  const std::size_t keep = hours > 0 ? static_cast<std::size_t>(hours) + 1 : static_cast<std::size_t>(-1);
+  float rain = 0.0f, evap = 0.0f;
+  long n = 0;
+  for (long record = 1; read_rain_record(m, in, record, rain, evap); ++record) {
+    ++n;
+    if (g.rain_depths_exp.size() >= keep) continue;
+    g.rain_depths_exp.push_back(rain);
+    g.evap_depths_exp.push_back(evap);
+  }
+  g.rain_stream.reset();
+  g.rain_read_exp = true;
+  if (n == 0) {
+    DIAG_PRINT_ERROR(m, "The rainfall file " + g.rain_file_exp + " holds no records.",
+                     "  Each record gives the rainfall and the evaporation of one hour, in metres.");
+  }
+  if (hours > n) {
+    g.rain_ended_exp = true;
+    DIAG_PRINT_WARNING(m, "The rainfall file " + g.rain_file_exp + " holds " + std::to_string(n) +
+                              " hourly records, the run lasts " + std::to_string(hours) + " hours:",
+                       "  its last record stays in force from hour " + std::to_string(n + 1) + " on.");
+  }
+}
+
 void exp_rain_start(Model& m) {
   auto& g = m.exp.g;
-  if (!g.rain_on_exp || m.hot.coldstart) return;
+  if (!g.rain_on_exp) return;
+  exp_rain_read(m);
+  if (m.hot.coldstart) return;
   const double t0 = std::max(m.com.timesec, 0.0);
   const long hours = static_cast<long>(std::floor(t0 / 3600.0));
-  for (long k = 0; k < hours && !g.rain_ended_exp; ++k) read_rain_record(m);
+  const long n = static_cast<long>(g.rain_depths_exp.size());
+  for (long k = 0; k < std::min(hours, n); ++k) next_rain_record(m);
   g.rain_clock_exp = static_cast<float>(t0 - 3600.0 * static_cast<double>(hours));
 }
 
@@ -106,7 +158,8 @@ void RAIN_EVAP(Model& m) {
   auto& g = m.exp.g;
   if (g.rain_clock_exp < 3600.0f) return;
   g.rain_clock_exp -= 3600.0f;
-  read_rain_record(m);
+  exp_rain_read(m);
+  next_rain_record(m);
 
   const auto& geo = m.geo;
   const int ncells = geo.ncells;

@@ -48,7 +48,9 @@ void adss_flux_sums(Model& m) {
 
 void UPDATE_SEDTRANS(Model& m) {
   auto& g = m.exp.g;
-  if (!g.sed_legacy) return;
+  // A formulation chosen in a run without sediment transport computes
+  // nothing (the set-up has said so): the sediment state is not set up.
+  if (!g.sed_legacy || !m.sed.sedtrans) return;
   const float dt = g.dtexp;
   if (g.ad_on) adss_flux_sums(m);
   g.sedtimer_exp += dt;

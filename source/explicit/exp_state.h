@@ -77,10 +77,15 @@ struct EXP_GLOBAL_DEF {
   float rain_clock_exp = 0.0f;     // time since the rainfall file was last read [s]
   float rain_rate_exp = 0.0f;      // rainfall of the current hour (other name: rain_depth_exp)
   float evap_rate_exp = 0.0f;      // evaporation of the current hour (other name: evap_depth_exp)
-  int rain_record_exp = 0;         // records read from the rainfall file
+  int rain_record_exp = 0;         // records of the rainfall file applied (the current one)
   int rain_line_exp = 0;           // lines read from it
-  bool rain_ended_exp = false;     // the file has run out: the last record stays in force
+  bool rain_ended_exp = false;     // the file's end has been reported: the last record stays in force
+  bool rain_read_exp = false;      // the whole file has been read and checked
+  std::vector<float> rain_depths_exp, evap_depths_exp;  // its records: rain, evaporation of an hour [m]
   int nsteps_total = 0;            // total step count shown by the progress line
+  // Lowest level the blow-up check accepts: 100 m below the datum, or below
+  // the lowest start level when that lies deeper [m].
+  float eta_low_check_exp = -100.0f;
 
   // ---- Cartesian state (ncellsD each) -----------------------------------------
   Array<float> qx_exp, qxn_exp;    // current and new x unit flux of the west face [m^2/s]

@@ -32,13 +32,6 @@ namespace zeb {
 
 namespace {
 
-// A card value as short as it reads back (0.2, -1, 1.5).
-std::string value_text(float v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
 // The active cell of a full-grid number given on `card`; an error otherwise.
 int active_cell(Model& m, const char* card, int full) {
   const auto& geo = m.geo;
@@ -56,7 +49,7 @@ template <class Ok>
 void check_values(Model& m, const char* card, const Array<float>& a, Ok ok, const char* rule) {
   for (float v : a)
     if (!ok(v))
-      DIAG_PRINT_ERROR(m, std::string("Card ") + card + ": the value " + value_text(v) + " is not allowed.",
+      DIAG_PRINT_ERROR(m, std::string("Card ") + card + ": the value " + exp_value_text(v) + " is not allowed.",
                        std::string("  It must be ") + rule + ".");
 }
 
@@ -134,7 +127,7 @@ void set_up_mounds(Model& m) {
   check_values(m, "STRUCT_RM_A", str.rm_a, [](float v) { return v >= 0.0f; }, "0 or more");
   check_values(m, "STRUCT_RM_B", str.rm_b, [](float v) { return v >= 0.0f; }, "0 or more");
   if (!std::isfinite(str.rm_base_depth))
-    DIAG_PRINT_ERROR(m, "Card STRUCT_RM_BASE: the value " + value_text(str.rm_base_depth) + " is not a depth.");
+    DIAG_PRINT_ERROR(m, "Card STRUCT_RM_BASE: the value " + exp_value_text(str.rm_base_depth) + " is not a depth.");
 
   // 1-2. Active numbers, flags and the cell values of A and B.
   std::vector<char> mound(static_cast<std::size_t>(nd) + 1, 0);
@@ -265,6 +258,12 @@ void set_up_culverts(Model& m) {
 }
 
 }  // namespace
+
+std::string exp_value_text(float v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
 
 void exp_mound_volumes(Model& m) {
   auto& str = m.exp.str;

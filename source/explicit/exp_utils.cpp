@@ -105,15 +105,16 @@ void PRINT_STATUS(Model& m) {
   screen_and_log(m, l);
 }
 
+// Releases every array of the implicit solver that it names; one not
+// allocated is passed over.
 void ZIMPLICIT_VAR_DEALLOCATE(Model& m) {
   auto& geo = m.geo;
   auto& flow = m.flow;
-  geo.kxface.deallocate();
-  geo.kyface.deallocate();
-  geo.zb.deallocate();
-  for (Array<float>* a : {&flow.p, &flow.p1, &flow.p2, &flow.h1, &flow.h2, &flow.u1, &flow.v1, &flow.u2, &flow.v2})
-    a->deallocate();
-  flow.iwet1.deallocate();
+  auto release = [](auto&... a) { (a.deallocate(), ...); };
+  release(geo.nxface, geo.nyface, geo.nxyface, geo.kxface, geo.kyface, geo.kxyface);
+  release(flow.iwet1, geo.dc, geo.ds, geo.dsxy, geo.zb);
+  release(flow.p, flow.p1, flow.p2, flow.h1, flow.h2, flow.u1, flow.v1, flow.u2, flow.v2);
+  release(flow.acoef, flow.su, flow.sp, flow.pp, flow.dppx, flow.visktr);
 }
 
 }  // namespace zeb

@@ -21,7 +21,6 @@ void string_pass(Model& m, WABC_TYPE& r, const Array<int>& cells, int n) {
   const float* zb = m.geo.zb.data() - 1;
   const auto& dx = m.geo.dx;
   const auto& dy = m.geo.dy;
-  const auto& c2c = m.geo.cell2cell;
   const auto& wx = m.wave.wavestrx;
   const auto& wy = m.wave.wavestry;
   const float grav = m.flow.grav;
@@ -30,10 +29,9 @@ void string_pass(Model& m, WABC_TYPE& r, const Array<int>& cells, int n) {
   for (int k = 1; k <= n - 1; ++k) {
     const int l = cells(k);
     const int mm = cells(k + 1);
-    if (l == mm) continue;
-    bool neighbours = false;
-    for (int s = 1; s <= 4; ++s) neighbours = neighbours || c2c(s, l) == mm;
-    if (!neighbours || r.ftype(k) == 0) continue;
+    // The set-up gave a pair its face (ftype 1 or 2) only when its cells are
+    // face neighbours, in either slot of a split side of a telescoping cell.
+    if (l == mm || r.ftype(k) == 0) continue;
     const float hl = eta[l] - zb[l];
     const float hm = eta[mm] - zb[mm];
     const float hbar = (hl + hm) * 0.5f;

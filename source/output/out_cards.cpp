@@ -268,8 +268,10 @@ void start_obs_list(OUT_DEF& out, int k) {
 
 // The cell lines of an observation block: pairs of a cell id and a name, at
 // most 1000; the first line that is not such a pair (the end card) ends the
-// block, and a cell id of 0 ends it before that line.
-void READ_OBS_CELLS(Model& m, CardStream& cs, int k) {
+// block.  A cell id of 0 names no cell: it stops the run (it would end the
+// block there and leave the lines after it to be read as cards); other ids
+// that name no active cell stop the observation-cell set-up.
+void READ_OBS_CELLS(Model& m, CardStream& cs, int k, std::string_view card) {
   OBS_CELL_TYPE& o = m.out.obscell[k];
   std::vector<int> ids;
   std::vector<std::string> names;
@@ -282,8 +284,10 @@ void READ_OBS_CELLS(Model& m, CardStream& cs, int k) {
     if (!(ListReader::succeeded(r.read(id)) && ListReader::succeeded(r.read(name, 37))) || trim(line).empty())
       break;
     if (id == 0) {
-      cs.backspace();
-      break;
+      DIAG_PRINT_ERROR(m, "Invalid observation cell in the block of card " + std::string(card) + ": " +
+                              std::to_string(id) + " (cells are numbered from 1)",
+                       "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()) + ": " +
+                           std::string(rtrim(line)));
     }
     ids.push_back(id);
     names.push_back(name);
@@ -493,13 +497,18 @@ bool OUT_CARDS(Model& m, CardStream& cs, std::string_view card) {
   for (const auto& c : obs_block_cards()) {
     if (name_in(card, c.names)) {
       start_obs_list(out, c.group);
-      READ_OBS_CELLS(m, cs, c.group);
+      READ_OBS_CELLS(m, cs, c.group, card);
       return true;
     }
   }
   for (const auto& c : obs_increment_cards()) {
     if (name_in(card, c.names)) {
-      card_read_required(m, cs, out.obscell[c.group].increment);
+      float& inc = out.obscell[c.group].increment;
+      card_read_required(m, cs, inc);
+      if (!(inc > 0.0f)) {
+        card_value_error(m, cs, card,
+                         "The increment must be above 0 s (a value below the time step gives a row at every step).");
+      }
       return true;
     }
   }

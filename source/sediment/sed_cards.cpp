@@ -82,6 +82,7 @@ bool sed_general_cards(Model& m, CardStream& cs, std::string_view card) {
     CARD_BOOLEAN(m, cs, sed.sedtrans, ierr);
   } else if (card_is(card, {"SED_TRAN_FORMULATION", "SED_TRANS_FORMULATION"})) {
     transport_model(m, cs, read_word(m, cs));
+    sed.sedform_where = sed_card_where(cs);
   } else if (card_is(card, {"SEDIMENT_SIZE_CLASS_BEGIN"})) {
     SEDCLASS_BLOCK(m, cs);
   } else if (card_is(card, {"BED_LAYER_BEGIN"})) {

@@ -354,6 +354,8 @@ bool sed_bed_process_cards(Model& m, CardStream& cs, std::string_view card) {
     sed.sedinflowrate = read_real(m, cs);
   } else if (card_is(card, {"SEDIMENT_INFLOW_LOADING_FACTOR"})) {
     sed.sedinflowfac = read_real(m, cs);
+    if (sed.sedinflowfac < 0.0f)
+      sed_card_error(m, cs, card, "The loading factor scales the inflowing load and cannot be negative.");
   } else if (card_is(card, {"SEDIMENT_SOURCE_CELLSTRING"})) {
     // Each cell string keeps the file of its own card.
     SED_CELLSTRING s;

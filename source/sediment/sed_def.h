@@ -99,6 +99,7 @@ struct SED_DEF {
   int nbedlayin = 0;            // bed-layer blocks read (or the count a layer card gave)
   bool singlesize = true;       // one size class, no bed sorting
   int isedmodel = 1;            // transport model: 1 NET, 2 A-D, 3 EXNER
+  std::string sedform_where;    // where the transport-model card stood (empty without it)
   int icapac = 1;               // capacity formula: 1 LUND-DRUX .. 6 CSHORE
   bool sedcoupling = true;      // report the composition residual of the outer iterations
   bool sedbalance = false;      // write the global sediment budget

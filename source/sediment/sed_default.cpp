@@ -7,6 +7,7 @@
 #include "main/subsystems.h"
 #include "sediment/sed_card_values.h"
 #include "sediment/sed_lib.h"
+#include "utilities/diag_lib.h"
 
 namespace zeb {
 
@@ -39,6 +40,12 @@ bool SED_CARDS(Model& m, CardStream& cs, std::string_view card) {
 void sed_resolve_after_cards(Model& m) {
   auto& sed = m.sed;
   if (sed.tstartmorph_after_ramp) sed.tstartmorph = m.com.rampdur;
+  // A transport formulation chosen for a run that computes no sediment.
+  if (!sed.sedtrans && !sed.sedform_where.empty()) {
+    DIAG_PRINT_WARNING(m, "SED_TRAN_FORMULATION chooses a transport formulation, but sediment transport is off:",
+                       "  the run computes no sediment (CALC_SEDIMENT_TRANSPORT ON switches it on).",
+                       sed.sedform_where);
+  }
 }
 
 }  // namespace zeb

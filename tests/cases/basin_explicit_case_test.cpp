@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -124,6 +125,34 @@ TEST(BasinExplicitCase, FollowsTheTideOfItsMouth) {
   const auto wse = zeb::test::read_kova_series(dir + "/basin_explicit_wse.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(wse.times.size(), 25u);
   for (std::size_t k = 0; k < wse.times.size(); ++k) EXPECT_NEAR(wse.times[k], static_cast<double>(k), 1e-4);
+}
+
+// The start lays a film of 0.9 hdry on dry ground and counts it as dry, as
+// every step does: the island (cell 38, bed 0.5 m above the still level) is
+// written as dry in every record of the levels, the one at t = 0 included,
+// and so is the shoal (cell 43, 0.02 m deep) at t = 0, before the tide
+// covers it; the cells around them are wet.
+TEST(BasinExplicitCase, DryGroundIsDryInEveryRecord) {
+  const std::string dir = copy_example("basin_explicit", "basin_explicit_film");
+  std::string cards = zeb::test::read_file(dir + "/basin_explicit.zbcards");
+  const std::size_t at = cards.find("DURATION_RUN");
+  cards.replace(at, cards.find('\n', at) - at, "DURATION_RUN 3.0 hrs");
+  zeb::test::write_file(dir + "/basin_explicit.zbcards", cards);
+  auto r = run_zeb2d(dir, {"basin_explicit.zbcards"}, "", /*closed_stdin=*/true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto wse = zeb::test::read_kova_series(dir + "/basin_explicit_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(wse.times.size(), 4u);
+  int dry_records = 0;
+  for (std::size_t k = 0; k < wse.steps.size(); ++k) {
+    const auto& v = wse.steps[k];
+    dry_records += v[38 - 1] < -998.0f ? 1 : 0;
+    EXPECT_LT(v[38 - 1], -998.0f) << "island at t = " << wse.times[k] << " h";
+    for (int c : {37, 39, 42, 44}) EXPECT_GT(v[static_cast<std::size_t>(c - 1)], -1.0f) << "wet cell " << c;
+  }
+  EXPECT_LT(wse.steps[0][43 - 1], -998.0f) << "shoal at t = 0";
+  std::printf("island written as dry in %d of %zu records, t = 0 included (expected all); shoal at t = 0: %g "
+              "(expected the dry value -999)\n",
+              dry_records, wse.steps.size(), wse.steps[0][43 - 1]);
 }
 
 TEST(BasinExplicitCase, MeshIsRefused) {

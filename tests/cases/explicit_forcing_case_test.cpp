@@ -13,6 +13,8 @@
 
 #include "cases/explicit_cases.h"
 #include "support/column_fit.h"
+#include "support/kova_series.h"
+#include "support/run_program.h"
 
 namespace zeb::expcase {
 namespace {
@@ -232,6 +234,36 @@ TEST(ExplicitForcingCase, CourantLimit) {
     EXPECT_NE(r.output.find(msg), std::string::npos) << r.output;
     EXPECT_NE(zeb::test::read_file(dir + "/ZEB_DIAG.txt").find(msg), std::string::npos);
   }
+}
+
+// A blown-up state never reaches the files: the basin of the Courant limit at
+// 0.9 s (Courant 1.261) with its levels written at every step stops with the
+// blow-up message, and every record written before the stop holds finite
+// levels within 100 m of the datum (dry cells aside).
+TEST(ExplicitForcingCase, BlownUpLevelsAreNeverWritten) {
+  const std::string dir = fresh_dir("courant_09_written");
+  const std::string cart = cart_text(20, 20, 10.0f, 10.0f, [](double, double) { return 10.0; });
+  zeb::test::write_file(dir + "/case.zbcards", courant_cards(0.9, 2.0) +
+                                                   "TIME_LIST_1 1 0.0 2.0 0.00025\nWSE_OUT_TIMES_LIST 1\n"
+                                                   "END_PARAMETERS\n");
+  zeb::test::write_file(dir + "/case.cart", cart);
+  for (const auto& f : courant_files()) zeb::test::write_file(dir + "/" + f.first, f.second);
+  const auto r = zeb::test::run_zeb2d(dir, {"case.zbcards"}, "", /*closed_stdin=*/true);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("ETA values greater than 100 are evident.  Reduce the timestep"), std::string::npos)
+      << r.output;
+  const auto wse = zeb::test::read_kova_series(dir + "/case_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_GT(wse.steps.size(), 10u) << "records written before the stop";
+  double top = 0.0;
+  for (const auto& step : wse.steps)
+    for (float v : step) {
+      if (v == -999.0f) continue;
+      top = std::max(top, std::isfinite(v) ? std::fabs(static_cast<double>(v)) : HUGE_VAL);
+    }
+  std::printf("%zu records written before the stop (last at %.4f h); largest |level| in them %.3g m "
+              "(limit 100 m)\n",
+              wse.steps.size(), wse.times.back(), top);
+  EXPECT_LE(top, 100.0) << "a record of a blown-up state was written";
 }
 
 // A basin of 80 x 60 cells (above the size at which the cell loops take a

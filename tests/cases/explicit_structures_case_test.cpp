@@ -146,11 +146,13 @@ TEST(ExplicitStructuresCase, RainfallHours) {
   EXPECT_EQ(m.com.ntime, 10802);
 }
 
-// A run under an hour never reads the file (here one that cannot be read).
+// A run under an hour applies no record: the file, read through at set-up,
+// holds a record of 0.01 m of rain that never falls.
 TEST(ExplicitStructuresCase, ShortRunNeverReadsRainfall) {
   const std::string cards = explicit_cards(1.0, 0.99) + "RF_FILENAME rain.txt\n";
   auto mp = set_up(fresh_dir("rain_short"), cards, cart_text(2, 1, 10.0f, 10.0f, [](double, double) { return 2.0; }),
-                   {{"rain.txt", "not a record\n"}});
+                   {{"rain.txt", "0.01 0.0\n"}});
+  EXPECT_EQ(mp->exp.g.rain_depths_exp.size(), 1u);
   ASSERT_FALSE(run(*mp));
   EXPECT_EQ(mp->exp.g.rain_record_exp, 0);
   EXPECT_EQ(mp->flow.eta(1), 0.0f);

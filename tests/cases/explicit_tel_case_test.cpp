@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -114,20 +115,21 @@ struct HeadFit {
   }
 };
 
-std::unique_ptr<Model> cartesian_channel(const std::string& name) {
+std::unique_ptr<Model> cartesian_channel(const std::string& name, const std::string& extra = "") {
   const std::string cart = cart_text(Channel::nx, 3, 500.0f, 500.0f, [](double, double) { return Channel::depth; });
-  auto mp = set_up(fresh_dir(name), explicit_cards(30.0, Channel::hours()) + Channel::cards(30.0), cart,
+  auto mp = set_up(fresh_dir(name), explicit_cards(30.0, Channel::hours()) + Channel::cards(30.0) + extra, cart,
                    {{"case.bid", bid_text({{1, Channel::nx + 1, 2 * Channel::nx + 1}})}});
   set_level(*mp, [&](double x, double) { return Channel::start(*mp, x); });
   return mp;
 }
 
-std::unique_ptr<Model> telescoping_channel(const std::string& name, bool refined, double dt) {
+std::unique_ptr<Model> telescoping_channel(const std::string& name, bool refined, double dt,
+                                           const std::string& extra = "") {
   const TelGrid grid = tel_grid(
       Channel::nx, 3, 500.0f, [refined](int i, int) { return refined && i >= 34 && i <= 66; },
       [](double, double) { return Channel::depth; });
   const std::vector<int> mouth = {grid.at(250.0, 250.0), grid.at(250.0, 750.0), grid.at(250.0, 1250.0)};
-  auto mp = set_up_tel(fresh_dir(name), tel_cards(dt, Channel::hours()) + Channel::cards(dt), grid,
+  auto mp = set_up_tel(fresh_dir(name), tel_cards(dt, Channel::hours()) + Channel::cards(dt) + extra, grid,
                        {{"case.bid", bid_text({mouth})}});
   set_level_tel(*mp, [&](double x, double) { return Channel::start(*mp, x); });
   return mp;
@@ -135,30 +137,40 @@ std::unique_ptr<Model> telescoping_channel(const std::string& name, bool refined
 
 // A uniform telescoping grid is the Cartesian grid: every face regular,
 // every cell simple, and the levels of the two runs within 1e-5 m of each
-// other at every step.
+// other at every step, with the default extrapolation coefficient and with
+// 0.5, where the mouth (a west boundary) lets water in at half weight and out
+// at full weight in both families.
 TEST(ExplicitTelCase, UniformChannelFollowsTheCartesianRun) {
-  auto cp = cartesian_channel("tel_tide_cart");
-  auto tp = telescoping_channel("tel_tide_uniform", false, 30.0);
-  Model& c = *cp;
-  Model& t = *tp;
-  ASSERT_EQ(t.geo.ncells, c.geo.ncells);
-  EXPECT_EQ(t.exp.tel.nxint_tel + t.exp.tel.nyint_tel, 0);
-  EXPECT_EQ(t.exp.tel.njoint_tel, 0);
-  double worst = 0.0;
-  int steps = 0;
-  testing::internal::CaptureStdout();
-  while (c.com.stimet > c.com.ctime) {
-    exp_step_c(c);
-    exp_step_t(t);
-    ++steps;
-    for (int i = 1; i <= c.geo.ncells; ++i)
-      worst = std::max(worst, std::fabs(static_cast<double>(c.flow.eta(i)) - t.flow.eta(i)));
+  for (const char* coef : {"1.0", "0.5"}) {
+    SCOPED_TRACE(std::string("extrapolation coefficient ") + coef);
+    const std::string card = std::string("BOUND_ADVECTION_EXTRAP_COEFFICIENT ") + coef + "\n";
+    auto cp = cartesian_channel(std::string("tel_tide_cart_") + coef, card);
+    auto tp = telescoping_channel(std::string("tel_tide_uniform_") + coef, false, 30.0, card);
+    Model& c = *cp;
+    Model& t = *tp;
+    ASSERT_EQ(t.geo.ncells, c.geo.ncells);
+    ASSERT_EQ(t.exp.g.extrap_w2, c.exp.g.extrap_w2);
+    EXPECT_EQ(t.exp.tel.nxint_tel + t.exp.tel.nyint_tel, 0);
+    EXPECT_EQ(t.exp.tel.njoint_tel, 0);
+    double worst = 0.0;
+    int steps = 0;
+    testing::internal::CaptureStdout();
+    while (c.com.stimet > c.com.ctime) {
+      exp_step_c(c);
+      exp_step_t(t);
+      ++steps;
+      for (int i = 1; i <= c.geo.ncells; ++i)
+        worst = std::max(worst, std::fabs(static_cast<double>(c.flow.eta(i)) - t.flow.eta(i)));
+    }
+    testing::internal::GetCapturedStdout();
+    std::printf("extrapolation coefficient %s: largest level difference, telescoping against Cartesian, %.3g m "
+                "(expected below 1e-5)\n",
+                coef, worst);
+    EXPECT_EQ(t.com.ntime, c.com.ntime);
+    EXPECT_GT(steps, 4000);
+    EXPECT_LT(worst, 1e-5) << "largest level difference " << worst << " m over " << steps << " steps";
+    RecordProperty(std::string("uniform_vs_cartesian_m_") + coef, std::to_string(worst));
   }
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(t.com.ntime, c.com.ntime);
-  EXPECT_GT(steps, 4000);
-  EXPECT_LT(worst, 1e-5) << "largest level difference " << worst << " m over " << steps << " steps";
-  RecordProperty("uniform_vs_cartesian_m", std::to_string(worst));
 }
 
 // The middle third refined 2:1 (dt 15 s, within the fine cells' limit):

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cases/explicit_tel_cases.h"
 
@@ -74,10 +76,12 @@ TEST(ExplicitTelRules, WetDryOnEveryFace) {
   }
 }
 
-// With the extrapolation coefficient 0 every table passes a positive source
-// flux unchanged and gives 0 for a negative one, on all four sides; the
-// tables run in the order 1, 2, 4, 3 (a row of table 3 whose source is the
-// target of table 4 sees the new value).
+// With the extrapolation coefficient 0 water leaving through a boundary face
+// passes unchanged and water entering is cut, on every side, by the rule of
+// the Cartesian step: a positive source flux leaves through the north and east
+// faces (tables 1 and 3) and enters through the south and west faces (tables
+// 2 and 4).  The tables run in the order 1, 2, 4, 3 (a row of table 3 whose
+// source is the target of table 4 sees the new value).
 TEST(ExplicitTelRules, ExtrapolationWeightsAndOrder) {
   auto mp = lake("tel_rules_extrap", "BOUND_ADVECTION_EXTRAP_COEFFICIENT 0.0\n");
   Model& m = *mp;
@@ -101,12 +105,15 @@ TEST(ExplicitTelRules, ExtrapolationWeightsAndOrder) {
       t.qx_tel(f) = t.qxn_tel(f) = t.uf_tel(f) = sign * static_cast<float>(10 * f);
     }
     UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(m);
-    const float keep = sign > 0 ? 1.0f : 0.0f;
-    EXPECT_EQ(t.qy_tel(2), keep * sign * 1.0f);
-    EXPECT_EQ(t.vf_tel(4), keep * sign * 3.0f);
-    EXPECT_EQ(t.qxn_tel(2), keep * sign * 10.0f);
-    EXPECT_EQ(t.uf_tel(3), keep * keep * sign * 10.0f) << "table 3 ran before table 4";
-    EXPECT_EQ(t.qx_tel(3), keep * keep * sign * 10.0f);
+    const float north_east = sign > 0 ? 1.0f : 0.0f;  // leaving through a north or east face
+    const float south_west = sign > 0 ? 0.0f : 1.0f;  // leaving through a south or west face
+    EXPECT_EQ(t.qy_tel(2), north_east * sign * 1.0f) << "table 1";
+    EXPECT_EQ(t.vf_tel(4), south_west * sign * 3.0f) << "table 2";
+    EXPECT_EQ(t.qxn_tel(2), south_west * sign * 10.0f) << "table 4";
+    // Table 3 copies table 4's result: 0 when table 4 cut it, else a
+    // negative flux that enters through the east face and is cut.
+    EXPECT_EQ(t.uf_tel(3), 0.0f) << "table 3 ran after table 4";
+    EXPECT_EQ(t.qx_tel(3), 0.0f);
   }
 }
 
@@ -183,6 +190,72 @@ TEST(ExplicitTelRules, GradientsAcrossRefinement) {
   }
   EXPECT_GT(checked, 100);
   EXPECT_GT(joint, 8);
+}
+
+
+// The along-boundary flux runs on every pair of neighbouring cells of a level
+// string, also where the string passes from a coarse cell into the finer
+// cells of its split side.  A 4 x 4 lattice of 100 m squares, 2 m deep, its
+// south-west 2 x 2 squares and the square east of the string's second cell
+// refined to 50 m, so that this cell has two east and two south neighbours
+// (the fine one below it its sixth neighbour); a level string (level 0) down
+// the west edge, two coarse cells and then four fine ones; a calm wind curve,
+// which switches the along-boundary balance on; and a wave forcing of
+// W0 = 1e-3 m^2/s^2 northward on every string cell.  From rest the first step
+// of 1 s gives every pair q = dt fsign W0 (no level gradient yet); over 600
+// steps the set-up stays a pure exchange, sum(dwse A) = 0, and tilts the
+// string's levels up to the north.
+TEST(ExplicitTelRules, AlongBoundaryFluxThroughASplitSide) {
+  const TelGrid grid = tel_grid(
+      4, 4, 100.0f, [](int i, int j) { return (i <= 2 && j <= 2) || (i == 2 && j == 3); },
+      [](double, double) { return 2.0; });
+  const std::vector<int> west = {grid.at(50, 350), grid.at(50, 250), grid.at(25, 175),
+                                 grid.at(25, 125), grid.at(25, 75),  grid.at(25, 25)};
+  const std::string cards = tel_cards(1.0, 600.0 / 3600.0) +
+                            "WIND_SPEED_CURVE \"wind_speed.xys\"\nWIND_DIRECTION_CURVE \"wind_dir.xys\"\n"
+                            "BOUNDARY_BEGIN\n  NAME West\n  CELLSTRING case.bid 1\n"
+                            "  WSE_BEGIN\n    WSE_VALUE 0.0 m\n  WSE_END\nBOUNDARY_END\n";
+  auto mp = set_up_tel(fresh_dir("tel_rules_wabc_split"), cards, grid,
+                       {{"case.bid", bid_text({west})},
+                        {"wind_speed.xys", "XYS 1 1 \"wind speed [m/s]\"\n0.0 0.0\n"},
+                        {"wind_dir.xys", "XYS 2 1 \"wind direction [deg, from]\"\n0.0 270.0\n"}});
+  Model& m = *mp;
+  ASSERT_TRUE(m.met.wind_curve_on);
+  ASSERT_EQ(m.bnd.nbnd_h, 1);
+  ASSERT_EQ(m.exp.bc.wabc_s.size(), 1u);
+  const auto& rec = m.exp.bc.wabc_s[0];
+  const int n = static_cast<int>(west.size());
+  // The pair of the coarse cell and the fine cell of its split south side.
+  const int split = 2;
+  EXPECT_NE(m.exp.tel.tel_nbr(6, west[1]), 0) << "the second cell's south side is split";
+  EXPECT_NE(m.exp.tel.tel_nbr(4, west[1]), 0) << "the second cell's east side is split";
+  EXPECT_EQ(m.geo.cell2cell(5, west[1]), west[2]) << "the fine cell below it is its fifth face neighbour";
+  for (int k = 1; k < n; ++k) ASSERT_EQ(rec.ftype(k), 2) << "pair " << k << " is a north-south face pair";
+  const float w0 = 1.0e-3f;
+  for (int c : west) m.wave.wavestry(c) = w0;
+  testing::internal::CaptureStdout();
+  exp_step_t(m);
+  testing::internal::GetCapturedStdout();
+  for (int k = 1; k < n; ++k) {
+    const float want = 1.0f * static_cast<float>(rec.fsign(k)) * w0;
+    std::printf("pair %d%s: q after the first step %.6g m^2/s, expected dt fsign W0 = %.6g\n", k,
+                k == split ? " (split side)" : "", rec.qab(k), want);
+    EXPECT_FLOAT_EQ(rec.qab(k), want) << "pair " << k;
+  }
+  double net = 0.0, gross = 0.0;
+  ASSERT_FALSE(run_tel(m, [&](Model& mm) {
+    net = gross = 0.0;
+    for (int k = 1; k <= n; ++k) {
+      const double v = static_cast<double>(rec.dwse(k)) * mm.geo.dx(west[k - 1]) * mm.geo.dy(west[k - 1]);
+      net += v;
+      gross += std::fabs(v);
+    }
+    EXPECT_LE(std::fabs(net), 1e-5 * gross + 1e-9) << "set-up volume " << net << " m^3 of " << gross;
+  }));
+  std::printf("after 600 steps: set-up north end %.5f m, south end %.5f m, net volume %.3g of %.3g m^3\n",
+              rec.dwse(1), rec.dwse(n), net, gross);
+  EXPECT_GT(gross, 0.0);
+  EXPECT_GT(rec.dwse(1), rec.dwse(n)) << "the forcing pushes the water north";
 }
 
 }  // namespace

@@ -150,12 +150,24 @@ TEST(ExplicitCards, FaultsStopNamingTheProblem) {
   }
 }
 
+// A second list card replaces the first, and the warning names both lines.
 TEST(ExplicitCards, SecondListCardReplacesTheFirstWithAWarning) {
-  Model m;
-  const std::string out = read_cards(m, "STRUCT_RM 3 1 2 3\nSTRUCT_RM 1 9\n");
-  EXPECT_EQ(test::values(m.exp.str.rm_cell), (std::vector<int>{9}));
-  EXPECT_EQ(m.exp.str.nrm_exp, 1);
-  EXPECT_NE(out.find("WARNING: Card STRUCT_RM given more than once"), std::string::npos) << out;
+  {
+    Model m;
+    const std::string out = read_cards(m, "STRUCT_RM 3 1 2 3\nSTRUCT_RM 1 9\n");
+    EXPECT_EQ(test::values(m.exp.str.rm_cell), (std::vector<int>{9}));
+    EXPECT_EQ(m.exp.str.nrm_exp, 1);
+    EXPECT_NE(out.find("WARNING: Card STRUCT_RM given more than once"), std::string::npos) << out;
+    EXPECT_NE(out.find("Line 2: it replaces the earlier one (line 1)."), std::string::npos) << out;
+  }
+  {
+    Model m;
+    const std::string out = read_cards(m, "STRUCT_CUL 1 32 34\nSTRUCT_CUL_DIA 1.0\n! another\nSTRUCT_CUL 1\n 40 42\n");
+    EXPECT_EQ(test::values(m.exp.str.cul_cell1), (std::vector<int>{40}));
+    EXPECT_EQ(test::values(m.exp.str.cul_cell2), (std::vector<int>{42}));
+    EXPECT_NE(out.find("WARNING: Card STRUCT_CUL given more than once"), std::string::npos) << out;
+    EXPECT_NE(out.find("Line 4: it replaces the earlier one (line 1)."), std::string::npos) << out;
+  }
 }
 
 // ---- Derived settings -------------------------------------------------------
@@ -241,6 +253,32 @@ TEST(ExplicitPrestart, WeightsAndSwitches) {
 }
 
 // ---- Library utilities --------------------------------------------------------
+
+// The release of the implicit solver's arrays: every array it names goes,
+// an array it does not name stays.
+TEST(ExplicitUtilities, ImplicitArraysAreReleased) {
+  Model m;
+  auto& geo = m.geo;
+  auto& flow = m.flow;
+  auto make = [](auto&... a) { (a.allocate(3), ...); };
+  auto make2 = [](auto&... a) { (a.allocate(2, 3), ...); };
+  make(geo.nxface, geo.nyface, geo.nxyface, flow.iwet1, geo.zb, flow.p, flow.p1, flow.p2, flow.h1, flow.h2, flow.u1,
+       flow.v1, flow.u2, flow.v2, flow.su, flow.sp, flow.pp, flow.dppx, flow.h, geo.dx);
+  make2(geo.kxface, geo.kyface, geo.kxyface, geo.dc, geo.ds, geo.dsxy, flow.acoef, flow.visktr);
+  ZIMPLICIT_VAR_DEALLOCATE(m);
+  auto held = [](const auto&... a) { return std::vector<bool>{a.allocated()...}; };
+  EXPECT_EQ(held(geo.nxface, geo.nyface, geo.nxyface, geo.kxface, geo.kyface, geo.kxyface), std::vector<bool>(6, false))
+      << "nxface nyface nxyface kxface kyface kxyface";
+  EXPECT_EQ(held(flow.iwet1, geo.dc, geo.ds, geo.dsxy, geo.zb), std::vector<bool>(5, false)) << "iwet1 dc ds dsxy zb";
+  EXPECT_EQ(held(flow.p, flow.p1, flow.p2, flow.h1, flow.h2, flow.u1, flow.v1, flow.u2, flow.v2),
+            std::vector<bool>(9, false))
+      << "p p1 p2 h1 h2 u1 v1 u2 v2";
+  EXPECT_EQ(held(flow.acoef, flow.su, flow.sp, flow.pp, flow.dppx, flow.visktr), std::vector<bool>(6, false))
+      << "acoef su sp pp dppx visktr";
+  EXPECT_TRUE(flow.h.allocated());
+  EXPECT_TRUE(geo.dx.allocated());
+  ZIMPLICIT_VAR_DEALLOCATE(m);  // nothing left to release: no harm
+}
 
 TEST(ExplicitUtilities, RoundingAndSmoothing) {
   EXPECT_EQ(RROUND(2.345f, 2), 2.35f);

@@ -263,25 +263,39 @@ TEST(ExplicitAlongBoundary, LevelStepRelaxesAndVolumeIsKept) {
   }
 }
 
-// The blow-up stop: a level that is not finite, or more than 100 m above
-// both the datum and the highest bed.  A model whose bed lies 500 m above
-// the datum runs.
+// The blow-up stop: a level that is not finite, more than 100 m above both
+// the datum and the highest bed, or more than 100 m below both the datum and
+// the lowest start level.  A model whose bed lies 500 m above the datum runs,
+// and so does a lake whose level starts 430 m below it.
 TEST(ExplicitLevelCheck, StopsOnNonFiniteOrRunawayLevels) {
+  const float none = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     float bed_top;  // highest bed above the datum [m]
+    float start;    // start level of every cell [m] (none: the set-up's)
     float level;
     bool stops;
+    const char* says;
   };
-  const Case cases[] = {{0.0f, 99.0f, false},
-                        {0.0f, 101.0f, true},
-                        {500.0f, 550.0f, false},
-                        {500.0f, 601.0f, true},
-                        {0.0f, std::numeric_limits<float>::quiet_NaN(), true},
-                        {0.0f, std::numeric_limits<float>::infinity(), true}};
+  const char* high = "ETA values greater than 100 are evident.  Reduce the timestep";
+  const char* low = "ETA values below -100.0 are evident.  Reduce the timestep";
+  const Case cases[] = {{0.0f, none, 99.0f, false, ""},
+                        {0.0f, none, 101.0f, true, high},
+                        {500.0f, none, 550.0f, false, ""},
+                        {500.0f, none, 601.0f, true, high},
+                        {0.0f, none, std::numeric_limits<float>::quiet_NaN(), true, high},
+                        {0.0f, none, std::numeric_limits<float>::infinity(), true, high},
+                        {-1000.0f, none, -99.0f, false, ""},
+                        {-1000.0f, none, -101.0f, true, low},
+                        {-1000.0f, -430.0f, -525.0f, false, ""},
+                        {-1000.0f, -430.0f, -531.0f, true, "ETA values below -530.0 are evident."}};
   for (const auto& c : cases) {
     Model m;
     explicit_grid(m, {10, 10}, {10}, {-c.bed_top, -c.bed_top + 1.0f});
     INITIALIZE_FLOW_ARRAYS(m);
+    if (!std::isnan(c.start)) {
+      m.flow.eta.fill(c.start);
+      exp_level_check_start(m);
+    }
     m.flow.eta(2) = c.level;
     testing::internal::CaptureStdout();
     bool stopped = false;
@@ -293,8 +307,9 @@ TEST(ExplicitLevelCheck, StopsOnNonFiniteOrRunawayLevels) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(stopped, c.stops) << "bed " << c.bed_top << " level " << c.level;
     if (c.stops) {
-      EXPECT_NE(out.find("ETA values greater than 100 are evident.  Reduce the timestep"), std::string::npos) << out;
-      EXPECT_NE(test::read_file(m.run.dgfile).find("ETA values greater than 100 are evident"), std::string::npos);
+      EXPECT_NE(out.find(c.says), std::string::npos) << out;
+      EXPECT_NE(out.find("Cell 2: level"), std::string::npos) << out;
+      EXPECT_NE(test::read_file(m.run.dgfile).find(c.says), std::string::npos);
     }
   }
 }

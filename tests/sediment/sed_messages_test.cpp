@@ -164,8 +164,8 @@ TEST(SedMessages, ErrorsStopTheReadingAndNameTheLine) {
 }
 
 // The implicit step has no A-D model (its stop is in the table above); an
-// explicit run reads the word in silence and keeps it, for the explicit
-// solver's own A-D formulation.  The scheme is the one of the pass before
+// explicit run with sediment transport reads the word in silence and keeps
+// it, for the explicit solver's own A-D formulation.  The scheme is the one of the pass before
 // the card reading, wherever the scheme card stands; without that pass, the
 // one read so far.
 TEST(SedMessages, AdvectionDiffusionPassesInExplicitRunsOnly) {
@@ -175,8 +175,8 @@ TEST(SedMessages, AdvectionDiffusionPassesInExplicitRunsOnly) {
     bool stops;
   };
   const std::vector<Case> cases = {
-      {1, {"SED_TRAN_FORMULATION A-D", "SOLUTION_SCHEME EXPLICIT"}, false},
-      {-1, {"SOLUTION_SCHEME EXPLICIT", "SED_TRAN_FORMULATION A-D"}, false},
+      {1, {"CALC_SEDIMENT_TRANSPORT ON", "SED_TRAN_FORMULATION A-D", "SOLUTION_SCHEME EXPLICIT"}, false},
+      {-1, {"CALC_SEDIMENT_TRANSPORT ON", "SOLUTION_SCHEME EXPLICIT", "SED_TRAN_FORMULATION A-D"}, false},
       {0, {"SED_TRANS_FORMULATION A-D"}, true},
       {0, {"SOLUTION_SCHEME EXPLICIT", "SED_TRAN_FORMULATION A-D", "SOLUTION_SCHEME IMPLICIT"}, true},
       {-1, {"SED_TRAN_FORMULATION A-D", "SOLUTION_SCHEME EXPLICIT"}, true},
