@@ -7,7 +7,9 @@
 //   - an opposing current ramped past the blocking speed on a flat bed: one
 //     warning per spectrum, with the number of blocked cells and the first
 //     of them, as linear theory places the blocking point;
-//   - a sea with wind and no incident waves, in both copies.
+//   - a sea with wind and no incident waves, in both copies;
+//   - a full-plane run whose second pass grows the wind sea;
+//   - 8 threads against 1 where the rows of each frequency are shared.
 #include <gtest/gtest.h>
 #include <omp.h>
 
