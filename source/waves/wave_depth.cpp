@@ -78,15 +78,15 @@ DepthHeader read_depth_header(Model& m, WaveInput& in) {
 // wrong with it, or empty when it was read whole.
 std::string block_fault(const WaveBlockRead& b, long n, const std::string& what) {
   switch (b.got) {
-    case WaveBlock::ok: return {};
-    case WaveBlock::end: return "the file ends inside " + what;
-    case WaveBlock::error:
+    case WaveBlockStatus::ok: return {};
+    case WaveBlockStatus::end: return "the file ends inside " + what;
+    case WaveBlockStatus::error:
       if (b.found.ends_with('*'))
         return "a repeat count in " + what + " is 0 or reaches past its " + std::to_string(n) + " values: " + b.found;
       return "a value of " + what + " is not a number: " + b.found;
-    case WaveBlock::slash: return "a slash ends " + what + " after " + std::to_string(b.count) + " of its values";
-    case WaveBlock::null_item: return "an empty item (two commas) in " + what;
-    case WaveBlock::surplus:
+    case WaveBlockStatus::slash: return "a slash ends " + what + " after " + std::to_string(b.count) + " of its values";
+    case WaveBlockStatus::null_item: return "an empty item (two commas) in " + what;
+    case WaveBlockStatus::surplus:
       return what + " holds more than its " + std::to_string(n) + " values; found after them: " + b.found;
   }
   return {};
@@ -218,14 +218,14 @@ void wave_read_depth(Model& m, WaveCopy copy) {
     // anything else that is no width stops the run.
     auto widths = [&](std::vector<float>& list, int n, const char* what) {
       const WaveBlockRead b = in.read_block(list.data(), n);
-      if (b.got != WaveBlock::end) {
+      if (b.got != WaveBlockStatus::end) {
         if (const std::string fault = block_fault(b, n, what); !fault.empty()) depth_error(m, in, fault);
       }
       for (long k = 0; k < b.count; ++k)
         if (!width_meant(list[k]))
           depth_error(m, in, std::string(what) + ": width " + std::to_string(k + 1) + " lies beyond 0.001 to 1e5 m: " +
                                  in_number_text(list[k]));
-      return b.got != WaveBlock::end;
+      return b.got != WaveBlockStatus::end;
     };
     bool good = widths(w.dxw, niw, "the column widths");
     if (good) {

@@ -82,7 +82,7 @@ WaveBlockRead WaveInput::read_block(float* out, long n) {
   WaveBlockRead b;
   if (n <= 0) return b;
   if (!open_ || pos_ >= lines_.size()) {
-    b.got = WaveBlock::end;
+    b.got = WaveBlockStatus::end;
     b.line = static_cast<long>(lines_.size());
     return b;
   }
@@ -96,18 +96,18 @@ WaveBlockRead WaveInput::read_block(float* out, long n) {
   for (; b.count < n; ++b.count) {
     const ReadStatus s = r.read(out[b.count]);
     if (s == ReadStatus::ok) continue;
-    b.got = s == ReadStatus::end     ? WaveBlock::end
-            : s == ReadStatus::slash ? WaveBlock::slash
-            : s == ReadStatus::null  ? WaveBlock::null_item
-                                     : WaveBlock::error;
+    b.got = s == ReadStatus::end     ? WaveBlockStatus::end
+            : s == ReadStatus::slash ? WaveBlockStatus::slash
+            : s == ReadStatus::null  ? WaveBlockStatus::null_item
+                                     : WaveBlockStatus::error;
     b.found = r.last_item();
     break;
   }
-  if (b.got == WaveBlock::ok) {
+  if (b.got == WaveBlockStatus::ok) {
     const std::string rest(r.rest_of_line());
     const std::size_t at = rest.find_first_not_of(" \t\r,");
     if (at != std::string::npos) {
-      b.got = WaveBlock::surplus;
+      b.got = WaveBlockStatus::surplus;
       b.found = rest.substr(at, rest.find_first_of(" \t\r,", at) - at);
     }
   }

@@ -20,9 +20,9 @@ enum class WaveRead { ok, end, error };
 // went: every value read, the file ended, an item that is no number, a slash
 // or an empty item before the last value, or an item more on the block's
 // last line.
-enum class WaveBlock { ok, end, error, slash, null_item, surplus };
+enum class WaveBlockStatus { ok, end, error, slash, null_item, surplus };
 struct WaveBlockRead {
-  WaveBlock got = WaveBlock::ok;
+  WaveBlockStatus got = WaveBlockStatus::ok;
   long count = 0;      // values read
   std::string found;   // the offending item
   long line = 0;       // the line it is on
