@@ -119,6 +119,7 @@ bool skip_blank_lines(WaveInput& in) {
 // A line of the keyword form without a keyword ends the options; options on
 // later lines would be lost, so a keyword after it is an error.
 void check_nothing_after(Model& m, WaveInput& in, long at) {
+  const std::size_t pos = in.tell();
   std::string line;
   in.read_line(line);
   const std::string text(trim(line));
@@ -130,7 +131,7 @@ void check_nothing_after(Model& m, WaveInput& in, long at) {
                        ") would be lost: " + text,
                    at);
   }
-  in.rewind();
+  in.seek(pos);
 }
 
 void read_keyword_form(Model& m, WaveCopy copy) {
