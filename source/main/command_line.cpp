@@ -255,7 +255,11 @@ void get_com_arg(Model& m, const Variant& var, const std::vector<std::string>& a
   }
 
   // Steering interval and methods.
-  if (n > 2) run.dtsteer = argument_value<float>(args[2], 3) * 3600.0f;
+  if (n > 2) {
+    run.dtsteer = argument_value<float>(args[2], 3) * 3600.0f;
+    if (const std::string why = steering_interval_problem(run.dtsteer); !why.empty())
+      screen_stop({" ERROR: Invalid steering interval in command-line argument 3: " + args[2], " " + why});
+  }
   if (run.runmode == 3 && run.dtsteer < 0.0f) {
     if (n != 0) {
       run.dtsteer = 10800.0f;
@@ -269,6 +273,8 @@ void get_com_arg(Model& m, const Variant& var, const std::vector<std::string>& a
       ListReader r(line);
       if (r.read(hours) != ReadStatus::ok) screen_stop({" ERROR: Could not read the steering interval: " + line});
       run.dtsteer = hours * 3600.0f;
+      if (const std::string why = steering_interval_problem(run.dtsteer); !why.empty())
+        screen_stop({" ERROR: Invalid steering interval: " + line, " " + why});
     }
   }
   if (n >= 4) run.wavewlmethod = method_argument(args[3], 4, "water-level", 3);

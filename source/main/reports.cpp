@@ -183,11 +183,15 @@ void ZEB_PRINT(Model& m) {
   if (run.runmode == 4) {
     out.line("");
     out.line(summary("Forcing with Single Wave Condition:", run.wavdatafile));
-    out.line(summary("  Wave Height Dataset:", "- " + run.wavedsetpath_height));
-    out.line(summary("  Wave Period Dataset:", "- " + run.wavedsetpath_period));
-    out.line(summary("  Wave Direction Dataset:", "- " + run.wavedsetpath_dir));
-    out.line(summary("  Wave Dissipation Dataset:", "- " + run.wavedsetpath_diss));
-    out.line(summary("  Radiation Stress Dataset:", "- " + run.wavedsetpath_rstress));
+    // A dataset in another file than the last card's names its file.
+    auto dataset = [&](const std::string& file, const std::string& path) {
+      return "- " + path + (file.empty() || file == run.wavdatafile ? std::string() : " (" + file + ")");
+    };
+    out.line(summary("  Wave Height Dataset:", dataset(run.wavedsetfile_height, run.wavedsetpath_height)));
+    out.line(summary("  Wave Period Dataset:", dataset(run.wavedsetfile_period, run.wavedsetpath_period)));
+    out.line(summary("  Wave Direction Dataset:", dataset(run.wavedsetfile_dir, run.wavedsetpath_dir)));
+    out.line(summary("  Wave Dissipation Dataset:", dataset(run.wavedsetfile_diss, run.wavedsetpath_diss)));
+    out.line(summary("  Radiation Stress Dataset:", dataset(run.wavedsetfile_rstress, run.wavedsetpath_rstress)));
   }
 }
 

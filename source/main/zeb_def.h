@@ -70,9 +70,12 @@ struct ZEB_DEF {
   int extrapmode_wavfl = 0;
   int nsmooth_stress = 0, nsmooth_brk = 0, nsmooth_diss = 0, nsmooth_per = 0;
   float brkdissmin = 0.0f;        // dissipation threshold of a breaking cell
-  std::string wavdatafile;
+  std::string wavdatafile;  // the KOVA file of the last wave dataset card
   std::string wavedsetpath_height, wavedsetpath_period, wavedsetpath_dir, wavedsetpath_diss,
       wavedsetpath_rstress;
+  // The file each wave dataset card names (the datasets may lie in different files).
+  std::string wavedsetfile_height, wavedsetfile_period, wavedsetfile_dir, wavedsetfile_diss,
+      wavedsetfile_rstress;
 };
 
 struct COMVARBL {

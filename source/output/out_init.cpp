@@ -52,7 +52,9 @@ bool same_file(const std::string& a, const std::string& b) {
 std::vector<std::string> input_files(const Model& m) {
   std::vector<std::string> in = {m.run.ctlfile, m.run.advfile, m.run.mpfile, m.geo.grdfile, m.geo.telfile,
                                  m.geo.latfile, m.geo.lonfile, m.geo.bathyfile, m.hot.hotsinglefile,
-                                 m.hot.hotrecurfile, m.run.wavdatafile};
+                                 m.hot.hotrecurfile, m.run.wavdatafile, m.run.wavedsetfile_height,
+                                 m.run.wavedsetfile_period, m.run.wavedsetfile_dir, m.run.wavedsetfile_diss,
+                                 m.run.wavedsetfile_rstress};
   for (const auto& k : m.run.kovainput) in.push_back(k.file);
   return in;
 }

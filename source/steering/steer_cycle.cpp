@@ -47,6 +47,7 @@ void steer_start(Model& m) {
   run.nsteer += 1;
   steer_wave_run(m);
   STEER_INIT(m);
+  wave_check_grid_overlap(m);
   INTERP_COEF_FLWAV(m);
   INTERP_COEF_WAVFL(m);
   ROL_INIT(m);

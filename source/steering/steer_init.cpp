@@ -4,9 +4,13 @@
 // as the first still-water and total depth on the wave grid, the base depth
 // of the bed methods, and the wave grid's spacing, origin and angle.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/model.h"
+#include "input/series_checks.h"
 #include "steering/steering.h"
+#include "utilities/diag_lib.h"
 
 namespace zeb {
 
@@ -79,6 +83,48 @@ void STEER_INIT(Model& m) {
   wg.xorigin_wav = w.x0w[0];
   wg.yorigin_wav = w.x0w[1];
   wg.azimuth_wav = w.x0w[2];
+}
+
+void wave_check_grid_overlap(Model& m) {
+  const auto& g = m.geo;
+  const auto& wg = m.wavegrid;
+  const auto& run = m.run;
+  constexpr double kDeg = 3.14159265358979323846 / 180.0;
+  double lx = 0.0, ly = 0.0, wmax = 0.0;
+  for (int i = 1; i <= wg.nwi; ++i) lx += wg.dx_wav(i), wmax = std::max(wmax, static_cast<double>(wg.dx_wav(i)));
+  for (int j = 1; j <= wg.nwj; ++j) ly += wg.dy_wav(j), wmax = std::max(wmax, static_cast<double>(wg.dy_wav(j)));
+  // How far beyond its edge the wave grid's fields reach the flow cells.
+  const double reach = run.extrapmode_wavfl == 2 ? 2.0 * wmax : std::max(0.0, static_cast<double>(run.extrapdist_wavfl));
+  const double cw = std::cos(wg.azimuth_wav * kDeg), sw = std::sin(wg.azimuth_wav * kDeg);
+  const double cf = std::cos(g.azimuth * kDeg), sf = std::sin(g.azimuth * kDeg);
+  const bool cartesian = g.ncellsimple > 0;
+  double best = std::numeric_limits<double>::infinity();
+  int nearest = 0;
+  double bx = 0.0, by = 0.0;
+  for (int c = 1; c <= g.ncells; ++c) {
+    // The cell centre in projected coordinates (mesh centres are given so).
+    const double x = g.x(c), y = g.y(c);
+    const double X = cartesian ? g.xorigin + x * cf - y * sf : x;
+    const double Y = cartesian ? g.yorigin + x * sf + y * cf : y;
+    const double dX = X - wg.xorigin_wav, dY = Y - wg.yorigin_wav;
+    const double u = dX * cw + dY * sw, v = dY * cw - dX * sw;
+    const double du = std::max({0.0, -u, u - lx}), dv = std::max({0.0, -v, v - ly});
+    const double d = std::hypot(du, dv);
+    if (d < best) best = d, nearest = c, bx = X, by = Y;
+    if (d == 0.0) return;
+  }
+  if (nearest == 0 || best <= reach) return;
+  const std::string sim = run.wavepath + run.wavesimfile;
+  DIAG_PRINT_ERROR(m, "The wave grid lies nowhere near the flow grid: no wave would reach a flow cell.",
+                   "  Wave grid (" + sim + "): origin " + in_number_text(wg.xorigin_wav) + ", " +
+                       in_number_text(wg.yorigin_wav) + " m, angle " + in_number_text(wg.azimuth_wav) + " deg, " +
+                       in_number_text(lx) + " by " + in_number_text(ly) + " m",
+                   "  The flow cell nearest to it, cell " + std::to_string(nearest) + " at " + in_number_text(bx) +
+                       ", " + in_number_text(by) + " m, lies " + in_number_text(best) + " m from its edge;",
+                   "  the waves reach " + in_number_text(reach) +
+                       " m beyond the edge (the wave-to-flow extrapolation distance).",
+                   "  Check the origin and angle of the wave grid in the simulation file's header and those of the "
+                   "flow grid.");
 }
 
 }  // namespace zeb

@@ -2,6 +2,7 @@
 // the wave model, with the constant-wave settings.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/array.h"
@@ -16,6 +17,10 @@ void STEERING_DEFAULT(Model& m);
 // Reads a coupling card again from the stream when the name is one; ignores
 // every other name (there is no claim).
 void STEERING_CARDS(Model& m, CardStream& cs, std::string_view card);
+// What is wrong with a steering interval [s] (from a card or the command
+// line), or empty: it lies within 0 (a wave run at every flow step) and a
+// year.
+std::string steering_interval_problem(float seconds);
 
 void WAVE_DEFAULT(Model& m);
 bool WAVE_CARDS(Model& m, CardStream& cs, std::string_view card);
@@ -66,6 +71,10 @@ void wave_grid_centres(Model& m);
 // the wave model's grid, its depth, spacing, origin and angle; the bed method
 // falls to 0 when the bed cannot change.
 void STEER_INIT(Model& m);
+// Stops the run when no flow cell lies on the wave grid or within the
+// distance the wave fields reach beyond its edge, saying how far apart the
+// grids are.
+void wave_check_grid_overlap(Model& m);
 void WAVE_WAVEGRID_INIT(Model& m);
 void FLOW_WAVEGRID_INIT(Model& m);
 // Flow level, current and depth to the wave model's input planes.

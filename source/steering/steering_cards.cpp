@@ -6,6 +6,7 @@
 
 #include "core/card_stream.h"
 #include "core/model.h"
+#include "input/series_checks.h"
 #include "input/card_parsers.h"
 #include "steering/steering.h"
 #include "utilities/text_tools.h"
@@ -42,6 +43,9 @@ void STEERING_DEFAULT(Model& m) {
   run.wavedsetpath_dir.clear();
   run.wavedsetpath_diss.clear();
   run.wavedsetpath_rstress.clear();
+  for (std::string* f : {&run.wavedsetfile_height, &run.wavedsetfile_period, &run.wavedsetfile_dir,
+                         &run.wavedsetfile_diss, &run.wavedsetfile_rstress})
+    f->clear();
 }
 
 namespace {
@@ -60,10 +64,11 @@ int read_int(Model& m, CardStream& cs, int current) {
   return v;
 }
 
-void read_dataset(Model& m, CardStream& cs, std::string& path) {
+void read_dataset(Model& m, CardStream& cs, std::string& file_of_card, std::string& path) {
   std::string file, dset;
   card_read(cs, as_name(file), as_name(dset));
   m.run.wavdatafile = file;
+  file_of_card = file;
   path = dset;
   m.run.runmode = 4;
   m.run.waveon = true;
@@ -72,6 +77,13 @@ void read_dataset(Model& m, CardStream& cs, std::string& path) {
 int extrap_mode(float d) { return d < 0.0f ? 2 : (d == 0.0f ? 0 : 1); }
 
 }  // namespace
+
+std::string steering_interval_problem(float seconds) {
+  constexpr float kYear = 8760.0f * 3600.0f;
+  if (seconds >= 0.0f && seconds <= kYear) return {};
+  return "The steering interval must lie within 0 (a wave run at every flow step) and 8760 hrs (a year); it is " +
+         in_number_text(seconds / 3600.0) + " hrs.";
+}
 
 void STEERING_CARDS(Model& m, CardStream& cs, std::string_view card) {
   auto& run = m.run;
@@ -88,6 +100,7 @@ void STEERING_CARDS(Model& m, CardStream& cs, std::string_view card) {
   } else if (card_is(card, {"STEERING_INTERVAL", "ZEB-STEERING_INTERVAL"})) {
     float v = run.dtsteer;
     CARD_SCALAR(m, cs, "hrs", "sec", v, ierr);
+    if (const std::string why = steering_interval_problem(v); !why.empty()) card_value_error(m, cs, card, why);
     run.dtsteer = v;
     run.waveon = true;
   } else if (card == "TEMPORAL_WAVE_INTERPOLATION") {
@@ -124,15 +137,15 @@ void STEERING_CARDS(Model& m, CardStream& cs, std::string_view card) {
     CARD_SCALAR(m, cs, "m", "m", run.extrapdist_wavfl, ierr);
     run.extrapmode_wavfl = extrap_mode(run.extrapdist_wavfl);
   } else if (card == "WAVE_RSTRESS_DATASET") {
-    read_dataset(m, cs, run.wavedsetpath_rstress);
+    read_dataset(m, cs, run.wavedsetfile_rstress, run.wavedsetpath_rstress);
   } else if (card == "WAVE_HEIGHT_DATASET") {
-    read_dataset(m, cs, run.wavedsetpath_height);
+    read_dataset(m, cs, run.wavedsetfile_height, run.wavedsetpath_height);
   } else if (card == "WAVE_PERIOD_DATASET") {
-    read_dataset(m, cs, run.wavedsetpath_period);
+    read_dataset(m, cs, run.wavedsetfile_period, run.wavedsetpath_period);
   } else if (card == "WAVE_DIRECTION_DATASET") {
-    read_dataset(m, cs, run.wavedsetpath_dir);
+    read_dataset(m, cs, run.wavedsetfile_dir, run.wavedsetpath_dir);
   } else if (card == "WAVE_DISS_DATASET") {
-    read_dataset(m, cs, run.wavedsetpath_diss);
+    read_dataset(m, cs, run.wavedsetfile_diss, run.wavedsetpath_diss);
   } else if (card_is(card, {"WAVE_BREAKING_SMOOTHING_ITERATIONS", "WAVE_BREAKING_SMOOTHING_ITER",
                               "WAVE_BREAKING_SMOOTH_ITER"})) {
     run.nsmooth_brk = std::clamp(read_int(m, cs, run.nsmooth_brk), 0, 10);

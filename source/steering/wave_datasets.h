@@ -33,6 +33,14 @@ struct WaveSide {
 };
 WaveSide wave_side(Model& m, int side);
 
+// The set-up check of the datasets the cards name: the height dataset is
+// given, and each dataset is in its own card's file, of the grid's size, a
+// vector of two components for the forcing, with times and values that read
+// as numbers.  Each record read is then checked to hold values that can be
+// meant (heights 0 to 100 m, periods above 0 up to 1000 s, directions within
+// +-360 deg, dissipation and forcing within +-1e5).
+void wave_check_datasets(Model& m);
+
 // Reads the height of record `step` into the side; its time [s] into time when
 // the read succeeds.  Returns the reader's status (0 read, non-zero: no such
 // record or no such dataset).

@@ -23,6 +23,7 @@ void init_datasets(Model& m) {
   com.ramp = com.rampdur > 0.0f ? std::min(com.timehrs / com.rampdur, 1.0f) : 1.0f;
   run.nsteer += 1;
   WAVE_FLGRID_INIT(m);
+  wave_check_datasets(m);
 
   // First record, previous-time side; the statuses are not needed: a missing
   // dataset leaves the first values (period 1 s, everything else 0).

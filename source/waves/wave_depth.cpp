@@ -8,6 +8,8 @@
 #include "core/fortran_format.h"
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "input/series_checks.h"
+#include "utilities/text_tools.h"
 #include "waves/wave_utils.h"
 
 namespace zeb {
@@ -30,6 +32,13 @@ struct DepthHeader {
   float dxcell = 0.0f, dy = 0.0f;
 };
 
+// Depths and cell sizes that can be meant: depths within +-1e5 m (as the flow
+// grids' depths), widths from a millimetre to 100 km.
+constexpr float kMaxDepth = 1.0e5f;
+constexpr float kMinWidth = 1.0e-3f, kMaxWidth = 1.0e5f;
+
+bool width_meant(float d) { return d >= kMinWidth && d <= kMaxWidth; }
+
 // The header line: columns, rows, cell width and (optional) dy; checked, and
 // the file checked to hold the depths it promises.
 DepthHeader read_depth_header(Model& m, WaveInput& in) {
@@ -45,11 +54,42 @@ DepthHeader read_depth_header(Model& m, WaveInput& in) {
   if (h.niw < 3 || h.njw < 3)
     depth_error(m, in, "the wave grid needs at least 3 columns and 3 rows (" + std::to_string(h.niw) + " x " +
                            std::to_string(h.njw) + " given)");
+  if (!width_meant(h.dxcell))
+    depth_error(m, in, "the cell width lies beyond 0.001 to 1e5 m: " + in_number_text(h.dxcell));
+  if (h.dy != 0.0f && h.dy != 999.0f && !width_meant(h.dy))
+    depth_error(m, in,
+                "the row height (dy: 0 square cells, 999 width lists after the depths) lies beyond 0.001 to 1e5 m: " +
+                    in_number_text(h.dy));
   const long cells = static_cast<long>(h.niw) * static_cast<long>(h.njw);
   if (const long held = in.items_left(cells); held < cells)
     depth_error(m, in, "the header gives " + std::to_string(h.niw) + " x " + std::to_string(h.njw) +
                            " cells, the file holds " + std::to_string(held) + " values");
+  // A header written twice would shift every row by its values.
+  std::string next;
+  const std::size_t at = in.tell();
+  while (in.read_line(next) && trim(next).empty()) {
+  }
+  if (trim(next) == trim(header)) depth_error(m, in, "the header line is given twice: " + std::string(trim(next)));
+  in.seek(at);
   return h;
+}
+
+// A block of values read strictly (a row of depths, a width list); what is
+// wrong with it, or empty when it was read whole.
+std::string block_fault(const WaveBlockRead& b, long n, const std::string& what) {
+  switch (b.got) {
+    case WaveBlockStatus::ok: return {};
+    case WaveBlockStatus::end: return "the file ends inside " + what;
+    case WaveBlockStatus::error:
+      if (b.found.ends_with('*'))
+        return "a repeat count in " + what + " is 0 or reaches past its " + std::to_string(n) + " values: " + b.found;
+      return "a value of " + what + " is not a number: " + b.found;
+    case WaveBlockStatus::slash: return "a slash ends " + what + " after " + std::to_string(b.count) + " of its values";
+    case WaveBlockStatus::null_item: return "an empty item (two commas) in " + what;
+    case WaveBlockStatus::surplus:
+      return what + " holds more than its " + std::to_string(n) + " values; found after them: " + b.found;
+  }
+  return {};
 }
 
 // The depth rows, top row (j = njw) first, each handed to row_fn(j, values).
@@ -57,12 +97,22 @@ template <class RowFn>
 void read_depth_rows(Model& m, WaveInput& in, const DepthHeader& h, RowFn row_fn) {
   std::vector<float> row(h.niw);
   for (int j = h.njw; j >= 1; --j) {
-    const WaveRead got = in.read_values(row.data(), h.niw);
-    if (got != WaveRead::ok)
-      depth_error(m, in, got == WaveRead::end ? "the file ends inside row " + std::to_string(j)
-                                              : "a depth of row " + std::to_string(j) + " is not a number");
+    const std::string what = "row " + std::to_string(j);
+    const WaveBlockRead b = in.read_block(row.data(), h.niw);
+    if (const std::string fault = block_fault(b, h.niw, what); !fault.empty()) depth_error(m, in, fault);
+    for (int i = 1; i <= h.niw; ++i)
+      if (std::fabs(row[i - 1]) > kMaxDepth)
+        depth_error(m, in, "the depth of column " + std::to_string(i) + " of row " + std::to_string(j) +
+                               " lies beyond +-1e5 m: " + in_number_text(row[i - 1]));
     row_fn(j, row);
   }
+}
+
+// Nothing may follow the grid but blank lines.
+void check_depth_file_end(Model& m, WaveInput& in, const char* after) {
+  std::string line;
+  while (in.read_line(line))
+    if (!trim(line).empty()) depth_error(m, in, std::string("text after the ") + after + ": " + std::string(trim(line)));
 }
 
 // The water-level record after its header lines: niw x njw levels into etas.
@@ -163,8 +213,25 @@ void wave_read_depth(Model& m, WaveCopy copy) {
     wave_say(m, "Constant dy=" + list_directed(dy), log);
   } else if (dy == 999.0f) {
     wave_blank(m);
-    bool good = in.read_values(w.dxw.data(), niw) == WaveRead::ok;
-    if (good) good = in.read_values(w.dyw.data(), njw) != WaveRead::error;
+    // An end of the file inside the column widths falls back to square
+    // cells, one inside the row heights keeps dxcell for the rows not given;
+    // anything else that is no width stops the run.
+    auto widths = [&](std::vector<float>& list, int n, const char* what) {
+      const WaveBlockRead b = in.read_block(list.data(), n);
+      if (b.got != WaveBlockStatus::end) {
+        if (const std::string fault = block_fault(b, n, what); !fault.empty()) depth_error(m, in, fault);
+      }
+      for (long k = 0; k < b.count; ++k)
+        if (!width_meant(list[k]))
+          depth_error(m, in, std::string(what) + ": width " + std::to_string(k + 1) + " lies beyond 0.001 to 1e5 m: " +
+                                 in_number_text(list[k]));
+      return b.got != WaveBlockStatus::end;
+    };
+    bool good = widths(w.dxw, niw, "the column widths");
+    if (good) {
+      widths(w.dyw, njw, "the row heights");
+      check_depth_file_end(m, in, "row heights");
+    }
     if (!good) {
       std::fill(w.dxw.begin(), w.dxw.end(), dxcell);
       std::fill(w.dyw.begin(), w.dyw.end(), dxcell);
@@ -182,6 +249,7 @@ void wave_read_depth(Model& m, WaveCopy copy) {
       }
     }
   }
+  if (dy != 999.0f) check_depth_file_end(m, in, "last row of depths");
   in.close();
   w.xlenw = 0.0f;
   w.ylenw = 0.0f;

@@ -75,9 +75,9 @@ bool full_setup(Model& m, WaveCopy copy, SteeringTag& tag) {
   wave_open_structures(m);
   wave_open_wind_files(m, tag, copy);
 
-  const bool free_form = wave_read_option_file(m);
+  const bool free_form = wave_read_option_file(m, copy);
   if (!inl) WAVE_ONLY_PRINT(m, simname);
-  const int ibkmin = wave_read_std_dat(m);
+  const int ibkmin = wave_read_std_dat(m, copy);
   wave_set_threads(m, copy);
   wave_clamp_options(m, ibkmin);
 

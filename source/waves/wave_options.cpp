@@ -12,6 +12,7 @@
 #include "core/list_reader.h"
 #include "core/model.h"
 #include "utilities/text_tools.h"
+#include "waves/wave_option_rules.h"
 #include "waves/wave_utils.h"
 
 namespace zeb {
@@ -67,9 +68,30 @@ const Keyword* find_keyword(const std::string& line) {
             "  Line: " + std::to_string(line));
 }
 
-// n pairs (i, j) in one list read from the option file.
-std::vector<WaveCell> read_pairs(Model& m, int n) {
+// An option whose value cannot be read: named, with the text found.
+[[noreturn]] void unreadable_option(Model& m, int k, const std::string& found, long line) {
+  const bool integer = k < 10 || k > 13;
+  option_error(m,
+               "option " + std::to_string(k + 1) + " (" + wave_option_name(k) + ") is not " +
+                   (integer ? "an integer" : "a finite number") + ": " + found,
+               line);
+}
+
+// A list of n cells (i, j) must be there before it is made room for.
+void check_cells_held(Model& m, long n, const char* what) {
   auto& in = m.waveglobal.units.opts;
+  const long want = 2 * n;
+  if (const long held = in.items_left(want); held < want)
+    option_error(m,
+                 std::string(what) + " " + std::to_string(n) + " promises " + std::to_string(n) +
+                     " cells (i, j), the file holds " + std::to_string(held) + " values after it",
+                 in.line_number());
+}
+
+// n pairs (i, j) in one list read from the option file.
+std::vector<WaveCell> read_pairs(Model& m, int n, const char* what) {
+  auto& in = m.waveglobal.units.opts;
+  check_cells_held(m, n, what);
   std::vector<int> v(2 * static_cast<std::size_t>(n));
   const WaveRead got = in.read_values(v.data(), 2L * n);
   if (got != WaveRead::ok)
@@ -94,7 +116,25 @@ bool skip_blank_lines(WaveInput& in) {
   return true;
 }
 
-void read_keyword_form(Model& m) {
+// A line of the keyword form without a keyword ends the options; options on
+// later lines would be lost, so a keyword after it is an error.
+void check_nothing_after(Model& m, WaveInput& in, long at) {
+  const std::size_t pos = in.tell();
+  std::string line;
+  in.read_line(line);
+  const std::string text(trim(line));
+  while (in.read_line(line)) {
+    if (const Keyword* k = find_keyword(first_cols(line, 80)); k && k->option >= 0)
+      option_error(m,
+                   "line " + std::to_string(at) + " holds no option keyword, and the options after it (" +
+                       std::string(k->word) + " on line " + std::to_string(in.line_number()) +
+                       ") would be lost: " + text,
+                   at);
+  }
+  in.seek(pos);
+}
+
+void read_keyword_form(Model& m, WaveCopy copy) {
   auto& w = m.waveglobal;
   auto& in = w.units.opts;
   const auto refs = option_refs(w);
@@ -107,17 +147,23 @@ void read_keyword_form(Model& m) {
     if (!k) {
       if (blank(line)) continue;
       in.backspace();
+      const long at = in.line_number() + 1;
+      check_nothing_after(m, in, at);
       return;
     }
     if (k->option < 0) continue;
     ListReader r(line);
     const ReadStatus s = k->option == 25 ? r.read(w.inest) : read_option(r, refs[k->option]);
-    if (!ListReader::succeeded(s)) option_error(m, "no readable value before " + std::string(k->word), in.line_number());
+    if (!ListReader::succeeded(s)) {
+      if (s == ReadStatus::error) unreadable_option(m, k->option, r.last_item(), in.line_number());
+      option_error(m, "no readable value before " + std::string(k->word), in.line_number());
+    }
+    wave_check_option(m, w, k->option, in.name(), in.line_number(), copy);
     if (k->option == 4 && w.kout >= 1) {
-      w.koutij = read_pairs(m, w.kout);
+      w.koutij = read_pairs(m, w.kout, "kout");
       if (!skip_blank_lines(in)) return;
     } else if (k->option == 25 && w.inest >= 1) {
-      const auto cells = read_pairs(m, w.inest);
+      const auto cells = read_pairs(m, w.inest, "inest");
       w.nesti.clear();
       w.nestj.clear();
       for (const auto& c : cells) {
@@ -148,24 +194,33 @@ void wave_option_defaults(Model& m) {
   w.nestj.clear();
 }
 
-bool wave_read_option_file(Model& m) {
+bool wave_read_option_file(Model& m, WaveCopy copy) {
   auto& w = m.waveglobal;
   auto& in = w.units.opts;
   wave_option_defaults(m);
   std::string line;
   if (!in.read_line(line)) wave_stop(m, "The wave option file is empty.", "  File: " + in.name());
+  if (line.starts_with("\xEF\xBB\xBF"))
+    option_error(m, "the file begins with a byte-order mark (an editor's text-encoding mark); save it as plain text", 1);
   line = pad_to(line, 150);
   if (line.substr(0, 80).find('!') != std::string::npos) {
-    read_keyword_form(m);
+    read_keyword_form(m, copy);
     return false;
   }
+  // Line 1 holds the options in file order; a line that ends early leaves the
+  // rest at their defaults.
   ListReader r(line);
-  for (const OptionRef& o : option_refs(w))
-    if (!ListReader::succeeded(read_option(r, o))) break;
+  const auto refs = option_refs(w);
+  for (int k = 0; k < kWaveOptionCount; ++k) {
+    const ReadStatus s = read_option(r, refs[k]);
+    if (s == ReadStatus::error) unreadable_option(m, k, r.last_item(), 1);
+    if (s == ReadStatus::end || s == ReadStatus::slash) break;
+    if (s == ReadStatus::ok) wave_check_option(m, w, k, in.name(), 1, copy);
+  }
   return true;
 }
 
-int wave_read_std_dat(Model& m) {
+int wave_read_std_dat(Model& m, WaveCopy copy) {
   auto& w = m.waveglobal;
   if (!EXISTFILE("std.dat")) return 0;
   wave_say(m, "*** std.dat FILE FOUND: options 7 to 25 replaced ***", m.run.runmode == 3);
@@ -180,9 +235,18 @@ int wave_read_std_dat(Model& m) {
   ListReader r(line);
   int nread = 0;
   for (const OptionRef& o : values) {
-    if (!ListReader::succeeded(read_option(r, o))) break;
+    const ReadStatus s = read_option(r, o);
+    if (s == ReadStatus::error)
+      wave_stop(m, "Error reading the option override file: option " + std::to_string(nread + 1) + " (" +
+                       wave_option_name(nread) + ") is not a number: " + r.last_item(),
+                "  File: std.dat", "  Line: 1");
+    if (!ListReader::succeeded(s)) break;
     ++nread;
   }
+  // The values taken: the breaking output index (3), kout with a full line
+  // (5), and options 7 onwards.
+  for (int k = 0; k < nread; ++k)
+    if (k == 2 || (k == 4 && nread == 25) || k >= 6) wave_check_option(m, scratch, k, "std.dat", 1, copy);
   const auto refs = option_refs(w);
   for (int k = 6; k < nread; ++k) {
     if (refs[k].i) *refs[k].i = *values[k].i;
@@ -239,24 +303,36 @@ void wave_read_cell_lists(Model& m, bool free_form) {
   auto& w = m.waveglobal;
   auto& in = w.units.opts;
   if (free_form) {
-    const int n = std::abs(w.kout);
-    w.koutij.assign(n, WaveCell{});
-    for (int k = 0; k < n; ++k) {
-      int ij[2] = {0, 0};
-      const WaveRead got = in.read_values(ij, 2);
-      if (got != WaveRead::ok) option_error(m, "a selected cell cannot be read", in.line_number());
-      w.koutij[k] = {ij[0], ij[1]};
-    }
+    // One pair (i, j) per line; the file must hold the cells it promises
+    // before room is made for them.
+    auto read_cells = [&](long n, const char* what, auto put) {
+      check_cells_held(m, n, what);
+      for (long k = 0; k < n; ++k) {
+        int ij[2] = {0, 0};
+        const WaveRead got = in.read_values(ij, 2);
+        if (got != WaveRead::ok)
+          option_error(m, std::string("cell ") + std::to_string(k + 1) + " of the " + what + " list cannot be read",
+                       in.line_number());
+        put(ij[0], ij[1]);
+      }
+    };
+    const long n = std::labs(static_cast<long>(w.kout));
+    w.koutij.clear();
+    read_cells(n, "kout", [&](int i, int j) { w.koutij.push_back({i, j}); });
     w.nesti.clear();
     w.nestj.clear();
     w.inest = 0;
-    if (in.read_values(&w.inest, 1) != WaveRead::ok) w.inest = 0;
-    for (int k = 0; k < w.inest; ++k) {
-      int ij[2] = {0, 0};
-      if (in.read_values(ij, 2) != WaveRead::ok) option_error(m, "a nest cell cannot be read", in.line_number());
-      w.nesti.push_back(ij[0]);
-      w.nestj.push_back(ij[1]);
+    if (!in.at_end()) {
+      const WaveRead got = in.read_values(&w.inest, 1);
+      if (got == WaveRead::error)
+        option_error(m, "the number of nest output cells (inest) is not an integer", in.line_number());
+      if (got == WaveRead::end) w.inest = 0;
+      wave_check_option(m, w, kWaveOptionInest, in.name(), in.line_number(), WaveCopy::inline_copy);
     }
+    read_cells(w.inest, "inest", [&](int i, int j) {
+      w.nesti.push_back(i);
+      w.nestj.push_back(j);
+    });
   }
   auto check = [&](int i, int j, const char* list) {
     if (i < 1 || i > w.niw || j < 1 || j > w.njw)

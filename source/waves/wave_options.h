@@ -16,11 +16,14 @@ struct Model;
 
 void wave_option_defaults(Model& m);
 // Reads the option file (already open on units.opts): line 1 of the free
-// form, or the whole keyword form.  True when the file is in free form.
-bool wave_read_option_file(Model& m);
+// form, or the whole keyword form.  True when the file is in free form.  An
+// item that cannot be read, or a value no option can mean, stops the run
+// naming the option, the file and its line (wave_option_rules.h); a free
+// line that ends early leaves the rest at their defaults.
+bool wave_read_option_file(Model& m, WaveCopy copy = WaveCopy::inline_copy);
 // "std.dat" in the working folder; returns the smallest breaking-output
 // index it asks for (0 without the file).
-int wave_read_std_dat(Model& m);
+int wave_read_std_dat(Model& m, WaveCopy copy = WaveCopy::inline_copy);
 // Thread count for the solver's parallel loops.
 void wave_set_threads(Model& m, WaveCopy copy);
 // The clamps of akap, bf, ark, arkr and ibk, with their messages.

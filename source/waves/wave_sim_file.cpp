@@ -3,11 +3,15 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "input/series_checks.h"
+#include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 #include "waves/wave_units.h"
 #include "waves/wave_utils.h"
@@ -17,6 +21,7 @@ namespace zeb {
 namespace {
 
 constexpr std::size_t kNameLen = 180;
+constexpr float kMaxOrigin = 1.0e10f;  // a grid origin on Earth in any projection [m]
 
 std::string cut(std::string s) {
   if (s.size() > kNameLen) s.resize(kNameLen);
@@ -35,9 +40,9 @@ void set_defaults(GLOBAL_INLINE& w, WaveCopy copy) {
   w.setupfile = inl ? "setup.wav" : "shipwakeinfo.txt";
 }
 
-// The slot a keyword field names, or -1.  Tested in this order; each keyword
-// over its own length.
-int keyword_slot(std::string_view field, WaveCopy copy) {
+// The slot a keyword field names and the keyword's length, or -1.  Tested in
+// this order; each keyword over its own length.
+std::pair<int, std::size_t> keyword_slot(std::string_view field) {
   struct Key {
     const char* word;
     int slot;
@@ -47,10 +52,10 @@ int keyword_slot(std::string_view field, WaveCopy copy) {
                              {"ETA", 11},   {"MUD", 12},  {"FRIC", 13}, {"FREF", 14}, {"BREF", 15}, {"WIND", 17},
                              {"SPEC2", 16}, {"SHIPW", 19}, {"KOVA", 18}};
   for (const Key& k : keys) {
-    if (k.slot == 19 && copy != WaveCopy::standalone) continue;
-    if (field.substr(0, std::string_view(k.word).size()) == k.word) return k.slot;
+    const std::string_view word(k.word);
+    if (field.substr(0, word.size()) == word) return {k.slot, word.size()};
   }
-  return -1;
+  return {-1, 0};
 }
 
 std::size_t last_separator(const std::string& path, WaveCopy copy) {
@@ -97,37 +102,83 @@ void STWFILES(Model& m, const std::string& simname, WaveCopy copy) {
   std::string problem;
   if (!f.open(sim, &problem))
     wave_stop(m, "The wave simulation file cannot be read.", "  File: " + sim, "  The file " + problem + ".");
+  auto fail = [&](const std::string& what, long line, const std::string& text) {
+    wave_stop(m, "Error reading the wave simulation file: " + what, "  File: " + sim,
+              "  Line " + std::to_string(line) + ": " + std::string(rtrim(text)));
+  };
 
+  // Header: the model word in columns 1-10, origin x, origin y and the grid
+  // angle [deg] in columns 11-90.
   std::string header;
-  if (!f.read_line(header)) return;  // empty: the default names in the working folder
+  if (!f.read_line(header))
+    wave_stop(m, "The wave simulation file is empty.", "  File: " + sim,
+              "  It begins with the model word and the grid origin and angle, then names the files of the run.");
+  const std::string raw = header;
   header = pad_to(header, 90);
   const std::string word = header.substr(0, 6);
   ListReader values(std::string_view(header).substr(10, 80));
-  if (!values(w.x0w[0], w.x0w[1], w.x0w[2])) return;
+  if (!values(w.x0w[0], w.x0w[1], w.x0w[2]))
+    fail("the header does not give the grid origin x, y and angle [deg] in columns 11 to 90 (after the model word "
+         "in columns 1 to 10)",
+         1, raw);
+  for (int k = 0; k < 2; ++k)
+    if (std::fabs(w.x0w[k]) > kMaxOrigin)
+      fail(std::string("the grid origin ") + (k == 0 ? "x" : "y") + " lies beyond +-1e10 m: " + in_number_text(w.x0w[k]),
+           1, raw);
+  if (std::fabs(w.x0w[2]) > 360.0f)
+    fail("the grid angle lies beyond -360 to 360 degrees: " + in_number_text(w.x0w[2]), 1, raw);
   const float angle = w.x0w[2] * w.deg2rad;
   w.cosaw = std::cos(angle);
   w.sinaw = std::sin(angle);
+  const bool known = word.starts_with("TORVIK") || word.starts_with("PALUN") || word.starts_with("ZEB");
 
-  if (word.starts_with("TORVIK") || word.starts_with("PALUN") || word.starts_with("ZEB")) {
-    std::string line;
-    while (f.read_line(line)) {
-      if (line.size() < 6) line.resize(6, ' ');
-      const std::string field = line.substr(0, 6);
-      std::string name = line.substr(6, kNameLen);
-      const std::size_t first = name.find_first_not_of(' ');
-      name = first == std::string::npos ? std::string() : std::string(rtrim(name.substr(first)));
-      const int slot = keyword_slot(field, copy);
-      if (slot >= 0) w.files[slot] = name;
+  // Keyword lines: a keyword in columns 1-6 (compared over its own length),
+  // the file name from column 7, the whole word with its directories (quoted
+  // when it holds blanks).
+  std::string line;
+  std::vector<bool> named(22, false);
+  while (f.read_line(line)) {
+    const long n = f.line_number();
+    if (trim(line).empty()) continue;
+    if (!known)
+      fail("the model word \"" + std::string(rtrim(header.substr(0, 10))) +
+               "\" does not begin with ZEB, PALUN or TORVIK, so the file names after it would not be read",
+           n, line);
+    const std::string field = pad_to(line, 6).substr(0, 6);
+    const auto [slot, length] = keyword_slot(field);
+    if (slot < 0)
+      fail("unknown keyword; the keywords are OPTS DEP CURR SPEC WAVE SELHT OBSE NEST BREAK RADS STRUC SUR ETA MUD "
+           "FRIC FREF BREF SPEC2 WIND KOVA SHIPW",
+           n, line);
+    if (slot == 19 && copy == WaveCopy::inline_copy) {
+      DIAG_PRINT_WARNING(m, "The inline wave model reads no ship tracks: the SHIPW line is passed over.",
+                         "  File: " + sim + ", line " + std::to_string(n));
+      continue;
     }
+    if (!trim(field.substr(length)).empty())
+      fail("the file name must begin in column 7 or later, after the keyword field of columns 1 to 6", n, line);
+    ListReader r(line.size() > 6 ? std::string_view(line).substr(6) : std::string_view());
+    std::string name;
+    if (r.read_name(name) != ReadStatus::ok || name.empty()) fail("no file name after the keyword", n, line);
+    if (!trim(r.rest_of_line()).empty())
+      fail("text after the file name: " + std::string(trim(r.rest_of_line())) +
+               " (write a name that holds blanks in quotes)",
+           n, line);
+    w.files[slot] = cut(name);
+    named[slot] = true;
   }
 
-  // Every file lies in the simulation file's folder.
+  // Inputs are found beside the simulation file, directories included;
+  // outputs named without a directory go beside it, and one with a directory
+  // is taken from the directory the program runs in.
   const std::string folder = wave_sim_folder(sim, copy);
   for (int k = 0; k < 22; ++k) {
     if (k == 19 && copy == WaveCopy::inline_copy) continue;  // the set-up file stays in the working folder
     std::string& name = w.files[k];
-    const std::size_t p = last_separator(name, copy);
-    name = cut(folder + (p == std::string::npos ? name : name.substr(p + 1)));
+    if (name.starts_with('/')) continue;
+    const bool output = k == 4 || k == 5 || k == 6 || k == 7 || k == 8 || k == 9 || k == 18 || k == 20 || k == 21;
+    if (output && named[k] && last_separator(name, copy) != std::string::npos) continue;
+    name = cut(folder + name);
   }
   if (copy == WaveCopy::inline_copy) {
     // The KOVA results go beside the simulation file, named after it.

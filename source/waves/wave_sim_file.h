@@ -3,9 +3,14 @@
 //
 // Layout: a header line whose columns 1-10 hold the model word ("ZEB",
 // "PALUN" or "TORVIK" at the start) and whose columns 11-90 hold origin x,
-// origin y and the grid angle in degrees; then keyword lines, each a keyword
-// in columns 1-6 (compared over its own length, upper case) and a file name
-// from column 7.  Every name is taken from the simulation file's own folder.
+// origin y (within +-1e10 m) and the grid angle in degrees (within +-360);
+// then keyword lines, each a keyword in columns 1-6 (compared over its own
+// length, upper case) and a file name from column 7: the whole word with its
+// directories, quoted when it holds blanks.  Blank lines are passed over; an
+// empty file, an unreadable header, an unknown keyword or text after a name
+// stops the run naming the file and the line.  A relative input is found
+// beside the simulation file; a relative output goes beside it when named
+// without a directory, and is taken from the working directory with one.
 #pragma once
 
 #include <string>

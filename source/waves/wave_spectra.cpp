@@ -7,10 +7,12 @@
 #include "core/fortran_format.h"
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "input/series_checks.h"
 #include "utilities/diag_lib.h"
 #include "waves/wave_depth.h"
 #include "waves/wave_orient.h"
 #include "waves/wave_out_parts.h"
+#include "waves/wave_spectra_check.h"
 #include "waves/wave_utils.h"
 
 namespace zeb {
@@ -106,6 +108,29 @@ void check_counts(Model& m, const WaveInput& f) {
   if (w.nfin < 2 || w.ndin <= 0)
     wave_stop(m, "The wave spectrum file needs at least 2 frequencies and 1 direction bin.", "  File: " + f.name(),
               "  Frequencies: " + std::to_string(w.nfin) + ", directions: " + std::to_string(w.ndin));
+}
+
+// The second wave file holds spectra of the spectrum file's frequencies and
+// directions, in the nested layout with nspt2 spectra per time.
+void check_second_file(Model& m) {
+  auto& w = m.waveglobal;
+  auto& f = w.units.spec2;
+  const std::size_t at = f.tell();
+  f.rewind();
+  std::string line;
+  int nf = 0, nd = 0;
+  if (f.read_line(line)) {
+    ListReader r(pad_to(line, 150).substr(0, 150));
+    r(nf, nd);
+  }
+  if (nf != w.nfin || nd != w.ndin)
+    spec_error(m, f, "the second wave file gives " + std::to_string(nf) + " frequencies and " + std::to_string(nd) +
+                         " directions, the spectrum file " + std::to_string(w.nfin) + " and " + std::to_string(w.ndin));
+  if (w.nspt2 < 1) spec_error(m, f, "the number of spectra per time must be at least 1");
+  std::vector<float> discard(static_cast<std::size_t>(nf));
+  if (f.read_values(discard.data(), nf) != WaveRead::ok) spec_error(m, f, "the frequency list cannot be read");
+  wave_check_spectrum_records(m, f, true, w.nspt2);
+  f.seek(at);
 }
 
 // The nested form with "nest.dat": the header line of the current time, or
@@ -315,13 +340,23 @@ WaveSpecRead wave_spectral_setup(Model& m, const SteeringTag& tag, WaveCopy copy
   }
   check_counts(m, f);
   if (f.read_values(w.fin.data(), w.nfin) != WaveRead::ok) spec_error(m, f, "the frequency list cannot be read");
-  for (int k = 0; k < w.nfin; ++k)
+  for (int k = 0; k < w.nfin; ++k) {
     if (!(std::isfinite(w.fin[k]) && w.fin[k] > 0.0f))
       spec_error(m, f, "frequency " + std::to_string(k + 1) + " is not a positive number");
+    if (k > 0 && !(w.fin[k] > w.fin[k - 1]))
+      spec_error(m, f, "the frequencies do not increase: frequency " + std::to_string(k + 1) + " (" +
+                           in_number_text(w.fin[k]) + " Hz) follows " + in_number_text(w.fin[k - 1]) + " Hz");
+  }
   if (w.ibnd != 0) {
     if (w.nspt < 1) spec_error(m, f, "the number of spectra per time must be at least 1");
-    w.enst.allocate(w.nfin, w.ndin, std::max(w.nspt, w.nspt2));
+    if (w.nspt > f.items_left(static_cast<long>(w.nspt)))
+      spec_error(m, f, "the header gives " + std::to_string(w.nspt) + " spectra per time, more than the file can hold");
   }
+  // Every record is read through now, so that a bad one stops the run before
+  // anything is solved.
+  wave_check_spectrum_records(m, f, w.ibnd != 0, w.ibnd != 0 && !w.lnest ? w.nspt : 1);
+  if (w.l2nd == 1) check_second_file(m);
+  if (w.ibnd != 0) w.enst.allocate(w.nfin, w.ndin, std::max(w.nspt, w.nspt2));
 
   // Spectral output headers.
   if (w.kout >= 1 && w.ikova != 2) {

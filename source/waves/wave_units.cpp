@@ -78,6 +78,44 @@ long WaveInput::items_left(long cap) const {
   return n;
 }
 
+WaveBlockRead WaveInput::read_block(float* out, long n) {
+  WaveBlockRead b;
+  if (n <= 0) return b;
+  if (!open_ || pos_ >= lines_.size()) {
+    b.got = WaveBlockStatus::end;
+    b.line = static_cast<long>(lines_.size());
+    return b;
+  }
+  std::size_t next = pos_ + 1;
+  ListReader r(lines_[pos_], [this, &next](std::string& line) {
+    if (next >= lines_.size()) return false;
+    line = lines_[next++];
+    return true;
+  });
+  r.limit_items(n);
+  for (; b.count < n; ++b.count) {
+    const ReadStatus s = r.read(out[b.count]);
+    if (s == ReadStatus::ok) continue;
+    b.got = s == ReadStatus::end     ? WaveBlockStatus::end
+            : s == ReadStatus::slash ? WaveBlockStatus::slash
+            : s == ReadStatus::null  ? WaveBlockStatus::null_item
+                                     : WaveBlockStatus::error;
+    b.found = r.last_item();
+    break;
+  }
+  if (b.got == WaveBlockStatus::ok) {
+    const std::string rest(r.rest_of_line());
+    const std::size_t at = rest.find_first_not_of(" \t\r,");
+    if (at != std::string::npos) {
+      b.got = WaveBlockStatus::surplus;
+      b.found = rest.substr(at, rest.find_first_of(" \t\r,", at) - at);
+    }
+  }
+  b.line = static_cast<long>(next);
+  pos_ = next;
+  return b;
+}
+
 WaveRead WaveInput::read_values(int* out, long n) {
   if (!open_) return WaveRead::end;
   return read_list(lines_, pos_, out, n);

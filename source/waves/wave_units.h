@@ -5,6 +5,7 @@
 // needs, and drops the rest of its last line.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,18 @@
 namespace zeb {
 
 enum class WaveRead { ok, end, error };
+
+// How a strict read of a block of values (a grid row, a spectrum's energies)
+// went: every value read, the file ended, an item that is no number, a slash
+// or an empty item before the last value, or an item more on the block's
+// last line.
+enum class WaveBlockStatus { ok, end, error, slash, null_item, surplus };
+struct WaveBlockRead {
+  WaveBlockStatus got = WaveBlockStatus::ok;
+  long count = 0;      // values read
+  std::string found;   // the offending item
+  long line = 0;       // the line it is on
+};
 
 class WaveInput {
  public:
@@ -47,6 +60,13 @@ class WaveInput {
   // A list read of n values into a buffer (a row of a grid, an energy block).
   WaveRead read_values(float* out, long n);
   WaveRead read_values(int* out, long n);
+  // The same read, strictly: every one of the n items a number, and nothing
+  // after them on the last line.  The values read before a fault keep what
+  // was read.
+  WaveBlockRead read_block(float* out, long n);
+  // The position of the next line to read (0 at the start), and a return to it.
+  std::size_t tell() const { return pos_; }
+  void seek(std::size_t pos) { pos_ = std::min(pos, lines_.size()); }
   void backspace() {
     if (pos_ > 0) --pos_;
   }

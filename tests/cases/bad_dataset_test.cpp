@@ -27,31 +27,6 @@ constexpr int kBasinCells = 60;    // full-grid cells of the basin examples (10 
 constexpr int kChannelCells = 30;  // full-grid cells of the salinity channel (10 x 3)
 const float kNaN = std::nanf("");
 
-// Replaces the array `name` of the group by one of fixed-length strings
-// with the given extent.
-void strings_in_place(const std::string& file, const std::string& group, const char* name,
-                      std::vector<hsize_t> dims) {
-  const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-  ASSERT_GE(f, 0) << file;
-  const hid_t g = H5Gopen2(f, group.c_str(), H5P_DEFAULT);
-  ASSERT_GE(g, 0) << group;
-  ASSERT_GE(H5Ldelete(g, name, H5P_DEFAULT), 0) << name;
-  const hid_t t = H5Tcopy(H5T_C_S1);
-  H5Tset_size(t, 8);
-  const hid_t s = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
-  hsize_t total = 1;
-  for (hsize_t d : dims) total *= d;
-  const std::vector<char> text(total * 8, 'x');
-  const hid_t d = H5Dcreate2(g, name, t, s, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
-  ASSERT_GE(d, 0);
-  H5Dwrite(d, t, H5S_ALL, H5S_ALL, H5P_DEFAULT, text.data());
-  H5Dclose(d);
-  H5Sclose(s);
-  H5Tclose(t);
-  H5Gclose(g);
-  H5Fclose(f);
-}
-
 // A hot-start state of the basin as the model writes it: water pressure,
 // water level and current velocity under `base`, one step at `hours`.
 struct State {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <hdf5.h>
 
 #include <cstring>
 #include <filesystem>
@@ -55,6 +56,63 @@ inline Spoil keep_lines(const std::string& file, int n) {
     ASSERT_NE(at, std::string::npos) << file << " has fewer than " << n << " lines";
     write_file(dir + "/" + file, text.substr(0, at));
   };
+}
+
+// Applies the spoils in order.
+inline Spoil both(Spoil a, Spoil b) {
+  return [=](const std::string& dir) {
+    a(dir);
+    b(dir);
+  };
+}
+
+// Rewrites the array `name` of an HDF5 file (a full path in the file) with
+// the given dimensions and values, stored as doubles (Times) or floats.
+inline Spoil rewrite_h5_array(const std::string& file, const std::string& name, const std::vector<hsize_t>& dims,
+                              const std::vector<double>& values, bool doubles) {
+  return [=](const std::string& dir) {
+    const hid_t fid = H5Fopen((dir + "/" + file).c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(fid, 0) << file;
+    ASSERT_GE(H5Ldelete(fid, name.c_str(), H5P_DEFAULT), 0) << name;
+    const hid_t space = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
+    const hid_t type = doubles ? H5T_NATIVE_DOUBLE : H5T_NATIVE_FLOAT;
+    const hid_t dset = H5Dcreate2(fid, name.c_str(), type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    ASSERT_GE(dset, 0) << name;
+    const std::vector<float> floats(values.begin(), values.end());
+    if (!values.empty()) {
+      EXPECT_GE(H5Dwrite(dset, type, H5S_ALL, H5S_ALL, H5P_DEFAULT,
+                         doubles ? static_cast<const void*>(values.data()) : static_cast<const void*>(floats.data())),
+                0);
+    }
+    H5Dclose(dset);
+    H5Sclose(space);
+    H5Fclose(fid);
+  };
+}
+
+// Replaces the array `name` of the group by one of fixed-length strings
+// with the given extent.
+inline void strings_in_place(const std::string& file, const std::string& group, const char* name,
+                             std::vector<hsize_t> dims) {
+  const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  ASSERT_GE(f, 0) << file;
+  const hid_t g = H5Gopen2(f, group.c_str(), H5P_DEFAULT);
+  ASSERT_GE(g, 0) << group;
+  ASSERT_GE(H5Ldelete(g, name, H5P_DEFAULT), 0) << name;
+  const hid_t t = H5Tcopy(H5T_C_S1);
+  H5Tset_size(t, 8);
+  const hid_t s = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
+  hsize_t total = 1;
+  for (hsize_t d : dims) total *= d;
+  const std::vector<char> text(total * 8, 'x');
+  const hid_t d = H5Dcreate2(g, name, t, s, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+  ASSERT_GE(d, 0);
+  H5Dwrite(d, t, H5S_ALL, H5S_ALL, H5P_DEFAULT, text.data());
+  H5Dclose(d);
+  H5Sclose(s);
+  H5Tclose(t);
+  H5Gclose(g);
+  H5Fclose(f);
 }
 
 struct BadCase {

@@ -70,30 +70,6 @@ Spoil heat_data(const std::string& name, const std::vector<float>& values,
   };
 }
 
-// Rewrites the array `name` of an HDF5 file (a full path in the file) with
-// the given dimensions and values, stored as doubles (Times) or floats.
-Spoil rewrite_h5_array(const std::string& file, const std::string& name, const std::vector<hsize_t>& dims,
-                       const std::vector<double>& values, bool doubles) {
-  return [=](const std::string& dir) {
-    const hid_t fid = H5Fopen((dir + "/" + file).c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-    ASSERT_GE(fid, 0) << file;
-    ASSERT_GE(H5Ldelete(fid, name.c_str(), H5P_DEFAULT), 0) << name;
-    const hid_t space = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
-    const hid_t type = doubles ? H5T_NATIVE_DOUBLE : H5T_NATIVE_FLOAT;
-    const hid_t dset = H5Dcreate2(fid, name.c_str(), type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
-    ASSERT_GE(dset, 0) << name;
-    const std::vector<float> floats(values.begin(), values.end());
-    if (!values.empty()) {
-      EXPECT_GE(H5Dwrite(dset, type, H5S_ALL, H5S_ALL, H5P_DEFAULT,
-                         doubles ? static_cast<const void*>(values.data()) : static_cast<const void*>(floats.data())),
-                0);
-    }
-    H5Dclose(dset);
-    H5Sclose(space);
-    H5Fclose(fid);
-  };
-}
-
 constexpr const char* kOutputCase = "tests/mutation_cases/output";
 constexpr const char* kBoundaryCase = "tests/mutation_cases/boundaries";
 constexpr const char* kFlowCase = "tests/mutation_cases/flow_cards";
@@ -142,14 +118,6 @@ Spoil only_card(const std::string& card) {
   return [=](const std::string& dir) {
     for (const auto& f : fs::directory_iterator(dir))
       if (f.path().extension() == ".zbcards" && f.path().filename() != card) fs::remove(f.path());
-  };
-}
-
-// Applies the spoils in order.
-Spoil both(Spoil a, Spoil b) {
-  return [=](const std::string& dir) {
-    a(dir);
-    b(dir);
   };
 }
 

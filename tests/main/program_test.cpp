@@ -67,11 +67,11 @@ TEST(Program, InteractivePromptsReadPipedAnswers) {
   EXPECT_NE(read_file(dir + "/sub/ZEB_DIAG.txt").find("Invalid simulation duration:"), std::string::npos);
 
   // A wave file, then "none" for no card file: a waves-only run, whose
-  // empty simulation file leaves the default names; the default option file
-  // is missing.
+  // empty simulation file is refused by name.
   r = run_zeb2d(dir, {}, "case.sim\nnone\n");
   EXPECT_NE(r.output.find("Type name of ZEB-Flow Card File\n"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("ERROR: Could not find file: options.std"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("ERROR: The wave simulation file is empty.\n   File: case.sim"), std::string::npos)
+      << r.output;
   EXPECT_NE(r.status, 0);
 }
 

@@ -225,3 +225,22 @@ TEST(WaveDatasets, NoTemporalInterpolation) {
   r.step(3600.0f);
   expect_fields(r.m, 1, 2, 1.0, 1.0, "at it");
 }
+
+// Each dataset card names its own file: the periods (and the heights) in
+// files of their own are read from them, while the others stay with the
+// file of the last card.
+TEST(WaveDatasets, EachCardReadsItsOwnFile) {
+  const std::string dir = zeb::test::fresh_dir("wave_own_files");
+  DatasetRun r(write_records(dir, 2, "Hours", 1.0));
+  const std::string other = dir + "/periods.h5";
+  std::vector<KovaStep> periods;
+  for (int k = 1; k <= 2; ++k) periods.push_back({static_cast<double>(k - 1), std::vector<float>(kFull, 20.0f + k)});
+  write_kova_dataset(other, true, "Waves/Period", 1, periods, 2455211.5, "Hours");
+  r.m.run.wavedsetfile_period = other;
+  WAVE_INIT(r.m);
+  for (int c = 1; c <= r.m.geo.ncells; ++c) {
+    EXPECT_EQ(r.m.wave.Wper1(c), 21.0f) << "cell " << c << ": the period of periods.h5, record 1";
+    EXPECT_EQ(r.m.wave.Wper2(c), 22.0f) << "cell " << c;
+    EXPECT_NEAR(r.m.wave.Whgt1(c), height(1, r.m.geo.mapact2full(c)), 1e-6) << "cell " << c << ": waves.h5";
+  }
+}

@@ -139,10 +139,11 @@ TEST_F(DriverTest, TheFirstPassStoresAreTurnedByHalfATurnForTheSecond) {
   EXPECT_EQ(bad, 0);
 }
 
-TEST_F(DriverTest, DamagedSpectrumFileFailsTheRunAfterTheSpectraBeforeIt) {
+TEST_F(DriverTest, DamagedSpectrumFileIsRefusedBeforeAnySpectrumIsSolved) {
   // The second record of case.eng is spoiled: its energy block ends with the
-  // file, or holds an item that is no (finite) number.  The first record is
-  // solved and written; the run then fails, naming the file and the line.
+  // file, or holds an item that is no (finite) number.  The file is read
+  // through at set-up, so nothing is solved; the run fails, naming the file,
+  // the spectrum and the line.
   struct Spoil {
     const char* what;
     std::string last_block;  // the second record's energy block as written
@@ -150,11 +151,13 @@ TEST_F(DriverTest, DamagedSpectrumFileFailsTheRunAfterTheSpectraBeforeIt) {
     int line;  // line named: the header is 1-2, record 1 is 3-5, record 2 starts at 6
   };
   const Spoil spoils[] = {
-      {"block cut short", "2 0 0\n", "ends inside a record", 7},
-      {"header cut short", "", "ends inside a record", 6},
-      {"not a number", "2 0 0\nabc\n", "a spectral energy is no number", 8},
-      {"infinite", "2 0 0\ninf\n", "a spectral energy is no", 8},
-      {"overflows", "2 1e999 0\n0\n", "a spectral energy is no", 7},
+      {"block cut short", "2 0 0\n", "spectrum 2 ends inside its energies (2 frequencies of 2 directions)", 7},
+      {"header cut short", "", "spectrum 2 ends inside its header", 6},
+      {"not a number", "2 0 0\nabc\n", "spectrum 2 has an energy that is no finite number: abc", 8},
+      {"infinite", "2 0 0\ninf\n", "spectrum 2 has an energy that is no finite number: inf", 8},
+      {"overflows", "2 1e999 0\n0\n", "spectrum 2 has an energy that is no finite number: 1e999", 7},
+      {"a value more", "2 0 0\n0 9\n", "spectrum 2 has more than its energies (2 frequencies of 2 directions); "
+                                         "found after them: 9", 8},
   };
   for (const Spoil& s : spoils) {
     SCOPED_TRACE(s.what);
@@ -169,7 +172,7 @@ TEST_F(DriverTest, DamagedSpectrumFileFailsTheRunAfterTheSpectraBeforeIt) {
     } catch (const RunStopped& e) {
       EXPECT_NE(e.status, 0);
     }
-    EXPECT_EQ(solves, 1);
+    EXPECT_EQ(solves, 0);
     EXPECT_NE(screen.find(s.message), std::string::npos) << screen;
     EXPECT_NE(screen.find("case.eng"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Line: " + std::to_string(s.line)), std::string::npos) << screen;
@@ -418,10 +421,12 @@ TEST_F(DriverTest, SpectrumHeaderLimits) {
                         {"2 51", "Number of input directions"},
                         {"1 2", "at least 2 frequencies"},
                         {"2 0", "at least 2 frequencies"},
-                        {"2 2\n0.1 0", "frequency 2 is not a positive number"}};
+                        {"2 2\n0.1 0", "frequency 2 is not a positive number"},
+                        {"3 2\n0.1 0.3 0.2", "the frequencies do not increase: frequency 3 (0.2 Hz) follows 0.3 Hz"},
+                        {"2 2\n0.1 0.2", "spectrum 1 is missing: the file holds no spectrum after its frequencies"}};
   for (const Case& c : cases) {
     write_case(kOptions, {"1"});
-    put("case.eng", std::string(c.header) + "\n0.1 0.2\n");
+    put("case.eng", std::string(c.header) + (std::string(c.header).find('\n') == std::string::npos ? "\n0.1 0.2\n" : "\n"));
     EXPECT_THROW(run(WaveCopy::inline_copy, recording()), RunStopped) << c.header;
     EXPECT_NE(screen.find(c.message), std::string::npos) << c.header << "\n" << screen;
     EXPECT_NE(screen.find("case.eng"), std::string::npos) << "the message names the file";

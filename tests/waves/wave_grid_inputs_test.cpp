@@ -97,6 +97,42 @@ TEST_F(GridInputsTest, UnreadableHeaderAndShortRowsStop) {
     EXPECT_NE(refused(text).find("File: dep.in"), std::string::npos) << screen_;
 }
 
+// Depth files that would shift, cut or blow up the grid stop the run naming
+// the file, the line and what is wrong.
+TEST_F(GridInputsTest, DepthFilesThatCannotBeMeantStop) {
+  struct Bad {
+    const char* label;
+    const char* text;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Bad> cases = {
+      {"a header of one column fewer than the rows hold", "3 3 10\n1 2 3 4\n5 6 7 8\n9 1 2 3\n",
+       {"row 3 holds more than its 3 values; found after them: 4", "Line: 2"}},
+      {"rows after the last", "3 3 10\n1 2 3\n4 5 6\n7 8 9\n1 1 1\n", {"text after the last row of depths: 1 1 1"}},
+      {"the header twice", "3 3 10\n3 3 10\n1 2 3 4 5 6 7 8 9\n", {"the header line is given twice: 3 3 10"}},
+      {"a slash in a row", "3 3 10\n1 2 3\n4 / 6\n7 8 9\n", {"a slash ends row 2 after 1 of its values", "Line: 3"}},
+      {"an empty item in a row", "3 3 10\n1 2 3\n4,,6 5\n7 8 9\n", {"an empty item (two commas) in row 2"}},
+      {"a depth of 1e6 m", "3 3 10\n1 2 3\n4 1e6 6\n7 8 9\n",
+       {"the depth of column 2 of row 2 lies beyond +-1e5 m: 1e+06"}},
+      {"a depth of -2e5 m", "3 3 10\n1 2 3\n4 5 6\n-2e5 8 9\n", {"lies beyond +-1e5 m: -200000"}},
+      {"a cell width of 1e30 m", "3 3 1e30\n3*1\n3*1\n3*1\n", {"the cell width lies beyond 0.001 to 1e5 m: 1e+30"}},
+      {"a cell width of 1e-30 m", "3 3 1e-30\n3*1\n3*1\n3*1\n", {"the cell width lies beyond 0.001 to 1e5 m: 1e-30"}},
+      {"a row height of -5 m", "3 3 10 -5\n3*1\n3*1\n3*1\n", {"the row height (dy: 0 square cells, 999 width lists"}},
+      {"a column width of 1e30 m", "3 3 10 999\n3*1\n3*1\n3*1\n4 1e30 5\n8 9 3\n",
+       {"the column widths: width 2 lies beyond 0.001 to 1e5 m: 1e+30"}},
+      {"a row height of 0", "3 3 10 999\n3*1\n3*1\n3*1\n4 6 5\n8 0 3\n", {"the row heights: width 2 lies beyond 0.001"}},
+      {"a word in the widths", "3 3 10 999\n3*1\n3*1\n3*1\n4 six 5\n8 9 3\n",
+       {"a value of the column widths is not a number: six"}},
+      {"a repeat reaching past its row", "3 3 10\n9*1\n", {"a repeat count in row 3 is 0 or reaches past its 3 values: 9*"}},
+      {"text after the widths", "3 3 10 999\n3*1\n3*1\n3*1\n4 6 5\n8 9 3\n1\n", {"text after the row heights: 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const auto& e : c.expected) EXPECT_NE(refused(c.text).find(e), std::string::npos) << e << "\n" << screen_;
+    EXPECT_NE(screen_.find("File: dep.in"), std::string::npos) << screen_;
+  }
+}
+
 // The march needs a middle row and lateral edges: fewer than 3 columns or
 // rows are refused, naming the file.
 TEST_F(GridInputsTest, GridOfFewerThanThreeColumnsOrRowsIsRefused) {

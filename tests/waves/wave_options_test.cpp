@@ -45,12 +45,12 @@ TEST_F(OptionsTest, FreeAndKeywordFormsGiveTheSameOptions) {
                          "6", "", "1 !ibnd", "1  !iwet", "3  !ibf", "2  !iark (not iarkr)", "2 !iarkr", "2.5 !akap",
                          "0.05 !bf", "0.7 !ark", "0.2 !arkr", "3 !iwvbk", "1 !nonln", "1 !igrav", "1 !irunup",
                          "0 !imud", "1 !iwnd", "0 !isolv", "-1 !ikova", "4 !iproc", "2 !iview", "1 !iroll",
-                         "1 !inest", "7 8", "not an option line ends the options", "9 !iprp"}));
+                         "1 !inest", "7 8", "not an option line ends the options", "nor does a note after it"}));
   const Options free_form = read_options(m(), "free.std");
   const Options keyword_form = read_options(m(), "keys.std");
   EXPECT_EQ(free_form, keyword_form);
   EXPECT_EQ(keyword_form.ints[8], 2) << "iark";
-  EXPECT_EQ(keyword_form.ints[0], 0) << "a line without a keyword ends the options";
+  EXPECT_EQ(keyword_form.ints[0], 0) << "the notes after the last option are passed over";
   EXPECT_EQ(keyword_form.kout, (std::vector<std::pair<int, int>>{{3, 4}, {5, 6}}));
   EXPECT_EQ(keyword_form.nest, (std::vector<std::pair<int, int>>{{7, 8}}));
 }
@@ -70,6 +70,101 @@ TEST_F(OptionsTest, FreeTextAndNegativeCellCounts) {
   EXPECT_EQ(o.ints[4], -2);
   EXPECT_TRUE(o.kout.empty()) << "a kout below 1 reads no list in keyword form";
   EXPECT_EQ(o.ints[18], 4);
+}
+
+// Option files that cannot be meant: each stops naming the option or the
+// item, the file and its line, and the value.
+TEST_F(OptionsTest, BadOptionFilesStopNamingTheOptionAndTheValue) {
+  struct Bad {
+    const char* label;
+    std::vector<std::string> text;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Bad> cases = {
+      {"akap NaN", {"1 0 0 0 0 0 0 0 0 0 NaN 0.0 0.5 0.3 0"}, {"option 11 (akap) is not a finite number: NaN", "Line: 1"}},
+      {"bf inf", {"1 0 0 0 0 0 0 0 0 0 1.0 inf"}, {"option 12 (bf) is not a finite number: inf"}},
+      {"ark 1e999", {"1 0 0 0 0 0 0 0 0 0 1.0 0.0 1e999"}, {"option 13 (ark) is not a finite number: 1e999"}},
+      {"a real where an integer belongs", {"1 0 1.5 0"}, {"option 3 (ibk) is not an integer: 1.5"}},
+      {"a garbage line", {"beach options"}, {"option 1 (iprp) is not an integer: beach"}},
+      {"a byte-order mark", {"\xEF\xBB\xBF" "1 0 0 0"}, {"the file begins with a byte-order mark"}},
+      {"negative friction coefficient", {"1 0 0 0 0 0 0 1 0 0 1.0 -0.05"},
+       {"Invalid wave option: bf -0.05", "File: o.std, line 1", "cannot be negative"}},
+      {"negative diffraction factor", {"-1.5 !akap"}, {"Invalid wave option: akap -1.5", "File: o.std, line 1"}},
+      {"breaking output 9", {"1 0 9"}, {"Invalid wave option: ibk 9", "ibk (breaking output) takes 0 (off)"}},
+      {"solver index in keyword form", {"1 !iprp", "", "7 !iview"},
+       {"Invalid wave option: iview 7", "File: o.std, line 3", "iview (spectral input) takes 0 (half plane)"}},
+      {"infragravity 4", {"1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 4"}, {"Invalid wave option: igrav 4"}},
+      {"roller 9", {"1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 0 0 0 1 0 9"}, {"Invalid wave option: iroll 9"}},
+      {"nonlinear 4", {"1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 4"}, {"Invalid wave option: nonln 4"}},
+      {"negative threads", {"-2 !iproc"}, {"Invalid wave option: iproc -2"}},
+      {"kout of the smallest integer", {"1 0 0 0 -2147483648"}, {"Invalid wave option: kout -2147483648"}},
+      {"kout beyond the file", {"1 0 0 0 2147483647", "3 4"},
+       {"kout 2147483647 promises 2147483647 cells (i, j), the file holds 2 values after it"}},
+      {"inest beyond the file", {"1 0 0 0 0", "2147483647", "3 4"},
+       {"inest 2147483647 promises 2147483647 cells (i, j), the file holds 2 values after it"}},
+      {"inest not a number", {"1 0 0 0 0", "seven"}, {"the number of nest output cells (inest) is not an integer"}},
+      {"negative inest", {"1 0 0 0 0", "-3"}, {"Invalid wave option: inest -3", "cannot be negative"}},
+      {"keyword kout beyond the file", {"2147483647 !kout", "3 4"},
+       {"kout 2147483647 promises 2147483647 cells (i, j), the file holds 2 values after it", "Line: 1"}},
+      {"keyword value unreadable", {"x !irs"}, {"option 4 (irs) is not an integer: x", "Line: 1"}},
+      {"a line without a keyword before more options", {"1 !iprp", "1 irs", "2 !iwvb"},
+       {"line 2 holds no option keyword, and the options after it (!iwvb on line 3) would be lost: 1 irs"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    put("o.std", lines(c.text));
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(read_options(m(), "o.std"), RunStopped);
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    for (const auto& e : c.expected) EXPECT_NE(screen.find(e), std::string::npos) << e << "\n" << screen;
+    EXPECT_NE(screen.find("o.std"), std::string::npos) << screen;
+  }
+}
+
+// Values outside the named ones whose effect the model defines run, with one
+// warning that says what they do.
+TEST_F(OptionsTest, ValuesWithADefinedEffectRunWithOneWarning) {
+  struct Warned {
+    const char* label;
+    std::string line;
+    WaveCopy copy;
+    std::string expected;
+  };
+  const std::string head = "1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 ";
+  const std::vector<Warned> cases = {
+      {"breaking formula 99, stand-alone", head + "99", WaveCopy::standalone,
+       "No breaking formula is applied: the march computes no depth-limited breaking rate."},
+      {"breaking formula 99, inline", head + "99", WaveCopy::inline_copy,
+       "The inline wave model uses Battjes and Janssen (2) in its place."},
+      {"lifting breaking, stand-alone", head + "6", WaveCopy::standalone,
+       "WARNING: Wave option iwvbk 6 (Lifting Breaking) has no breaking cap"},
+      {"solver 9", head + "0 0 0 0 0 0 9", WaveCopy::inline_copy,
+       "No linear solver runs: each column keeps the first estimate of its coefficients."},
+      {"fast mode -5", "-5 0 0 0", WaveCopy::inline_copy, "-5 runs it with wind input, as -1 does."},
+      {"infragravity variant 3", head + "0 0 3", WaveCopy::inline_copy,
+       "It switches the infragravity waves on with the variant terms of 3."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    put("o.std", lines({c.line}));
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(w().units.opts.open("o.std"));
+    EXPECT_TRUE(wave_read_option_file(m(), c.copy));
+    w().units.opts.close();
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find(c.expected), std::string::npos) << screen;
+    EXPECT_NE(screen.find("File: o.std, line 1"), std::string::npos) << screen;
+    std::size_t n = 0;
+    for (std::size_t at = screen.find("WARNING:"); at != std::string::npos; at = screen.find("WARNING:", at + 1)) ++n;
+    EXPECT_EQ(n, 1u) << screen;
+  }
+  put("o.std", lines({head + "6"}));
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(w().units.opts.open("o.std"));
+  wave_read_option_file(m(), WaveCopy::inline_copy);
+  w().units.opts.close();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout().find("WARNING"), std::string::npos)
+      << "the inline copy caps the heights of every formula";
 }
 
 TEST_F(OptionsTest, CellOutsideTheGridIsRefused) {

@@ -31,13 +31,22 @@ TEST_F(SimFileTest, KeywordsFolderAndPlacement) {
          EXPECT_NEAR(w.sinaw, 0.5f, 1e-7) << "sin 30";
          EXPECT_NEAR(w.cosaw, 0.8660254f, 1e-7) << "cos 30";
        }},
-      {"one blank loses the placement", "runs/b.sim", {"ZEB 100.0 200.0 30.0", "DEP   x.dep"},
+      {"directories kept, beside the simulation file", "runs/x.sim", {zeb10 + "0 0 0", "DEP   sub/dir/dep.in"},
+       [](const GLOBAL_INLINE& w) { EXPECT_EQ(w.depfile, "runs/sub/dir/dep.in"); }},
+      {"an output with a directory is taken from the working directory", "runs/x.sim",
+       {zeb10 + "0 0 0", "WAVE  out/field.out", "RADS  rads.out", "SPEC  \"my spectra.eng\""},
        [](const GLOBAL_INLINE& w) {
-         EXPECT_EQ(w.depfile, "dep.in");
-         EXPECT_EQ(w.kovafile, "zeb-wave_out.h5");
+         EXPECT_EQ(w.wavefile, "out/field.out");
+         EXPECT_EQ(w.radsfile, "runs/rads.out");
+         EXPECT_EQ(w.specfile, "runs/my spectra.eng");
        }},
-      {"directories dropped", "runs/x.sim", {zeb10 + "0 0 0", "DEP   sub/dir/dep.in"},
-       [](const GLOBAL_INLINE& w) { EXPECT_EQ(w.depfile, "runs/dep.in"); }},
+      {"absolute names stand", "runs/x.sim", {zeb10 + "0 0 0", "DEP   /data/grids/dep.in", "BREAK /tmp/b.out"},
+       [](const GLOBAL_INLINE& w) {
+         EXPECT_EQ(w.depfile, "/data/grids/dep.in");
+         EXPECT_EQ(w.brkfile, "/tmp/b.out");
+       }},
+      {"blank lines are passed over", "x.sim", {zeb10 + "0 0 0", "", "DEP   d.dep", "   "},
+       [](const GLOBAL_INLINE& w) { EXPECT_EQ(w.depfile, "d.dep"); }},
       {"SPEC2 and SPEC fill their own slots", "runs/x.sim", {zeb10 + "0 0 0", "SPEC2 two.spc", "SPEC  one.spc"},
        [](const GLOBAL_INLINE& w) {
          EXPECT_EQ(w.spec2file, "runs/two.spc");
@@ -47,21 +56,17 @@ TEST_F(SimFileTest, KeywordsFolderAndPlacement) {
        [](const GLOBAL_INLINE& w) { EXPECT_EQ(w.etafile, "runs/s.eta"); }},
       {"ETA fills the water level", "runs/x.sim", {zeb10 + "0 0 0", "ETA   e.eta"},
        [](const GLOBAL_INLINE& w) { EXPECT_EQ(w.etafile, "runs/e.eta"); }},
-      {"lower case skipped", "runs/x.sim", {zeb10 + "0 0 0", "dep   low.dep", " DEP  late.dep"},
-       [](const GLOBAL_INLINE& w) { EXPECT_EQ(w.depfile, "runs/dep.in"); }},
       {"set-up file stays, KOVA beside the sim file", "runs/x.sim", {zeb10 + "0 0 0", "KOVA  other.h5"},
        [](const GLOBAL_INLINE& w) {
          EXPECT_EQ(w.setupfile, "setup.wav");
          EXPECT_EQ(w.kovafile, "runs/x_out.h5");
          EXPECT_EQ(w.optsfile, "runs/options.std");
        }},
-      {"unknown model word: defaults in the folder", "runs/x.sim", {"zeb       1 2 3", "DEP   y.dep"},
+      {"a header alone: the default names in the folder", "runs/h.sim", {zeb10 + "1 2 3"},
        [](const GLOBAL_INLINE& w) {
          EXPECT_EQ(w.depfile, "runs/dep.in");
          EXPECT_EQ(w.x0w[2], 3.0f);
        }},
-      {"long keyword spills into the name", "x.sim", {zeb10 + "0 0 0", "RADSTRESS radstress"},
-       [](const GLOBAL_INLINE& w) { EXPECT_EQ(w.radsfile, "ESS radstress"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -71,11 +76,52 @@ TEST_F(SimFileTest, KeywordsFolderAndPlacement) {
   }
 }
 
+// Simulation files that cannot be meant stop the run naming the file, the
+// line and what is wrong with it, never a default name the user did not write.
+TEST_F(SimFileTest, BadSimFilesStopNamingTheFileAndTheLine) {
+  const std::string zeb10 = std::string("ZEB") + std::string(7, ' ');
+  struct Bad {
+    const char* label;
+    std::vector<std::string> text;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Bad> cases = {
+      {"empty", {}, {"The wave simulation file is empty.", "File: runs/b.sim"}},
+      {"one blank after the model word", {"ZEB 100.0 200.0 30.0", "DEP   x.dep"},
+       {"the header does not give the grid origin x, y and angle", "Line 1: ZEB 100.0 200.0 30.0"}},
+      {"a grid angle NaN", {zeb10 + "0 0 NaN"}, {"the header does not give the grid origin", "Line 1:"}},
+      {"binary", {std::string("\x7f" "ELF\x02\x01\x01", 7)}, {"the header does not give the grid origin"}},
+      {"origin of 1e38", {zeb10 + "1e38 0 0"}, {"the grid origin x lies beyond +-1e10 m: 1e+38"}},
+      {"origin y of -1e30", {zeb10 + "0 -1e30 0"}, {"the grid origin y lies beyond +-1e10 m: -1e+30"}},
+      {"grid angle of 1e38", {zeb10 + "0 0 1e38"}, {"the grid angle lies beyond -360 to 360 degrees: 1e+38"}},
+      {"misspelt keyword", {zeb10 + "0 0 0", "DPE   x.dep"}, {"unknown keyword;", "Line 2: DPE   x.dep"}},
+      {"lower-case keyword", {zeb10 + "0 0 0", "dep   low.dep"}, {"unknown keyword;", "Line 2: dep   low.dep"}},
+      {"keyword after a blank", {zeb10 + "0 0 0", " DEP  late.dep"}, {"unknown keyword;", "Line 2:  DEP  late.dep"}},
+      {"name in column 5", {zeb10 + "0 0 0", "DEP beach.dep"},
+       {"the file name must begin in column 7 or later", "Line 2: DEP beach.dep"}},
+      {"long keyword", {zeb10 + "0 0 0", "RADSTRESS radstress"}, {"the file name must begin in column 7 or later"}},
+      {"keyword without a name", {zeb10 + "0 0 0", "OPTS"}, {"no file name after the keyword", "Line 2: OPTS"}},
+      {"name holding a blank", {zeb10 + "0 0 0", "DEP   my grid.dep"},
+       {"text after the file name: grid.dep (write a name that holds blanks in quotes)"}},
+      {"unknown model word", {"zeb       1 2 3", "DEP   y.dep"},
+       {"the model word \"zeb\" does not begin with ZEB, PALUN or TORVIK", "Line 2: DEP   y.dep"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    put("runs/b.sim", lines(c.text));
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(STWFILES(m(), "runs/b.sim", WaveCopy::inline_copy), RunStopped);
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find("runs/b.sim"), std::string::npos) << screen;
+    for (const auto& e : c.expected) EXPECT_NE(screen.find(e), std::string::npos) << e << "\n" << screen;
+  }
+}
+
 TEST_F(SimFileTest, BackslashFoldersOfTheInlineCopy) {
   const std::string sim = "C:\\runs\\bay\\bay.sim";  // one file name on this system
   put(sim, lines({"ZEB       0 0 0", "DEP   ..\\grids\\bay.dep"}));
   STWFILES(m(), sim, WaveCopy::inline_copy);
-  EXPECT_EQ(w().depfile, "C:\\runs\\bay\\bay.dep");
+  EXPECT_EQ(w().depfile, "C:\\runs\\bay\\..\\grids\\bay.dep");
   EXPECT_EQ(w().kovafile, "C:\\runs\\bay\\bay_out.h5");
   STWFILES(m(), sim, WaveCopy::standalone);
   EXPECT_EQ(w().depfile, "..\\grids\\bay.dep") << "the stand-alone copy knows only the slash";
@@ -94,8 +140,11 @@ TEST_F(SimFileTest, StandAloneCopyReadsTheShipTrackKeyword) {
   STWFILES(m(), "s/x.sim", WaveCopy::standalone);
   EXPECT_EQ(w().setupfile, "s/tracks.txt");
   EXPECT_EQ(w().kovafile, "s/k.h5");
+  ::testing::internal::CaptureStdout();
   STWFILES(m(), "s/x.sim", WaveCopy::inline_copy);
+  const std::string screen = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(w().setupfile, "setup.wav") << "no ship-track keyword in the inline copy";
+  EXPECT_NE(screen.find("WARNING: The inline wave model reads no ship tracks"), std::string::npos) << screen;
 }
 
 TEST_F(SimFileTest, MissingSimFileOfAWavesOnlyRunUsesDefaults) {
