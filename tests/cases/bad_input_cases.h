@@ -129,9 +129,12 @@ inline void expect_bad_case_stops(const BadCase& c) {
   namespace fs = std::filesystem;
   SCOPED_TRACE(c.label);
   const std::string dir = fresh_dir("bad");
-  const std::string src = std::string(ZEB_SOURCE_DIR) + (std::strchr(c.example, '/') ? "/" : "/examples/") + c.example;
-  for (const auto& f : fs::directory_iterator(src))
-    if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+  if (std::strchr(c.example, '/')) {  // a case of the tests' own
+    for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/" + c.example))
+      if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+  } else {
+    copy_example_inputs(c.example, dir);
+  }
   c.spoil(dir);
   std::string card = c.card ? c.card : "";
   if (card.empty())

@@ -21,14 +21,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kBeach = "wave-beach";        // waves only: beach.sim, beach.std, beach.dep, beach.eng
-constexpr const char* kCoupled = "wave-setup";      // flow and waves: beach.zbcards, beach.sim
+constexpr const char* kBeach = "wave_beach";        // waves only: beach.sim, beach.std, beach.dep, beach.eng
+constexpr const char* kCoupled = "wave_setup";      // flow and waves: beach.zbcards, beach.sim
 constexpr const char* kDatasets = "wave_setup_datasets";  // wave datasets of waves.h5
 constexpr int kDatasetCells = 120;
 
 const std::string kOptions = "1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 0 2 0 1 0 0";
 
-// The option line of wave-beach with option k (from 1) given as `value`.
+// The option line of wave_beach with option k (from 1) given as `value`.
 Spoil option(int k, const std::string& value) {
   std::vector<std::string> v;
   std::string item;
@@ -46,12 +46,12 @@ Spoil option(int k, const std::string& value) {
   return set_line("beach.std", "1 0 0 0", line);
 }
 
-// Replaces the energy block's first value of wave-beach's spectrum.
+// Replaces the energy block's first value of wave_beach's spectrum.
 Spoil first_energy(const std::string& value) {
   return replace_text("beach.eng", "\n0.000000 0.000000 0.079577", "\n" + value + " 0.000000 0.079577");
 }
 
-// Adds a second record to wave-beach's spectrum, its first energy given.
+// Adds a second record to wave_beach's spectrum, its first energy given.
 Spoil second_record(const std::string& energy) {
   return [=](const std::string& dir) {
     std::string text = read_file(dir + "/beach.eng");
@@ -201,8 +201,7 @@ TEST(BadWaveInput, SteeringIntervalOnTheCommandLine) {
   for (const char* hours : {"-0.1", "1e30"}) {
     SCOPED_TRACE(hours);
     const std::string dir = fresh_dir("interval");
-    for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/examples/" + kCoupled))
-      if (f.is_regular_file() && f.path().filename() != "ZEB_DIAG.txt") fs::copy(f.path(), dir);
+    zeb::test::copy_example_inputs(kCoupled, dir);
     const auto r = run_zeb2d(dir, {"beach.zbcards", "beach.sim", hours}, "", /*closed_stdin=*/true);
     EXPECT_NE(r.status, 0) << r.output;
     EXPECT_NE(r.output.find(std::string("Invalid steering interval in command-line argument 3: ") + hours),
