@@ -116,13 +116,22 @@ bool skip_blank_lines(WaveInput& in) {
   return true;
 }
 
-// A line of the keyword form without a keyword ends the options; options on
-// later lines would be lost, so a keyword after it is an error.
-void check_nothing_after(Model& m, WaveInput& in, long at) {
+// A line of the keyword form without a keyword ends the options.  Only a
+// note after the options can mean that: a line that holds a "!" word (a
+// keyword misspelt), one before any option, or one followed by further
+// option lines (which would be lost) is an error.
+void check_ending_line(Model& m, WaveInput& in, long at, bool options_read) {
   const std::size_t pos = in.tell();
   std::string line;
   in.read_line(line);
   const std::string text(trim(line));
+  if (text.find('!') != std::string::npos)
+    option_error(m, "line " + std::to_string(at) + " holds no known option keyword: " + text, at);
+  if (!options_read)
+    option_error(m,
+                 "line " + std::to_string(at) + " holds no option keyword, and no option comes before it (each "
+                 "line gives a value and then its keyword, as in \"1 !iprp\"): " + text,
+                 at);
   while (in.read_line(line)) {
     if (const Keyword* k = find_keyword(first_cols(line, 80)); k && k->option >= 0)
       option_error(m,
@@ -140,6 +149,7 @@ void read_keyword_form(Model& m, WaveCopy copy) {
   const auto refs = option_refs(w);
   in.rewind();
   std::string line;
+  bool options_read = false;
   for (int nline = 0; nline < 500; ++nline) {
     if (!in.read_line(line)) return;
     line = first_cols(line, 80);
@@ -148,10 +158,11 @@ void read_keyword_form(Model& m, WaveCopy copy) {
       if (blank(line)) continue;
       in.backspace();
       const long at = in.line_number() + 1;
-      check_nothing_after(m, in, at);
+      check_ending_line(m, in, at, options_read);
       return;
     }
     if (k->option < 0) continue;
+    options_read = true;
     ListReader r(line);
     const ReadStatus s = k->option == 25 ? r.read(w.inest) : read_option(r, refs[k->option]);
     if (!ListReader::succeeded(s)) {
@@ -210,9 +221,12 @@ bool wave_read_option_file(Model& m, WaveCopy copy) {
   // Line 1 holds the options in file order; a line that ends early leaves the
   // rest at their defaults.
   ListReader r(line);
+  r.limit_items(kWaveOptionCount);
   const auto refs = option_refs(w);
   for (int k = 0; k < kWaveOptionCount; ++k) {
     const ReadStatus s = read_option(r, refs[k]);
+    if (s == ReadStatus::error && r.last_item().ends_with('*'))
+      option_error(m, "a repeat count of line 1 is 0 or reaches past the 25 options: " + r.last_item(), 1);
     if (s == ReadStatus::error) unreadable_option(m, k, r.last_item(), 1);
     if (s == ReadStatus::end || s == ReadStatus::slash) break;
     if (s == ReadStatus::ok) wave_check_option(m, w, k, in.name(), 1, copy);
@@ -233,9 +247,14 @@ int wave_read_std_dat(Model& m, WaveCopy copy) {
   GLOBAL_INLINE scratch;
   const auto values = option_refs(scratch);
   ListReader r(line);
+  r.limit_items(kWaveOptionCount);
   int nread = 0;
   for (const OptionRef& o : values) {
     const ReadStatus s = read_option(r, o);
+    if (s == ReadStatus::error && r.last_item().ends_with('*'))
+      wave_stop(m, "Error reading the option override file: a repeat count is 0 or reaches past the 25 options: " +
+                       r.last_item(),
+                "  File: std.dat", "  Line: 1");
     if (s == ReadStatus::error)
       wave_stop(m, "Error reading the option override file: option " + std::to_string(nread + 1) + " (" +
                        wave_option_name(nread) + ") is not a number: " + r.last_item(),

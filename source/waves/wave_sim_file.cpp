@@ -117,6 +117,7 @@ void STWFILES(Model& m, const std::string& simname, WaveCopy copy) {
   header = pad_to(header, 90);
   const std::string word = header.substr(0, 6);
   ListReader values(std::string_view(header).substr(10, 80));
+  values.limit_items(3);  // a repeat count may not reach past the three values
   if (!values(w.x0w[0], w.x0w[1], w.x0w[2]))
     fail("the header does not give the grid origin x, y and angle [deg] in columns 11 to 90 (after the model word "
          "in columns 1 to 10)",
@@ -136,7 +137,7 @@ void STWFILES(Model& m, const std::string& simname, WaveCopy copy) {
   // the file name from column 7, the whole word with its directories (quoted
   // when it holds blanks).
   std::string line;
-  std::vector<bool> named(22, false);
+  std::vector<long> named(22, 0);  // the line that named each slot
   while (f.read_line(line)) {
     const long n = f.line_number();
     if (trim(line).empty()) continue;
@@ -164,8 +165,12 @@ void STWFILES(Model& m, const std::string& simname, WaveCopy copy) {
       fail("text after the file name: " + std::string(trim(r.rest_of_line())) +
                " (write a name that holds blanks in quotes)",
            n, line);
+    if (named[slot] != 0)
+      DIAG_PRINT_WARNING(m, "The wave simulation file names the " + std::string(rtrim(field.substr(0, length))) + " file twice:",
+                         "  File: " + sim + ", lines " + std::to_string(named[slot]) + " and " + std::to_string(n),
+                         "  The name of line " + std::to_string(n) + " is used: " + name);
     w.files[slot] = cut(name);
-    named[slot] = true;
+    named[slot] = n;
   }
 
   // Inputs are found beside the simulation file, directories included;
@@ -177,7 +182,7 @@ void STWFILES(Model& m, const std::string& simname, WaveCopy copy) {
     std::string& name = w.files[k];
     if (name.starts_with('/')) continue;
     const bool output = k == 4 || k == 5 || k == 6 || k == 7 || k == 8 || k == 9 || k == 18 || k == 20 || k == 21;
-    if (output && named[k] && last_separator(name, copy) != std::string::npos) continue;
+    if (output && named[k] != 0 && last_separator(name, copy) != std::string::npos) continue;
     name = cut(folder + name);
   }
   if (copy == WaveCopy::inline_copy) {

@@ -107,6 +107,9 @@ TEST_F(OptionsTest, BadOptionFilesStopNamingTheOptionAndTheValue) {
       {"keyword kout beyond the file", {"2147483647 !kout", "3 4"},
        {"kout 2147483647 promises 2147483647 cells (i, j), the file holds 2 values after it", "Line: 1"}},
       {"keyword value unreadable", {"x !irs"}, {"option 4 (irs) is not an integer: x", "Line: 1"}},
+      {"a repeat past the 25 options", {"1000000*0"}, {"a repeat count of line 1 is 0 or reaches past the 25 options: 1000000*"}},
+      {"a keyword misspelt on the last line", {"1 !iprp", "3 !ibrk"}, {"line 2 holds no known option keyword: 3 !ibrk"}},
+      {"a '!' line of no keyword alone", {"0 0 -50 !* 0.5"}, {"line 1 holds no known option keyword: 0 0 -50 !* 0.5"}},
       {"a line without a keyword before more options", {"1 !iprp", "1 irs", "2 !iwvb"},
        {"line 2 holds no option keyword, and the options after it (!iwvb on line 3) would be lost: 1 irs"}},
   };

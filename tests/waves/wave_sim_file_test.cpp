@@ -94,6 +94,7 @@ TEST_F(SimFileTest, BadSimFilesStopNamingTheFileAndTheLine) {
       {"origin of 1e38", {zeb10 + "1e38 0 0"}, {"the grid origin x lies beyond +-1e10 m: 1e+38"}},
       {"origin y of -1e30", {zeb10 + "0 -1e30 0"}, {"the grid origin y lies beyond +-1e10 m: -1e+30"}},
       {"grid angle of 1e38", {zeb10 + "0 0 1e38"}, {"the grid angle lies beyond -360 to 360 degrees: 1e+38"}},
+      {"a repeat past the three values", {zeb10 + "2000000000*0.0"}, {"the header does not give the grid origin"}},
       {"misspelt keyword", {zeb10 + "0 0 0", "DPE   x.dep"}, {"unknown keyword;", "Line 2: DPE   x.dep"}},
       {"lower-case keyword", {zeb10 + "0 0 0", "dep   low.dep"}, {"unknown keyword;", "Line 2: dep   low.dep"}},
       {"keyword after a blank", {zeb10 + "0 0 0", " DEP  late.dep"}, {"unknown keyword;", "Line 2:  DEP  late.dep"}},
@@ -115,6 +116,16 @@ TEST_F(SimFileTest, BadSimFilesStopNamingTheFileAndTheLine) {
     EXPECT_NE(screen.find("runs/b.sim"), std::string::npos) << screen;
     for (const auto& e : c.expected) EXPECT_NE(screen.find(e), std::string::npos) << e << "\n" << screen;
   }
+}
+
+TEST_F(SimFileTest, AFileNamedTwiceIsWarnedOfAndTheLastNameUsed) {
+  put("t.sim", lines({"ZEB       0 0 0", "DEP   a.dep", "SPEC  s.eng", "DEP   b.dep"}));
+  ::testing::internal::CaptureStdout();
+  STWFILES(m(), "t.sim", WaveCopy::inline_copy);
+  const std::string screen = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(w().depfile, "b.dep");
+  EXPECT_NE(screen.find("WARNING: The wave simulation file names the DEP file twice:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("File: t.sim, lines 2 and 4"), std::string::npos) << screen;
 }
 
 TEST_F(SimFileTest, BackslashFoldersOfTheInlineCopy) {
