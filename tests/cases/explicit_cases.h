@@ -50,9 +50,9 @@ inline std::unique_ptr<Model> set_up(const std::string& dir, const std::string& 
   return m;
 }
 
-// Set-up of a case from its card file, as the program sets it up (the
-// screen output swallowed); the model stands before its first step.  A
-// set-up that stops throws RunStopped.
+// Set-up of a case from its card file, as the program sets it up on either
+// grid family (the screen output swallowed); the model stands before its
+// first step.  A set-up that stops throws RunStopped.
 inline std::unique_ptr<Model> set_up_cards(const std::string& card_file) {
   auto m = std::make_unique<Model>();
   testing::internal::CaptureStdout();
@@ -64,7 +64,8 @@ inline std::unique_ptr<Model> set_up_cards(const std::string& card_file) {
     PRESTART(*m);
     omp_set_num_threads(std::max(1, m->com.nthreads));
     m->exp.nup.nupdate = m->exp.nup.nupdate_count = 20;
-    exp_setup_tables_c(*m);
+    if (m->geo.igridtype == 1) exp_setup_tables_t(*m);
+    else exp_setup_tables_c(*m);
     exp_start_c(*m);
   } catch (const RunStopped&) {
     testing::internal::GetCapturedStdout();

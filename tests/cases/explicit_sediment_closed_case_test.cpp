@@ -14,14 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cases/explicit_cases.h"
+#include "cases/explicit_tel_cases.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +36,7 @@ struct Fixture {
   std::string folder, cards;
 };
 const Fixture kClosed{"explicit_sediment_closed", "closed.zbcards"};
+const Fixture kClosedTel{"explicit_sediment_closed", "closed_tel.zbcards"};
 const Fixture kIsland{"explicit_sediment_island", "island.zbcards"};
 
 // The card file with the line of `card` replaced (or added when absent).
@@ -71,7 +75,7 @@ std::string case_dir(const Fixture& fx, const std::string& name,
   const std::string dir = zeb::test::fresh_dir(name);
   for (const auto& f : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/tests/cases/" + fx.folder))
     fs::copy(f.path(), dir);
-  if (&fx == &kClosed)
+  if (fx.cards == kClosed.cards)
     fs::copy(std::string(ZEB_SOURCE_DIR) + "/examples/channel_explicit_sediment/channel_explicit_sediment.cart", dir);
   std::string text = zeb::test::read_file(dir + "/" + fx.cards);
   for (const auto& [card, line] : cards) text = with_card(text, card, line);
@@ -152,7 +156,7 @@ Budget sediment_run(const Fixture& fx, const std::string& name,
   Held start = held(m), last = start;
   r.cmin = start.cmin;
   const auto& g = m.exp.g;
-  r.stopped = run(m, [&](Model& mm) {
+  const std::function<void(Model&)> after = [&](Model& mm) {
     for (int i = 1; i <= mm.geo.ncells; ++i)
       if (mm.flow.eta(i) - mm.geo.zb(i) > 2.0f * g.hdry_exp) r.level = std::max(r.level, std::fabs(double(mm.flow.eta(i))));
     // A bed update has just run: the non-equilibrium step's interval, or
@@ -170,7 +174,8 @@ Budget sediment_run(const Fixture& fx, const std::string& name,
     if (std::fmod(static_cast<double>(mm.com.ctime), 3600.0) == 0.0 && r.gross > 0.0)
       r.worst = std::max(r.worst, std::fabs(r.drift) / r.gross);
     last = now;
-  });
+  };
+  r.stopped = m.geo.igridtype == 1 ? run_tel(m, after) : run(m, after);
   for (int i = 1; i <= m.geo.ncells; ++i) r.dzb = std::max(r.dzb, std::fabs(double(m.geo.zb(i)) - m.geo.zb0(i)));
   const std::string log = zeb::test::read_file(dir + "/ZEB_DIAG.txt");
   for (auto at = log.find("Large bed change"); at != std::string::npos; at = log.find("Large bed change", at + 1))
@@ -185,22 +190,30 @@ std::vector<std::pair<std::string, std::string>> interval(double t, std::vector<
 }
 
 TEST(ExplicitSedimentClosedCase, SedimentHeldStaysWithinATenThousandthOfTheGrossMovement) {
-  const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> forms = {
-      {"non-equilibrium", {}},
+  struct Form {
+    const char* label;
+    const Fixture* fx;
+    std::vector<std::pair<std::string, std::string>> cards;
+  };
+  const std::vector<Form> forms = {
+      {"non-equilibrium", &kClosed, {}},
+      {"non-equilibrium, telescoping", &kClosedTel, {}},
       {"Watanabe",
+       &kClosed,
        {{"SED_TRAN_FORMULATION", "SED_TRAN_FORMULATION WATANABE"},
         {"A_COEFFICIENT_WATANABE", "A_COEFFICIENT_WATANABE 0.5"}}},
-      {"Lund-DRUX", {{"SED_TRAN_FORMULATION", "SED_TRAN_FORMULATION LUND_DRUX"}}},
-      {"A-D", {{"SED_TRAN_FORMULATION", "SED_TRAN_FORMULATION A-D"}}},
+      {"Lund-DRUX", &kClosed, {{"SED_TRAN_FORMULATION", "SED_TRAN_FORMULATION LUND_DRUX"}}},
+      {"A-D", &kClosed, {{"SED_TRAN_FORMULATION", "SED_TRAN_FORMULATION A-D"}}},
   };
-  for (const auto& [form, extra] : forms) {
+  for (const auto& f : forms) {
     for (const double t : {2.0, 60.0, 600.0}) {
-      const std::string label = std::string(form) + ", interval " + std::to_string(static_cast<int>(t)) + " s";
+      const std::string label = std::string(f.label) + ", interval " + std::to_string(static_cast<int>(t)) + " s";
       SCOPED_TRACE(label);
-      std::string name = "sedexp_closed_" + std::string(form) + "_" + std::to_string(static_cast<int>(t));
-      std::replace(name.begin(), name.end(), '-', '_');
-      const Budget b = sediment_run(kClosed, name, interval(t, extra));
-      std::printf("%-30s %5d updates: S - S0 %+.4e kg, gross %.4e kg, worst |S - S0|/G %.2e (limit 1e-4), "
+      std::string name = "sedexp_closed_" + std::string(f.label) + "_" + std::to_string(static_cast<int>(t));
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      const Budget b = sediment_run(*f.fx, name, interval(t, f.cards));
+      std::printf("%-42s %5d updates: S - S0 %+.4e kg, gross %.4e kg, worst |S - S0|/G %.2e (limit 1e-4), "
                   "largest suspended %.4e kg, smallest concentration %.3e kg/m^3\n",
                   label.c_str(), b.updates, b.drift, b.gross, b.worst, b.susp, b.cmin);
       EXPECT_FALSE(b.stopped);
