@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -134,6 +135,7 @@ struct Budget {
   double dzb = 0.0;     // largest |zb - zb0| [m]
   double cmax = 0.0;    // largest concentration seen [kg/m^3]
   int large = 0;        // "Large bed change" warnings in the log
+  std::string log;      // the diagnostic log
   int updates = 0;
   double worst = 0.0;   // largest |S - S0| / G at the whole hours
   double drift = 0.0;   // S - S0 at the end [kg]
@@ -177,8 +179,8 @@ Budget sediment_run(const Fixture& fx, const std::string& name,
   };
   r.stopped = m.geo.igridtype == 1 ? run_tel(m, after) : run(m, after);
   for (int i = 1; i <= m.geo.ncells; ++i) r.dzb = std::max(r.dzb, std::fabs(double(m.geo.zb(i)) - m.geo.zb0(i)));
-  const std::string log = zeb::test::read_file(dir + "/ZEB_DIAG.txt");
-  for (auto at = log.find("Large bed change"); at != std::string::npos; at = log.find("Large bed change", at + 1))
+  r.log = zeb::test::read_file(dir + "/ZEB_DIAG.txt");
+  for (auto at = r.log.find("Large bed change"); at != std::string::npos; at = r.log.find("Large bed change", at + 1))
     ++r.large;
   return r;
 }
@@ -246,6 +248,44 @@ TEST(ExplicitSedimentClosedCase, CellsBesideADryIslandStayBounded) {
     EXPECT_LT(b.level, 0.5) << "largest level " << b.level << " m";
     EXPECT_GT(b.gross, 1.0) << "gross movement " << b.gross << " kg";
     EXPECT_LT(b.worst, 1e-4) << "|S - S0|/G " << b.worst;
+  }
+}
+
+// The stability figures of the sediment interval, from the card file of the
+// closed channel with the default adaptation length of 10 m: the set-up says
+// at which currents the exchange number alpha ws T/h = U T / L and the
+// Courant number |q| T/(h dx) reach 1; with an interval of 60 s the first
+// interval above 1 is warned of once, and the figure it names is U T / L of
+// the current it names; with 2 s nothing is warned.
+TEST(ExplicitSedimentClosedCase, LongIntervalIsReportedAtSetUpAndWarnedOnce) {
+  for (const double t : {2.0, 60.0}) {
+    SCOPED_TRACE("interval " + std::to_string(t) + " s");
+    const std::string name = "sedexp_closed_figures_" + std::to_string(static_cast<int>(t));
+    auto cards = interval(t, {{"DURATION_RUN", "DURATION_RUN 0.5 hrs"}});
+    const Budget b = sediment_run(kClosed, name, cards);
+    EXPECT_FALSE(b.stopped);
+    const std::string& log = b.log;
+    const std::string speed = t == 2.0 ? "5.000" : "0.167";
+    EXPECT_NE(log.find("exchange number alpha ws T/h below 1 for currents below " + speed +
+                       " m/s (adaptation length 10.000 m)"),
+              std::string::npos)
+        << log.substr(0, 4000);
+    const std::string warned = "The sediment exchange number alpha ws T/h is ";
+    const auto at = log.find(warned);
+    if (t == 2.0) {
+      EXPECT_EQ(at, std::string::npos) << log.substr(at == std::string::npos ? 0 : at, 400);
+      continue;
+    }
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(log.find(warned, at + 1), std::string::npos) << "warned once";
+    const double x = std::atof(log.c_str() + at + warned.size());
+    const auto cur = log.find("current ", at);
+    ASSERT_NE(cur, std::string::npos);
+    const double u = std::atof(log.c_str() + cur + 8);
+    std::printf("interval %.0f s: exchange number warned %.3f at a current of %.3f m/s, U T / L = %.3f\n", t, x, u,
+                u * t / 10.0);
+    EXPECT_GT(x, 1.0);
+    EXPECT_NEAR(x, u * t / 10.0, 0.01) << "warned " << x << ", U T / L " << u * t / 10.0;
   }
 }
 
