@@ -26,6 +26,7 @@
 
 #include "cases/explicit_cases.h"
 #include "cases/explicit_tel_cases.h"
+#include "support/kova_series.h"
 
 namespace fs = std::filesystem;
 
@@ -287,6 +288,58 @@ TEST(ExplicitSedimentClosedCase, LongIntervalIsReportedAtSetUpAndWarnedOnce) {
     EXPECT_GT(x, 1.0);
     EXPECT_NEAR(x, u * t / 10.0, 0.01) << "warned " << x << ", U T / L " << u * t / 10.0;
   }
+}
+
+// The closed channel from its card file with an output interval of 0.01 h
+// (36 s, shorter than the sediment interval of 60 s) and a total-load
+// correction factor of 1: every output time the cards ask for is in the
+// level, sediment and bed files, and the sediment held, summed from the
+// files alone,
+//   S = sum A (rhos (1 - 0.4) zb + (eta - zb) C),   zb = -Depth,
+// stays within 1e-4 of the gross bed movement between the outputs that
+// follow a sediment interval (every 3 minutes), at every quarter of an hour.
+// (The files hold single precision: the bed alone is known there to about
+// 0.1 kg a cell.)
+TEST(ExplicitSedimentClosedCase, EveryOutputTimeIsWrittenAndTheFilesKeepTheSediment) {
+  const std::string name = "sedexp_closed_files";
+  const Budget b = sediment_run(kClosed, name,
+                                {{"DURATION_RUN", "DURATION_RUN 1.0 hrs"},
+                                 {"TIME_LIST_1", "TIME_LIST_1 1 0.0 1.0 0.01"},
+                                 {"TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT", "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0"}});
+  ASSERT_FALSE(b.stopped);
+  const std::string dir = zeb::test::test_dir() + "/" + name;
+  const auto wse = zeb::test::read_kova_series(dir + "/closed_wse.h5", "Simulation/Water_Elevation");
+  const auto conc = zeb::test::read_kova_series(dir + "/closed_sed.h5", "Simulation/Concentration");
+  const auto depth = zeb::test::read_kova_series(dir + "/closed_morph.h5", "Simulation/Depth");
+  for (const auto* s : {&wse, &conc, &depth}) {
+    ASSERT_EQ(s->times.size(), 101u) << "output times in the file";
+    for (std::size_t k = 0; k < s->times.size(); ++k)
+      ASSERT_NEAR(s->times[k], 0.01 * static_cast<double>(k), 1e-5) << "time " << k;
+  }
+  const double area = 50.0 * 20.0, bedmass = 2650.0 * (1.0 - 0.4);
+  auto held = [&](std::size_t k) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < depth.steps[k].size(); ++i) {
+      const double zb = -static_cast<double>(depth.steps[k][i]);
+      sum += area * (bedmass * zb + (wse.steps[k][i] - zb) * conc.steps[k][i]);
+    }
+    return sum;
+  };
+  const double s0 = held(0);
+  double gross = 0.0, worst = 0.0, drift = 0.0;
+  std::size_t last = 0;
+  for (std::size_t k = 5; k < depth.times.size(); k += 5) {  // 0.05 h: a whole number of sediment intervals
+    for (std::size_t i = 0; i < depth.steps[k].size(); ++i)
+      gross += area * bedmass * std::fabs(static_cast<double>(depth.steps[k][i]) - depth.steps[last][i]);
+    last = k;
+    drift = held(k) - s0;
+    if (k % 25 == 0) worst = std::max(worst, std::fabs(drift) / gross);  // every quarter of an hour
+  }
+  std::printf("from the files: 101 times in each; S - S0 %+.4e kg at 1 h, gross %.4e kg, worst |S - S0|/G %.2e "
+              "(limit 1e-4)\n",
+              drift, gross, worst);
+  EXPECT_GT(gross, 1.0);
+  EXPECT_LT(worst, 1e-4) << "S - S0 " << drift << " kg of " << gross << " kg";
 }
 
 }  // namespace
