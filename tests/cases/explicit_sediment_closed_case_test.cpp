@@ -137,6 +137,7 @@ struct Budget {
   double cmax = 0.0;    // largest concentration seen [kg/m^3]
   int large = 0;        // "Large bed change" warnings in the log
   std::string log;      // the diagnostic log
+  std::vector<float> end;  // bed, level and concentrations of every cell at the end
   int updates = 0;
   double worst = 0.0;   // largest |S - S0| / G at the whole hours
   double drift = 0.0;   // S - S0 at the end [kg]
@@ -179,7 +180,12 @@ Budget sediment_run(const Fixture& fx, const std::string& name,
     last = now;
   };
   r.stopped = m.geo.igridtype == 1 ? run_tel(m, after) : run(m, after);
-  for (int i = 1; i <= m.geo.ncells; ++i) r.dzb = std::max(r.dzb, std::fabs(double(m.geo.zb(i)) - m.geo.zb0(i)));
+  for (int i = 1; i <= m.geo.ncells; ++i) {
+    r.dzb = std::max(r.dzb, std::fabs(double(m.geo.zb(i)) - m.geo.zb0(i)));
+    r.end.push_back(m.geo.zb(i));
+    r.end.push_back(m.flow.eta(i));
+    for (int k = 1; k <= m.sed.nsed; ++k) r.end.push_back(m.sed.Ctk(i, k));
+  }
   r.log = zeb::test::read_file(dir + "/ZEB_DIAG.txt");
   for (auto at = r.log.find("Large bed change"); at != std::string::npos; at = r.log.find("Large bed change", at + 1))
     ++r.large;
@@ -233,13 +239,25 @@ TEST(ExplicitSedimentClosedCase, SedimentHeldStaysWithinATenThousandthOfTheGross
 // negative, the bed nowhere moves by more than 0.1 m, no "Large bed change"
 // is reported, the levels of the wet cells stay within 0.5 m (the start
 // tilt is 0.2 m), the run goes to its end, and the sediment held stays within
-// 1e-4 of the gross movement.
+// 1e-4 of the gross movement.  The 4800 cells share out over the threads:
+// at 4 threads the run ends with the same bits as at 1.
 TEST(ExplicitSedimentClosedCase, CellsBesideADryIslandStayBounded) {
-  for (const double t : {60.0, 300.0}) {
-    const std::string label = "island, interval " + std::to_string(static_cast<int>(t)) + " s";
+  std::vector<float> one;
+  for (const auto& [t, threads] : {std::pair{60.0, 1}, std::pair{300.0, 1}, std::pair{60.0, 4}}) {
+    const std::string label = "island, interval " + std::to_string(static_cast<int>(t)) + " s, " +
+                              std::to_string(threads) + (threads == 1 ? " thread" : " threads");
     SCOPED_TRACE(label);
-    const Budget b = sediment_run(kIsland, "sedexp_island_" + std::to_string(static_cast<int>(t)), interval(t, {}));
-    std::printf("%-22s %4d updates: concentrations %.3e to %.3e kg/m^3, largest bed change %.4f m, %d large bed "
+    const Budget b = sediment_run(kIsland, "sedexp_island_" + std::to_string(static_cast<int>(t)) + "_" + std::to_string(threads),
+                                  interval(t, {{"NUM_THREADS", "NUM_THREADS " + std::to_string(threads)}}));
+    if (t == 60.0 && threads == 1) one = b.end;
+    if (threads == 4) {
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < one.size() && i < b.end.size(); ++i) differ += one[i] != b.end[i] ? 1 : 0;
+      EXPECT_EQ(b.end.size(), one.size());
+      EXPECT_EQ(differ, 0u) << differ << " of " << one.size() << " values differ between 1 and 4 threads";
+      std::printf("%-32s the same bits as at 1 thread: %s\n", label.c_str(), differ == 0 ? "yes" : "no");
+    }
+    std::printf("%-32s %4d updates: concentrations %.3e to %.3e kg/m^3, largest bed change %.4f m, %d large bed "
                 "change warnings, largest wet level |eta| %.4f m; S - S0 %+.4e kg of gross %.4e kg (%.2e)\n",
                 label.c_str(), b.updates, b.cmin, b.cmax, b.dzb, b.large, b.level, b.drift, b.gross, b.worst);
     EXPECT_FALSE(b.stopped);
