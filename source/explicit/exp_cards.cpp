@@ -33,6 +33,14 @@ constexpr std::size_t kFormLen = 12;  // the sediment formulation word
   card_value_error(m, cs, card, why);
 }
 
+// Stops the run: a card that chooses the cohesive formulation, which no
+// explicit step computes (the run would carry the sand model or nothing).
+[[noreturn]] void no_cohesive_step(Model& m, CardStream& cs, std::string_view card) {
+  card_value_error(m, cs, card,
+                   "The explicit solver has no cohesive sediment formulation (no step computes cohesive erosion "
+                   "and deposition); remove the card.");
+}
+
 // A card whose values are a count and a list that may continue on the
 // following lines: a reader positioned after the card name, and the count.
 // per_item: the values each counted item takes; a count larger than the rest
@@ -237,7 +245,8 @@ bool read_card(Model& m, CardStream& cs, const std::string& card, FirstLines& fi
     if (w == "WATANABE") g.isedform = 1;
     else if (w == "LUND_DRUX" || w == "EXNER") g.isedform = 2;
     else if (w == "A-D") g.isedform = 3;
-    else if (w == "COHES") g.isedform = 5;
+    else if (w == "COHES") no_cohesive_step(m, cs, card);
+    else value_error(m, cs, card, "The formulation is WATANABE, LUND_DRUX (or EXNER) or A-D.");
   } else if (card == "SED_TRAN_CALC_INTERVAL") {
     g.dtsed_exp = interval_value(m, cs, card, "sediment step");
   } else if (card == "MORPH_UPDATE_INTERVAL") {
@@ -284,8 +293,7 @@ bool read_card(Model& m, CardStream& cs, const std::string& card, FirstLines& fi
     bc.modify_bc = true;
     bc.modify_bc_idx = 1;
   } else if (card == "COHESIVE_E") {
-    tr.cohes_e = card_value<float>(m, cs);
-    g.isedform = 5;
+    no_cohesive_step(m, cs, card);
   } else if (card == "COHESIVE_TCRIT_EROSION") {
     tr.cohes_tce = card_value<float>(m, cs);
   } else if (card == "COHESIVE_TCRIT_DEPOSITION") {

@@ -41,6 +41,13 @@ void PRESTART_EXP(Model& m) {
   g.wat_on = g.lund_on = g.ad_on = false;
   g.sed_legacy = g.isedform >= 1 && g.isedform <= 3;
   exp_sed_check_setup(m);
+  // The card's critical Shields number is read, but only the Watanabe
+  // formulation uses one, and it takes the grain's own.
+  const float theta_card = g.theta_crit_exp;
+  const bool theta_given = theta_card != -1.0f;
+  if (theta_given && !(g.sed_legacy && g.isedform == 1))
+    DIAG_PRINT_WARNING(m, "THETA_CRITICAL " + fmt_f(theta_card, 0, 4) + " is not used:",
+                       "  only SED_TRAN_FORMULATION WATANABE takes a critical Shields number.");
   if (!g.sed_legacy) return;
 
   console_line(" isedform = " + list_directed(g.isedform));
@@ -59,6 +66,10 @@ void PRESTART_EXP(Model& m) {
   g.slope_coef_exp = sed.bedslopecoef;
   g.dstar_exp = exp_dstar(d, sed.rhosed, flow.rhow, flow.grav, flow.viscos);
   g.theta_crit_exp = exp_theta_critical(g.dstar_exp);
+  if (theta_given && g.isedform == 1)
+    DIAG_PRINT_WARNING(m, "THETA_CRITICAL " + fmt_f(theta_card, 0, 4) + " is not used:",
+                       "  the Watanabe formulation takes the critical Shields number of its grain, " +
+                           fmt_f(g.theta_crit_exp, 0, 4) + " (grain " + fmt_f(d * 1000.0f, 0, 3) + " mm).");
 
   const float rhow = flow.rhow;
   if (g.isedform == 1) {

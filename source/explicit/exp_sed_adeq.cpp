@@ -6,8 +6,9 @@
 //   deposition  D = C ws h/Fs, capped at 0.99 C h/dt when dt ws h/Fs >= 1
 //   diffusion   eps = vis/0.7 (vis with waves)  [m^2/s]
 // cR, ws and the profile depth Fs = (eps/ws)(1 - exp(-ws h/eps)) and the bed
-// load come from LUNDDRUX_.  No limiter: an outflow larger than a cell's
-// content leaves a negative concentration, whose minimum is logged.
+// load come from LUNDDRUX_.  The fluxes leaving a cell are held to its
+// content (exp_sed_conc.h); a negative concentration left over from earlier
+// states is logged with its minimum.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -17,6 +18,7 @@
 #include "core/omp_grain.h"
 #include "explicit/exp_sed.h"
 #include "explicit/exp_sed_conc.h"
+#include "explicit/exp_sed_step.h"
 
 namespace zeb {
 
@@ -112,10 +114,12 @@ void UPDATE_ADSS_CONC(Model& m) {
   const float dt = g.sedtimer_exp;
   auto* r = tr.sedrec.data() - 1;  // r[i] is the record of cell i
 
+  exp_sed_stability_check(m, dt, false);
   exp_conc_exchange(m, r, dt);
   exp_conc_ghost_means(m, r, dt);
   ADEQ_CONC_BC(m);
   exp_conc_face_fluxes(m, r);
+  exp_conc_limit(m, r, dt);
   exp_conc_balance(m, r, dt);
 
   // New concentrations; the sums restart.  The scheme admits negative

@@ -185,21 +185,32 @@ void ST_MORPHOLOGY(Model& m) {
   if (str.struct_exp && str.rm_on)
     for (int k = 1; k <= str.nrm_exp; ++k) tr.dzb_exp(str.rm_cell(k)) /= str.rm_por(k);
   const float morfac = m.sed.morfac, pf = g.poros_factor_exp;
+  // The rounding remainder of single precision is carried to the next
+  // update, so the bed held, zb + zbrem, is the exact sum of the changes.
+  auto& rem = m.sed.zbrem;
+  const bool carried = rem.allocated();
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
-    geo.zb(i) += tr.dzb_exp(i) * morfac * pf;
+    const double z = static_cast<double>(geo.zb(i)) + tr.dzb_exp(i) * morfac * pf + (carried ? rem(i) : 0.0);
+    geo.zb(i) = static_cast<float>(z);
+    if (carried) rem(i) = z - geo.zb(i);
     tr.dzb_exp(i) = 0.0f;
   }
   UPDATEDUMMYCELLS(m);
+  // The suspension of each cell stays what it was in the water the cell now
+  // holds: the volume follows the new bed, the concentration C V / V_new.
   const ExpVolume vol(m);
-  if (g.ad_on) {
+  auto renew = [&](auto& rec) {
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i) tr.sedrec(i).sed_vol = vol(i, g.etan_exp(i));
-  }
-  if (tr.cohes_on) {
-#pragma omp parallel for schedule(static) if (n > kParallelMinItems)
-    for (int i = 1; i <= n; ++i) tr.cohesrec(i).sed_vol = vol(i, g.etan_exp(i));
-  }
+    for (int i = 1; i <= n; ++i) {
+      auto& r = rec(i);
+      const auto v = static_cast<decltype(r.sed_vol)>(vol(i, g.etan_exp(i)));
+      if (v > 0 && v != r.sed_vol && g.activity_exp(i, 3) != 0) r.sed_conc = static_cast<float>(r.sed_conc * (r.sed_vol / v));
+      r.sed_vol = v;
+    }
+  };
+  if (g.ad_on) renew(tr.sedrec);
+  if (tr.cohes_on) renew(tr.cohesrec);
 }
 
 void UPDATEDUMMYCELLS(Model& m) {

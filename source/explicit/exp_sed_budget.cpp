@@ -6,9 +6,8 @@
 // F_f the face's sediment flux as the update uses it (upwind advection plus
 // diffusion) [kg/s], taken before the update of the class.  Cartesian faces
 // are those the update has just filled in (cfluxx_exp, cfluxy_exp, a cell's
-// west and south faces, positive east and north); the telescoping update
-// forms its fluxes and gathers its diffusion inside one routine, so the
-// boundary faces' fluxes (from cell 2 to cell 1) are formed here alike.
+// west and south faces, positive east and north); telescoping faces hold
+// theirs in the same arrays by face number (positive from cell 2 to cell 1).
 #include <cstddef>
 
 #include "core/model.h"
@@ -45,35 +44,20 @@ double cart_efflux(const Model& m) {
   return out;
 }
 
-double tel_efflux(const Model& m, int k) {
+double tel_efflux(const Model& m) {
   const auto& geo = m.geo;
   const auto& g = m.exp.g;
   const auto& t = m.exp.tel;
-  const auto& flow = m.flow;
-  const auto& sed = m.sed;
   auto inside = [&](int c) { return c >= 1 && c <= geo.ncells && g.activity_exp(c, 3) != 0; };
-  const float rs = 1.0f / sed.schmidt;
   double out = 0.0;
   auto faces = [&](bool xdir) {
     const auto& cells = xdir ? t.tel_xface_cells : t.tel_yface_cells;
-    const auto& bnd = xdir ? t.tel_xface_bnd : t.tel_yface_bnd;
-    const auto& wet = xdir ? t.tel_xface_wet : t.tel_yface_wet;
-    const auto& ds = xdir ? t.dsx_tel : t.dsy_tel;
-    const auto& size = xdir ? geo.dx : geo.dy;
+    const auto& flux = xdir ? g.cfluxx_exp : g.cfluxy_exp;  // from cell 2 to cell 1 [kg/s]
     const int nf = xdir ? t.nfacex_tel : t.nfacey_tel;
     for (int f = 1; f <= nf; ++f) {
-      const int c1 = cells(1, f), c2 = cells(2, f);
-      const bool in1 = inside(c1), in2 = inside(c2);
+      const bool in1 = inside(cells(1, f)), in2 = inside(cells(2, f));
       if (in1 == in2) continue;
-      const float q = xdir ? t.sedqx_tel(f) : t.sedqy_tel(f);  // mean unit flux, from c2 to c1 [m^2/s]
-      double F = q * sed.Ctk(q > 0.0f ? c2 : c1, k) * ds(f);
-      if (bnd(f) == 0 && wet(f)) {
-        const float a = ((flow.eta(c1) - geo.zb(c1)) + (flow.eta(c2) - geo.zb(c2))) * ds(f) * 0.5f;
-        const float kd = (flow.vis(c1) + flow.vis(c2)) * 0.5f * rs;
-        const float l = (size(c1) + size(c2)) * 0.5f;
-        F += -a * kd * (sed.Ctk(c1, k) - sed.Ctk(c2, k)) / l;
-      }
-      out += in2 ? F : -F;
+      out += in2 ? flux(f) : -flux(f);
     }
   };
   faces(true);
@@ -86,7 +70,7 @@ double tel_efflux(const Model& m, int k) {
 void exp_sed_efflux_class(Model& m, int k, float T, bool tel) {
   if (!budgeted(m)) return;
   auto& ef = m.exp.tr.sed_efflux;
-  const double out = (tel ? tel_efflux(m, k) : cart_efflux(m)) * T;
+  const double out = (tel ? tel_efflux(m) : cart_efflux(m)) * T;
   ef[static_cast<std::size_t>(k)] += out;
   ef[0] += out;
 }

@@ -1,9 +1,11 @@
 // The explicit update of the size classes on Cartesian grids (the equations
-// are in exp_sed_step.h).  For each class k two cell passes:
+// are in exp_sed_step.h and exp_sed_load.h).  For each class k four cell passes:
 //   1. the class capacity Ctkstar = pbk CtstarP, and the sediment through
 //      each cell's west and south faces: upwind advection with the
 //      interval's mean unit flux, less diffusion across computed faces;
-//   2. the balance of every computed cell over the interval T on its volume
+//   2. the share of its outflow that each computed cell's load allows;
+//   3. every face flux times the share of the cell it leaves;
+//   4. the balance of every computed cell over the interval T on its volume
 //      at the new level.
 // The first class's pass turns the active cells' flux sums into interval
 // means in place; the last class's balance leaves each computed cell's
@@ -14,10 +16,13 @@
 // neighbours are i +- 1 and i + north, i - south, read as contiguous
 // streams; elsewhere they come from cell2cell.  Both give the values of a
 // cell-by-cell loop over cell2cell.
+#include <algorithm>
+
 #include "core/model.h"
 #include "explicit/exp_blocks.h"
 #include "explicit/exp_lib.h"
 #include "explicit/exp_row_runs.h"
+#include "explicit/exp_sed_load.h"
 #include "explicit/exp_sed_sorting.h"
 #include "explicit/exp_sed_step.h"
 
@@ -33,6 +38,8 @@ struct ClassPass {
   const float* __restrict CP;   // CtstarP(., k)
   const float* __restrict pb;   // pbk(., k, 1)
   const float* __restrict bt;   // btk(., k)
+  const float* __restrict bt1;  // btk1(., k): the factor of the previous interval
+  float* __restrict share;      // share of each cell's outflow its load allows
   float* __restrict cfx;
   float* __restrict cfy;
   const float* __restrict eta;
@@ -59,6 +66,8 @@ ClassPass class_pass(Model& m, int k, float T) {
           &sed.CtstarP(1, k) - 1,
           &sed.pbk(1, k, 1) - 1,
           &sed.btk(1, k) - 1,
+          &sed.btk1(1, k) - 1,
+          exp_sed_shares(m),
           g.cfluxx_exp.data() - 1,
           g.cfluxy_exp.data() - 1,
           m.flow.eta.data() - 1,
@@ -117,7 +126,35 @@ void class_faces(const ClassPass& p, int a, int b, Nb nb) {
   }
 }
 
-// Pass 2 over cells a..b (Last: the record keeps the volume at the new level).
+// Pass 2 over cells a..b: the share of the interval's outflow that each
+// computed cell's load allows (1 elsewhere).
+template <class Nb>
+void class_shares(const ClassPass& p, int a, int b, Nb nb) {
+  for (int i = a; i <= b; ++i) {
+    if (!p.actc[i]) {
+      p.share[i] = 1.0f;
+      continue;
+    }
+    const Nbrs c = nb(i);
+    const float out = std::max(-p.cfx[i], 0.0f) + std::max(-p.cfy[i], 0.0f) + std::max(p.cfx[c.e], 0.0f) +
+                      std::max(p.cfy[c.n], 0.0f);
+    p.share[i] = exp_sed_outflow_share(p.C[i] * p.rec[i].sed_vol / p.bt1[i], out * p.T);
+  }
+}
+
+// Pass 3 over cells a..b: each west and south face flux times the share of
+// the cell it leaves.
+template <class Nb>
+void class_limits(const ClassPass& p, int a, int b, Nb nb) {
+  for (int i = a; i <= b; ++i) {
+    const Nbrs c = nb(i);
+    const float fx = p.cfx[i], fy = p.cfy[i];
+    p.cfx[i] = fx * p.share[fx > 0.0f ? c.w : i];
+    p.cfy[i] = fy * p.share[fy > 0.0f ? c.s : i];
+  }
+}
+
+// Pass 4 over cells a..b (Last: the record keeps the volume at the new level).
 template <bool Last, class Nb>
 void class_balance(const ClassPass& p, int a, int b, Nb nb) {
   const float* __restrict dx = p.dx;
@@ -128,9 +165,9 @@ void class_balance(const ClassPass& p, int a, int b, Nb nb) {
     const float area = dx[i] * dy[i];
     const float vnew = (p.etan[i] - p.zb[i]) * dx[i] * dy[i];
     const float net = p.cfx[i] - p.cfx[c.e] + p.cfy[i] - p.cfy[c.n];
-    const float x = p.alphat[i] * p.ws * (p.Cs[i] - p.C[i]) * area;
     SEDREC_TYPE& r = p.rec[i];
-    const float cn = (p.C[i] * r.sed_vol + (net + x) * p.T * p.bt[i]) / vnew;
+    const float cn = exp_sed_new_conc(p.C[i], r.sed_vol, p.bt[i], p.bt1[i], net, p.alphat[i] * p.ws * area, p.Cs[i],
+                                      vnew, p.T);
     r.sed_conc_new = cn;
     p.C[i] = cn;
     if constexpr (Last) r.sed_vol = vnew;
@@ -139,22 +176,16 @@ void class_balance(const ClassPass& p, int a, int b, Nb nb) {
 
 // The faces of the flux strings' ghost cells (their sums are means already).
 void ghost_faces(Model& m, const ClassPass& p) {
-  const auto& geo = m.geo;
-  const auto& qstr = m.exp.bc.qstr_exp;
-  for (std::size_t s = 0; s < m.bnd.bnd_q.size() && s < qstr.size(); ++s) {
-    const auto& str = m.bnd.bnd_q[s];
-    for (int j = 1; j <= str.ncells; ++j) {
-      const int i = str.cells(j);
-      if (i <= geo.ncells) continue;
-      if (qstr[s].yface) {
-        const float F = p.rec[i].sed_qy_sum;
-        p.cfy[i] = F * (F > 0.0f ? p.C[geo.cell2cell(3, i)] : p.C[i]) * p.dx[i];
-      } else {
-        const float F = p.rec[i].sed_qx_sum;
-        p.cfx[i] = F * (F > 0.0f ? p.C[geo.cell2cell(4, i)] : p.C[i]) * p.dy[i];
-      }
+  const auto& c2c = m.geo.cell2cell;
+  exp_for_river_ghosts(m, [&](int i, bool yface) {
+    if (yface) {
+      const float F = p.rec[i].sed_qy_sum;
+      p.cfy[i] = F * (F > 0.0f ? p.C[c2c(3, i)] : p.C[i]) * p.dx[i];
+    } else {
+      const float F = p.rec[i].sed_qx_sum;
+      p.cfx[i] = F * (F > 0.0f ? p.C[c2c(4, i)] : p.C[i]) * p.dy[i];
     }
-  }
+  });
 }
 
 }  // namespace
@@ -165,6 +196,7 @@ void exp_sed_classes(Model& m, float T) {
   if (m.exp.mom_runs.n == 0 || m.exp.mom_runs.first(m.exp.mom_runs.n + 1) != nc + 1) exp_momentum_runs(m);
   const auto& runs = m.exp.mom_runs;
   const TableNbrs table{geo.cell2cell.data(), geo.nmaxfaces};
+  exp_sed_shares(m);  // made before the team reads it
 #pragma omp parallel if (nc > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, nc);
@@ -174,6 +206,12 @@ void exp_sed_classes(Model& m, float T) {
       ghost_faces(m, p);
       if (k == 1) exp_by_runs(runs, lo, hi, table, [&p](int a, int b, auto nb) { class_faces<true>(p, a, b, nb); });
       else exp_by_runs(runs, lo, hi, table, [&p](int a, int b, auto nb) { class_faces<false>(p, a, b, nb); });
+#pragma omp barrier
+      exp_by_runs(runs, lo, hi, table, [&p](int a, int b, auto nb) { class_shares(p, a, b, nb); });
+#pragma omp barrier
+#pragma omp single nowait
+      exp_sed_limit_ghost_faces(m, p.cfx, p.cfy, p.share);
+      exp_by_runs(runs, lo, hi, table, [&p](int a, int b, auto nb) { class_limits(p, a, b, nb); });
 #pragma omp barrier
       // The budget's efflux reads this class's face fluxes; the balance
       // leaves them alone, and the next class's faces wait at the barrier.

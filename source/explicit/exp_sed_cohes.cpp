@@ -166,6 +166,7 @@ void UPDATE_COHES_CONC(Model& m) {
     UPDATE_COHES_FLOW_BC(m);
   }
   exp_conc_face_fluxes(m, r);
+  exp_conc_limit(m, r, dt);
   exp_conc_balance(m, r, dt);
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= nd; ++i) {

@@ -38,7 +38,7 @@ void exp_sed_sorted_exchange(Model& m, float T) {
     const float scale = T * area / rec(i).sed_vol;
     for (int k = 1; k <= nsed; ++k) {
       const float a = sed.alphat(i) * sed.wsfall(k);
-      const float used = a * (sed.Ctkstar(i, k) - sed.Ctk1(i, k));        // exchanged [kg/m^2/s]
+      const float used = a * (sed.Ctkstar(i, k) - sed.Ctk(i, k));         // exchanged [kg/m^2/s]
       const float bed = (sb ? sed.Sb(i, k) : 0.0f) - rs * sed.dzbk(i, k) / f;  // the bed's [kg/m^2/s]
       sed.Ctk(i, k) += scale * sed.btk(i, k) * (bed - used);
     }

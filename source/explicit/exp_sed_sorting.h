@@ -5,7 +5,7 @@
 // with the capacity acting on the new fraction p_k,
 //   rhos s dzb_k = f (a_k (C_k - P_k p_k) + Sb_k),   f = morfac T,
 // while the explicit class update exchanged a_k (P_k p0_k - C_k) A T b with
-// the water, p0 the fractions on entry (C the concentration on entry, P_k the
+// the water, p0 the fractions on entry (C the updated concentration, P_k the
 // capacity per unit fraction [kg/m^3], a_k = alphat ws_k [m/s], s = 1 -
 // porosity, b the correction factor).  The water is then given the bed's
 // exchange, a_k (P_k p_k - C_k) = Sb_k - rhos s dzb_k / f:
@@ -21,8 +21,7 @@ struct Model;
 // db1 = db (the sorting and the layer update start from them).
 void exp_sed_keep_layers(Model& m);
 // After the bed change with sorting over the interval T: the concentrations
-// of the wet updated cells take the class exchange the bed took.  Ctk1 holds
-// the concentrations the exchange used.
+// of the wet updated cells take the class exchange the bed took.
 void exp_sed_sorted_exchange(Model& m, float T);
 
 // The sediment budget of the interval: the efflux per class is cleared at its

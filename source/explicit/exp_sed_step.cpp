@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "derivatives/der_lib.h"
 #include "explicit/exp_blocks.h"
 #include "explicit/exp_sed.h"
+#include "explicit/exp_sed_load.h"
 #include "explicit/exp_sed_step.h"
 #include "explicit/exp_sed_sorting.h"
 #include "sediment/sed_adapt.h"
@@ -147,6 +147,7 @@ void exp_sed_interval(Model& m, bool tel) {
   else ZSEDBND_EVAL_EXP(m);
   sed.morphramp = m.com.timehrs >= sed.tstartmorph && sed.morfac >= 1.0e-6f;
   ADAPTCOEF(m);
+  exp_sed_stability_check(m, T, true);
   if (sed.ibtk == 1) BTKLOGEXP(m);
   else if (sed.ibtk == 2) BTKLOGROUSE(m);
   if (nsed > 1) MIXING_LAYER(m);
@@ -154,16 +155,13 @@ void exp_sed_interval(Model& m, bool tel) {
   sed.rspbk0 = 0.0f;
 
   // 11-12. Interval means of the face fluxes; the classes: the class
-  // capacity, then the explicit update.  The concentrations before the
-  // update stay in Ctk1 for the exchange with the bed.
-  // What leaves the domain is summed for the budget.
+  // capacity, then the update (the budget sums what leaves the domain).
   exp_sed_efflux_start(m);
   if (tel) {
     exp_sed_mean_fluxes_tel(m, T);
     for (int k = 1; k <= nsed; ++k) {
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
       for (int i = 1; i <= ncells; ++i) sed.Ctkstar(i, k) = sed.pbk(i, k, 1) * sed.CtstarP(i, k);
-      exp_sed_efflux_class(m, k, T, true);
       exp_sed_class_tel(m, k, T);
     }
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
@@ -184,12 +182,10 @@ void exp_sed_interval(Model& m, bool tel) {
   // 13. Bed-slope and wave terms of the exchange.
   if (sed.calcbedslope) BEDSLOPE(m);
   if (sed.wavesedtrans) SED_WAVE(m);
-  // 14-15. Bed change with the concentrations the exchange used.
+  // 14-15. Bed change with the concentrations the exchange used (the new ones).
   if (sed.morphramp) {
-    std::swap(sed.Ctk, sed.Ctk1);
     if (sed.singlesize) BEDCHANGE(m);
     else sed_bedchangesort(m, 1.0f);
-    std::swap(sed.Ctk, sed.Ctk1);
     if (!sed.singlesize) exp_sed_sorted_exchange(m, T);
     STRUCT_DZB(m);
     CHECK_HARDBOTTOM(m);
@@ -206,7 +202,10 @@ void exp_sed_interval(Model& m, bool tel) {
   if (sed.morphramp) exp_sed_bed_update(m);
   // 17. Avalanching, bed slopes, totals, extremes, budget.
   if (sed.useaval) AVALANCHE(m);
-  if (sed.morphramp || sed.useaval) exp_sed_after_bed_change(m);
+  if (sed.morphramp || sed.useaval) {
+    exp_sed_after_bed_change(m);
+    exp_sed_keep_loads(m);
+  }
   DER_GRAD_EVAL(m, m.der.gcoef_all, 0, geo.zb, geo.dzbx, geo.dzby);
   SED_TOTAL(m);
   SED_STEP_STAT(m);
@@ -215,6 +214,42 @@ void exp_sed_interval(Model& m, bool tel) {
   if (tel) ZBNDZB_EXP_TEL(m);
   else ZBNDZB_EXP(m);
   exp_sed_after_bed_change(m);
+}
+
+float* exp_sed_shares(Model& m) {
+  auto& a = m.exp.tr.sed_share;
+  const int nd = std::max(m.geo.ncellsD, 0);
+  if (static_cast<int>(a.size()) != nd) {
+    a.allocate(nd);
+    a = 1.0f;
+  }
+  return a.data() - 1;
+}
+
+void exp_sed_limit_ghost_faces(Model& m, float* cfx, float* cfy, const float* share) {
+  const auto& c2c = m.geo.cell2cell;
+  exp_for_river_ghosts(m, [&](int i, bool yface) {
+    if (yface) cfy[i] *= share[cfy[i] > 0.0f ? c2c(3, i) : i];
+    else cfx[i] *= share[cfx[i] > 0.0f ? c2c(4, i) : i];
+  });
+}
+
+void exp_sed_keep_loads(Model& m) {
+  auto& sed = m.sed;
+  const auto& geo = m.geo;
+  const auto& g = m.exp.g;
+  auto& rec = m.exp.tr.sedrec;
+  const int ncells = geo.ncells, nsed = sed.nsed;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    if (!g.activity_exp(i, 3)) continue;
+    const float v = (g.etan_exp(i) - geo.zb(i)) * geo.dx(i) * geo.dy(i);
+    const float v0 = rec(i).sed_vol;
+    if (v == v0) continue;
+    const float r = v0 / v;
+    for (int k = 1; k <= nsed; ++k) sed.Ctk(i, k) *= r;
+    rec(i).sed_vol = v;
+  }
 }
 
 void SED_EXP(Model& m) { exp_sed_interval(m, false); }

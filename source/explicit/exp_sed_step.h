@@ -1,17 +1,18 @@
 // The explicit non-equilibrium sediment step and its boundaries.
 //
-// Total load of class k in cell i, one explicit finite-volume update over the
+// Total load of class k in cell i, one finite-volume update over the
 // sediment interval T (the flow's face fluxes summed over the interval):
-//   C_new V_new = C V_old + T b (sum_faces F_f C_up ds + D + A alpha ws (C* - C))
-// C concentration [kg/m^3], V water volume [m^3] at the end of the previous
-// and of this interval, b the total-load correction factor [-], F_f the
+//   M_new = M_old + T (sum_faces F_f C_up ds + D + A alpha ws (C* - C_new))
+// M = C V / b the suspended load [kg] of the concentration C [kg/m^3] in the
+// water volume V [m^3] with the total-load correction factor b [-], F_f the
 // interval-mean unit flux [m^2/s] of face f carrying the upwind C, D the
 // face diffusion K h ds dC/dn [kg/s] with K = nu_t / Schmidt, A the cell
 // area [m^2], alpha ws the exchange rate [m/s] and C* = pbk CtstarP the
-// class capacity, CtstarP capped at 200 kg/m^3.  The bed moves by
-//   dzb = morfac T (alpha ws (C - C*) + Sb) / ((1 - porosity) rhos)   [m]
-// with C the concentration the exchange used (before the update), so the
-// bed gains what the water loses when b = 1.
+// class capacity, CtstarP capped at 200 kg/m^3.  The face fluxes leaving a
+// cell are held to its load (exp_sed_load.h).  The bed moves by
+//   dzb = morfac T (alpha ws (C_new - C*) + Sb) / ((1 - porosity) rhos)   [m]
+// with the concentration the exchange used, so the bed gains what the water
+// loses; after the bed change each cell's load stands in the water it holds.
 #pragma once
 
 namespace zeb {
@@ -46,6 +47,12 @@ void ZBNDZB_EXP_TEL(Model& m);
 void exp_sed_bed_update(Model& m);
 // Set-up checks of the sediment step: a capacity formula it computes.
 void exp_sed_check_setup(Model& m);
+// The stability figures of the sediment interval (exp_sed_stability.cpp):
+// at set-up the current speeds at which they reach 1; at every interval T
+// the figures themselves (the exchange number too when `exchange`), each
+// warned of the first time it exceeds 1.
+void exp_sed_stability_report(Model& m);
+void exp_sed_stability_check(Model& m, float T, bool exchange);
 // After a bed change: ghost cells take their source cell's bed and the new
 // level of every cell stays at least 0.1 hdry above its bed.
 void exp_sed_after_bed_change(Model& m);

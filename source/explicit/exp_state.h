@@ -227,10 +227,15 @@ struct EXP_TRANSPORT_DEF {
   Array<SALREC_TYPE> salrec;       // (ncellsD) when salinity transport is on
   Array<SEDREC_TYPE> sedrec;       // (ncellsD) when sediment transport or the A-D formulation is on
   Array<float> qsx_exp, qsy_exp, dzb_exp;
+  Array<float> sed_share;          // (ncellsD) share of each cell's outflow over a sediment interval that its
+                                   // load allows [-], 1 where nothing is held back
   std::vector<double> sed_efflux;  // per class (0: all) of the last non-equilibrium interval, sediment carried
                                    // out through the faces of the updated cells to the others [kg], in negative
   float sed_conc_min_exp = 0.0f;   // smallest A-D concentration after the last update (0 if none below) [-]
   int sed_conc_min_cell = 0;       // its cell (0: none below 0)
+  // The sediment interval's exchange number alpha ws T/h and Courant number
+  // T (|u|/dx + |v|/dy): each is warned of the first time it exceeds 1.
+  bool sed_exchange_warned = false, sed_courant_warned = false;
   float cohes_e = 0.0f, cohes_tce = 0.0f, cohes_tcd = 0.0f, cohes_wsmax = 0.0f;
   float cohes_cmax = 0.0f, cohes_cpeak = 0.0f, cohes_wsebc = 0.0f, cohes_diffac = 1.0f;
   bool cohes_tcrit_var = false;

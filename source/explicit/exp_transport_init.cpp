@@ -8,6 +8,8 @@
 #include "core/model.h"
 #include "explicit/exp_blocks.h"
 #include "explicit/exp_lib.h"
+#include "explicit/exp_sed_load.h"
+#include "explicit/exp_sed_step.h"
 #include "explicit/exp_transport.h"
 
 namespace zeb {
@@ -90,6 +92,7 @@ void INITIALIZE_TRANSPORT(Model& m) {
     sediment_records(m);
     if (!m.flow.acoef.allocated()) m.flow.acoef.allocate(for_overwrite, m.geo.nmaxfaces, nd);
   }
+  if (sed.sedtrans || g.isedform == 3) exp_sed_shares(m);
   g.sedtimer_exp = 0.0f;
 
   // 3. Arrays of the legacy formulations (Watanabe, Lund-DRUX, A-D).
@@ -113,6 +116,9 @@ void INITIALIZE_TRANSPORT(Model& m) {
 
   // 5. The cohesive flux-boundary tables.
   if (tr.cohes_flowbc) exp_read_cohesive_bc(m);
+
+  // The stability figures of the sediment interval.
+  exp_sed_stability_report(m);
 }
 
 }  // namespace zeb

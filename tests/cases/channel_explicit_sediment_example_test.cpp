@@ -28,18 +28,7 @@ namespace {
 std::unique_ptr<Model> example(const std::string& cards, bool& stopped) {
   const std::string dir = zeb::test::fresh_dir("example_" + cards);
   zeb::test::copy_example_inputs("channel_explicit_sediment", dir);
-  auto m = std::make_unique<Model>();
-  testing::internal::CaptureStdout();
-  STEERING_DEFAULT(*m);
-  GET_COM_ARG(*m, {dir + "/" + cards});
-  PRINT_HEADER(*m);
-  SOLUTION_SCHEME_OPTION(*m);
-  PRESTART(*m);
-  omp_set_num_threads(std::max(1, m->com.nthreads));
-  m->exp.nup.nupdate = m->exp.nup.nupdate_count = 20;
-  exp_setup_tables_c(*m);
-  exp_start_c(*m);
-  testing::internal::GetCapturedStdout();
+  auto m = set_up_cards(dir + "/" + cards);
   stopped = run(*m);
   return m;
 }

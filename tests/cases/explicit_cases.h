@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -45,6 +46,31 @@ inline std::unique_ptr<Model> set_up(const std::string& dir, const std::string& 
   m->exp.nup.update_now = true;
   exp_setup_tables_c(*m);
   exp_start_c(*m);
+  testing::internal::GetCapturedStdout();
+  return m;
+}
+
+// Set-up of a case from its card file, as the program sets it up on either
+// grid family (the screen output swallowed); the model stands before its
+// first step.  A set-up that stops throws RunStopped.
+inline std::unique_ptr<Model> set_up_cards(const std::string& card_file) {
+  auto m = std::make_unique<Model>();
+  testing::internal::CaptureStdout();
+  try {
+    STEERING_DEFAULT(*m);
+    GET_COM_ARG(*m, {card_file});
+    PRINT_HEADER(*m);
+    SOLUTION_SCHEME_OPTION(*m);
+    PRESTART(*m);
+    omp_set_num_threads(std::max(1, m->com.nthreads));
+    m->exp.nup.nupdate = m->exp.nup.nupdate_count = 20;
+    if (m->geo.igridtype == 1) exp_setup_tables_t(*m);
+    else exp_setup_tables_c(*m);
+    exp_start_c(*m);
+  } catch (const RunStopped&) {
+    testing::internal::GetCapturedStdout();
+    throw;
+  }
   testing::internal::GetCapturedStdout();
   return m;
 }

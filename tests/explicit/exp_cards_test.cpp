@@ -83,10 +83,8 @@ TEST(ExplicitCards, Table) {
          EXPECT_EQ(s.cul_len(1), 5.0f);
          EXPECT_NE(out.find("           1 T\n cul pair =          100         200\n"), std::string::npos) << out;
        }},
-      {"cohesive after Watanabe", "SED_TRAN_FORMULATION WATANABE\nCOHESIVE_E 0.1\n",
-       [](const Model& m, const std::string&) { EXPECT_EQ(m.exp.g.isedform, 5); }},
-      {"unknown formulation word", "SED_TRAN_FORMULATION VANRIJN\n",
-       [](const Model& m, const std::string&) { EXPECT_EQ(m.exp.g.isedform, 0); }},
+      {"Exner", "SED_TRAN_FORMULATION EXNER\n",
+       [](const Model& m, const std::string&) { EXPECT_EQ(m.exp.g.isedform, 2); }},
       {"after END_PARAMETERS", "END_PARAMETERS\nA_COEFFICIENT_WATANABE 0.25\n",
        [](const Model& m, const std::string&) { EXPECT_EQ(m.exp.g.a_watanabe_exp, 0.25f); }},
       {"dry-cell share 1", "RF_FRAC_RO 1.0\n",
@@ -141,6 +139,12 @@ TEST(ExplicitCards, FaultsStopNamingTheProblem) {
       {"A_COEFFICIENT_WATANABE abc\n", "Not a valid value: abc"},
       {"STRUCT_CUL 2\n1 2\n3 x\n", "Not a valid value: x"},
       {"RF_FILENAME " + dir + "/rain_none.txt\n", "rainfall file could not be opened: " + dir + "/rain_none.txt"},
+      // A formulation the explicit solver cannot run, or a word it does not know.
+      {"SED_TRAN_FORMULATION WATANABE\nCOHESIVE_E 0.1\n", "Line 2: COHESIVE_E 0.1"},
+      {"SED_TRAN_FORMULATION WATANABE\nCOHESIVE_E 0.1\n", "has no cohesive sediment formulation"},
+      {"SED_TRAN_FORMULATION COHES\n", "has no cohesive sediment formulation"},
+      {"SED_TRAN_FORMULATION VANRIJN\n", "Line 1: SED_TRAN_FORMULATION VANRIJN"},
+      {"SED_TRAN_FORMULATION LUND-DRUX\n", "WATANABE, LUND_DRUX (or EXNER) or A-D"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
@@ -233,8 +237,28 @@ TEST(ExplicitPrestart, ShieldsNumberOfQuartzAndBedFactor) {
     EXPECT_EQ(m.sed.poros, 0.4f);
     EXPECT_TRUE(g.wat_on);
     EXPECT_NE(out.find(" isedform = "), std::string::npos);
+    // The card's value is replaced, and the log says so.
+    EXPECT_NE(out.find("WARNING: THETA_CRITICAL 0.0500 is not used:"), std::string::npos) << out;
+    EXPECT_NE(out.find("critical Shields number of its grain, 0.0519 (grain 0.200 mm)"), std::string::npos) << out;
   }
   EXPECT_FLOAT_EQ(exp_theta_critical(0.0f), 0.3f);
+}
+
+// THETA_CRITICAL in a run without the Watanabe formulation has no effect,
+// and the log says so; without the card nothing is said.
+TEST(ExplicitPrestart, ShieldsNumberCardUnusedIsReported) {
+  for (const float card : {0.05f, -1.0f}) {
+    Model m;
+    m.exp.g.dtexp = 1.0f;
+    m.exp.g.isedform = 0;
+    m.exp.g.theta_crit_exp = card;
+    ::testing::internal::CaptureStdout();
+    PRESTART_EXP(m);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const bool said = out.find("THETA_CRITICAL 0.0500 is not used:\n   only SED_TRAN_FORMULATION WATANABE takes a "
+                               "critical Shields number.") != std::string::npos;
+    EXPECT_EQ(said, card == 0.05f) << out;
+  }
 }
 
 TEST(ExplicitPrestart, WeightsAndSwitches) {

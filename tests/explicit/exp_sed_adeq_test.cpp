@@ -1,6 +1,6 @@
 // The A-D suspended concentration: the settling cap, the sediment volume of a
-// closed basin (suspension plus bed) at any thread count, and negative
-// concentrations admitted and reported.
+// closed basin (suspension plus bed) at any thread count, and an outflow
+// beyond a cell's content held to it.
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -92,21 +92,32 @@ TEST(ExpSedAdeq, ClosedBasinKeepsSuspensionPlusBed) {
   EXPECT_TRUE(one.dzb == four.dzb) << "bed changes differ between 1 and 4 threads";
 }
 
-TEST(ExpSedAdeq, NegativeConcentrationIsAdmittedAndLogged) {
+// An outflow of ten times a cell's content is held to what the cell holds:
+// it keeps a ten-thousandth of its content, its neighbour gets the rest, the
+// sediment of the three cells is what it was and nothing goes below zero.
+TEST(ExpSedAdeq, OutflowBeyondTheContentIsHeldToIt) {
   Model m;
   test::sed_basin(m, {10, 10, 10}, {10}, {1.0f, 1.0f, 1.0f}, 3);
   auto& tr = m.exp.tr;
   for (int i = 1; i <= 3; ++i) tr.sedrec(i).sed_conc = 1e-3f;
+  auto held = [&] {
+    double s = 0.0;
+    for (int i = 1; i <= 3; ++i) s += static_cast<double>(tr.sedrec(i).sed_conc) * tr.sedrec(i).sed_vol;
+    return s;
+  };
+  const double before = held();
   const float dt = 60.0f;
   m.exp.g.sedtimer_exp = dt;
-  tr.sedrec(3).sed_qx_sum = 1.0f * dt;  // 1 m^2/s out of cell 2 into cell 3: ten times its content
+  tr.sedrec(3).sed_qx_sum = 1.0f * dt;  // 1 m^2/s out of cell 2 into cell 3: six times its content
   UPDATE_ADSS_CONC(m);
-  const float c2 = tr.sedrec(2).sed_conc;
-  EXPECT_NEAR(c2, 1e-3f * (1.0f - 6.0f), 1e-8f) << "cell 2: (C V - q C dy dt)/V";
-  EXPECT_EQ(tr.sed_conc_min_exp, c2);
-  EXPECT_EQ(tr.sed_conc_min_cell, 2);
+  const float c2 = tr.sedrec(2).sed_conc, c3 = tr.sedrec(3).sed_conc;
+  EXPECT_NEAR(c2, 1e-4f * 1e-3f, 1e-10f) << "cell 2 keeps 1e-4 of its content";
+  EXPECT_NEAR(c3, 1e-3f * (2.0f - 1e-4f), 1e-8f) << "cell 3 gets the rest";
+  EXPECT_NEAR(held(), before, 1e-6 * before) << "sum C V measured " << held() << " m^3, expected " << before;
+  EXPECT_EQ(tr.sed_conc_min_exp, 0.0f);
+  EXPECT_EQ(tr.sed_conc_min_cell, 0);
   const std::string log = test::read_file(m.run.dgfile);
-  EXPECT_NE(log.find("A-D concentration below zero"), std::string::npos) << log;
+  EXPECT_EQ(log.find("A-D concentration below zero"), std::string::npos) << log;
 }
 
 }  // namespace
