@@ -115,6 +115,8 @@ void ZEB_FLOW(Model& m) {
   if (com.timehrs > hot.hstarttime) STAT_UPDATE(m);
 
   const int threads = std::max(1, com.nthreads);
+  auto& flow = m.flow;
+  if (flow.stage_hook != nullptr) flow.stage_hook(flow.stage_ctx, FlowStage::other);
   while (com.stimet > com.ctime) {
     // Each step runs on the processors other programs leave free, at most the
     // threads asked for: a thread that shares its core with another program's
@@ -137,6 +139,7 @@ void ZEB_FLOW(Model& m) {
     if (com.timehrs > hot.hstarttime) STAT_UPDATE(m);
     FLOW_UPDATE(m);
   }
+  if (flow.stage_hook != nullptr) flow.stage_hook(flow.stage_ctx, FlowStage::outside);
 
   if (m.out.out_maxwse) write_max_water_level(m);
   out_close_files(m);

@@ -367,6 +367,7 @@ int factor_rows_threaded(SOLV_DEF& solv, const FactorInput& f, const int* iperm,
 
 void ILUTP(Model& m, int n, int& ierr) {
   auto& solv = m.solv;
+  const SolverPartScope part(solv, SolverPart::factorisation);
   ierr = 0;
   ensure_factor_capacity(solv, n);
   const FactorInput f{n, solv.ilufill, solv.iludrop, solv.ilupivot, solv.acsr.data() - 1, solv.jacsr.data() - 1,

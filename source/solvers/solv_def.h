@@ -27,6 +27,9 @@ struct SOLVREC_TYPE {
   float relax = 0.0f;    // relaxation factor
 };
 
+// The parts of a solve a profiling hook sees (SOLV_DEF::part_hook).
+enum class SolverPart : int { factorisation, sweeps };
+
 struct SOLV_DEF {
   // 0 failed, 1 continue, 2 converged, 3 recompute with a smaller step
   int solvstat = 0;
@@ -182,6 +185,31 @@ struct SOLV_DEF {
   // Iterations of the last SOLVE: Krylov steps of GMRES, iterations of the
   // BiCGSTAB, SIP and ICCG solvers, sweeps asked of the Gauss-Seidel family.
   int lastiters = 0;
+
+  // ---- Profiling hook of the solvers' recursions ---------------------------
+  // When set (benchmarks), the incomplete factorisation and the triangular
+  // sweeps through its factors call it as they start (enter true) and as they
+  // end; it is null in model runs and changes nothing a solve computes.
+  void (*part_hook)(void* ctx, SolverPart part, bool enter) = nullptr;
+  void* part_ctx = nullptr;
+};
+
+// Tells the solvers' profiling hook, if one is set, that a part starts and,
+// when the object goes, that it ends.
+class SolverPartScope {
+ public:
+  SolverPartScope(const SOLV_DEF& solv, SolverPart part) : solv_(solv), part_(part) {
+    if (solv_.part_hook != nullptr) solv_.part_hook(solv_.part_ctx, part_, true);
+  }
+  ~SolverPartScope() {
+    if (solv_.part_hook != nullptr) solv_.part_hook(solv_.part_ctx, part_, false);
+  }
+  SolverPartScope(const SolverPartScope&) = delete;
+  SolverPartScope& operator=(const SolverPartScope&) = delete;
+
+ private:
+  const SOLV_DEF& solv_;
+  SolverPart part_;
 };
 
 }  // namespace zeb
