@@ -131,7 +131,7 @@ struct SOLV_DEF {
   // after block (solvers/lusol_team.h).
   LuTeamLayout luteam;
 
-  // Pipelined schedule of the factor recursions (solvers/row_pipeline.h):
+  // Pipelined schedule of LUSOL's sweeps (solvers/row_pipeline.h):
   // the first row of each block of consecutive rows, then ncells+1 (fixed
   // by the pattern), and each row's done stamp with the stamp of the
   // current recursion.
@@ -140,14 +140,6 @@ struct SOLV_DEF {
   unsigned luepoch = 0;
   std::vector<WaitBell> lubell;  // one per thread, rung after it stamps rows
 
-  // Work of the factorisation on a team of threads (ILUTP): each row's
-  // entries in a slot of 2*ilufill-1 positions (values, columns), the first
-  // U position and the end of each row's slot entries (ncells), and a row
-  // buffer per further thread (ncells+1 values, 2*ncells columns).
-  Array<float> luslotval;
-  Array<int> luslotidx, luslotupp, luslotend;
-  Array<float, 2> iluwt;
-  Array<int, 2> ilujwt;
 
   // Work arrays of the factorisation and the Krylov solvers, sized once at
   // set-up (solv_csr_alloc) so that a solve allocates nothing.
