@@ -140,7 +140,7 @@ struct StageClock {
   int n = 0;
   zeb::FlowStage current = zeb::FlowStage::other;
   double since = 0.0;
-  double t[4] = {};       // seconds per stage
+  double t[5] = {};       // seconds per stage
   long outer = 0;         // pressure solves = outer iterations
   double pbytes = 0.0;    // bytes the pressure solves must move
 

@@ -13,9 +13,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 namespace zeb {
+
+void teams_from_environment() {
+  const char* v = std::getenv("OMP_DYNAMIC");
+  if (v == nullptr) return;
+  std::string word(v);
+  word.erase(0, word.find_first_not_of(" \t"));
+  word.erase(word.find_last_not_of(" \t") + 1);
+  for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (word == "false") team_follows_free_processors = false;
+}
 
 bool thread_wait_policy_set() {
   return std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr;

@@ -114,8 +114,14 @@ inline void wait_for(WaitBell& bell, Ready&& ready) {
 inline constexpr int kTeamSampleMs = 20;
 
 // Off in tests that must run their recursions on the team they ask for
-// whatever else the machine runs: free_team then returns wanted.
+// whatever else the machine runs, and in a run whose environment sets
+// OMP_DYNAMIC to false (teams_from_environment): free_team then returns
+// wanted.
 inline std::atomic<bool> team_follows_free_processors{true};
+
+// Reads OMP_DYNAMIC: set to false (any case), the teams are not adjusted to
+// the machine's load, as the OpenMP runtime does not adjust its own.
+void teams_from_environment();
 
 // Processors not taken by the runnable threads of other processes, sampled
 // now (omp_get_num_procs() where the counts cannot be read).

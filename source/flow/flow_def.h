@@ -20,8 +20,9 @@
 
 namespace zeb {
 
-// Stages of an outer iteration of the implicit step, as a profiling hook sees them.
-enum class FlowStage : int { other, assembly, momentum_solve, pressure_solve };
+// Stages of an outer iteration of the implicit step, as a profiling hook sees
+// them; the time loop enters `other` as it starts and `outside` as it ends.
+enum class FlowStage : int { other, assembly, momentum_solve, pressure_solve, outside };
 
 struct FLOW_DEF {
   // ---- Gravity and water properties ----------------------------------------
@@ -175,7 +176,8 @@ struct FLOW_DEF {
 
   // ---- Profiling hook of the implicit step ----------------------------------
   // When set (benchmarks), FLOW_IMP calls it with the stage each part of an
-  // outer iteration enters, and with FlowStage::other after each; it is null
+  // outer iteration enters, and with FlowStage::other after each, and the
+  // implicit time loop with other as it starts and outside as it ends; it is null
   // in model runs and changes nothing the step computes.
   void (*stage_hook)(void* ctx, FlowStage stage) = nullptr;
   void* stage_ctx = nullptr;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/model.h"
+#include "core/omp_grain.h"
 #include "flow/flow_lib.h"
 #include "flow/flow_settings.h"
 #include "flow/flow_wetdry.h"
@@ -181,7 +182,7 @@ void FLOW_INIT(Model& m) {
   com.rsnorm0 = {1.0e10f, 1.0e10f, 1.0e10f, 1.0e10f, 1.0e10f};
 
   // 24. Threads.
-  if (com.nthreads > 0) omp_set_num_threads(com.nthreads);
+  if (com.nthreads > 0) omp_set_num_threads(grid_team(geo.ncells, com.nthreads));
 
   // 25. Regular Cartesian grids need no skewness correction.
   if (geo.ncelljoint == 0 && geo.ncellpoly == 0) com.skewcor = false;

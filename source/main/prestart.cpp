@@ -15,6 +15,7 @@
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/omp_grain.h"
 #include "derivatives/der_lib.h"
 #include "flow/flow_wetdry.h"
 #include "geospatial/geo_bathy.h"
@@ -363,6 +364,8 @@ void PRESTART(Model& m) {
   // 8. Initialisations.
   console_line("Initializing Modules");
   GEO_INIT(m);
+  // From here on the set-up runs on the team the grid's loops take.
+  omp_set_num_threads(grid_team(geo.ncells, m.com.nthreads));
   BND_INIT(m);
   STRUCT_INIT(m);
   SOLV_INIT(m);

@@ -4,5 +4,6 @@
 
 int main(int argc, char** argv) {
   zeb::restart_with_thread_wait(argv);
+  zeb::teams_from_environment();
   return zeb::zeb2d_main(argc, argv);
 }

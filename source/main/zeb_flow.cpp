@@ -17,6 +17,7 @@
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/omp_grain.h"
 #include "core/thread_wait.h"
 #include "main/drivers.h"
 #include "main/reports.h"
@@ -108,18 +109,21 @@ void ZEB_FLOW(Model& m) {
   auto& hot = m.hot;
 
   PRESTART(m);
-  omp_set_num_threads(std::max(1, com.nthreads));
+  omp_set_num_threads(grid_team(m.geo.ncells, com.nthreads));
   SIM_START_PRINT(m);
 
   WRITE_OUTPUT(m);
   if (com.timehrs > hot.hstarttime) STAT_UPDATE(m);
 
-  const int threads = std::max(1, com.nthreads);
+  // The team the grid's loops are worth (core/omp_grain.h).
+  const int threads = grid_team(m.geo.ncells, com.nthreads);
+  auto& flow = m.flow;
+  if (flow.stage_hook != nullptr) flow.stage_hook(flow.stage_ctx, FlowStage::other);
   while (com.stimet > com.ctime) {
     // Each step runs on the processors other programs leave free, at most the
-    // threads asked for: a thread that shares its core with another program's
-    // busy process holds every loop of its team up for a time slice.  The
-    // team decides which thread computes a cell, never what it computes.
+    // grid's team: a thread that shares its core with another program's busy
+    // process holds every loop of its team up for a time slice.  The team
+    // decides which thread computes a cell, never what it computes.
     omp_set_num_threads(free_team(threads));
     TIMING(m);
     if (m.run.waveon) WAVE_EVAL(m);
@@ -137,6 +141,7 @@ void ZEB_FLOW(Model& m) {
     if (com.timehrs > hot.hstarttime) STAT_UPDATE(m);
     FLOW_UPDATE(m);
   }
+  if (flow.stage_hook != nullptr) flow.stage_hook(flow.stage_ctx, FlowStage::outside);
 
   if (m.out.out_maxwse) write_max_water_level(m);
   out_close_files(m);

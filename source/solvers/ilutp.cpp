@@ -18,16 +18,13 @@
 // The stored column numbers jacsr stay those of the matrix: each
 // factorisation starts from the identity permutation, and LUSOL maps its
 // result back from pivoted positions to cells.
-#include <omp.h>
-
-#include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "solvers/krylov_lib.h"
-#include "solvers/row_pipeline.h"
 
 namespace zeb {
 
@@ -119,20 +116,16 @@ struct RowBuffer {
   return c0;
 }
 
-constexpr int kAbandoned = -1;
-
 // Factorises row ii into the buffer and writes its kept L entries, then its
 // U entries, at positions p.. of (outval, outidx), its inverse pivot at
-// alu[ii].  wait(jrow) is called before a finished row is read.  When the
-// row's pivot moves a column, pivot(ii, j) is asked (j the pivoted
-// position): it swaps the permutation and returns true, or returns false to
-// give the row up (the return is then kAbandoned).  Otherwise the return is
-// the position after the row's last entry, ustart its first U position.
-// Unmoved says that no column has moved yet (iperm the identity), so the
-// unpacking and the elimination read column numbers as they stand.
-template <bool Unmoved, class Wait, class Pivot>
+// alu[ii].  When the row's pivot moves a column, pivot(ii, j) swaps the
+// permutation (j the pivoted position).  Returns the position after the
+// row's last entry, ustart its first U position.  Unmoved says that no
+// column has moved yet (iperm the identity), so the unpacking and the
+// elimination read column numbers as they stand.
+template <bool Unmoved, class Pivot>
 long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, const FinishedRows& done, float* alu,
-                float* outval, int* outidx, long p, long& ustart, Wait&& wait, Pivot&& pivot) {
+                float* outval, int* outidx, long p, long& ustart, Pivot&& pivot) {
   auto position = [iperm, n = f.n](int column) { return Unmoved ? column : iperm[n + column]; };
   const int n = f.n;
   const float* a = f.a;
@@ -193,7 +186,6 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
     }
     at[jrow] = 0;
     next = jj < lenl ? smallest_column(jw, jj + 1, lenl, next_at) : std::numeric_limits<int>::max();
-    wait(jrow);
     const float fact = wk * alu[jrow];
     if (std::fabs(fact) <= f.droptol) continue;
     const float* uval = done.val + done.ubeg[jrow];
@@ -264,7 +256,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
     if (t > xmax && t * f.permtol > xmax0) imax = k, xmax = t;
   }
   if (imax != ii) {
-    if (!pivot(ii, jw[imax])) return kAbandoned;
+    pivot(ii, jw[imax]);
     std::swap(w[ii], w[imax]);
   }
 
@@ -289,84 +281,11 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   return p;
 }
 
-// Rows 1..n on a team of threads, by the pipelined schedule, as long as no
-// row moves a column: with the permutation still the identity every row
-// computes what the one-thread loop computes.  Each row goes to its slot;
-// the rows before the first row that pivots (all rows when none does) are
-// then packed into the factor arrays.  Returns that first pivoting row
-// (n+1 when none), from which the one-thread loop goes on.
-int factor_rows_threaded(SOLV_DEF& solv, const FactorInput& f, const int* iperm, int threads) {
-  const int n = f.n;
-  const long slot = std::max(1, 2 * f.lfil - 1);
-  const int extra = omp_get_max_threads() - 1;
-  if (static_cast<long>(solv.luslotval.size()) < slot * n) {
-    solv.luslotval.allocate(slot * n);
-    solv.luslotidx.allocate(slot * n);
-  }
-  if (static_cast<long>(solv.luslotupp.size()) < n) {
-    solv.luslotupp.allocate(n);
-    solv.luslotend.allocate(n);
-  }
-  if (solv.iluwt.size(1) != n + 1L || solv.iluwt.size(2) < extra) {
-    solv.iluwt.allocate(n + 1L, extra);
-    solv.ilujwt.allocate(2L * n, extra);
-  }
-  float* sval = solv.luslotval.data() - 1;
-  int* sidx = solv.luslotidx.data() - 1;
-  int* supp = solv.luslotupp.data() - 1;
-  int* send = solv.luslotend.data() - 1;
-  float* alu = solv.luval.data() - 1;
-  const FinishedRows slots{sval, sidx, supp, send};
-  std::atomic<int> first_pivot{n + 1};
-
-  run_rows<true>(solv, n, threads, [&](int ii, auto& wait) {
-    const long base = (ii - 1) * slot + 1;
-    supp[ii] = send[ii] = static_cast<int>(base);
-    // Rows after a pivoting row are recomputed by the one-thread loop.
-    if (ii > first_pivot.load(std::memory_order_relaxed)) return;
-    const int t = omp_get_thread_num();
-    const RowBuffer b = t == 0 ? RowBuffer{solv.iluw.data() - 1, solv.ilujw.data() - 1}
-                               : RowBuffer{solv.iluwt.data() + (t - 1) * (n + 1L) - 1,
-                                           solv.ilujwt.data() + (t - 1) * (2L * n) - 1};
-    long ustart = base;
-    auto pivot = [&](int row, int) {
-      int seen = first_pivot.load(std::memory_order_relaxed);
-      while (row < seen && !first_pivot.compare_exchange_weak(seen, row, std::memory_order_relaxed)) {
-      }
-      return false;
-    };
-    const long p = factor_row<true>(f, ii, iperm, b, slots, alu, sval, sidx, base, ustart, wait, pivot);
-    if (p == kAbandoned) return;
-    supp[ii] = static_cast<int>(ustart);
-    send[ii] = static_cast<int>(p);
-  });
-
-  // Pack the rows before the first pivoting one.
-  const int r0 = first_pivot.load();
-  int* jlu = solv.luidx.data() - 1;
-  int* ju = solv.luupp.data() - 1;
-  jlu[1] = n + 2;
-  for (int i = 1; i < r0; ++i) {
-    const long base = (i - 1) * slot + 1;
-    ju[i] = jlu[i] + static_cast<int>(supp[i] - base);
-    jlu[i + 1] = jlu[i] + static_cast<int>(send[i] - base);
-  }
-#pragma omp parallel for schedule(static)
-  for (int i = 1; i < r0; ++i) {
-    const long base = (i - 1) * slot + 1;
-    const int len = static_cast<int>(send[i] - base);
-    for (int k = 0; k < len; ++k) {
-      alu[jlu[i] + k] = sval[base + k];
-      jlu[jlu[i] + k] = sidx[base + k];
-    }
-  }
-  return r0;
-}
-
 }  // namespace
 
 void ILUTP(Model& m, int n, int& ierr) {
   auto& solv = m.solv;
+  const SolverPartScope part(solv, SolverPart::factorisation);
   ierr = 0;
   ensure_factor_capacity(solv, n);
   const FactorInput f{n, solv.ilufill, solv.iludrop, solv.ilupivot, solv.acsr.data() - 1, solv.jacsr.data() - 1,
@@ -386,28 +305,27 @@ void ILUTP(Model& m, int n, int& ierr) {
     iperm[n + i] = i;
   }
 
-  // On a team of threads the rows up to the first pivot come from the
-  // pipelined schedule; the one-thread loop does the rest, in row order.
-  const int threads = pipeline::team(n);
-  const int from = threads > 1 ? factor_rows_threaded(solv, f, iperm, threads) : 1;
+  // The rows in order, on one thread: a row reads the rows of the grid row
+  // before it, so on a team each would be read from another thread's cache
+  // as soon as it is written, and the pipelined schedule that shared the
+  // rows among threads did not beat one thread at any team size.
   bool pivoted = false;
-  long p = jlu[from];
+  long p = jlu[1];
   const FinishedRows compact{alu, jlu, ju, jlu + 1};
   auto pivot = [&](int ii, int j) {
     std::swap(iperm[ii], iperm[j]);
     iperm[n + iperm[ii]] = ii;
     iperm[n + iperm[j]] = j;
     pivoted = true;
-    return true;
   };
   // Until a row moves a column the permutation is the identity.
   auto rows = [&]<bool Unmoved>(int ii) {
     long ustart = p;
-    p = factor_row<Unmoved>(f, ii, iperm, b, compact, alu, alu, jlu, p, ustart, [](int) {}, pivot);
+    p = factor_row<Unmoved>(f, ii, iperm, b, compact, alu, alu, jlu, p, ustart, pivot);
     ju[ii] = static_cast<int>(ustart);
     jlu[ii + 1] = static_cast<int>(p);
   };
-  int ii = from;
+  int ii = 1;
   for (; ii <= n && !pivoted; ++ii) rows.template operator()<true>(ii);
   for (; ii <= n; ++ii) rows.template operator()<false>(ii);
 

@@ -60,12 +60,10 @@ void ILUTP(Model& m, int n, int& ierr);
 // the one just factorised is not factorised again.
 void ilutp_refresh(Model& m, int n);
 // x = (L U Q^T)^{-1} y: the forward and backward sweeps, then the column
-// permutation undone.  x may be y.  ILUTP runs its rows by the pipelined
-// schedule of solvers/row_pipeline.h on a team of threads, with the
-// one-thread results bit for bit (up to the first row that moves a column,
-// and on from there in row order); LUSOL on a team runs groups of blocks of
-// rows from a copy of the factors laid out for it (solvers/lusol_team.h),
-// with the same bits.  On one thread LUSOL takes its rows in turn from a
+// permutation undone.  x may be y.  ILUTP runs its rows in order on one
+// thread; LUSOL on a team runs groups of blocks of rows from a copy of the
+// factors laid out for it (solvers/lusol_team.h), with the one-thread
+// results bit for bit.  On one thread LUSOL takes its rows in turn from a
 // few consecutive blocks, with the same bits.
 void LUSOL(Model& m, int n, const float* y, float* x);
 // Moves the ncut largest |a| (with ind alongside) to a[0..ncut-1], a[ncut-1]

@@ -338,6 +338,7 @@ void sweep_layout(SOLV_DEF& solv, int n) {
 
 void LUSOL(Model& m, int n, const float* y, float* x) {
   auto& solv = m.solv;
+  const SolverPartScope part(solv, SolverPart::sweeps);
   const float* alu = solv.luval.data() - 1;
   const int* jlu = solv.luidx.data() - 1;
   const int* ju = solv.luupp.data() - 1;

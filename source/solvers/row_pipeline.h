@@ -1,6 +1,7 @@
-// Pipelined schedule of the row recursions of the incomplete LU factors
-// (the factorisation, and LUSOL's two triangular sweeps for factors whose
-// rows do not fit the team's copy of solvers/lusol_team.h).
+// Pipelined schedule of the row recursions of the incomplete LU factors:
+// LUSOL's two triangular sweeps on a team, for factors whose rows do not fit
+// the team's copy of solvers/lusol_team.h (whose groups of blocks are these
+// blocks), and the team those sweeps take.
 //
 // In a forward recursion row i needs only rows j < i; in a backward one only
 // rows j > i.  The rows are cut into blocks of consecutive rows, fixed by the

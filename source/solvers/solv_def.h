@@ -27,6 +27,9 @@ struct SOLVREC_TYPE {
   float relax = 0.0f;    // relaxation factor
 };
 
+// The parts of a solve a profiling hook sees (SOLV_DEF::part_hook).
+enum class SolverPart : int { factorisation, sweeps };
+
 struct SOLV_DEF {
   // 0 failed, 1 continue, 2 converged, 3 recompute with a smaller step
   int solvstat = 0;
@@ -128,7 +131,7 @@ struct SOLV_DEF {
   // after block (solvers/lusol_team.h).
   LuTeamLayout luteam;
 
-  // Pipelined schedule of the factor recursions (solvers/row_pipeline.h):
+  // Pipelined schedule of LUSOL's sweeps (solvers/row_pipeline.h):
   // the first row of each block of consecutive rows, then ncells+1 (fixed
   // by the pattern), and each row's done stamp with the stamp of the
   // current recursion.
@@ -137,14 +140,6 @@ struct SOLV_DEF {
   unsigned luepoch = 0;
   std::vector<WaitBell> lubell;  // one per thread, rung after it stamps rows
 
-  // Work of the factorisation on a team of threads (ILUTP): each row's
-  // entries in a slot of 2*ilufill-1 positions (values, columns), the first
-  // U position and the end of each row's slot entries (ncells), and a row
-  // buffer per further thread (ncells+1 values, 2*ncells columns).
-  Array<float> luslotval;
-  Array<int> luslotidx, luslotupp, luslotend;
-  Array<float, 2> iluwt;
-  Array<int, 2> ilujwt;
 
   // Work arrays of the factorisation and the Krylov solvers, sized once at
   // set-up (solv_csr_alloc) so that a solve allocates nothing.
@@ -182,6 +177,31 @@ struct SOLV_DEF {
   // Iterations of the last SOLVE: Krylov steps of GMRES, iterations of the
   // BiCGSTAB, SIP and ICCG solvers, sweeps asked of the Gauss-Seidel family.
   int lastiters = 0;
+
+  // ---- Profiling hook of the solvers' recursions ---------------------------
+  // When set (benchmarks), the incomplete factorisation and the triangular
+  // sweeps through its factors call it as they start (enter true) and as they
+  // end; it is null in model runs and changes nothing a solve computes.
+  void (*part_hook)(void* ctx, SolverPart part, bool enter) = nullptr;
+  void* part_ctx = nullptr;
+};
+
+// Tells the solvers' profiling hook, if one is set, that a part starts and,
+// when the object goes, that it ends.
+class SolverPartScope {
+ public:
+  SolverPartScope(const SOLV_DEF& solv, SolverPart part) : solv_(solv), part_(part) {
+    if (solv_.part_hook != nullptr) solv_.part_hook(solv_.part_ctx, part_, true);
+  }
+  ~SolverPartScope() {
+    if (solv_.part_hook != nullptr) solv_.part_hook(solv_.part_ctx, part_, false);
+  }
+  SolverPartScope(const SolverPartScope&) = delete;
+  SolverPartScope& operator=(const SolverPartScope&) = delete;
+
+ private:
+  const SOLV_DEF& solv_;
+  SolverPart part_;
 };
 
 }  // namespace zeb

@@ -1,19 +1,23 @@
-// A run on a grid above the threshold of the threaded loops writes the same
-// bits on one thread and on four: a tidal beach of 140 x 125 cells of 20 m
-// that floods and dries, with a fresh-water river and salinity, under the
-// default solver and under the structured pair (incomplete Cholesky for the
-// pressure, the strongly implicit procedure for the rest), and with sand
-// moving over the beach under the default solver.  Every dataset of every
-// output file is compared byte for byte.
+// A run on a grid large enough for every thread of eight to work writes the
+// same bits on one thread and on eight (and on four under the default
+// solver): a tidal beach of 140 x 500 cells of 20 m (70,000 cells, so the
+// time loop's team is the eight threads asked for) that floods and dries,
+// with a fresh-water river and salinity, under the default solver and under
+// the structured pair (incomplete Cholesky for the pressure, the strongly
+// implicit procedure for the rest), and with sand moving over the beach under
+// the default solver.  Every dataset of every output file is compared byte
+// for byte.
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/omp_grain.h"
 #include "support/kova_series.h"
 #include "support/run_program.h"
 
@@ -26,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kNi = 140, kNj = 125;
+constexpr int kNi = 140, kNj = 500;
 
 // Depth 4 m at the west edge rising eastward to 1.2 m above the datum at the
 // east edge, with a shallow bar across the middle rows.
@@ -102,7 +106,8 @@ std::map<std::string, std::vector<unsigned char>> datasets(const std::string& fi
   return out;
 }
 
-std::string run_beach(const std::string& name, int threads, const std::string& extra) {
+// Runs the beach; returns its directory, and the program's screen in screen.
+std::string run_beach(const std::string& name, int threads, const std::string& extra, std::string* screen = nullptr) {
   const std::string dir = fresh_dir(name);
   write_file(dir + "/beach.cart", beach_cart());
   write_file(dir + "/beach.bid", beach_bid());
@@ -111,6 +116,7 @@ std::string run_beach(const std::string& name, int threads, const std::string& e
   write_file(dir + "/beach.zbcards", beach_cards(threads, extra));
   const auto r = run_zeb2d(dir, {"beach.zbcards"}, "", true);
   EXPECT_EQ(r.status, 0) << r.output;
+  if (screen != nullptr) *screen = r.output;
   return dir;
 }
 
@@ -119,21 +125,25 @@ int dry_cells(const std::vector<float>& step, float null_value) {
   return static_cast<int>(std::count(step.begin(), step.end(), null_value));
 }
 
-TEST(ThreadCountCase, OneAndFourThreadsWriteTheSameBits) {
+TEST(ThreadCountCase, OneFourAndEightThreadsWriteTheSameBits) {
+  // Every thread of eight gets its share of the cells, and the runs keep the
+  // team they ask for however busy the machine is.
+  ASSERT_EQ(zeb::grid_team(kNi * kNj, 8), 8);
+  setenv("OMP_DYNAMIC", "false", 1);
   const struct {
     const char* name;
     const char* cards;
     int files;  // water level, current and salinity files, and the sediment and bed files with sand
-  } solvers[] = {{"default", "", 3},
-                 {"pair", "MATRIX_SOLVER ICCG\n", 3},
+    std::vector<int> teams;  // thread counts compared with one thread
+  } solvers[] = {{"default", "", 3, {4, 8}},
+                 {"pair", "MATRIX_SOLVER ICCG\n", 3, {8}},
                  {"sand",
                   "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\nTRANSPORT_FORMULA WATANABE\n"
                   "SEDIMENT_INFLOW_BC CAPACITY\nMORPH_ACCEL_FACTOR 10\nSED_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\n",
-                  5}};
+                  5, {8}}};
   for (const auto& s : solvers) {
     SCOPED_TRACE(s.name);
     const std::string one = run_beach(std::string(s.name) + "_1", 1, s.cards);
-    const std::string four = run_beach(std::string(s.name) + "_4", 4, s.cards);
 
     // The beach floods and dries on the way: the dry cells change in number.
     const auto wse = read_kova_series(one + "/beach_wse.h5", "Simulation/Water_Elevation");
@@ -142,28 +152,38 @@ TEST(ThreadCountCase, OneAndFourThreadsWriteTheSameBits) {
     EXPECT_GT(dry0, 0);
     EXPECT_NE(dry0, dry1) << "dry cells at 0.25 h and at 1 h";
 
-    int files = 0;
-    for (const auto& e : fs::directory_iterator(one)) {
-      if (e.path().extension() != ".h5") continue;
-      ++files;
-      const std::string name = e.path().filename().string();
-      const auto a = datasets(e.path().string());
-      const auto b = datasets(four + "/" + name);
-      EXPECT_GT(a.size(), 0u) << name;
-      ASSERT_EQ(a.size(), b.size()) << name;
-      for (const auto& [path, bytes] : a) {
-        const auto it = b.find(path);
-        ASSERT_NE(it, b.end()) << name << " " << path;
-        const auto& other = it->second;
-        ASSERT_EQ(bytes.size(), other.size()) << name << " " << path;
-        const auto d = std::mismatch(bytes.begin(), bytes.end(), other.begin());
-        EXPECT_TRUE(d.first == bytes.end())
-            << name << " " << path << ": first differing byte " << (d.first - bytes.begin()) << " of "
-            << bytes.size();
+    for (const int threads : s.teams) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      std::string screen;
+      const std::string many =
+          run_beach(std::string(s.name) + "_" + std::to_string(threads), threads, s.cards, &screen);
+      // Every step ran on the team asked for (the run's closing summary).
+      const std::string team = "threads per step " + std::to_string(threads) + ".0 (min " + std::to_string(threads) + ")";
+      EXPECT_NE(screen.find(team), std::string::npos) << "expected \"" << team << "\" in the summary";
+      int files = 0;
+      for (const auto& e : fs::directory_iterator(one)) {
+        if (e.path().extension() != ".h5") continue;
+        ++files;
+        const std::string name = e.path().filename().string();
+        const auto a = datasets(e.path().string());
+        const auto b = datasets(many + "/" + name);
+        EXPECT_GT(a.size(), 0u) << name;
+        ASSERT_EQ(a.size(), b.size()) << name;
+        for (const auto& [path, bytes] : a) {
+          const auto it = b.find(path);
+          ASSERT_NE(it, b.end()) << name << " " << path;
+          const auto& other = it->second;
+          ASSERT_EQ(bytes.size(), other.size()) << name << " " << path;
+          const auto d = std::mismatch(bytes.begin(), bytes.end(), other.begin());
+          EXPECT_TRUE(d.first == bytes.end())
+              << name << " " << path << ": first differing byte " << (d.first - bytes.begin()) << " of "
+              << bytes.size();
+        }
       }
+      EXPECT_GE(files, s.files) << "output files";
     }
-    EXPECT_GE(files, s.files) << "output files";
   }
+  unsetenv("OMP_DYNAMIC");
 }
 
 }  // namespace

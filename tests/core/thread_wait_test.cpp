@@ -142,4 +142,27 @@ TEST(ThreadWait, BusyProcessesLeaveNoProcessorFree) {
   EXPECT_LE(team, procs);
 }
 
+// OMP_DYNAMIC set to false, in any case and with blanks around it, keeps
+// every team at the threads asked for; any other value, or none, leaves the
+// teams following the free processors.
+TEST(ThreadWait, DynamicTeamsOffKeepTheTeamAskedFor) {
+  const struct {
+    const char* value;
+    bool follows;
+  } cases[] = {{nullptr, true}, {"false", false}, {"FALSE", false}, {" False ", false},
+               {"true", true},  {"0", true},      {"", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+    if (c.value == nullptr)
+      unsetenv("OMP_DYNAMIC");
+    else
+      setenv("OMP_DYNAMIC", c.value, 1);
+    zeb::team_follows_free_processors = true;
+    zeb::teams_from_environment();
+    EXPECT_EQ(zeb::team_follows_free_processors.load(), c.follows);
+  }
+  unsetenv("OMP_DYNAMIC");
+  zeb::team_follows_free_processors = true;
+}
+
 }  // namespace

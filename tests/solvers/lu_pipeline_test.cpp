@@ -1,7 +1,7 @@
 // The incomplete LU factors and LUSOL on a team of threads: on grids above
-// the parallel threshold the rows run by the pipelined schedule, and the
-// factors, the permutation and every solved value must be bit for bit those
-// of one thread.  And a refill of the stored matrix with the values it holds
+// the parallel threshold LUSOL's rows run on the team, and the factors, the
+// permutation and every solved value must be bit for bit those of one
+// thread.  And a refill of the stored matrix with the values it holds
 // keeps the factors, so a matrix identical to the one just factorised is not
 // factorised again.
 #include <algorithm>
@@ -123,9 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LuPipeline,
                          [](const auto& info) { return std::string(case_name(info.param)); });
 
 // A strip two cells wide, so that a few entries a row hold the complete LU
-// factors; no dropping, weak diagonals from a third of the rows on: the
-// threaded factorisation hands over to the row loop at the first column
-// exchange, and LUSOL(A x) gives x back.
+// factors; no dropping, weak diagonals from a third of the rows on, so the
+// columns are exchanged from there: on a team LUSOL(A x) gives x back.
 TEST(LuPipeline, ExactFactorsOnATeamGiveTheSolutionBack) {
   Threads team(4);
   auto mp = std::make_unique<Model>();
