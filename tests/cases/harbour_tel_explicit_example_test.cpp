@@ -29,6 +29,7 @@ TEST(HarbourTelExplicitExample, FollowsTheTideAcrossTheRefinement) {
   const double w = 28.984104 * std::numbers::pi / 180.0;  // [rad/h]
   std::vector<zeb::test::HarmonicFit> fits(4, zeb::test::HarmonicFit(w));
   int rows = 0;
+  double worst = 0.0, worst_t = 0.0;  // largest departure from the tide [m] and its time [h]
   for (const auto& l : read_lines(dir + "/harbour_tel_explicit_eta.txt")) {
     if (l.empty() || l[0] == '%') continue;
     std::istringstream in(l);
@@ -36,10 +37,20 @@ TEST(HarbourTelExplicitExample, FollowsTheTideAcrossTheRefinement) {
     std::vector<double> v(4);
     in >> t >> v[0] >> v[1] >> v[2] >> v[3];
     ASSERT_TRUE(in) << l;
-    for (int c = 0; c < 4; ++c) fits[static_cast<std::size_t>(c)].add(t, v[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < 4; ++c) {
+      fits[static_cast<std::size_t>(c)].add(t, v[static_cast<std::size_t>(c)]);
+      // Every row lies within 1.5 mm of the mouth's tide, 0.1 sin(wt).
+      const double off = std::fabs(v[static_cast<std::size_t>(c)] - 0.1 * std::sin(w * t));
+      if (off > worst) {
+        worst = off;
+        worst_t = t;
+      }
+    }
     ++rows;
   }
   EXPECT_EQ(rows, 145);
+  EXPECT_LT(worst, 0.0015) << "largest departure from the mouth's tide " << worst << " m at " << worst_t
+                           << " h, expected below 0.0015 m";
   const char* name[4] = {"west (100 m)", "jetty_sw (50 m)", "jetty_se (50 m)", "jetty_n (50 m)"};
   for (int c = 0; c < 4; ++c) {
     const auto& f = fits[static_cast<std::size_t>(c)];
