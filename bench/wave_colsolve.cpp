@@ -15,9 +15,10 @@
 // Targets: one-thread GSR at no less than half the triad's rate; at all
 // cores, 2499 x 50 gaining at least half the triad's speed-up and 500 x 36 no
 // slower than at one thread.  Like every benchmark it runs as the program
-// runs, with waiting threads asleep (OMP_WAIT_POLICY=PASSIVE, set by the
-// benchmarks' main): on a busy machine spinning threads would take the cores
-// of the team's working ones, and every sweep would wait for them.
+// runs, with waiting threads spinning briefly, then asleep (the program's
+// waiting policy, set by the benchmarks' main): on a busy machine long-
+// spinning threads would take the cores of the team's working ones, and
+// every sweep would wait for them.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 

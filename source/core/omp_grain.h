@@ -1,10 +1,10 @@
 // The smallest loop worth a team of threads, and the team a grid's loops take.
 //
 // Opening and closing an OpenMP parallel region costs a few microseconds with
-// spinning threads and tens of microseconds when idle threads sleep
-// (OMP_WAIT_POLICY=PASSIVE, or a busy machine: a sleeping thread is woken in
-// about 20 microseconds), while a cell or face loop does a nanosecond or a
-// few of work per item.  The parallel regions of the per-step loops carry the
+// spinning threads and tens of microseconds when idle threads sleep (after
+// the program's short spin, core/thread_wait.h, or on a busy machine: a
+// sleeping thread is woken in about 20 microseconds), while a cell or face
+// loop does a nanosecond or a few of work per item.  The parallel regions of the per-step loops carry the
 // clause  if (count > kParallelMinItems),  so a loop over fewer items runs on
 // the calling thread alone.  Such a loop then gives exactly the one-thread
 // result (sums included) whatever the thread count.

@@ -2,12 +2,24 @@
 //
 // The OpenMP runtime reads its waiting policy from the environment once, as
 // it loads, before main.  Left alone, a thread that reaches the end of a loop
-// early spins for a long while (hundreds of thousands of polls) before it
-// sleeps.  A step opens and closes parallel loops about a thousand times, so
-// on a machine whose cores are busy with other programs the spinning threads
-// take the processor time the working threads of the same team need, and a
-// run at 8 threads can take several times longer than at one.
-//
+// early spins for a long while (hundreds of thousands of polls, about ten
+// milliseconds) before it sleeps.  A step opens and closes parallel loops
+// about a thousand times, so on a machine whose cores are busy with other
+// programs the spinning threads take the processor time the working threads
+// of the same team need, and a run at 8 threads can take several times
+// longer than at one.  A thread that sleeps as soon as it waits
+// (OMP_WAIT_POLICY=PASSIVE) costs the next loop a wake-up instead: tens of
+// microseconds for each thread of the team (more on a virtual machine, where
+// a processor that has nothing to do halts), against the few tens of
+// microseconds a loop over 10^5 cells takes, and the loops of a solve follow
+// each other within microseconds, or after a triangular sweep or a
+// factorisation on one thread (a millisecond or so on 10^5 cells).  The
+// program's policy is a spin of kThreadWaitValue polls (about a millisecond),
+// then sleep: the team stays awake through a solve, and sleeps through the
+// longer gaps.  The teams are sized to the processors other programs leave
+// free (free_team below), so the spinning threads hold cores nobody else
+// asked for.
+
 // restart_with_thread_wait: when the user has set neither OMP_WAIT_POLICY nor
 // GOMP_SPINCOUNT, sets the program's waiting policy (kThreadWaitVariable =
 // kThreadWaitValue) and starts the program again in place with the same
@@ -131,8 +143,8 @@ int free_processors();
 // min(wanted, free processors), at least 1 (see above).
 int free_team(int wanted);
 
-inline constexpr const char* kThreadWaitVariable = "OMP_WAIT_POLICY";
-inline constexpr const char* kThreadWaitValue = "PASSIVE";
+inline constexpr const char* kThreadWaitVariable = "GOMP_SPINCOUNT";
+inline constexpr const char* kThreadWaitValue = "30000";
 
 // True when the environment already sets how threads wait.
 bool thread_wait_policy_set();

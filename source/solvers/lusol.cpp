@@ -356,6 +356,10 @@ void LUSOL(Model& m, int n, const float* y, float* x) {
   };
   // A row reads y(i) before it writes x(i), and no other row reads y(i):
   // x may be y.
+  auto in_order = [&] {
+    for (int i = 1; i <= n; ++i) forward(i);
+    for (int i = n; i >= 1; --i) backward(i);
+  };
   if (n < 1) return;
   // The team's layout of these factors serves one thread as well, so a team
   // that shrinks to one thread between two sweeps lays out nothing more.
@@ -366,21 +370,28 @@ void LUSOL(Model& m, int n, const float* y, float* x) {
       laid_out_sweeps<std::int16_t>(solv, n, yv, xv);
     else if (solv.lulaidout)
       laid_out_sweeps<int>(solv, n, yv, xv);
-    else {
-      for (int i = 1; i <= n; ++i) forward(i);
-      for (int i = n; i >= 1; --i) backward(i);
-    }
+    else
+      in_order();
   } else if (!lusol_team(solv, n, threads, yv, xv)) {
-    // Factors the team's layout cannot hold: the rows run from the factors
-    // by the pipelined schedule.
-    run_rows<true>(solv, n, threads, [&](int i, auto& wait) {
-      for (int q = jlu[i]; q < ju[i]; ++q) wait(jlu[q]);
-      forward(i);
-    });
-    run_rows<false>(solv, n, threads, [&](int i, auto& wait) {
-      for (int q = ju[i]; q < jlu[i + 1]; ++q) wait(jlu[q]);
-      backward(i);
-    });
+    if (!lusol_team_made(solv, n)) {
+      // The team's copy of these factors is not made yet (the first sweeps
+      // of a factorisation): the rows in order from the factors, on this
+      // thread.  Run by the pipelined schedule instead, each row of a block
+      // would wait for the row of the block before, just written by
+      // another thread, and the team would hand rows over at every row.
+      in_order();
+    } else {
+      // Factors the team's layout cannot hold: the rows run from the factors
+      // by the pipelined schedule.
+      run_rows<true>(solv, n, threads, [&](int i, auto& wait) {
+        for (int q = jlu[i]; q < ju[i]; ++q) wait(jlu[q]);
+        forward(i);
+      });
+      run_rows<false>(solv, n, threads, [&](int i, auto& wait) {
+        for (int q = ju[i]; q < jlu[i + 1]; ++q) wait(jlu[q]);
+        backward(i);
+      });
+    }
   }
   // The sweeps solve in pivoted positions: position j is matrix column
   // luperm(j), the cell whose value it is.

@@ -23,8 +23,8 @@
 //
 // The sweeps stream the factors, so they run from a lean copy made once per
 // factorisation, at its kTeamLayoutSweep-th sweep on a team
-// (SOLV_DEF::luteam; the sweeps before run by the pipelined schedule of
-// solvers/row_pipeline.h from the factors themselves): each
+// (SOLV_DEF::luteam; the sweeps before run in row order from the factors
+// themselves, on one thread): each
 // sweep's own entries (forward the L entries, backward the U entries),
 // group after group, each group's rows in its lane order; the values, the
 // columns as 16-bit offsets from the row where every offset of the sweep
@@ -359,6 +359,10 @@ void sweep(SOLV_DEF& solv, const LuTeamSweep& sw, int n, int threads, const floa
 
 bool lusol_team_current(const SOLV_DEF& solv, int n) {
   return solv.luteam.factors == solv.lufactors && solv.luteam.rows == n && solv.luteam.usable;
+}
+
+bool lusol_team_made(const SOLV_DEF& solv, int n) {
+  return solv.luteam.factors == solv.lufactors && solv.luteam.rows == n;
 }
 
 bool lusol_team(SOLV_DEF& solv, int n, int threads, const float* yv, float* xv) {

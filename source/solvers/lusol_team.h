@@ -55,8 +55,9 @@ struct alignas(64) LuTeamProgress {
 // kTeamLayoutSweep-th threaded sweep after a factorisation (factors:
 // SOLV_DEF::lufactors it was made of) and kept until the next one.  Making
 // it costs a few sweeps, and many solves end after two or three: the
-// sweeps before run from the factors (row_pipeline.h), so a solve pays for
-// the copy only once it has swept as long as the copy takes to make.
+// sweeps before run in row order from the factors on one thread, so a
+// solve pays for the copy only once it has swept as long as the copy takes
+// to make.
 // usable is false when a row holds more entries than a count takes; the
 // sweeps then run from the factors.
 struct LuTeamLayout {
@@ -89,5 +90,7 @@ bool lusol_team(SOLV_DEF& solv, int n, int threads, const float* yv, float* xv);
 
 // Whether the layout in store is that of the factors in store, n rows.
 bool lusol_team_current(const SOLV_DEF& solv, int n);
+// Whether the layout of the factors in store was made (usable or not).
+bool lusol_team_made(const SOLV_DEF& solv, int n);
 
 }  // namespace zeb

@@ -85,9 +85,21 @@ inline unsigned begin(SOLV_DEF& solv, int n) {
   return solv.luepoch;
 }
 
-// Threads of the team for a recursion over n rows (1: the rows run in order
-// on the calling thread).
-inline int team(int n) { return n > kParallelMinItems ? free_team(omp_get_max_threads()) : 1; }
+// Threads of the team for LUSOL's sweeps over n rows (1: on the calling
+// thread).  The sweeps stream the factors and hand rows on from group to
+// group, and on a team of two or three the hand-overs and the copy of the
+// factors the team sweeps from cost more than the threads gain (at a million
+// cells the sweeps on two threads lost to one, on four and eight they
+// gained).  The team is the time loop's, itself fitted to the grid
+// (grid_team, core/omp_grain.h), at most the processors other programs
+// leave free.
+inline constexpr int kMinSweepTeam = 4;
+inline int team(int n) {
+  const int most = omp_get_max_threads();
+  if (most < kMinSweepTeam || n <= kParallelMinItems) return 1;
+  const int t = free_team(most);
+  return t >= kMinSweepTeam ? t : 1;
+}
 
 }  // namespace pipeline
 

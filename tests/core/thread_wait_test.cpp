@@ -42,7 +42,7 @@ void restart_into_reporter() {
   zeb::restart_with_thread_wait(argv);
 }
 
-TEST(ThreadWait, UnsetPolicyRestartsWithPassiveWaiting) {
+TEST(ThreadWait, UnsetPolicyRestartsWithAShortSpin) {
   EXPECT_EXIT(
       {
         unsetenv("OMP_WAIT_POLICY");
@@ -51,7 +51,8 @@ TEST(ThreadWait, UnsetPolicyRestartsWithPassiveWaiting) {
         std::_Exit(6);  // not restarted
       },
       testing::ExitedWithCode(3), "");
-  EXPECT_STREQ(zeb::kThreadWaitValue, "PASSIVE");
+  EXPECT_STREQ(zeb::kThreadWaitVariable, "GOMP_SPINCOUNT");
+  EXPECT_STREQ(zeb::kThreadWaitValue, "30000");
 }
 
 TEST(ThreadWait, PolicySetByTheUserIsKept) {
