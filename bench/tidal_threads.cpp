@@ -123,6 +123,7 @@ struct RunClock {
   double stage[5] = {};
   int depth = 0;  // solver parts open (they do not nest, but a hook may be late)
   double part_since = 0.0, part[2] = {};
+  long calls[2] = {};                 // factorisations, and LUSOL calls (two sweeps each)
   double bytes = 0.0;                 // resident at the loop's start
   std::vector<float> p, u, v;         // the state at the loop's end
 
@@ -156,6 +157,7 @@ struct RunClock {
     const double now = omp_get_wtime();
     if (on) {
       part_since = now;
+      ++calls[static_cast<int>(s)];
     } else {
       part[static_cast<int>(s)] += now - part_since;
     }
@@ -249,6 +251,7 @@ void BM_TidalThreads(benchmark::State& state) {
 
   std::vector<double> loop[kNTeams], triad[kNTeams];
   std::vector<std::array<double, kParts>> shares[kNTeams];
+  long factorisations = 0, lusols = 0;  // of the first run
   bool same = true;
   double run_bytes = 0.0;
   for (auto _ : state) {
@@ -266,7 +269,7 @@ void BM_TidalThreads(benchmark::State& state) {
           zeb::team_follows_free_processors = true;
           return;
         }
-        if (run_bytes == 0.0) run_bytes = c.bytes;
+        if (run_bytes == 0.0) run_bytes = c.bytes, factorisations = c.calls[0], lusols = c.calls[1];
         loop[q].push_back(c.loop);
         shares[q].push_back(c.shares());
         if (p1.empty()) {
@@ -310,6 +313,8 @@ void BM_TidalThreads(benchmark::State& state) {
     std::fprintf(stderr, "%8d %10.3f %9.2f %9.2f %10.2f %8.3f  %s\n", kTeams[q], med[q], med[0] / med[q],
                  tri[0] / tri[q], (med[0] / med[q]) / (tri[0] / tri[q]), med[q] / steps, all.c_str());
   }
+  std::fprintf(stderr, "a step: %.1f factorisations, %.1f preconditioner solves (two triangular sweeps each)\n",
+               static_cast<double>(factorisations) / steps, static_cast<double>(lusols) / steps);
   std::fprintf(stderr, "largest slowdown of a thread count over a smaller one: %+.1f %%;  same bits: %s\n",
                100.0 * worst, same ? "yes" : "NO");
   std::fprintf(stderr, "seconds a step %8s", "");

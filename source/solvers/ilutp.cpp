@@ -18,13 +18,19 @@
 // The stored column numbers jacsr stay those of the matrix: each
 // factorisation starts from the identity permutation, and LUSOL maps its
 // result back from pivoted positions to cells.
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/model.h"
 #include "core/omp_grain.h"
+#include "core/thread_wait.h"
 #include "solvers/krylov_lib.h"
+#include "solvers/row_pipeline.h"
 
 namespace zeb {
 
@@ -116,16 +122,23 @@ struct RowBuffer {
   return c0;
 }
 
+// A row given up: its pivot would move a column while other rows are
+// being factorised on the assumption that none moves.
+constexpr long kGivenUp = -1;
+
 // Factorises row ii into the buffer and writes its kept L entries, then its
 // U entries, at positions p.. of (outval, outidx), its inverse pivot at
-// alu[ii].  When the row's pivot moves a column, pivot(ii, j) swaps the
-// permutation (j the pivoted position).  Returns the position after the
-// row's last entry, ustart its first U position.  Unmoved says that no
-// column has moved yet (iperm the identity), so the unpacking and the
-// elimination read column numbers as they stand.
-template <bool Unmoved, class Pivot>
+// alu[ii].  wait(jrow) is called before finished row jrow is read.  When
+// the row's pivot moves a column, pivot(ii, j) is asked (j the pivoted
+// position): it swaps the permutation and returns true, or returns false to
+// give the row up (the return is then kGivenUp, and the buffer is clean).
+// Otherwise the return is the position after the row's last entry, ustart
+// its first U position.  Unmoved says that no column has moved yet (iperm
+// the identity), so the unpacking and the elimination read column numbers
+// as they stand.
+template <bool Unmoved, class Wait, class Pivot>
 long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, const FinishedRows& done, float* alu,
-                float* outval, int* outidx, long p, long& ustart, Pivot&& pivot) {
+                float* outval, int* outidx, long p, long& ustart, Wait&& wait, Pivot&& pivot) {
   auto position = [iperm, n = f.n](int column) { return Unmoved ? column : iperm[n + column]; };
   const int n = f.n;
   const float* a = f.a;
@@ -186,6 +199,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
     }
     at[jrow] = 0;
     next = jj < lenl ? smallest_column(jw, jj + 1, lenl, next_at) : std::numeric_limits<int>::max();
+    wait(jrow);
     const float fact = wk * alu[jrow];
     if (std::fabs(fact) <= f.droptol) continue;
     const float* uval = done.val + done.ubeg[jrow];
@@ -256,7 +270,7 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
     if (t > xmax && t * f.permtol > xmax0) imax = k, xmax = t;
   }
   if (imax != ii) {
-    pivot(ii, jw[imax]);
+    if (!pivot(ii, jw[imax])) return kGivenUp;
     std::swap(w[ii], w[imax]);
   }
 
@@ -279,6 +293,164 @@ long factor_row(const FactorInput& f, int ii, const int* iperm, RowBuffer b, con
   if (w[ii] == 0.0f) w[ii] = 1.0f;
   alu[ii] = static_cast<float>(1.0 / static_cast<double>(w[ii]));
   return p;
+}
+
+// Threads of the team that factorises n rows: the time loop's team, at most
+// the processors other programs leave free, and one thread below the
+// parallel threshold.
+int factor_team(int n) {
+  if (n <= kParallelMinItems || omp_get_max_threads() < 2) return 1;
+  return free_team(omp_get_max_threads());
+}
+
+// Rows 1..n on a team of threads, as long as no row moves a column: with
+// the permutation the identity every row computes what the one-thread loop
+// computes, in the same order of operations.
+//
+// The rows are cut into the blocks of SOLV_DEF::lublock (on a grid numbered
+// row after row, a grid row each).  The threads take the blocks one at a
+// time in order, each as soon as it has finished the one before, and run a
+// block's rows in order.  A row reads finished rows above it: rows of its
+// own block, and rows of earlier blocks that lie a few cells ahead of it
+// (on a Cartesian grid the elimination of a row reaches about eight cells
+// east of the cell south of it), so the blocks run one behind the other.
+// A block publishes how many of its rows are done every kPublishRows rows
+// and at its end (release order, after the rows are written); before a row
+// reads a row of an earlier block, its thread checks the count it last saw
+// of that block, and reads the published count again only when the row is
+// beyond it.  So a thread reads another thread's count once every few
+// rows, not at every row it reads.  A waiting thread polls, then sleeps on
+// the block's bell (core/thread_wait.h).  The lowest block not yet done
+// can always go on.
+//
+// Each row goes to its slot of 2*lfil-1 positions.  A row whose pivot
+// would move a column gives up, and the rows after it are left to the
+// one-thread loop: the rows before the first such row (all rows when none
+// pivots) are packed into the factor arrays.  Returns that first pivoting
+// row, n+1 when none.
+constexpr int kPublishRows = 8;
+constexpr int kSlackRows = 16;
+
+int factor_rows_team(SOLV_DEF& solv, const FactorInput& f, const int* iperm, int threads) {
+  const int n = f.n;
+  const long slot = std::max(1, 2 * f.lfil - 1);
+  if (static_cast<long>(solv.iluslotval.size()) < slot * n) {
+    solv.iluslotval.allocate(for_overwrite, slot * n);
+    solv.iluslotidx.allocate(for_overwrite, slot * n);
+  }
+  if (static_cast<long>(solv.iluslotupp.size()) < n) {
+    solv.iluslotupp.allocate(for_overwrite, n);
+    solv.iluslotend.allocate(for_overwrite, n);
+  }
+  if (solv.iluwt.size(1) != n + 1L || solv.iluwt.size(2) < threads - 1) {
+    solv.iluwt.allocate(for_overwrite, n + 1L, threads - 1);
+    solv.ilujwt.allocate(for_overwrite, 2L * n, threads - 1);
+  }
+  pipeline::blocks(solv, n);
+  const int* first = solv.lublock.data();  // first[b], b = 0..nb
+  const int nb = static_cast<int>(solv.lublock.size()) - 1;
+  if (solv.iluprogress.size() < static_cast<std::size_t>(nb)) solv.iluprogress.resize(nb);
+  const auto nt = static_cast<std::size_t>(threads);
+  if (solv.lubell.size() < nt) solv.lubell.resize(nt);
+  WaitBell* bells = solv.lubell.data();
+  const int nbells = static_cast<int>(solv.lubell.size());
+  LuTeamProgress* progress = solv.iluprogress.data();
+  // The tag of this factorisation: counts published before it never match.
+  const std::uint64_t tag = (++solv.iluteamruns & 0xffffffffu) << 32;
+  constexpr std::uint64_t kRows = 0xffffffffu;
+
+  float* sval = solv.iluslotval.data() - 1;
+  int* sidx = solv.iluslotidx.data() - 1;
+  int* supp = solv.iluslotupp.data() - 1;
+  int* send = solv.iluslotend.data() - 1;
+  float* alu = solv.luval.data() - 1;
+  const FinishedRows slots{sval, sidx, supp, send};
+  std::atomic<int> first_pivot{n + 1};
+  std::atomic<int> next{0};
+
+#pragma omp parallel num_threads(threads)
+  {
+    const int t = omp_get_thread_num();
+    RowBuffer b{solv.iluw.data() - 1, solv.ilujw.data() - 1};
+    if (t > 0) {
+      b = RowBuffer{solv.iluwt.data() + (t - 1) * (n + 1L) - 1, solv.ilujwt.data() + (t - 1) * (2L * n) - 1};
+      // The buffer's position map is 0 between rows.
+      std::fill(b.jw + n + 1, b.jw + 2L * n + 1, 0);
+    }
+    auto pivot = [&](int row, int) {
+      int seen = first_pivot.load(std::memory_order_relaxed);
+      while (row < seen && !first_pivot.compare_exchange_weak(seen, row, std::memory_order_relaxed)) {
+      }
+      return false;
+    };
+    int seen_block = -1;
+    int seen_rows = 0;  // rows of block seen_block known to be done
+    for (int blk = next.fetch_add(1, std::memory_order_relaxed); blk < nb;
+         blk = next.fetch_add(1, std::memory_order_relaxed)) {
+      const int lo = first[blk], hi = first[blk + 1] - 1;
+      int done = 0;
+      auto publish = [&] {
+        progress[blk].done.store(tag | static_cast<std::uint64_t>(done), std::memory_order_release);
+        ring(bells[blk % nbells]);
+      };
+      auto wait = [&](int j) {
+        if (j >= lo) return;
+        if (seen_block < 0 || j < first[seen_block] || j >= first[seen_block + 1]) {
+          seen_block = blk > 0 && j >= first[blk - 1]
+                           ? blk - 1
+                           : static_cast<int>(std::upper_bound(first, first + nb + 1, j) - first) - 1;
+          seen_rows = 0;
+        }
+        // The row and kSlackRows beyond it: the lines the row shares with
+        // the rows after it (its inverse pivot, the ends of its slot) are
+        // then no longer written while this thread reads them.
+        const int need = std::min(j - first[seen_block] + 1 + kSlackRows, first[seen_block + 1] - first[seen_block]);
+        if (need <= seen_rows) return;
+        auto ready = [&] {
+          const std::uint64_t v = progress[seen_block].done.load(std::memory_order_acquire);
+          seen_rows = (v & ~kRows) == tag ? static_cast<int>(v & kRows) : 0;
+          return need <= seen_rows;
+        };
+        if (ready()) return;
+        publish();
+        wait_for(bells[seen_block % nbells], ready);
+      };
+      for (int ii = lo; ii <= hi; ++ii) {
+        const long base = (ii - 1) * slot + 1;
+        long ustart = base, p = base;
+        // Rows after a pivoting row are left to the one-thread loop.
+        if (ii <= first_pivot.load(std::memory_order_relaxed)) {
+          p = factor_row<true>(f, ii, iperm, b, slots, alu, sval, sidx, base, ustart, wait, pivot);
+          if (p == kGivenUp) ustart = p = base;
+        }
+        supp[ii] = static_cast<int>(ustart);
+        send[ii] = static_cast<int>(p);
+        if (++done % kPublishRows == 0) publish();
+      }
+      publish();
+    }
+  }
+
+  // Pack the rows before the first pivoting one.
+  const int r0 = first_pivot.load();
+  int* jlu = solv.luidx.data() - 1;
+  int* ju = solv.luupp.data() - 1;
+  jlu[1] = n + 2;
+  for (int i = 1; i < r0; ++i) {
+    const long base = (i - 1) * slot + 1;
+    ju[i] = jlu[i] + static_cast<int>(supp[i] - base);
+    jlu[i + 1] = jlu[i] + static_cast<int>(send[i] - base);
+  }
+#pragma omp parallel for schedule(static) num_threads(threads)
+  for (int i = 1; i < r0; ++i) {
+    const long base = (i - 1) * slot + 1;
+    const int len = static_cast<int>(send[i] - base);
+    for (int k = 0; k < len; ++k) {
+      alu[jlu[i] + k] = sval[base + k];
+      jlu[jlu[i] + k] = sidx[base + k];
+    }
+  }
+  return r0;
 }
 
 }  // namespace
@@ -305,27 +477,28 @@ void ILUTP(Model& m, int n, int& ierr) {
     iperm[n + i] = i;
   }
 
-  // The rows in order, on one thread: a row reads the rows of the grid row
-  // before it, so on a team each would be read from another thread's cache
-  // as soon as it is written, and the pipelined schedule that shared the
-  // rows among threads did not beat one thread at any team size.
+  // On a team the rows up to the first that pivots come from the team; the
+  // one-thread loop does the rest, in row order.
+  const int threads = factor_team(n);
+  const int from = threads > 1 ? factor_rows_team(solv, f, iperm, threads) : 1;
   bool pivoted = false;
-  long p = jlu[1];
+  long p = jlu[from];
   const FinishedRows compact{alu, jlu, ju, jlu + 1};
   auto pivot = [&](int ii, int j) {
     std::swap(iperm[ii], iperm[j]);
     iperm[n + iperm[ii]] = ii;
     iperm[n + iperm[j]] = j;
     pivoted = true;
+    return true;
   };
   // Until a row moves a column the permutation is the identity.
   auto rows = [&]<bool Unmoved>(int ii) {
     long ustart = p;
-    p = factor_row<Unmoved>(f, ii, iperm, b, compact, alu, alu, jlu, p, ustart, pivot);
+    p = factor_row<Unmoved>(f, ii, iperm, b, compact, alu, alu, jlu, p, ustart, [](int) {}, pivot);
     ju[ii] = static_cast<int>(ustart);
     jlu[ii + 1] = static_cast<int>(p);
   };
-  int ii = 1;
+  int ii = from;
   for (; ii <= n && !pivoted; ++ii) rows.template operator()<true>(ii);
   for (; ii <= n; ++ii) rows.template operator()<false>(ii);
 

@@ -140,6 +140,19 @@ struct SOLV_DEF {
   unsigned luepoch = 0;
   std::vector<WaitBell> lubell;  // one per thread, rung after it stamps rows
 
+  // ILUTP on a team of threads (solvers/ilutp.cpp): each row's kept entries
+  // in a slot of 2*ilufill-1 positions, its first U position and its end in
+  // the slot arrays; the row buffers of the team's threads after the first
+  // (columns (n+1, threads-1) and (2n, threads-1)); the rows each block has
+  // done in the current team factorisation (the factorisation's tag in the
+  // high half), and that tag.
+  Array<float> iluslotval;
+  Array<int> iluslotidx, iluslotupp, iluslotend;
+  Array<float, 2> iluwt;
+  Array<int, 2> ilujwt;
+  std::vector<LuTeamProgress> iluprogress;
+  std::uint64_t iluteamruns = 0;
+
 
   // Work arrays of the factorisation and the Krylov solvers, sized once at
   // set-up (solv_csr_alloc) so that a solve allocates nothing.
