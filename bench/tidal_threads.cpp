@@ -353,8 +353,8 @@ void BM_TidalThreads(benchmark::State& state) {
 BENCHMARK(BM_TidalThreads)
     ->ArgNames({"nx", "ny", "steps", "rounds"})
     ->Args({160, 80, 72, 5})
-    ->Args({480, 240, 24, 5})
-    ->Args({1000, 1000, 4, 3})
+    ->Args({480, 240, 8, 7})
+    ->Args({1000, 1000, 4, 5})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
