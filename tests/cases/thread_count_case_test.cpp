@@ -9,6 +9,7 @@
 // for byte.
 #include <gtest/gtest.h>
 #include <hdf5.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -141,6 +142,11 @@ TEST(ThreadCountCase, OneFourAndEightThreadsWriteTheSameBits) {
                   "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2 mm\nTRANSPORT_FORMULA WATANABE\n"
                   "SEDIMENT_INFLOW_BC CAPACITY\nMORPH_ACCEL_FACTOR 10\nSED_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\n",
                   5, {8}}};
+  // The program takes at most the threads this machine runs at once
+  // (a larger count is capped, with a warning): the teams compared are those
+  // the machine can run, eight where there are eight.
+  const int procs = omp_get_max_threads();
+  if (procs < 2) GTEST_SKIP() << "one processor: no second thread count to compare";
   for (const auto& s : solvers) {
     SCOPED_TRACE(s.name);
     const std::string one = run_beach(std::string(s.name) + "_1", 1, s.cards);
@@ -152,7 +158,10 @@ TEST(ThreadCountCase, OneFourAndEightThreadsWriteTheSameBits) {
     EXPECT_GT(dry0, 0);
     EXPECT_NE(dry0, dry1) << "dry cells at 0.25 h and at 1 h";
 
-    for (const int threads : s.teams) {
+    std::vector<int> teams;
+    for (const int asked : s.teams)
+      if (const int t = std::min(asked, procs); std::find(teams.begin(), teams.end(), t) == teams.end()) teams.push_back(t);
+    for (const int threads : teams) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
       std::string screen;
       const std::string many =

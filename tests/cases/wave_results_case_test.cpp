@@ -371,16 +371,21 @@ std::string narrow_oblique_spectrum() {
 // half the threads, so that the rows of each frequency's kinematics and
 // coefficients are shared among them (40 rows, more than the 32 from which
 // they are): the oblique 1:102 beach with breaking, dissipation, roller,
-// radiation stresses and set-up, at 8 threads against 1, every output file
-// and the result fields compared bit for bit.
+// radiation stresses and set-up, at 8 threads (or as many as the machine
+// runs, where it runs fewer) against 1, every output file and the result
+// fields compared bit for bit.
 TEST_F(WaveRuns, EightThreadsGiveTheBitsOfOneWhenTheRowsAreShared) {
   Case c = plane_beach("");
   c.spectrum = narrow_oblique_spectrum();
   const char* files[] = {"wavfld", "radstress", "break", "setup.wav"};
   std::vector<std::string> ref(std::size(files));
   WPlane h1, d1, fx1, fy1;
+  // The program takes at most the threads this machine runs at once: eight
+  // where there are eight, else as many as there are.
   const int before = omp_get_max_threads();
-  for (const int threads : {1, 8}) {
+  if (before < 2) GTEST_SKIP() << "one processor: no second thread count to compare";
+  const int many = std::min(8, before);
+  for (const int threads : {1, many}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     c.options = "1 0 2 2 0 0 0 0 0 0 0.0 0.0 0.5 0.3 2 0 0 0 1 1 0 0 " + std::to_string(threads) + " 0 1";
     for (const char* f : files) fs::remove(f);
