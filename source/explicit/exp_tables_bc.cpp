@@ -174,6 +174,11 @@ void exp_warn_unwritten_outputs(Model& m) {
   add(st.statglobal.on || st.statflow.on || st.statsed.on || st.statsal.on || st.statwave.on, "statistics");
   add(m.out.out_maxwse, "maximum water level");
   if (!list.empty()) DIAG_PRINT_WARNING(m, "The explicit solver does not write these requested outputs:", "  " + list);
+  // The explicit step carries no temperature: the field stays as the set-up
+  // left it, and the temperature output repeats it.
+  if (m.heat.heattrans)
+    DIAG_PRINT_WARNING(m, "The explicit solver carries no temperature (CALC_TEMPERATURE ON):",
+                       "  the temperature keeps its initial field for the whole run.");
 }
 
 void INITIALIZE_BC(Model& m) {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "core/model.h"
 #include "geospatial/geo_setup.h"
@@ -86,4 +88,22 @@ TEST(HarbourOutput, AsciiDatasetsAgreeWithTheKovaSteps) {
       EXPECT_NEAR(vec[0].val(i, 2, k), u * std::sin(a) + v * std::cos(a), 1e-6f);
     }
   }
+
+  // The coordinate file: GRID_ANGLE turns the grid clockwise about its origin
+  // (1500, 800), so the centre at local (x, y) lies at
+  // (1500 + x cos 30 + y sin 30, 800 - x sin 30 + y cos 30).
+  std::istringstream xy(test::read_file(dir + "/" + prefix + ".xy"));
+  const double c30 = std::cos(30.0 * M_PI / 180.0), s30 = std::sin(30.0 * M_PI / 180.0);
+  int points = 0;
+  for (std::string line; std::getline(xy, line);) {
+    std::istringstream row(line);
+    int id = 0;
+    double x = 0.0, y = 0.0;
+    if (!(row >> id >> x >> y) || id < 1 || id > ncells) continue;
+    ++points;
+    const double lx = g->geo.x(id), ly = g->geo.y(id);
+    EXPECT_NEAR(x, 1500.0 + lx * c30 + ly * s30, 2e-3) << "cell " << id << " at local (" << lx << ", " << ly << ")";
+    EXPECT_NEAR(y, 800.0 - lx * s30 + ly * c30, 2e-3) << "cell " << id << " at local (" << lx << ", " << ly << ")";
+  }
+  EXPECT_EQ(points, ncells);
 }

@@ -2,13 +2,15 @@
 // EBB tide gate, a weir, a flap-gated culvert and a rubble-mound jetty.  The
 // gate and the culvert let water out of the lagoon and never in, so over a
 // tidal cycle the lagoon drains more easily than it fills and its mean level
-// sits below the sea's; the culvert's discharge is never negative.  The sea
-// at 35 ppt and the lagoon at 10 ppt meet only through the structures: the
-// lagoon grows saltier and no value leaves [10, 35].
+// sits 1.10 cm below the sea's over the last M2 period, while the sea's mean
+// is the datum; the culvert's discharge is never negative.  The sea at 35 ppt
+// and the lagoon at 10 ppt meet only through the structures: the lagoon grows
+// saltier and no value leaves [10, 35].
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -38,23 +40,47 @@ TEST(ExampleCases, LagoonStructuresPumpTheLagoonDown) {
   EXPECT_GE(qmin, 0.0) << "flap-gated culvert discharge";
   EXPECT_GT(qmax, 0.1) << "the culvert drains the lagoon on the ebb";
 
-  // Half-hourly levels (DEK ASCII, 288 values in cell order): sea cell (4,6),
-  // lagoon cell (18,6), over the last tidal cycle (12.5 h to 25 h).
+  // Half-hourly levels (DEK ASCII, 288 values in cell order, 24 to a row):
+  // the mean of the sea (columns 1-8) and of the lagoon (columns 10-24) at
+  // each output time, then their time means over the last M2 period (the
+  // 12.42 h before the end, 12.58 h to 25 h), the half-hourly series taken
+  // linearly between the outputs.
   const auto eta = zeb::test::read_lines(dir + "/ASCII_Solutions/lagoon_structures_eta.dat");
-  std::vector<double> sea, lagoon;
+  std::vector<double> times, sea, lagoon;
   for (std::size_t i = 0; i < eta.size(); ++i) {
     if (eta[i].rfind("TS ", 0) != 0) continue;
     ASSERT_LT(i + 288, eta.size());
-    sea.push_back(std::stod(eta[i + 124]));
-    lagoon.push_back(std::stod(eta[i + 138]));
+    times.push_back(std::stod(eta[i].substr(eta[i].find_last_of(' ') + 1)));
+    double s = 0.0, l = 0.0;
+    int ns = 0, nl = 0;
+    for (int c = 0; c < 288; ++c) {
+      const double v = std::stod(eta[i + 1 + c]);
+      if (v < -900.0) continue;  // dry
+      if (c % 24 < 8) s += v, ++ns;
+      if (c % 24 >= 9) l += v, ++nl;
+    }
+    ASSERT_GT(ns, 0);
+    ASSERT_GT(nl, 0);
+    sea.push_back(s / ns);
+    lagoon.push_back(l / nl);
   }
   ASSERT_EQ(sea.size(), 51u);
-  const auto mean = [](const std::vector<double>& v) {
-    return std::accumulate(v.begin() + 25, v.end(), 0.0) / static_cast<double>(v.size() - 25);
+  const double period = 360.0 / 28.9841042;  // M2 [h]
+  const double t1 = times.back(), t0 = t1 - period;
+  const auto period_mean = [&](const std::vector<double>& v) {
+    double sum = 0.0;
+    for (std::size_t k = 1; k < times.size(); ++k) {
+      const double a = std::max(times[k - 1], t0), b = times[k];
+      if (b <= a) continue;
+      const auto at = [&](double t) { return v[k - 1] + (v[k] - v[k - 1]) * (t - times[k - 1]) / (b - times[k - 1]); };
+      sum += 0.5 * (at(a) + at(b)) * (b - a);
+    }
+    return sum / period;
   };
-  std::printf("last cycle: sea mean %.4f m, lagoon mean %.4f m\n", mean(sea), mean(lagoon));
-  EXPECT_LT(mean(lagoon), mean(sea) - 0.005) << "lagoon mean " << mean(lagoon) << " m, sea mean " << mean(sea);
-  EXPECT_NEAR(mean(sea) - mean(lagoon), 0.013, 0.002) << "the lagoon's mean level below the sea's [m]";
+  const double sea_mean = period_mean(sea), lagoon_mean = period_mean(lagoon);
+  std::printf("last M2 period: sea mean %.5f m, lagoon mean %.5f m\n", sea_mean, lagoon_mean);
+  EXPECT_NEAR(sea_mean, 0.0, 0.001) << "the sea's tide has a mean of 0 [m]";
+  EXPECT_NEAR(sea_mean - lagoon_mean, 0.0110, 0.0005) << "the lagoon's mean level below the sea's [m]";
   // Half-hourly salinity in the same layout: the lagoon's mean (columns 10-24).
   const auto sal = zeb::test::read_lines(dir + "/ASCII_Solutions/lagoon_structures_sal.dat");
   std::vector<double> lagoon_salt;

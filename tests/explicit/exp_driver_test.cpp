@@ -286,6 +286,23 @@ TEST(ExplicitDriver, UnwrittenOutputsNamed) {
   EXPECT_NE(out.find("does not write these requested outputs:\n   hot-start files, statistics, maximum water level"),
             std::string::npos)
       << out;
+  EXPECT_EQ(out.find("carries no temperature"), std::string::npos) << out;
+}
+
+// A temperature run on the explicit solver is told that its temperature stays
+// at the initial field: the explicit step has no temperature transport.
+TEST(ExplicitDriver, TemperatureRunIsToldItStaysAtItsStart) {
+  Model m;
+  m.run.dgfile = test::test_dir() + "/ZEB_DIAG.txt";
+  m.heat.heattrans = true;
+  ::testing::internal::CaptureStdout();
+  exp_warn_unwritten_outputs(m);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("The explicit solver carries no temperature (CALC_TEMPERATURE ON):\n"
+                     "   the temperature keeps its initial field for the whole run."),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("does not write these requested outputs"), std::string::npos) << out;
 }
 
 }  // namespace
