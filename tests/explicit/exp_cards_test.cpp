@@ -236,7 +236,10 @@ TEST(ExplicitPrestart, ShieldsNumberOfQuartzAndBedFactor) {
     EXPECT_NEAR(g.poros_factor_exp, 1.0 / 0.6, 1e-6) << "measured " << g.poros_factor_exp << " expected 1.6667";
     EXPECT_EQ(m.sed.poros, 0.4f);
     EXPECT_TRUE(g.wat_on);
-    EXPECT_NE(out.find(" isedform = "), std::string::npos);
+    // No raw console lines: the formulation and its intervals are in the
+    // explicit block of the summary.
+    EXPECT_EQ(out.find(" isedform = "), std::string::npos) << out;
+    EXPECT_EQ(out.find(" dtsed = "), std::string::npos) << out;
     // The card's value is replaced, and the log says so.
     EXPECT_NE(out.find("WARNING: THETA_CRITICAL 0.0500 is not used:"), std::string::npos) << out;
     EXPECT_NE(out.find("critical Shields number of its grain, 0.0519 (grain 0.200 mm)"), std::string::npos) << out;
