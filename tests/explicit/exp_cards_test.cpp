@@ -137,6 +137,7 @@ TEST(ExplicitCards, FaultsStopNamingTheProblem) {
       {"MODIFY_BC_VARIABLE " + dir + "/back.txt\n", "do not increase: " + dir + "/back.txt"},
       {"STRUCT_RM -2\n", "The count must not be negative"},
       {"A_COEFFICIENT_WATANABE abc\n", "Not a valid value: abc"},
+      {"A_COEFFICIENT_WATANABE -0.5\n", "The Watanabe coefficient must not be negative: -0.5"},
       {"STRUCT_CUL 2\n1 2\n3 x\n", "Not a valid value: x"},
       {"RF_FILENAME " + dir + "/rain_none.txt\n", "rainfall file could not be opened: " + dir + "/rain_none.txt"},
       // A formulation the explicit solver cannot run, or a word it does not know.
