@@ -15,7 +15,13 @@
 // the cheapest loop, a vector update, take about as long as waking the team).
 // A grid of fewer than 2 kCellsPerThread cells runs on one thread.  The team
 // depends on the grid and the threads asked for alone, and which thread
-// computes a cell never changes what it computes.
+// computes a cell never changes what it computes.  Each step then runs on the
+// processors other programs leave free, at most that team (free_team,
+// core/thread_wait.h).
+//
+// The explicit time loop runs on explicit_team(cells, threads) threads: the
+// threads asked for when its cell loops are long enough to be shared
+// (more than kParallelMinItems cells), else one.
 #pragma once
 
 #include <algorithm>
@@ -28,5 +34,7 @@ inline constexpr int kCellsPerThread = 8192;
 inline int grid_team(long cells, int threads) {
   return static_cast<int>(std::clamp<long>(cells / kCellsPerThread, 1, std::max(1, threads)));
 }
+
+inline int explicit_team(long cells, int threads) { return cells > kParallelMinItems ? std::max(1, threads) : 1; }
 
 }  // namespace zeb

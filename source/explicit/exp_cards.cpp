@@ -160,8 +160,8 @@ void rubble_mounds(Model& m, CardStream& cs, const std::string& card, FirstLines
   s.rm_b.fill(3.0f);
   s.struct_exp = true;
   s.rm_on = true;
-  console_line(" Rubble Mound Structures (RM) Invoked");
-  console_line(" number of RM cells = " + list_directed(n));
+  exp_message(m, " Rubble Mound Structures (RM) Invoked");
+  exp_message(m, " number of RM cells = " + list_directed(n));
 }
 
 void culverts(Model& m, CardStream& cs, const std::string& card, FirstLines& first) {
@@ -193,9 +193,9 @@ void culverts(Model& m, CardStream& cs, const std::string& card, FirstLines& fir
   s.cul_len.fill(5.0f);
   s.struct_exp = true;
   s.cul_on = true;
-  console_line(list_directed(n) + " T");
+  exp_message(m, list_directed(n) + " T");
   for (int k = 1; k <= n; ++k)
-    console_line(" cul pair = " + list_directed(s.cul_cell1(k)) + list_directed(s.cul_cell2(k)));
+    exp_message(m, " cul pair = " + list_directed(s.cul_cell1(k)) + list_directed(s.cul_cell2(k)));
 }
 
 void cohesive_table(Model& m, CardStream& cs, const std::string& card, FirstLines& first) {
@@ -214,10 +214,10 @@ void cohesive_table(Model& m, CardStream& cs, const std::string& card, FirstLine
     list_item(m, cs, r, tr.cohes_var_tcd(k));
   }
   tr.cohes_tcrit_var = true;
-  console_line(" COHESIVE: Variable E and D Invoked");
+  exp_message(m, " COHESIVE: Variable E and D Invoked");
   for (int k = 1; k <= n; ++k)
-    console_line(list_directed(tr.cohes_var_depth(k)) + list_directed(tr.cohes_var_tce(k)) +
-                 list_directed(tr.cohes_var_tcd(k)));
+    exp_message(m, list_directed(tr.cohes_var_depth(k)) + list_directed(tr.cohes_var_tce(k)) +
+                       list_directed(tr.cohes_var_tcd(k)));
 }
 
 // Every entry of a structure array takes the card value (after its count card).
@@ -257,6 +257,9 @@ bool read_card(Model& m, CardStream& cs, const std::string& card, FirstLines& fi
     }
   } else if (card == "A_COEFFICIENT_WATANABE") {
     g.a_watanabe_exp = card_value<float>(m, cs);
+    if (g.a_watanabe_exp < 0.0f)
+      value_error(m, cs, card,
+                  "The Watanabe coefficient must not be negative: " + exp_value_text(g.a_watanabe_exp) + ".");
   } else if (card == "THETA_CRITICAL") {
     g.theta_crit_exp = card_value<float>(m, cs);
   } else if (card == "AVALANCHE_RATE") {
@@ -359,13 +362,13 @@ bool read_card(Model& m, CardStream& cs, const std::string& card, FirstLines& fi
     g.rain_unit_exp = g.next_unit_exp;
     g.rain_stream = stream;
     g.rain_on_exp = true;
-    console_line(" rainfall enabled using file =" + file);
-    console_line(" thus rainfall set to  T");
+    exp_message(m, " rainfall enabled using file =" + file);
+    exp_message(m, " thus rainfall set to  T");
   } else if (card == "RF_FRAC_RO") {
     const float v = card_value<float>(m, cs);
     if (v < 0.0f || v > 1.0f) value_error(m, cs, card, "  RF_FRAC_RO 0 <= and <= 1.0");
     g.rf_frac_ro = v;
-    console_line(" dry cell rainfall ro set to " + list_directed(v));
+    exp_message(m, " dry cell rainfall ro set to " + list_directed(v));
   } else {
     return false;
   }

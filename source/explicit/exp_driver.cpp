@@ -150,7 +150,9 @@ void exp_setup_shared(Model& m) {
   // set-up: the unknown-card report waits for it.
   m.run.unknownwait = true;
   PRESTART(m);
-  omp_set_num_threads(std::max(1, m.com.nthreads));
+  // The team of the explicit step's loops (core/omp_grain.h); the summary
+  // states the same.
+  omp_set_num_threads(explicit_team(m.geo.ncells, m.com.nthreads));
   SIM_START_PRINT(m);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/array.h"
 
@@ -61,9 +62,13 @@ void exp_cell_pass(Model& m);
 void exp_check_boundary_kinds(Model& m);
 // One warning naming the requested outputs an explicit run does not write.
 void exp_warn_unwritten_outputs(Model& m);
-// The explicit solver's block of the settings summary: its own structures
-// and rainfall, read by its card pass after the shared summaries.
+// The explicit solver's block of the settings summary: its advection and
+// mixing, its Cartesian-only sediment formulation, its own structures and
+// rainfall, read by its card pass after the shared summaries.
 void exp_summary_print(Model& m);
+// A set-up line of the explicit solver, written as given (its first blank is
+// the one that begins every message line) to the screen and the log.
+void exp_message(Model& m, std::string_view line);
 
 // Library utilities (no step calls them).
 double RROUND8(float x, int n);

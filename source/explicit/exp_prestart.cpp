@@ -7,7 +7,6 @@
 //   theta_cr = 0.3/(1 + 1.2 D*) + 0.055 (1 - exp(-0.02 D*))
 #include <cmath>
 
-#include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "explicit/exp_lib.h"
@@ -49,10 +48,8 @@ void PRESTART_EXP(Model& m) {
     DIAG_PRINT_WARNING(m, "THETA_CRITICAL " + fmt_f(theta_card, 0, 4) + " is not used:",
                        "  only SED_TRAN_FORMULATION WATANABE takes a critical Shields number.");
   if (!g.sed_legacy) return;
-
-  console_line(" isedform = " + list_directed(g.isedform));
-  console_line(" dtsed = " + list_directed(g.dtsed_exp));
-  console_line(" dtmorph = " + list_directed(g.dtmorph_exp));
+  // The formulation and its intervals in force go into the explicit block
+  // of the summary (exp_summary.cpp).
 
   // The bed-volume factor of the legacy formulations; the porosity stays.
   g.poros_factor_exp = 1.0f / (1.0f - sed.poros);
@@ -73,10 +70,13 @@ void PRESTART_EXP(Model& m) {
 
   const float rhow = flow.rhow;
   if (g.isedform == 1) {
-    // The card's absence leaves -1, which would reverse the transport.
+    // The card reader refuses a negative coefficient, so one below 0 here is
+    // the default of a card file without the card, which would reverse the
+    // transport.
     if (g.a_watanabe_exp < 0.0f)
-      DIAG_PRINT_ERROR(m, "The Watanabe transport formulation needs the card A_COEFFICIENT_WATANABE",
-                       "  with a coefficient of at least 0 (found: " + list_directed(g.a_watanabe_exp) + ").");
+      DIAG_PRINT_ERROR(m, "SED_TRAN_FORMULATION WATANABE needs the card A_COEFFICIENT_WATANABE:",
+                       "  the coefficient A of the transport rate (at least 0); it has no default.",
+                       "  File: " + m.run.ctlfile);
     g.wat_on = true;
     m.out.out_fracsusp = m.out.out_conc = m.out.out_capac = false;
     g.wat_rho8 = rhow * 0.125f;

@@ -145,14 +145,14 @@ void set_up_mounds(Model& m) {
   if (geo.igridtype == 0) {
     mound_faces(m, mound, acell, bcell, 4, 2, geo.dx,
                 {str.nrmx_exp, str.rmx_cell, str.rmx_dist, str.rmx_a, str.rmx_b});
-    console_line(" Structures - U face mod = " + list_directed(str.nrmx_exp) + list_directed(str.nrmx_exp));
+    exp_message(m, " Structures - U face mod = " + list_directed(str.nrmx_exp) + list_directed(str.nrmx_exp));
     mound_faces(m, mound, acell, bcell, 3, 1, geo.dy,
                 {str.nrmy_exp, str.rmy_cell, str.rmy_dist, str.rmy_a, str.rmy_b});
-    console_line(" SRM - u faces:");
-    console_line(cell_list_line(str.rmx_cell));
-    console_line(" SRM - v faces:");
-    console_line(cell_list_line(str.rmy_cell));
-    console_line(" Structures - V face mod = " + list_directed(str.nrmy_exp) + list_directed(str.nrmy_exp));
+    exp_message(m, " SRM - u faces:");
+    exp_message(m, cell_list_line(str.rmx_cell));
+    exp_message(m, " SRM - v faces:");
+    exp_message(m, cell_list_line(str.rmy_cell));
+    exp_message(m, " Structures - V face mod = " + list_directed(str.nrmy_exp) + list_directed(str.nrmy_exp));
   } else {
     str.nrmx_exp = str.nrmy_exp = 0;
     DIAG_PRINT_WARNING(m, "Rubble mounds on a telescoping grid lower the bed of their cells and store water",
@@ -254,7 +254,7 @@ void set_up_culverts(Model& m) {
 
   // 5.
   for (int j = 1; j <= k; ++j)
-    console_line(list_directed(j) + list_directed(static_cast<float>(str.culcell_list(j))));
+    exp_message(m, list_directed(j) + list_directed(static_cast<float>(str.culcell_list(j))));
 }
 
 }  // namespace

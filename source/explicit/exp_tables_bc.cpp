@@ -198,8 +198,8 @@ void INITIALIZE_BC_TEL(Model& m) {
 void INITIALIZE_WABC(Model& m) {
   auto& bc = m.exp.bc;
   if (m.run.runmode == 3) bc.wabc_on = true;
-  console_line(std::string(" WABC = ") + (bc.wabc_on ? "T" : "F"));
-  console_line(" noptset = " + list_directed(m.run.runmode));
+  exp_message(m, std::string(" WABC = ") + (bc.wabc_on ? "T" : "F"));
+  exp_message(m, " noptset = " + list_directed(m.run.runmode));
   const auto& c2c = m.geo.cell2cell;
   make_wabc(
       m, [&](int s, int v, int w) { return c2c(s + 1, v) == w; },

@@ -68,7 +68,7 @@ void check_corner_tables(Model& m, const TelFaceView& s) {
     int bad = 0;
     for (const auto& e : entries) {
       if (e.value != 0) continue;
-      console_line(std::string(e.label) + std::to_string(face));
+      exp_message(m, std::string(e.label) + std::to_string(face));
       ++bad;
     }
     DIAG_PRINT_ERROR(m, "The corner table of interface x face " + std::to_string(face) + " has " +

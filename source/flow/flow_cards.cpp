@@ -244,9 +244,11 @@ bool run_control_cards(Model& m, CardStream& cs, std::string_view card, bool msg
     const std::string word = card_word(m, cs);
     for (int k = 1; k <= 3; ++k)
       if (word == COMVARBL::riemannnames[static_cast<std::size_t>(k)]) com.iriemann = k;
+    if (msgflag) card_unused_by_explicit(m, cs, card, "its step takes no Riemann solver.");
   } else if (card_is(card, {"EXPLICIT_ORDER", "EXPLICIT_SOLUTION_ORDER"})) {
     card_read_required(m, cs, com.explicit_order);
     com.explicit_order = std::clamp(com.explicit_order, 1, 2);
+    if (msgflag) card_unused_by_explicit(m, cs, card, "its momentum step is of first order (upwind advection).");
   } else if (card_is(card, {"HYDRO_MAX_ITERATIONS", "HYDRO_MAX_ITER", "SOLVER_MAX_ITER"})) {
     // Below one outer iteration no flow would be solved at all.
     card_read_required(m, cs, com.maxiter);

@@ -1,12 +1,17 @@
 // The "Hydrodynamics" block of the settings summary: water properties,
 // timing, wetting and drying, wave and roller mass flux, Coriolis, turbulence
 // and numerical methods, written to the screen and the diagnostic log.
+#include <omp.h>
+
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/omp_grain.h"
+#include "core/thread_wait.h"
 #include "derivatives/der_lib.h"
 #include "flow/flow_settings.h"
 #include "main/subsystems.h"
@@ -47,6 +52,23 @@ std::string name_of(const Table& names, int k) {
 
 }  // namespace
 
+StepTeam step_team(const Model& m) {
+  const auto& com = m.com;
+  StepTeam t;
+  t.processors = std::max(1, omp_get_num_procs());
+  t.asked = std::max(1, com.nthreads);
+  const long cells = m.geo.ncells;
+  if (com.nfsch == 1) {
+    t.team = explicit_team(cells, t.asked);
+  } else {
+    t.team = grid_team(cells, t.asked);
+    const bool follows = team_follows_free_processors.load(std::memory_order_relaxed);
+    if (follows) t.team = std::min(t.team, t.processors);
+    t.varies = follows && t.team > 1;
+  }
+  return t;
+}
+
 std::vector<std::string> flow_summary_lines(const Model& m) {
   const auto& flow = m.flow;
   const auto& com = m.com;
@@ -68,6 +90,11 @@ std::vector<std::string> flow_summary_lines(const Model& m) {
   add("    Hydrodynamic time step: ", f3(com.dt) + " sec");
   add("    Simulation Duration: ", f3(com.durationhrs) + " hours");
   add("    Ramp Duration: ", f3(com.rampdur) + " hours");
+  if (com.nfsch == 1) {
+    // The explicit step ramps its series, never its tides.
+    add("    Ramped Boundaries:", "WATER-LEVEL AND FLUX SERIES");
+    add("    Not Ramped:", "TIDAL AND HARMONIC STRINGS (WHOLE TIDE FROM THE FIRST STEP)");
+  }
 
   head("  Wetting and Drying");
   add("    Drying Depth: ", f3(flow.hdry) + " m");
@@ -130,14 +157,22 @@ std::vector<std::string> flow_summary_lines(const Model& m) {
     out.push_back(der[0]);
     out.push_back(der[1]);
   } else {
+    // The explicit step takes no Riemann solver, order or slope limiter;
+    // the derivative scheme gives its bed and pressure gradients.  Its own
+    // block (after its cards) says how it advects and mixes.
     add("  Solution Scheme:", com.nfsch == 1 ? "EXPLICIT" : "SEMI_IMPLICIT");
-    add("    Order Accuracy:", std::to_string(com.explicit_order));
-    add("    Riemann Solver:", name_of(COMVARBL::riemannnames, com.iriemann));
     out.push_back(der[1]);
-    out.push_back(der[0]);
   }
-  add("    Maximum Number of Threads:", std::to_string(com.maxthreads));
-  add("    Number of Threads used:", std::to_string(com.nthreads));
+  const StepTeam team = step_team(m);
+  add("    Maximum Number of Threads:", std::to_string(team.processors));
+  add("    Number of Threads used:", std::to_string(team.team));
+  if (team.team < team.asked) {
+    const std::string why = com.nfsch == 0
+                                ? "one thread for every " + std::to_string(kCellsPerThread) + " cells"
+                                : "loops of at most " + std::to_string(kParallelMinItems) + " cells run on one thread";
+    add("      Threads Asked:", std::to_string(team.asked) + " (" + why + ")");
+  }
+  if (team.varies) head("      Fewer on a step while other programs keep processors busy");
 
   // Values end their lines: no trailing blanks.
   for (auto& line : out) {

@@ -98,6 +98,10 @@ bool FRIC_CARDS(Model& m, CardStream& cs, std::string_view card) {
 
   if (card_is(card, {"USE_WALL_FRICTION_TERMS", "USE_WALL_FRICTION"})) {
     CARD_BOOLEAN(m, cs, fric.wallfric, ierr);
+    // The explicit step has no wall friction (its summary shows it off).
+    if (fric.wallfric)
+      card_unused_by_explicit(m, cs, std::string(card) + " ON",
+                              "its momentum step has no wall friction (the walls take no shear stress).");
   } else if (card_is(card, {"WALL_FRICTION_FACTOR"})) {
     fric.wallfac = read_nonnegative(m, cs, "wall friction factor");
   } else if (card_is(card, {"BOTTOM_ROUGHNESS_METHOD"})) {

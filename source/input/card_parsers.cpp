@@ -112,6 +112,13 @@ void card_value_error(Model& m, CardStream& cs, std::string_view card, const std
                    "  Line " + std::to_string(n) + ": " + std::string(rtrim(line)), "  " + why);
 }
 
+void card_unused_by_explicit(Model& m, CardStream& cs, std::string_view what, std::string_view why) {
+  const int scheme = m.run.schemeprepass >= 0 ? m.run.schemeprepass : m.com.nfsch;
+  if (scheme != 1) return;
+  DIAG_PRINT_WARNING(m, std::string(what) + " is not used by the explicit solver:", "  " + std::string(why),
+                     "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
+}
+
 void card_two_words(Model& m, CardStream& cs, std::string& first, std::string& second) {
   std::string a = card_name(m, cs, 200), b;
   ListReader r = card_line_reader(cs);

@@ -57,6 +57,10 @@ void CARD_BID(Model& m, CardStream& cs, std::string_view prefix, std::string& fi
 // A value the card reads but the model cannot use: stops the run with
 // "Invalid value for card: <card>", the file, the current line and `why`.
 [[noreturn]] void card_value_error(Model& m, CardStream& cs, std::string_view card, const std::string& why);
+// In an explicit run (the solution scheme of the card file, as its first pass
+// found it), warns that a card given is not used: "<what> is not used by the
+// explicit solver:", "  <why>", then the file and the line.
+void card_unused_by_explicit(Model& m, CardStream& cs, std::string_view what, std::string_view why);
 // As card_read, but a value that cannot be read stops the run.
 template <class... T>
 void card_read_required(Model& m, CardStream& cs, T&&... values) {

@@ -103,6 +103,7 @@ struct COMVARBL {
   int ndtreduce = 0;        // halvings in force
   int nstepsame = 0;        // steps since the step last changed
   bool vartimestep = false;
+  bool scalardiverged = false;  // a salinity or temperature solve of the step diverged: compute it again
   float wtsch = 0.0f;       // temporal-scheme weight
   int ntsch = 0;            // order of the time scheme this step, 1 or 2
   float ctsch = 0.0f, ctsch1 = 0.0f, ctsch2 = 0.0f;

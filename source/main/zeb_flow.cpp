@@ -50,6 +50,28 @@ void progress_report(Model& m) {
   DIAG_PRINT_MESSAGE(m, "Remaining Clock Time:          " + TIME_SEC2STR(m, remaining, false));
 }
 
+// Salinity and temperature of the step; false when a solve diverged and
+// the step is to be computed again (the variable time step, no sediment:
+// scalar_transport.h).
+bool scalar_steps(Model& m) {
+  auto& com = m.com;
+  com.scalardiverged = false;
+  if (m.sal.saltrans) SAL_IMP(m);
+  if (!com.scalardiverged && m.heat.heattrans) HEAT_IMP(m);
+  return !com.scalardiverged;
+}
+
+// The flow step once more with half the time step, the old level restored,
+// counted as the same step in the work of the run.
+void step_again(Model& m) {
+  FLOW_RECALCULATE(m);
+  auto& w = m.flow.stepwork;
+  const long steps = w.steps, threads = w.threads;
+  FLOW_IMP(m);
+  w.steps = steps;
+  w.threads = threads;
+}
+
 }  // namespace
 
 void TIMING(Model& m) {
@@ -130,8 +152,7 @@ void ZEB_FLOW(Model& m) {
     if (m.wave.waveconst) WAVE_CONST_UPDATE(m);
     FLOW_IMP(m);
     if (m.sed.sedtrans) SED_IMP(m);
-    if (m.sal.saltrans) SAL_IMP(m);
-    if (m.heat.heattrans) HEAT_IMP(m);
+    while (!scalar_steps(m)) step_again(m);
     if (m.dredge.dredging) {
       DREDGE_EVAL(m);
       if (m.sed.sedtrans) SED_CONCDEPTHCHANGE(m);

@@ -38,7 +38,10 @@ void OUT_PRINT(Model& m) {
     block.line(labelled("  Water Level File:", file_only(grp[kGrpWse].file)));
     block.line(labelled("  Current Velocity File:", file_only(grp[kGrpVel].file)));
     if (grp[kGrpEddy].active) block.line(labelled("  Eddy Viscosity File:", file_only(grp[kGrpEddy].file)));
-    if (m.sed.sedtrans || m.sal.saltrans) block.line(labelled("  Transport File:", file_only(grp[kGrpTrans].file)));
+    // The transport group's list (TRANS_OUT_TIMES_LIST) only lends its times
+    // to the sediment and salinity groups: their datasets go to their files.
+    if (m.sed.sedtrans && grp[kGrpSed].active) block.line(labelled("  Sediment File:", file_only(grp[kGrpSed].file)));
+    if (m.sal.saltrans && grp[kGrpSalt].active) block.line(labelled("  Salinity File:", file_only(grp[kGrpSalt].file)));
     if (m.heat.heattrans) block.line(labelled("  Temperature File:", file_only(grp[kGrpTemperature].file)));
     if (m.sed.sedtrans) block.line(labelled("  Morphology Change File:", file_only(grp[kGrpMorph].file)));
     if (grp[kGrpWave].active) block.line(labelled("  Wave File:", file_only(grp[kGrpWave].file)));

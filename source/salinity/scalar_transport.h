@@ -48,6 +48,7 @@
 #include "input/in_lib.h"
 #include "input/kova_input.h"
 #include "kova/kova.h"
+#include "main/subsystems.h"
 #include "salinity/sal_def.h"
 #include "schemes/comp_lib.h"
 #include "schemes/defcor_lib.h"
@@ -394,6 +395,31 @@ StepStat step_stat(Model& m) {
 
 // ---- The step ------------------------------------------------------------------------
 
+// A solve of the step that diverged (solvstat 0: the solver said so, or its
+// result is not finite or its residual grew tenfold) is handled as the flow
+// step handles its own: with the variable time step the whole step is
+// computed again with half the time step (the time loop does it when it
+// finds scalardiverged; FLOW_RECALCULATE restores the scalars with the flow),
+// otherwise the run stops as divergent.  A run with sediment transport stops
+// too: the sediment step of the time step has already moved the bed.
+template <class T>
+void diverged(Model& m, int j) {
+  auto& com = m.com;
+  const std::string line = iteration_line(j, com.rsnorm[4]);
+  console_line(line);
+  if (!m.run.dgfile.empty()) m.log.append(m.run.dgfile, {line});
+  const std::string what = std::string("  The ") + T::quantity + " solve diverged at iteration " + std::to_string(j) +
+                           ", " + VSTRLZ(com.timehrs, "(f0.4)") + " hrs.";
+  if (com.vartimestep && !m.sed.sedtrans) {
+    DIAG_PRINT_WARNING(m, "Divergent " + std::string(T::quantity) + " solve", what,
+                       "  The step is computed again with half the time step.");
+    com.scalardiverged = true;
+    return;
+  }
+  WRITE_DEBUG(m);
+  DIAG_PRINT_ERROR(m, "Model is divergent", what, "  Please check model setup and restart run");
+}
+
 template <class T>
 void imp(Model& m) {
   auto& s = T::state(m);
@@ -438,6 +464,10 @@ void imp(Model& m) {
       else if (kind == DefcorKind::skew) DEFCORPARAGRAD(m, T::dcx(s), T::dcy(s), flow.su);
     }
     SOLVE(m, flow.acoef, flow.su, flow.sp, T::rs(s), c, 5);
+    if (m.solv.solvstat == 0) {
+      diverged<T>(m, j);
+      return;
+    }
     if (j == 1 || j % 10 == 0) console_line(iteration_line(j, com.rsnorm[4]));
     if (tol > com.rsnorm[4] && j > 5) break;
   }

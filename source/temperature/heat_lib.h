@@ -45,6 +45,7 @@ struct HeatTraits {
   static Array<float, 2>& scat(State& s) { return s.heatscat; }
   static bool on(const State& s) { return s.heattrans; }
 
+  static constexpr const char* quantity = "temperature";
   static constexpr const char* times_prop = "Temp_Times";
   static constexpr const char* values_prop = "Temperature";
   static constexpr const char* curve_infix = "_temp_";

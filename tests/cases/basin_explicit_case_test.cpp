@@ -5,10 +5,12 @@
 // written every hour.  A mesh stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "support/harmonic_fit.h"
 #include "support/kova_series.h"
@@ -127,6 +129,52 @@ TEST(BasinExplicitCase, FollowsTheTideOfItsMouth) {
   for (std::size_t k = 0; k < wse.times.size(); ++k) EXPECT_NEAR(wse.times[k], static_cast<double>(k), 1e-4);
 }
 
+// The explicit solver ramps its series strings only: the harmonic mouth
+// takes the whole 0.1 m tide at the first step (a ramp over the 3 h of
+// DURATION_RAMP would give it 1e-5 m).  The long wave that enters runs up the
+// basin, reflects at the closed west end over the shoaling bed and lifts the
+// far end (cell 11) to about 2.5 times the tide; the seiche that follows
+// decays over the day.  Levels every step at the observation cells.
+TEST(BasinExplicitCase, TheMouthTakesTheWholeTideAtTheFirstStep) {
+  const std::string dir = copy_example("basin_explicit", "basin_explicit_start");
+  std::string cards = zeb::test::read_file(dir + "/basin_explicit.zbcards");
+  const std::size_t at = cards.find("TIME_SERIES_INCREMENT");
+  cards.replace(at, cards.find('\n', at) - at, "TIME_SERIES_INCREMENT 1.0");
+  zeb::test::write_file(dir + "/basin_explicit.zbcards", cards);
+  auto r = run_zeb2d(dir, {"basin_explicit.zbcards"}, "", /*closed_stdin=*/true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<double> west, mouth;  // cells 11 and 20, one row a second
+  for (const auto& l : read_lines(dir + "/basin_explicit_eta.txt")) {
+    if (l.empty() || l[0] == '%') continue;
+    std::istringstream in(l);
+    double t, c11, c15, c20;
+    in >> t >> c11 >> c15 >> c20;
+    ASSERT_TRUE(in) << l;
+    west.push_back(c11);
+    mouth.push_back(c20);
+  }
+  ASSERT_EQ(west.size(), 86401u);
+  const double w = 28.984104 * 3.14159265358979 / 180.0 / 3600.0;  // [rad/s]
+  auto tide = [w](std::size_t s) { return 0.1 * std::cos(w * static_cast<double>(s)); };
+  EXPECT_NEAR(mouth[1], tide(1), 1e-6) << "mouth at step 1, measured " << mouth[1] << " expected the whole tide";
+  std::size_t top = 0;
+  for (std::size_t s = 0; s < west.size(); ++s)
+    if (west[s] > west[top]) top = s;
+  auto departure = [&](int h) {
+    double d = 0.0;
+    for (std::size_t s = 3600u * h; s < 3600u * (h + 1); ++s) d = std::max(d, std::fabs(west[s] - tide(s)));
+    return d;
+  };
+  const double first = departure(0), last = departure(23);
+  std::printf("mouth at step 1 %.5f m; west end highest %.4f m at %zu s; largest departure from the tide in the "
+              "first hour %.4f m, in the last %.4f m\n",
+              mouth[1], west[top], top, first, last);
+  EXPECT_NEAR(west[top], 0.256, 0.003) << "west end highest at " << top << " s";
+  EXPECT_LT(top, 1200u) << "the first reflection";
+  EXPECT_NEAR(first, 0.156, 0.003);
+  EXPECT_NEAR(last, 0.0105, 0.0015);
+}
+
 // The start lays a film of 0.9 hdry on dry ground and counts it as dry, as
 // every step does: the island (cell 38, bed 0.5 m above the still level) is
 // written as dry in every record of the levels, the one at t = 0 included,
@@ -225,9 +273,11 @@ TEST(BasinExplicitCase, BothCardPassesAndTheSummaryOfAnExplicitRun) {
   const int block = find_line(log, " Explicit Solver");
   ASSERT_GE(block, 0);
   EXPECT_GT(unknown, find_line(log, " Start Mode:")) << "the report follows both card passes";
-  EXPECT_EQ(find_line(log, "   Structures:"), block + 1) << "only the explicit solver's structures are shown";
-  EXPECT_EQ(log[static_cast<std::size_t>(block) + 1], "   Structures:                         OFF");
-  EXPECT_EQ(log[static_cast<std::size_t>(block) + 2], "   Rainfall:                           OFF");
+  // The momentum step's advection, mixing and friction, then only the
+  // explicit solver's structures.
+  EXPECT_EQ(find_line(log, "   Structures:"), block + 4) << "only the explicit solver's structures are shown";
+  EXPECT_EQ(log[static_cast<std::size_t>(block) + 4], "   Structures:                         OFF");
+  EXPECT_EQ(log[static_cast<std::size_t>(block) + 5], "   Rainfall:                           OFF");
   EXPECT_NE(find_line(log, "     Wall Friction:                                OFF"), -1);
   EXPECT_EQ(find_line(log, "     Wall Friction Factor:"), -1);
 }

@@ -48,6 +48,9 @@ TEST(ExampleCases, LagoonExplicitStructuresAndRain) {
   const int block = zeb::test::find_line(log, " Explicit Solver");
   ASSERT_GE(block, 0);
   const std::vector<std::string> summary = {" Explicit Solver",
+                                            "   Momentum Advection:                 FIRST-ORDER UPWIND",
+                                            "   Horizontal Mixing:                  ON",
+                                            "   Bottom Friction:                    IMPLICIT IN THE NEW FLUX",
                                             "   Structures:                         ON",
                                             "     Rubble Mound Cells:               6",
                                             "     Culverts:                         1",
@@ -56,7 +59,7 @@ TEST(ExampleCases, LagoonExplicitStructuresAndRain) {
                                             "     Share on Dry Cells:               1.000"};
   for (std::size_t k = 0; k < summary.size(); ++k)
     EXPECT_EQ(log[static_cast<std::size_t>(block) + k], summary[k]);
-  EXPECT_EQ(zeb::test::find_line(log, "   Structures:"), block + 1);
+  EXPECT_EQ(zeb::test::find_line(log, "   Structures:"), block + 4);
   EXPECT_NE(zeb::test::find_line(log, "     Wall Friction:                                OFF"), -1);
 
   const auto eta = fields(dir + "/ASCII_Solutions/lagoon_explicit_eta.dat");

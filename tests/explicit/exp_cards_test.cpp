@@ -137,6 +137,7 @@ TEST(ExplicitCards, FaultsStopNamingTheProblem) {
       {"MODIFY_BC_VARIABLE " + dir + "/back.txt\n", "do not increase: " + dir + "/back.txt"},
       {"STRUCT_RM -2\n", "The count must not be negative"},
       {"A_COEFFICIENT_WATANABE abc\n", "Not a valid value: abc"},
+      {"A_COEFFICIENT_WATANABE -0.5\n", "The Watanabe coefficient must not be negative: -0.5"},
       {"STRUCT_CUL 2\n1 2\n3 x\n", "Not a valid value: x"},
       {"RF_FILENAME " + dir + "/rain_none.txt\n", "rainfall file could not be opened: " + dir + "/rain_none.txt"},
       // A formulation the explicit solver cannot run, or a word it does not know.
@@ -236,7 +237,10 @@ TEST(ExplicitPrestart, ShieldsNumberOfQuartzAndBedFactor) {
     EXPECT_NEAR(g.poros_factor_exp, 1.0 / 0.6, 1e-6) << "measured " << g.poros_factor_exp << " expected 1.6667";
     EXPECT_EQ(m.sed.poros, 0.4f);
     EXPECT_TRUE(g.wat_on);
-    EXPECT_NE(out.find(" isedform = "), std::string::npos);
+    // No raw console lines: the formulation and its intervals are in the
+    // explicit block of the summary.
+    EXPECT_EQ(out.find(" isedform = "), std::string::npos) << out;
+    EXPECT_EQ(out.find(" dtsed = "), std::string::npos) << out;
     // The card's value is replaced, and the log says so.
     EXPECT_NE(out.find("WARNING: THETA_CRITICAL 0.0500 is not used:"), std::string::npos) << out;
     EXPECT_NE(out.find("critical Shields number of its grain, 0.0519 (grain 0.200 mm)"), std::string::npos) << out;

@@ -11,6 +11,7 @@
 #include "explicit/exp_fixture.h"
 #include "explicit/exp_struct_cards.h"
 #include "explicit/exp_lib.h"
+#include "utilities/text_tools.h"
 #include "support/run_program.h"
 #include "support/stop_text.h"
 
@@ -243,7 +244,8 @@ TEST(ExplicitStructures, CulvertCellList) {
   EXPECT_EQ(values(s.culcell_list), (std::vector<int>{cell_at(m, 2, 1), cell_at(m, 3, 3), cell_at(m, 5, 4)}));
   EXPECT_EQ(values(s.cul_q), (std::vector<float>{0.0f, 0.0f}));
   EXPECT_FALSE(s.cul_salflux.allocated()) << "no salinity, no A-D: no flux array";
-  EXPECT_NE(out.find(list_directed(3) + list_directed(20.0f)), std::string::npos) << out;
+  // The list line as list-directed output writes it, without its trailing blanks.
+  EXPECT_NE(out.find(list_directed(3) + std::string(rtrim(list_directed(20.0f))) + "\n"), std::string::npos) << out;
 }
 
 // Discharge of the default culvert (invert 1.0 m, diameter 0.67 m, n 0.025,

@@ -1,6 +1,8 @@
 // The "Hydrodynamics" block of the settings summary, as golden text.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,7 +97,9 @@ TEST(FlowPrint, DefaultSettings) {
       "     Skewness Correction:              OFF\n"
       "     Slope Limiter:                    NONE\n"
       "     Spatial Derivative Scheme:        CBGG\n"
-      "     Maximum Number of Threads:        0\n"
+      "     Maximum Number of Threads:        " +
+      std::to_string(omp_get_num_procs()) +
+      "\n"
       "     Number of Threads used:           1\n";
   EXPECT_EQ(joined(flow_summary_lines(m)), expected);
 }
@@ -117,7 +121,6 @@ TEST(FlowPrint, EveryCardSet) {
       "NUM_THREADS 1"};
   Model m;
   set_up(m, cards, 3, 30.0f);
-  const int maxthreads = m.com.maxthreads;
   const std::string expected =
       " \n"
       " Hydrodynamics\n"
@@ -174,7 +177,7 @@ TEST(FlowPrint, EveryCardSet) {
       "     Slope Limiter:                    NONE\n"
       "     Spatial Derivative Scheme:        CBGG\n"
       "     Maximum Number of Threads:        " +
-      std::to_string(maxthreads) +
+      std::to_string(omp_get_num_procs()) +
       "\n"
       "     Number of Threads used:           1\n";
   EXPECT_EQ(joined(flow_summary_lines(m)), expected);
@@ -192,11 +195,10 @@ TEST(FlowPrint, ExplicitSchemeAndTurbulenceLines) {
       "     Constant:                         1.000E-06\n"
       "   Numerical Methods\n"
       "   Solution Scheme:                    EXPLICIT\n"
-      "     Order Accuracy:                   2\n"
-      "     Riemann Solver:                   HLLC\n"
       "     Spatial Derivative Scheme:        CBGG\n"
-      "     Slope Limiter:                    NONE\n"
-      "     Maximum Number of Threads:        0\n"
+      "     Maximum Number of Threads:        " +
+      std::to_string(omp_get_num_procs()) +
+      "\n"
       "     Number of Threads used:           1\n";
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
