@@ -1,12 +1,14 @@
-// The explicit solver at its open boundaries under strong flow, from card
-// files: steady subcritical flow over a bump in a channel fed by a river
-// string at its west end and held by a level at its east end, against
-// Bernoulli's levels and a constant discharge.
+// The explicit solver at its open boundaries, from card files: steady
+// subcritical flow over a bump in a channel fed by a river string at its
+// west end and held by a level at its east end, against Bernoulli's levels
+// and a constant discharge; and a tide entering over rough beds with islands
+// and a beach, whose currents stay bounded and do not grow from tide to tide.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,6 +106,136 @@ TEST(ExplicitBoundaryCase, OneRowChannelInflowThroughTheEndFace) {
     RecordProperty("courant_" + std::to_string(courant),
                    "inflow " + std::to_string(r.inflow_error) + " level " + std::to_string(r.level_error));
   }
+}
+
+
+// Smooth random relief in [-1, 1] over an nx x ny grid of dx: sixteen plane
+// waves of 200 to 1500 m with directions, phases and weights drawn from the
+// seed, scaled to the largest magnitude on the grid.
+struct Relief {
+  std::vector<double> kx, ky, ph, a;
+  double norm = 1.0;
+  Relief(unsigned seed, int nx, int ny, double dx) {
+    unsigned s = seed * 2654435761u + 12345u;
+    auto draw = [&]() {
+      s ^= s << 13;
+      s ^= s >> 17;
+      s ^= s << 5;
+      return static_cast<double>(s % 1000000u) / 1000000.0;
+    };
+    const double two_pi = 2.0 * std::numbers::pi;
+    for (int k = 0; k < 16; ++k) {
+      const double lambda = 200.0 + 1300.0 * draw(), dir = two_pi * draw();
+      kx.push_back(two_pi / lambda * std::cos(dir));
+      ky.push_back(two_pi / lambda * std::sin(dir));
+      ph.push_back(two_pi * draw());
+      a.push_back(0.5 + draw());
+    }
+    double most = 0.0;
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) most = std::max(most, std::fabs(raw((i + 0.5) * dx, (j + 0.5) * dx)));
+    norm = most;
+  }
+  double raw(double x, double y) const {
+    double v = 0.0;
+    for (std::size_t k = 0; k < kx.size(); ++k) v += a[k] * std::cos(kx[k] * x + ky[k] * y + ph[k]);
+    return v;
+  }
+  double operator()(double x, double y) const { return raw(x, y) / norm; }
+};
+
+// The rough basin: 150 x 120 cells of 20 m, closed but for the west column,
+// a water-level string whose M2 harmonic of 0.4 m starts at its crest (a bore
+// enters); depth 4 +- 3 m of smooth random relief, four islands rising to
+// 2 m above the datum, a beach rising to 1.5 m above it along the north
+// side; Manning 0.025, mixing.  Per half hour, the largest speed in water
+// deeper than 1 m [m/s].
+struct Basin {
+  std::vector<double> vmax;  // per half hour
+  bool stopped = false;
+  double worst() const { return vmax.empty() ? 0.0 : *std::max_element(vmax.begin(), vmax.end()); }
+  double worst(double from_h, double to_h) const {
+    double w = 0.0;
+    for (std::size_t k = 0; k < vmax.size(); ++k) {
+      const double t = 0.5 * static_cast<double>(k + 1);
+      if (t > from_h && t <= to_h) w = std::max(w, vmax[k]);
+    }
+    return w;
+  }
+};
+Basin rough_basin(const std::string& name, unsigned seed, double dt, double hours) {
+  constexpr int nx = 150, ny = 120;
+  constexpr double dx = 20.0;
+  const Relief relief(seed, nx, ny, dx);
+  const double islands[4][2] = {{900, 700}, {1800, 1500}, {2300, 600}, {1300, 1900}};
+  auto depth = [&](double x, double y) {
+    double d = 4.0 + 3.0 * relief(x, y);
+    for (const auto& p : islands) {
+      const double r2 = ((x - p[0]) * (x - p[0]) + (y - p[1]) * (y - p[1])) / (120.0 * 120.0);
+      d -= (d + 2.0) * std::exp(-r2);
+    }
+    const double beach = ny * dx - 300.0;
+    if (y > beach) d += (-1.5 - d) * (y - beach) / 300.0;
+    return d;
+  };
+  std::vector<int> mouth;
+  for (int j = 1; j <= ny; ++j) mouth.push_back(nx * (j - 1) + 1);
+  std::ostringstream c;
+  c << explicit_cards(dt, hours, 2) << "MANNINGS_N_CONSTANT 0.025\n"
+    << "BOUNDARY_BEGIN\n  NAME Mouth\n  CELLSTRING case.bid 1\n  WSE_BEGIN\n    WSE_CONSTITUENTS HARMONIC\n"
+       "  WSE_END\n  HARMONIC_BEGIN\n    SPEED_UNITS deg\n    HARMONIC 28.984104 0.4 0.0\n  HARMONIC_END\n"
+       "BOUNDARY_END\n";
+  auto mp = set_up(fresh_dir(name), c.str(), cart_text(nx, ny, dx, dx, depth), {{"case.bid", bid_text({mouth})}});
+  Basin b;
+  const int per = static_cast<int>(std::lround(1800.0 / dt));
+  int steps = 0;
+  double v = 0.0;
+  b.stopped = run(*mp, [&](Model& m) {
+    for (int i = 1; i <= m.geo.ncells; ++i)
+      if (m.flow.eta(i) - m.geo.zb(i) > 1.0f) v = std::max(v, static_cast<double>(m.flow.uv(i)));
+    if (++steps % per == 0) {
+      b.vmax.push_back(v);
+      v = 0.0;
+    }
+  });
+  return b;
+}
+
+// Rough beds with a tide, entering flow at the default weight 1, at 0.5 s
+// and 1 s (Courant 0.3 and 0.6), 6 hours: the largest speed in water deeper
+// than 1 m stays below 2 m/s, reached where the entering bore runs up an
+// island in the first half hour (1.70 to 1.96 m/s), and after it the
+// currents fall away.  (With the boundary face carrying the whole velocity of
+// the face behind it, bed 1 ran away at both steps: 1.7 m/s at 2 hours,
+// 10.2 m/s at 2.5, 2800 cells above 2 m/s.)
+TEST(ExplicitBoundaryCase, RoughBedsWithATide) {
+  for (const unsigned seed : {1u, 2u}) {
+    for (const double dt : {0.5, 1.0}) {
+      SCOPED_TRACE("bed " + std::to_string(seed) + ", dt " + std::to_string(dt));
+      const Basin b = rough_basin("rough_tide", seed, dt, 6.0);
+      ASSERT_FALSE(b.stopped);
+      ASSERT_EQ(b.vmax.size(), 12u);
+      EXPECT_LT(b.worst(), 2.0) << "largest deep-water speed " << b.worst() << " m/s";
+      EXPECT_LT(b.worst(2.0, 6.0), 1.0) << "largest deep-water speed after 2 hours " << b.worst(2.0, 6.0) << " m/s";
+      RecordProperty("bed_" + std::to_string(seed) + "_dt_" + std::to_string(dt),
+                     std::to_string(b.worst()) + " after 2 h " + std::to_string(b.worst(2.0, 6.0)));
+    }
+  }
+}
+
+// Two tides over a third bed at 1 s: below 2 m/s throughout, and the second
+// tide's currents no stronger than the first's once the entering bore has
+// passed (from the third hour of each tide on).
+TEST(ExplicitBoundaryCase, RoughBedCurrentsDoNotGrowFromTideToTide) {
+  const double period = 360.0 / 28.984104;  // hours
+  const Basin b = rough_basin("rough_two_tides", 4u, 1.0, 2.0 * period);
+  ASSERT_FALSE(b.stopped);
+  const double first = b.worst(3.0, period), second = b.worst(period + 3.0, 2.0 * period);
+  EXPECT_LT(b.worst(), 2.0) << "largest deep-water speed " << b.worst() << " m/s";
+  EXPECT_LE(second, first) << "largest deep-water speed of the second tide " << second << " m/s, of the first "
+                           << first;
+  RecordProperty("two_tides", std::to_string(b.worst()) + " first " + std::to_string(first) + " second " +
+                                  std::to_string(second));
 }
 
 }  // namespace
