@@ -37,18 +37,64 @@ double bernoulli_level(double x, double q, double hd, double g) {
   return h + b;
 }
 
+// The flow over the bump with a hydraulic jump on its lee: critical depth at
+// the crest, the supercritical branch of the crest's energy beyond it, and
+// the jump where that stream and the subcritical one held by the downstream
+// depth hd have equal momentum flux q^2/h + g h^2/2.  Levels of the two
+// branches at x, and the jump's position.
+struct JumpFlow {
+  double q, hd, g, e_crest;
+  JumpFlow(double q_, double hd_, double g_) : q(q_), hd(hd_), g(g_) {
+    const double hc = std::cbrt(q * q / g);
+    e_crest = 1.5 * hc + bump(10.0);
+  }
+  // Depth on the branch of energy e at x: supercritical (h below critical) or not.
+  double depth(double x, double e, bool super) const {
+    const double hc = std::cbrt(q * q / g), b = bump(x);
+    double lo = super ? 1e-4 : hc, hi = super ? hc : 10.0;
+    for (int k = 0; k < 200; ++k) {  // q^2/(2 g h^2) + h + b - e changes sign once on each branch
+      const double mid = 0.5 * (lo + hi);
+      const double f = q * q / (2.0 * g * mid * mid) + mid + b - e;
+      ((f > 0.0) == super ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+  }
+  double e_down() const { return q * q / (2.0 * g * hd * hd) + hd; }
+  double momentum(double h) const { return q * q / h + 0.5 * g * h * h; }
+  double jump() const {
+    // From where the downstream energy first holds a subcritical stream over
+    // the bump (b <= E - 1.5 h_c) to the bump's end, the supercritical
+    // stream's momentum falls through the subcritical one's: the jump stands
+    // where they are equal.
+    const double hc = std::cbrt(q * q / g);
+    double lo = 10.0 + std::sqrt((bump(10.0) - (e_down() - 1.5 * hc)) / 0.05) + 1e-9, hi = 12.0;
+    for (int k = 0; k < 200; ++k) {
+      const double mid = 0.5 * (lo + hi);
+      const bool before = momentum(depth(mid, e_crest, true)) > momentum(depth(mid, e_down(), false));
+      (before ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+  }
+};
+
 // A run of the channel: nrows rows of square cells of dx, a flux string of
 // q m^2/s over the west column, the level hd on the east column, still water
 // at hd to start, frictionless, at the gravity-wave Courant number courant
-// (the set-up's figure) for `seconds`.
+// (the set-up's figure) for `seconds`; `cards` adds cards.  At the end: the
+// level of every column (its largest departure across the rows in `split`),
+// the smallest and largest face discharge.
 struct Channel {
-  double dt = 0.0, level_error = 0.0, inflow_error = 0.0, qmin = 0.0, qmax = 0.0;
+  double dt = 0.0, qmin = 0.0, qmax = 0.0, split = 0.0, dx = 0.0;
+  std::vector<double> level;  // per column, row 1
   bool stopped = false;
   std::string log;
+  double x(std::size_t i) const { return (static_cast<double>(i) + 0.5) * dx; }
 };
-Channel channel(const std::string& name, int nrows, double dx, double q, double hd, double courant, double seconds) {
+Channel channel(const std::string& name, int nrows, double dx, double q, double hd, double courant, double seconds,
+                const std::string& cards = "") {
   const int nx = static_cast<int>(std::lround(25.0 / dx));
   Channel r;
+  r.dx = dx;
   r.dt = courant / (std::sqrt(9.81 * hd) * std::sqrt(2.0) / dx);
   std::vector<int> west, east;
   for (int j = 1; j <= nrows; ++j) {
@@ -57,7 +103,7 @@ Channel channel(const std::string& name, int nrows, double dx, double q, double 
   }
   std::ostringstream c;
   c.precision(10);
-  c << explicit_cards(r.dt, seconds / 3600.0) << "MANNINGS_N_CONSTANT 0.0\n"
+  c << explicit_cards(r.dt, seconds / 3600.0) << "MANNINGS_N_CONSTANT 0.0\n" << cards
     << "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING case.bid 1\n  FLUX_BEGIN\n    FLUX_VALUE " << q * nrows * dx
     << " m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
     << "BOUNDARY_BEGIN\n  NAME Sea\n  CELLSTRING case.bid 2\n  WSE_BEGIN\n    WSE_VALUE " << hd
@@ -69,16 +115,14 @@ Channel channel(const std::string& name, int nrows, double dx, double q, double 
   r.log = read_file(m.run.dgfile);
   set_level(m, [&](double, double) { return hd; });
   r.stopped = run(m);
-  const double g = m.flow.grav;
   r.qmin = 1e9;
   r.qmax = -1e9;
-  for (int j = 1; j <= nrows; ++j) {
-    for (int i = 1; i <= nx; ++i) {
+  for (int i = 1; i <= nx; ++i) {
+    const double first = m.flow.eta(cell(m, i, 1));
+    r.level.push_back(first);
+    for (int j = 1; j <= nrows; ++j) {
       const int cc = cell(m, i, j);
-      const double want = bernoulli_level((i - 0.5) * dx, q, hd, g);
-      const double err = std::fabs(static_cast<double>(m.flow.eta(cc)) - want);
-      r.level_error = std::max(r.level_error, err);
-      if (i == 1) r.inflow_error = std::max(r.inflow_error, err);
+      r.split = std::max(r.split, std::fabs(static_cast<double>(m.flow.eta(cc)) - first));
       r.qmin = std::min(r.qmin, static_cast<double>(m.exp.g.qx_exp(cc)));
       r.qmax = std::max(r.qmax, static_cast<double>(m.exp.g.qx_exp(cc)));
     }
@@ -99,15 +143,63 @@ TEST(ExplicitBoundaryCase, OneRowChannelInflowThroughTheEndFace) {
     const Channel r = channel("one_row_inflow", 1, 0.05, 4.42, 2.0, courant, 150.0);
     ASSERT_FALSE(r.stopped);
     EXPECT_EQ(r.log.find("faces the boundary equally"), std::string::npos) << r.log;
-    EXPECT_LT(r.inflow_error, 0.005) << "inflow cell " << r.inflow_error << " m off Bernoulli's level";
-    EXPECT_LT(r.level_error, 0.005) << "largest departure from Bernoulli's level " << r.level_error << " m";
+    double worst = 0.0;
+    for (std::size_t i = 0; i < r.level.size(); ++i)
+      worst = std::max(worst, std::fabs(r.level[i] - bernoulli_level(r.x(i), 4.42, 2.0, 9.81)));
+    const double inflow = std::fabs(r.level[0] - bernoulli_level(r.x(0), 4.42, 2.0, 9.81));
+    EXPECT_LT(inflow, 0.005) << "inflow cell " << inflow << " m off Bernoulli's level";
+    EXPECT_LT(worst, 0.005) << "largest departure from Bernoulli's level " << worst << " m";
     EXPECT_NEAR(r.qmin, 4.42, 0.001 * 4.42) << "smallest face discharge " << r.qmin << " m^2/s, expected 4.42";
     EXPECT_NEAR(r.qmax, 4.42, 0.001 * 4.42) << "largest face discharge " << r.qmax << " m^2/s, expected 4.42";
     RecordProperty("courant_" + std::to_string(courant),
-                   "inflow " + std::to_string(r.inflow_error) + " level " + std::to_string(r.level_error));
+                   "inflow " + std::to_string(inflow) + " level " + std::to_string(worst));
   }
 }
 
+// Transcritical flow with a hydraulic jump: 0.18 m^2/s over the bump, 0.33 m
+// downstream, critical at the crest and a jump on the lee where the momentum
+// balance puts it (11.666 m).  The supercritical stream before the jump is
+// 6 to 9 cm deep; with a drying depth of 0.01 m the flow settles: after
+// 300 s every face carries 0.18 m^2/s within 1 % (to 1e-4), the jump stands
+// within 0.1 m of its place, the levels upstream of the crest and downstream
+// of the jump lie within 3 mm of Bernoulli's, on one row at Courant 0.3 and
+// 0.45 and on three rows at 0.3.  (At the default drying depth, 0.05 m, the
+// stream's shallowest cells count as dry, the wet/dry rule stops the flow
+// out of them, and the discharge behind the jump beats between 0.13 and
+// 0.20 m^2/s without end.)
+TEST(ExplicitBoundaryCase, HydraulicJumpSettles) {
+  const double q = 0.18, hd = 0.33;
+  const JumpFlow exact(q, hd, 9.81);
+  const double xj = exact.jump();
+  EXPECT_NEAR(xj, 11.666, 0.002) << "jump of the momentum balance at " << xj << " m";
+  struct Run {
+    int rows;
+    double courant;
+  };
+  for (const Run& run : {Run{1, 0.3}, Run{1, 0.45}, Run{3, 0.3}}) {
+    SCOPED_TRACE(std::to_string(run.rows) + " rows, Courant " + std::to_string(run.courant));
+    const Channel r = channel("jump", run.rows, 0.05, q, hd, run.courant, 300.0, "DRYING_DEPTH 0.01 m\n");
+    ASSERT_FALSE(r.stopped);
+    EXPECT_NEAR(r.qmin, q, 0.01 * q) << "smallest face discharge " << r.qmin << " m^2/s, expected 0.18";
+    EXPECT_NEAR(r.qmax, q, 0.01 * q) << "largest face discharge " << r.qmax << " m^2/s, expected 0.18";
+    EXPECT_LT(r.split, 0.001) << "rows differ by " << r.split << " m";
+    double jump = 0.0, up = 0.0, down = 0.0;
+    for (std::size_t i = 0; i < r.level.size(); ++i) {
+      const double x = r.x(i), b = bump(x);
+      const double sub = b + exact.depth(x, exact.e_down(), false);
+      if (x < 9.5) up = std::max(up, std::fabs(r.level[i] - (b + exact.depth(x, exact.e_crest, false))));
+      if (x > xj + 0.5 && x < 24.5) down = std::max(down, std::fabs(r.level[i] - sub));
+      if (jump == 0.0 && x > 10.0 && r.level[i] > 0.5 * (b + exact.depth(x, exact.e_crest, true) + sub))
+        jump = x - 0.5 * r.dx;
+    }
+    EXPECT_NEAR(jump, xj, 0.1) << "jump at " << jump << " m, expected " << xj;
+    EXPECT_LT(up, 0.003) << "upstream levels " << up << " m off Bernoulli's";
+    EXPECT_LT(down, 0.003) << "levels behind the jump " << down << " m off Bernoulli's";
+    RecordProperty("rows_" + std::to_string(run.rows) + "_courant_" + std::to_string(run.courant),
+                   "q " + std::to_string(r.qmin) + ".." + std::to_string(r.qmax) + " jump " + std::to_string(jump) +
+                       " up " + std::to_string(up) + " down " + std::to_string(down));
+  }
+}
 
 // Smooth random relief in [-1, 1] over an nx x ny grid of dx: sixteen plane
 // waves of 200 to 1500 m with directions, phases and weights drawn from the
