@@ -159,14 +159,15 @@ TEST(ExplicitBoundaryCase, OneRowChannelInflowThroughTheEndFace) {
 // Transcritical flow with a hydraulic jump: 0.18 m^2/s over the bump, 0.33 m
 // downstream, critical at the crest and a jump on the lee where the momentum
 // balance puts it (11.666 m).  The supercritical stream before the jump is
-// 7 to 9 cm deep; with a drying depth of 0.01 m the flow settles: after
+// 6 to 9 cm deep; with a drying depth of 0.01 m the flow settles: after
 // 300 s every face carries 0.18 m^2/s within 1 % (to 2e-5), the jump stands
 // within 0.1 m of its place, the levels upstream of the crest and downstream
 // of the jump lie within 3 mm of Bernoulli's, on one row at Courant 0.3 and
 // 0.45 and on three rows at 0.3.  (At the default drying depth, 0.05 m, the
-// stream's shallowest cells count as dry, the wet/dry rule stops the flow
-// out of them, and the discharge behind the jump beats between 0.13 and
-// 0.20 m^2/s without end.)
+// stream's shallowest cells, 6.1 cm deep when it settles, dip to 4.97 cm and
+// count as dry, the wet/dry rule stops the flow out of them, and the
+// discharge behind the jump beats between 0.13 and 0.20 m^2/s without end;
+// at 0.04 m it settles.)
 TEST(ExplicitBoundaryCase, HydraulicJumpSettles) {
   const double q = 0.18, hd = 0.33;
   const JumpFlow exact(q, hd, 9.81);
