@@ -13,7 +13,16 @@
 //
 // Extrapolation at water-level strings: the boundary face takes the flux and
 // velocity of the interior face behind it, with weight 1 for water leaving
-// the domain and the card's coefficient for water entering it.
+// the domain and the card's coefficient for water entering it.  Water that
+// enters comes from water at rest at the boundary's level: the boundary face
+// carries half the velocity of the face behind it, so that the momentum flux
+// through the boundary cell, q u / 2, is what the level drop across the cell,
+// u^2 / (2 g), gives (Bernoulli).  (With the whole velocity the boundary cell
+// passes on the momentum flux of the face behind it, the level drop of an
+// entering current meets no momentum flux to balance it, and over a rough bed
+// a current drawn in through some boundary cells and out through others
+// speeds itself up without bound: 10 m/s within 2.5 hours of an M2 tide.)
+// Water that leaves goes out as a jet, at the level of the sea.
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "explicit/exp_face_terms.h"
@@ -58,7 +67,7 @@ void extrapolate(const Array<int, 2>& tab, int n, bool outflow_positive, float w
     const float w = leaving ? w1 : w2;
     q(t) = F * w;
     qn(t) = F * w;
-    vel(t) = vel(s) * w;
+    vel(t) = vel(s) * (leaving ? w : 0.5f * w);
   }
 }
 

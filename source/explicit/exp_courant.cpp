@@ -8,16 +8,6 @@
 // the depth) up to 0.8 and for water running onto dry land (a dam break on
 // a dry bed, drying depth 0.005 m or less) up to 0.5, so above kCleanFastFlow
 // the set-up warns as well.
-//
-// Open water-level boundaries: the boundary face takes the flux and velocity
-// of the face behind it, entering flow at the weight of
-// BOUND_ADVECTION_EXTRAP_COEFFICIENT.  At weight 1 entering water brings the
-// interior's momentum in without loss; over a rough bed along the boundary a
-// current in through some cells and out through others then feeds itself
-// until the run blows up, at any time step (in a tidal mouth 6 +- 3 m deep
-// within the hour, 6 +- 2.25 m within two; not at 6 +- 1.5 m, nor at weight
-// 0.9).  The set-up warns when neighbouring cells of such a string differ in
-// still-water depth by a factor of kRoughRatio or more.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -33,46 +23,6 @@ namespace {
 
 // The largest gravity-wave Courant number at which fast flow stays clean.
 constexpr float kCleanFastFlow = 0.5f;
-
-// Depth ratio of neighbouring boundary cells from which a water-level string
-// counts as rough.
-constexpr double kRoughRatio = 2.0;
-
-// The largest still-water depth ratio of neighbouring wet cells over the
-// water-level strings whose boundary faces copy entering flow, and where.
-struct Roughest {
-  double ratio = 0.0, d1 = 0.0, d2 = 0.0;
-  int c1 = 0, c2 = 0;
-  std::string name;
-};
-
-void rough_boundary_report(Model& m) {
-  if (m.exp.g.extrap_w2 < 1.0f) return;
-  const float hdry = m.exp.g.hdry_exp;
-  Roughest worst;
-  auto scan = [&](const Array<int>& cells, int n, const std::string& name) {
-    for (int k = 1; k < n; ++k) {
-      const int a = cells(k), b = cells(k + 1);
-      const double da = static_cast<double>(m.flow.eta(a)) - m.geo.zb(a);
-      const double db = static_cast<double>(m.flow.eta(b)) - m.geo.zb(b);
-      if (!(da > hdry && db > hdry)) continue;
-      const double r = std::max(da, db) / std::min(da, db);
-      if (r > worst.ratio) worst = {r, da, db, a, b, name};
-    }
-  };
-  for (std::size_t i = 0; i < m.bnd.bnd_h.size(); ++i)
-    scan(m.bnd.bnd_h[i].cells, m.bnd.bnd_h[i].ncells, "water-level string " + std::to_string(i + 1));
-  if (!m.bnd.bnd_th.empty()) scan(m.bnd.bnd_th[0].cells, m.bnd.bnd_th[0].ncells, "the first tidal string");
-  for (std::size_t i = 0; i < m.bnd.bnd_mh.size(); ++i)
-    scan(m.bnd.bnd_mh[i].cells, m.bnd.bnd_mh[i].ncells, "multiple water-level string " + std::to_string(i + 1));
-  if (worst.ratio < kRoughRatio) return;
-  DIAG_PRINT_WARNING(
-      m, "A rough bed along " + worst.name + ": neighbouring cells " + std::to_string(worst.c1) + " and " +
-             std::to_string(worst.c2) + " are " + fmt_f(static_cast<float>(worst.d1), 0, 2) + " and " +
-             fmt_f(static_cast<float>(worst.d2), 0, 2) + " m deep.",
-      "  Entering flow is copied at weight 1 (BOUND_ADVECTION_EXTRAP_COEFFICIENT): a current in and out through",
-      "  the boundary can feed itself there until the run blows up, at any time step; 0.9 damps it.");
-}
 
 }  // namespace
 
@@ -109,7 +59,6 @@ double exp_courant_report(Model& m) {
                          "  Reduce HYDRO_TIMESTEP if the run has such flow.");
     }
   }
-  rough_boundary_report(m);
   return cmax;
 }
 

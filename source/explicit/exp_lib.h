@@ -89,8 +89,7 @@ float exp_series_value(const float* t, const float* v, int n, int& idx, float ti
 void exp_check_series(Model& m);
 // Set-up: the largest gravity-wave Courant number dt sqrt(g h) sqrt(1/dx^2 + 1/dy^2)
 // on the screen and in the log, with a warning above 1 and one above 0.5
-// (fast flow); a warning for a water-level string over a rough bed whose
-// entering flow is copied at weight 1; returns the Courant number.
+// (fast flow); returns the Courant number.
 double exp_courant_report(Model& m);
 // Stops the run when a level is not finite, lies more than 100 m above both
 // the datum and the highest bed, or lies below eta_low_check_exp.  The drivers

@@ -2,7 +2,9 @@
 // records, on Cartesian and on telescoping grids.
 //
 // Flux strings: the string's side is the side on which most of its cells face
-// a ghost cell; its cell list becomes the list of the faces the discharge
+// a ghost cell (of sides tied so, the one whose opposite faces lead into the
+// water: a one-cell string at a channel's end opens the end face); its cell
+// list becomes the list of the faces the discharge
 // enters through (a y face is named by the cell whose south face it is, an x
 // face by the cell whose west face it is) and its discharge series becomes a
 // unit-flux series q = Q / W [m^2/s], W the string's width along its side.
@@ -102,9 +104,23 @@ void make_flux_strings(Model& m, Across&& across, Entry&& entry, bool salinity_d
       for (int s = 0; s < 4; ++s)
         if (across(s, q.cells(k)) > ncells) ++count[s];
     const int most = *std::max_element(count.begin(), count.end());
+    // Sides that face the boundary equally often (a string of one cell at the
+    // end of a channel one cell wide, or in a corner): the discharge enters
+    // through the side whose opposite faces lead into the water, the end of
+    // the channel, not through its side walls.
+    std::array<int, 4> facing{0, 0, 0, 0};
+    for (int s = 0; s < 4; ++s) {
+      if (count[s] != most) continue;
+      for (int k = 1; k <= n; ++k) {
+        const int back = across((s + 2) % 4, q.cells(k));
+        if (back >= 1 && back <= ncells) ++facing[s];
+      }
+    }
     int side = 0;
-    while (count[side] != most) ++side;
-    const int ties = static_cast<int>(std::count(count.begin(), count.end(), most));
+    for (int s = 1; s < 4; ++s)
+      if (count[s] == most && (count[side] != most || facing[s] > facing[side])) side = s;
+    int ties = 0;
+    for (int s = 0; s < 4; ++s) ties += count[s] == most && facing[s] == facing[side] ? 1 : 0;
     if (ties > 1) {
       DIAG_PRINT_WARNING(m, "Flux boundary " + std::to_string(i) + " faces the boundary equally on several sides:",
                          std::string("  its discharge enters through its ") + kSideName[side] + " faces.");

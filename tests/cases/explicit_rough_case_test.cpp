@@ -1,9 +1,10 @@
 // The explicit solver on rough beds, from card files: a lake at rest started
 // from a level file over a rough bed with islands stays exactly at rest, its
 // shallow island tops started at the file's level; and a tidal mouth on a
-// rough bed, where the open boundary's extrapolation of entering flow feeds a
-// current that grows whatever the time step, unless that flow is copied at a
-// weight below 1 (BOUND_ADVECTION_EXTRAP_COEFFICIENT).
+// rough bed, where water drawn in through the open boundary comes from rest
+// at the boundary's level, so that no current in through some boundary cells
+// and out through others can feed itself, whatever the time step and the
+// weight of entering flow (BOUND_ADVECTION_EXTRAP_COEFFICIENT).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,12 +129,10 @@ TEST(ExplicitRoughCase, LakeAtRestFromALevelFile) {
 // water-level string whose M2 harmonic of 0.4 m starts at its crest (a bore
 // enters), friction and mixing.  `rough` m of bed relief (uniform in
 // [-rough/2, rough/2) per cell) about 6 m; `coef` the weight of entering flow.
-// Returns the largest speed in water deeper than 1 m over the hour [m/s],
-// and the set-up's log.
+// Returns the largest speed in water deeper than 1 m over the hour [m/s].
 struct MouthRun {
   double vmax = 0.0;
   bool stopped = false;
-  std::string log;
 };
 MouthRun tidal_mouth(const std::string& name, double rough_m, double dt, double coef) {
   constexpr int nx = 60, ny = 50;
@@ -150,7 +149,6 @@ MouthRun tidal_mouth(const std::string& name, double rough_m, double dt, double 
   });
   auto mp = set_up(fresh_dir(name), c.str(), cart, {{"case.bid", bid_text({mouth})}});
   MouthRun r;
-  r.log = zeb::test::read_file(mp->run.dgfile);
   r.stopped = run(*mp, [&](Model& mm) {
     for (int i = 1; i <= mm.geo.ncells; ++i)
       if (mm.flow.eta(i) - mm.geo.zb(i) > 1.0f) r.vmax = std::max(r.vmax, static_cast<double>(mm.flow.uv(i)));
@@ -158,32 +156,26 @@ MouthRun tidal_mouth(const std::string& name, double rough_m, double dt, double 
   return r;
 }
 
-const std::string kRoughWarning = "Entering flow is copied at weight 1 (BOUND_ADVECTION_EXTRAP_COEFFICIENT)";
-
-// The tidal mouth over a bed 6 +- 3 m deep, entering flow copied at weight 1
-// (the default): a current in through some boundary cells and out through
-// others feeds itself and passes 5 m/s within the hour (23 m/s), at 0.5 s
-// and at 0.25 s alike (Courant 0.33 and 0.17): a fault of the open boundary,
-// not of the time step; the set-up warns.  On a flat bed the same mouth
-// stays below 1 m/s (0.77, as the bore enters), and with entering flow at
-// weight 0.9 the rough bed below 1.2 m/s (0.93) at 0.5 s and at 1 s (Courant
-// 0.66), without the warning.
+// The tidal mouth over a bed 6 +- 3 m deep, entering flow at weight 1 (the
+// default), at 0.5 s, 1 s and 0.25 s (Courant 0.33, 0.66, 0.17): the largest
+// speed in deep water stays below 1.2 m/s (0.91, as the bore enters), as on a
+// flat bed below 1 m/s (0.74) and with entering flow at weight 0.9 (0.91).  (With
+// the boundary face carrying the whole velocity of the face behind it, the
+// rough mouth passed 5 m/s within the hour, 23 m/s, at every time step.)
 TEST(ExplicitRoughCase, RoughTidalMouth) {
-  for (double dt : {0.5, 0.25}) {
+  for (double dt : {0.5, 1.0, 0.25}) {
     const MouthRun r = tidal_mouth("mouth_rough", 6.0, dt, 1.0);
-    EXPECT_NE(r.log.find(kRoughWarning), std::string::npos) << r.log;
-    EXPECT_GT(r.vmax, 5.0) << "rough mouth, weight 1, dt " << dt << ": largest deep-water speed " << r.vmax;
+    ASSERT_FALSE(r.stopped);
+    EXPECT_LT(r.vmax, 1.2) << "rough mouth, weight 1, dt " << dt << ": largest deep-water speed " << r.vmax;
     RecordProperty("weight_1_dt_" + std::to_string(dt), std::to_string(r.vmax));
   }
   const MouthRun flat = tidal_mouth("mouth_flat", 0.0, 0.5, 1.0);
   ASSERT_FALSE(flat.stopped);
-  EXPECT_EQ(flat.log.find(kRoughWarning), std::string::npos) << flat.log;
   EXPECT_LT(flat.vmax, 1.0) << "flat mouth: largest deep-water speed " << flat.vmax;
   RecordProperty("flat", std::to_string(flat.vmax));
   for (double dt : {0.5, 1.0}) {
     const MouthRun r = tidal_mouth("mouth_rough_damped", 6.0, dt, 0.9);
     ASSERT_FALSE(r.stopped);
-    EXPECT_EQ(r.log.find(kRoughWarning), std::string::npos) << r.log;
     EXPECT_LT(r.vmax, 1.2) << "rough mouth, weight 0.9, dt " << dt << ": largest deep-water speed " << r.vmax;
     RecordProperty("weight_0.9_dt_" + std::to_string(dt), std::to_string(r.vmax));
   }

@@ -219,7 +219,9 @@ TEST(ExplicitFaceVelocity, MeanDepthAndEmptyFace) {
 
 // Extrapolation at a level string on the west and east ends of a row: with
 // coefficient 0 a flux entering through the boundary face is suppressed,
-// a leaving one copied; with coefficient 1 both are copied.
+// a leaving one copied; with coefficient 1 both are copied.  A leaving flux
+// keeps the velocity of the face behind it, an entering one half of it times
+// the coefficient (water drawn in from rest).
 TEST(ExplicitExtrapolation, CoefficientWeighsOnlyEnteringWater) {
   struct Case {
     float coef, q_west_src, q_east_src;
@@ -249,10 +251,12 @@ TEST(ExplicitExtrapolation, CoefficientWeighsOnlyEnteringWater) {
     UPDATE_Q_AND_U_EXTRAPOLATIONS(m);
     EXPECT_FLOAT_EQ(g.qx_exp(1), c.want_west) << "coefficient " << c.coef << " west source " << c.q_west_src;
     EXPECT_EQ(g.qxn_exp(1), g.qx_exp(1));
-    EXPECT_FLOAT_EQ(g.uf_exp(1), 2.0f * c.want_west);
+    const float half_west = c.q_west_src > 0.0f ? 0.5f : 1.0f;  // a positive flux enters in the west
+    const float half_east = c.q_east_src > 0.0f ? 1.0f : 0.5f;
+    EXPECT_FLOAT_EQ(g.uf_exp(1), 2.0f * c.want_west * half_west);
     EXPECT_FLOAT_EQ(g.qx_exp(east_ghost), c.want_east) << "coefficient " << c.coef << " east source "
                                                        << c.q_east_src;
-    EXPECT_FLOAT_EQ(g.uf_exp(east_ghost), 2.0f * c.want_east);
+    EXPECT_FLOAT_EQ(g.uf_exp(east_ghost), 2.0f * c.want_east * half_east);
   }
 }
 
