@@ -359,8 +359,8 @@ TEST(ExplicitTelCase, CorruptedCornerTableStopsTheRun) {
   }
 }
 
-// A level far above the highest bed stops a telescoping run with the
-// Cartesian step's message, before any new flux is formed.
+// A level far above the range the start allows stops a telescoping run with
+// the Cartesian step's message, before any new flux is formed.
 TEST(ExplicitTelCase, BlowUpCheckStopsTheRun) {
   auto mp = set_up_tel(fresh_dir("tel_blowup"), tel_cards(1.0, 0.01), lake_grid());
   Model& m = *mp;
@@ -368,7 +368,7 @@ TEST(ExplicitTelCase, BlowUpCheckStopsTheRun) {
   m.flow.eta(5) = 150.0f;
   std::string screen;
   EXPECT_TRUE(run_tel(m, {}, &screen));
-  EXPECT_NE(screen.find("ETA values greater than 100 are evident"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("ETA values above"), std::string::npos) << screen;
   EXPECT_EQ(tel_qmax(m), 0.0);
 }
 
