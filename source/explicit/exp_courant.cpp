@@ -5,8 +5,8 @@
 // The explicit step becomes unstable above 1 in still water; the run keeps
 // the step the cards give and warns.  Flow adds its speed to the wave's.  A
 // start with fast flow in it (neighbouring wet cells whose levels differ by
-// more than a tenth of the shallower depth: a dam, a bore; or water beside dry
-// ground it can run onto) is clean up to kCleanFastFlow: a bore of 1 m onto
+// more than a tenth of the shallower depth: a dam, a bore; water beside dry
+// ground it can run onto; a river onto dry ground) is clean up to kCleanFastFlow: a bore of 1 m onto
 // 0.1 m up to 0.8, of 1.5 m onto 0.03 m up to 0.64 (it blows up from 0.66 at
 // every cell size, sooner the finer the cells), water running onto dry land
 // (a dam break on a dry bed, drying depth 0.005 m or less) up to 0.5.  A
@@ -43,11 +43,17 @@ constexpr float kCleanFastFlow = 0.5f;
 constexpr float kCleanSlowFlow = 0.8f;
 
 // Whether the start holds fast flow: neighbouring wet cells whose levels
-// differ by more than a tenth of the shallower depth, or a wet cell beside a
-// dry one whose bed lies below the wet cell's level.
+// differ by more than a tenth of the shallower depth, a wet cell beside a
+// dry one whose bed lies below the wet cell's level, or a flux string that
+// brings water onto a dry cell.
 bool fast_flow_at_start(const Model& m) {
   const auto& geo = m.geo;
   const float hdry = m.exp.g.hdry_exp;
+  for (const auto& s : m.bnd.bnd_q)
+    for (int k = 1; k <= s.ncells; ++k) {
+      const int c = s.cells(k);
+      if (c >= 1 && c <= geo.ncells && !(m.flow.eta(c) - geo.zb(c) > hdry)) return true;
+    }
   const int nf = static_cast<int>(geo.cell2cell.size(1));
   for (int i = 1; i <= geo.ncells; ++i) {
     const float ei = m.flow.eta(i), di = ei - geo.zb(i);
