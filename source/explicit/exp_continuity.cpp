@@ -11,9 +11,20 @@
 // (a rubble-mound cell divides the change by its porosity).  A new depth at
 // or below hdry/10 is raised to hdry/10; the wet flag uses the depth before.
 //
-// Blow-up check: a level that is not finite, more than 100 m above both the
-// datum and the highest bed, or more than 100 m below both the datum and the
-// lowest start level stops the run.
+// Blow-up check, before the momentum update and again before anything of the
+// step is written: a level that is not finite or outside the range the case
+// allows stops the run.  Where every forcing bounds the levels (water-level
+// boundaries with known tides or series, flux strings, no wind, pressure,
+// waves, rain or nesting), the range follows the case:
+//   top = max(highest start level, highest boundary level) + V / A + margin
+//   low = min(lowest start level, lowest boundary level) - margin
+//   margin = max(1 m, 3 (wet start range + boundary range + V / A))
+// with V the largest discharge of the flux strings over the run's length and
+// A the active area; a bed that rises (morphology) carries the top along, at
+// its highest bed plus the margin.  A blow-up then stops within a few times
+// the case's own level range, not at 100 m: records of 25-34 m were written
+// before.  Other runs keep the wide range: 100 m above both the datum and the
+// highest bed, 100 m below both the datum and the lowest start level.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -106,15 +117,131 @@ void UPDATE_VARIABLES(Model& m) {
   for (int k = 1; k <= nd - ncells && k <= nghost; ++k) eta[ncells + k] = eta[src[k]];
 }
 
+namespace {
+
+// The range of the levels the water-level boundaries impose over the run, and
+// the largest discharge the flux strings bring in [m^3/s]; false when a
+// forcing does not bound the levels (nesting, cross-shore strings, wind,
+// pressure, waves, rain).
+struct ForcingRange {
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -std::numeric_limits<double>::infinity();
+  double inflow = 0.0;
+  void take(double v) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+};
+
+template <class A>
+void take_all(ForcingRange& r, const A& a, double offset) {
+  for (auto it = a.begin(); it != a.end(); ++it) r.take(static_cast<double>(*it) + offset);
+}
+
+template <class A>
+double largest_abs(const A& a) {
+  double v = 0.0;
+  for (auto it = a.begin(); it != a.end(); ++it) v = std::max(v, std::fabs(static_cast<double>(*it)));
+  return v;
+}
+
+bool forcing_range(const Model& m, ForcingRange& r) {
+  const auto& bnd = m.bnd;
+  const auto& met = m.met;
+  if (!bnd.bnd_nh.empty() || !bnd.bnd_nhv.empty() || !bnd.bnd_nth.empty() || !bnd.bnd_nthv.empty() ||
+      !bnd.bnd_cs.empty())
+    return false;
+  if (met.wind_curve_on || met.wind_field_on || met.wind_sta_on || met.pres_curve_on || met.pres_field_on ||
+      met.pres_sta_on)
+    return false;
+  if (m.run.waveon || m.exp.g.rain_on_exp) return false;
+  // Offsets that add to every imposed level: the adjustment series.
+  double adj_lo = 0.0, adj_hi = 0.0;
+  if (m.exp.bc.modify_bc)
+    for (auto v : m.exp.bc.modify_bc_val) {
+      adj_lo = std::min(adj_lo, static_cast<double>(v));
+      adj_hi = std::max(adj_hi, static_cast<double>(v));
+    }
+  ForcingRange lv;
+  for (const auto& s : bnd.bnd_th) {
+    double amp = 0.0;
+    for (auto a : s.amp) amp += std::fabs(static_cast<double>(a)) * 1.25;  // nodal factors below 1.25
+    double off_lo = s.wseoffset, off_hi = s.wseoffset;
+    for (auto v : s.offsetvals) {
+      off_lo = std::min(off_lo, static_cast<double>(v));
+      off_hi = std::max(off_hi, static_cast<double>(v));
+    }
+    lv.take(off_lo - amp);
+    lv.take(off_hi + amp);
+  }
+  for (const auto& s : bnd.bnd_h) {
+    double off_lo = s.wseoffset, off_hi = s.wseoffset;
+    for (auto v : s.offsetvals) {
+      off_lo = std::min(off_lo, static_cast<double>(v));
+      off_hi = std::max(off_hi, static_cast<double>(v));
+    }
+    ForcingRange c;
+    if (s.ntimes > 0) take_all(c, s.wsecurve, 0.0);
+    else c.take(s.wsevalue);
+    if (c.lo > c.hi) continue;
+    lv.take(c.lo + off_lo);
+    lv.take(c.hi + off_hi);
+  }
+  for (const auto& s : bnd.bnd_mh) take_all(lv, s.wsecurve, s.wseoffset);
+  for (const auto& s : bnd.bnd_mhv) take_all(lv, s.wsecurve, s.wseoffset);
+  if (lv.lo <= lv.hi) {
+    r.take(lv.lo + adj_lo);
+    r.take(lv.hi + adj_hi);
+  }
+  for (const auto& s : bnd.bnd_q) {
+    double q = std::max({std::fabs(static_cast<double>(s.flux)), largest_abs(s.fluxcurve), largest_abs(s.fluxrating)});
+    if (s.fluxunits == 0 || s.fluxunits == 3) q *= std::max(1, s.ncells);  // per cell
+    r.inflow += q;
+  }
+  return true;
+}
+
+}  // namespace
+
 void exp_level_check_start(Model& m) {
-  const int n = m.geo.ncells;
-  float low = 0.0f;
-  for (int i = 1; i <= n; ++i)
-    if (std::isfinite(m.flow.eta(i))) low = std::min(low, m.flow.eta(i));
-  m.exp.g.eta_low_check_exp = low - 100.0f;
+  auto& g = m.exp.g;
+  const auto& geo = m.geo;
+  const int n = geo.ncells;
+  const float hdry = g.hdry_exp;
+  double low = 0.0, top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
+  double wet_lo = std::numeric_limits<double>::infinity(), wet_hi = -std::numeric_limits<double>::infinity();
+  double area = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const float e = m.flow.eta(i);
+    if (!std::isfinite(e)) continue;
+    low = std::min(low, static_cast<double>(e));
+    top = std::max(top, static_cast<double>(e));
+    bottom = std::min(bottom, static_cast<double>(e));
+    if (e - geo.zb(i) > hdry) {
+      wet_lo = std::min(wet_lo, static_cast<double>(e));
+      wet_hi = std::max(wet_hi, static_cast<double>(e));
+    }
+    area += static_cast<double>(geo.dx(i)) * geo.dy(i);
+  }
+  g.eta_low_check_exp = static_cast<float>(low - 100.0);
+  g.eta_high_check_exp = 100.0f;
+  g.eta_margin_check_exp = 100.0f;
+  ForcingRange r;
+  g.eta_bound_follows_exp = n > 0 && top >= bottom && forcing_range(m, r);
+  if (!g.eta_bound_follows_exp) return;
+  const double rise = area > 0.0 ? r.inflow * m.com.durationhrs * 3600.0 / area : 0.0;
+  const double wet_range = wet_hi >= wet_lo ? wet_hi - wet_lo : 0.0;
+  const double bnd_range = r.hi >= r.lo ? r.hi - r.lo : 0.0;
+  const double margin = std::max(1.0, 3.0 * (wet_range + bnd_range + rise));
+  const double hi = std::max(top, r.hi);
+  const double lo = std::min(bottom, r.lo);
+  g.eta_high_check_exp = static_cast<float>(hi + rise + margin);
+  g.eta_low_check_exp = static_cast<float>(lo - margin);
+  g.eta_margin_check_exp = static_cast<float>(margin);
 }
 
 void exp_level_check(Model& m) {
+  const auto& g = m.exp.g;
   const int nd = m.geo.ncellsD;
   const float* eta = m.flow.eta.data() - 1;
   const float* zb = m.geo.zb.data() - 1;
@@ -134,8 +261,10 @@ void exp_level_check(Model& m) {
     }
     bed = std::max(bed, zb[i]);
   }
-  const float high_limit = std::max(100.0f, bed + 100.0f);
-  const float low_limit = m.exp.g.eta_low_check_exp;
+  const bool follows = g.eta_bound_follows_exp;
+  const float high_limit = follows ? std::max(g.eta_high_check_exp, bed + g.eta_margin_check_exp)
+                                   : std::max(100.0f, bed + 100.0f);
+  const float low_limit = g.eta_low_check_exp;
   if (bad == 0 && top <= high_limit && low >= low_limit) return;
   // The first offending cell, for the message.
   int at = 0;
@@ -147,9 +276,14 @@ void exp_level_check(Model& m) {
   const std::string cell = active ? "Cell " + std::to_string(geo.mapact2full(at)) : "Dummy cell " + std::to_string(at);
   const std::string where = "  " + cell + ": level " + list_directed(eta[at]) + " m after " +
                             std::to_string(m.com.ntime) + " steps (" + fmt_f(m.com.timehrs, 0, 4) + " hrs).";
+  const std::string range = "  The case's levels lie within " + fmt_f(low_limit, 0, 2) + " and " +
+                            fmt_f(high_limit, 0, 2) + " m: its start and boundary levels and three times their range.";
   if (below) {
+    if (follows) DIAG_PRINT_ERROR(m, "ETA values below " + fmt_f(low_limit, 0, 2) + " are evident.  Reduce the timestep", where, range);
     DIAG_PRINT_ERROR(m, "ETA values below " + fmt_f(low_limit, 0, 1) + " are evident.  Reduce the timestep", where);
   }
+  if (follows && bad == 0)
+    DIAG_PRINT_ERROR(m, "ETA values above " + fmt_f(high_limit, 0, 2) + " are evident.  Reduce the timestep", where, range);
   DIAG_PRINT_ERROR(m, "ETA values greater than 100 are evident.  Reduce the timestep", where);
 }
 

@@ -3,11 +3,17 @@
 //   C = dt sqrt(g h) sqrt(1/dx^2 + 1/dy^2),  h = eta - zb at the start,
 // the ratio of the step to the time a long wave takes to cross the cell.
 // The explicit step becomes unstable above 1 in still water; the run keeps
-// the step the cards give and warns.  Flow adds its speed to the wave's: the
-// step is clean for a strong bore (Stoker's dam break onto water a tenth of
-// the depth) up to 0.8 and for water running onto dry land (a dam break on
-// a dry bed, drying depth 0.005 m or less) up to 0.5, so above kCleanFastFlow
-// the set-up warns as well.
+// the step the cards give and warns.  Flow adds its speed to the wave's.  A
+// start with fast flow in it (neighbouring wet cells whose levels differ by
+// more than a tenth of the shallower depth: a dam, a bore; water beside dry
+// ground it can run onto; a river onto dry ground) is clean up to
+// kCleanFastFlow: a bore of 1 m onto 0.1 m up to 0.8, of 1.5 m onto 0.03 m
+// up to 0.64 (it blows up from 0.66 at every cell size, sooner the finer the
+// cells), water running onto dry land (a dam break on a dry bed, drying depth
+// 0.005 m or less) up to 0.5.  A
+// start without (a lake, a tide over wet ground) is clean up to kCleanSlowFlow:
+// a tide of 0.5 m on 5 m (0.77 m/s) keeps within 1.3 cm of its Courant-0.3
+// levels up to 0.8, and from 0.9 grows a cross-channel oscillation.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -21,8 +27,41 @@ namespace zeb {
 
 namespace {
 
-// The largest gravity-wave Courant number at which fast flow stays clean.
+// The largest gravity-wave Courant numbers at which fast flow (bores, dam
+// breaks, water running onto dry land) and slow flow (tides over wet ground)
+// stay clean.
 constexpr float kCleanFastFlow = 0.5f;
+constexpr float kCleanSlowFlow = 0.8f;
+
+// Whether the start holds fast flow: neighbouring wet cells whose levels
+// differ by more than a tenth of the shallower depth, a wet cell beside a
+// dry one whose bed lies below the wet cell's level, or a flux string that
+// brings water onto a dry cell.
+bool fast_flow_at_start(const Model& m) {
+  const auto& geo = m.geo;
+  const float hdry = m.exp.g.hdry_exp;
+  for (const auto& s : m.bnd.bnd_q)
+    for (int k = 1; k <= s.ncells; ++k) {
+      const int c = s.cells(k);
+      if (c >= 1 && c <= geo.ncells && !(m.flow.eta(c) - geo.zb(c) > hdry)) return true;
+    }
+  const int nf = static_cast<int>(geo.cell2cell.size(1));
+  for (int i = 1; i <= geo.ncells; ++i) {
+    const float ei = m.flow.eta(i), di = ei - geo.zb(i);
+    if (!(di > hdry)) continue;
+    for (int k = 1; k <= nf; ++k) {
+      const int j = geo.cell2cell(k, i);
+      if (j <= 0 || j > geo.ncells) continue;
+      const float ej = m.flow.eta(j), dj = ej - geo.zb(j);
+      if (!(dj > hdry)) {
+        if (geo.zb(j) < ei) return true;
+        continue;
+      }
+      if (std::fabs(ei - ej) > 0.1f * std::min(di, dj)) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -50,13 +89,22 @@ double exp_courant_report(Model& m) {
                        where, "  Reduce HYDRO_TIMESTEP.");
   } else {
     DIAG_PRINT_MESSAGE(m, "Largest gravity-wave Courant number: " + fmt_f(static_cast<float>(cmax), 0, 3), where);
-    if (cmax > kCleanFastFlow) {
+    const bool fast = fast_flow_at_start(m);
+    if (fast && cmax > kCleanFastFlow) {
       DIAG_PRINT_WARNING(m,
                          "The largest gravity-wave Courant number is above " + fmt_f(kCleanFastFlow, 0, 1) +
                              ": fast flow (a bore, a dam break, water running onto dry land)",
                          "  may oscillate or blow up; the explicit step is clean for such flow up to " +
                              fmt_f(kCleanFastFlow, 0, 1) + ".",
                          "  Reduce HYDRO_TIMESTEP if the run has such flow.");
+    } else if (!fast && cmax > kCleanSlowFlow) {
+      DIAG_PRINT_WARNING(m,
+                         "The largest gravity-wave Courant number is above " + fmt_f(kCleanSlowFlow, 0, 1) +
+                             ": even slow flow (a tide) grows oscillations across the flow;",
+                         "  the explicit step is clean for it up to " + fmt_f(kCleanSlowFlow, 0, 1) +
+                             ", and for fast flow (a bore, a dam break, water running onto dry land) up to " +
+                             fmt_f(kCleanFastFlow, 0, 1) + ".",
+                         "  Reduce HYDRO_TIMESTEP.");
     }
   }
   return cmax;

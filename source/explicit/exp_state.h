@@ -83,9 +83,15 @@ struct EXP_GLOBAL_DEF {
   bool rain_read_exp = false;      // the whole file has been read and checked
   std::vector<float> rain_depths_exp, evap_depths_exp;  // its records: rain, evaporation of an hour [m]
   int nsteps_total = 0;            // total step count shown by the progress line
-  // Lowest level the blow-up check accepts: 100 m below the datum, or below
-  // the lowest start level when that lies deeper [m].
+  // Levels the blow-up check accepts (exp_continuity.cpp).  When the case's
+  // forcing bounds its levels: from eta_low_check_exp to the larger of
+  // eta_high_check_exp and the highest bed plus eta_margin_check_exp.  When it
+  // does not: 100 m above the datum and the highest bed, and 100 m below the
+  // datum and the lowest start level [m].
+  bool eta_bound_follows_exp = false;
   float eta_low_check_exp = -100.0f;
+  float eta_high_check_exp = 100.0f;
+  float eta_margin_check_exp = 100.0f;
 
   // ---- Cartesian state (ncellsD each) -----------------------------------------
   Array<float> qx_exp, qxn_exp;    // current and new x unit flux of the west face [m^2/s]

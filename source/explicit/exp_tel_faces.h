@@ -132,6 +132,7 @@ struct TelForcing {
   const float* pat;          // atmospheric pressure [Pa]
   const float* cfr;          // drag coefficient
   const float* ubed;         // near-bed speed [m/s]
+  float hdry;                // wet/dry threshold depth [m]
 };
 TelForcing tel_forcing(Model& m);
 

@@ -8,7 +8,10 @@
 //   position: eta_L' = w_L eta_L + w_3 eta_3 + w_4 eta_4 with the weights of
 //   the face, (0.75, 0.125, 0.125) over two neighbours or (0.75, 0.25) over
 //   one; the beds stay those of cells 1 and 2, and the weights sum to 1, so
-//   still water stays still.
+//   still water stays still.  Only wet levels are blended: a dry neighbour
+//   (its level is bed plus film) counts with the larger cell's own level,
+//   and a dry larger cell keeps its own, so a lake beside dry ground at a
+//   refinement edge stays at rest.
 // - A cell with two far faces has two centre fluxes, one with each; the
 //   face uses their mean on its own side, and on the far side the mean of
 //   the larger cell's two fluxes (two west faces) or the one formed with m.
@@ -194,7 +197,16 @@ void momentum_interface(const TelFaceView& s, const TelCells& k, const TelForcin
     const int c3 = cc[2] > 0 ? cc[2] : c1, c4 = cc[3] > 0 ? cc[3] : c1;  // a missing cell has weight 0
     const float* w = s.wgt + 4 * f;
     // Depths with the larger cell's level blended towards the smaller cell.
-    const double blend = double{w[2]} * k.eta[c3] + double{w[3]} * k.eta[c4];
+    // A dry cell's level is its bed plus a film, not a water surface: a dry
+    // neighbour takes part with the larger cell's own level, and a dry larger
+    // cell is not blended, so still water beside dry ground stays still.
+    const int big = s.big2[f] != 0 ? c2 : c1;
+    const float hdry = in.hdry;
+    const auto wet = [&](int c) { return k.eta[c] - k.zb[c] > hdry; };
+    const bool big_wet = wet(big);
+    const float e3 = big_wet && wet(c3) ? k.eta[c3] : k.eta[big];
+    const float e4 = big_wet && wet(c4) ? k.eta[c4] : k.eta[big];
+    const double blend = double{w[2]} * e3 + double{w[3]} * e4;
     double h1, h2;
     if (s.big2[f] != 0) {
       h1 = double{k.eta[c1]} - k.zb[c1];

@@ -112,7 +112,8 @@ TelForcing tel_forcing(Model& m) {
           m.exp.g.pfac_exp.data() - 1,
           m.met.pressatm.data() - 1,
           m.fric.cfrict.data() - 1,
-          m.fric.uelwc.data() - 1};
+          m.fric.uelwc.data() - 1,
+          m.exp.g.hdry_exp};
 }
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -164,7 +165,9 @@ struct Transcription {
 
 // The time step at which the set-up reports gravity-wave Courant number
 // `courant` on cells of dx x dx behind the 1 m dam.
-double step_for(double courant, double dx) { return courant * dx / (std::sqrt(kGrav * kUp) * std::sqrt(2.0)); }
+double step_for(double courant, double dx, double up = kUp) {
+  return courant * dx / (std::sqrt(kGrav * up) * std::sqrt(2.0));
+}
 
 // A dam break from a card file: a channel of dx cells, one row, flat bed,
 // frictionless and without mixing; its start levels (kUp behind the dam,
@@ -176,13 +179,13 @@ struct DamBreakRun {
   bool stopped = false;
   std::vector<double> h;
   DamBreakRun(const std::string& name, double dx, double dt, double seconds, double down, double hdry,
-              const std::string& extra = "") {
+              const std::string& extra = "", double up = kUp) {
     const int n = static_cast<int>(std::lround(kLength / dx));
     const std::string dir = fresh_dir(name);
     std::ostringstream eta;
     eta << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " << n << "\nNC " << n
         << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
-    for (int i = 1; i <= n; ++i) eta << ((i - 0.5) * dx < kDam ? kUp : down) << "\n";
+    for (int i = 1; i <= n; ++i) eta << ((i - 0.5) * dx < kDam ? up : down) << "\n";
     eta << "ENDDS\n";
     write_file(dir + "/dam_eta.dat", eta.str());
     write_file(dir + "/dam.sup", "SUPER\nDATA    \"" + dir + "/dam_eta.dat\"\n");
@@ -306,6 +309,56 @@ TEST(ExplicitDamBreak, StokerConvergesWithoutWarning) {
   }
   DamBreakRun warned("stoker_warned", 1.0, step_for(0.6, 1.0), 1.0, 0.1, 0.05);
   EXPECT_NE(warned.log.find(kFastFlowWarning), std::string::npos) << warned.log;
+}
+
+// A strong bore: 1.5 m onto 0.03 m (drying depth 0.005 m, so the shallow
+// side is water, not a film), Stoker's plateau 0.3337 m.  From the card
+// file at Courant 0.6 and 0.64, on 1, 0.5 and 0.25 m cells: no depth passes
+// the dam's, the plateau is Stoker's within 1 % and the bore within two cells
+// of his, the bore within two and a half cells of his (the front onto the
+// thin water spreads over a cell more than onto 0.1 m) and the L1 error falls
+// at a rate of at least 0.5; the set-up warns of fast flow.  At 0.66 and 0.7 the step blows up
+// at every cell size, after a number of steps that falls as the Courant
+// number grows (on 0.25 m cells within 22 s and 8.2 s); the run stops as soon
+// as a level leaves the range the start allows (1.5 m plus three times the
+// start's range of 1.47 m: 5.91 m), so no completed step holds a depth above
+// it.
+TEST(ExplicitDamBreak, StrongBoreLimit) {
+  const double up = 1.5, down = 0.03, hdry = 0.005;
+  const DamBreakExact e(kGrav, up, down);
+  EXPECT_NEAR(e.hm, 0.3337, 5e-5);
+  const double dxs[3] = {1.0, 0.5, 0.25};
+  for (double courant : {0.6, 0.64}) {
+    double l1[3];
+    for (int k = 0; k < 3; ++k) {
+      const double dx = dxs[k];
+      SCOPED_TRACE("Courant " + std::to_string(courant) + ", dx " + std::to_string(dx));
+      DamBreakRun run("strong_bore", dx, step_for(courant, dx, up), 20.0, down, hdry, "", up);
+      ASSERT_FALSE(run.stopped);
+      EXPECT_NE(run.log.find(kFastFlowWarning), std::string::npos) << run.log;
+      const Profile p = measure(run.h, dx, run.t, e, 0.5 * (e.hm + e.h1));
+      EXPECT_LE(run.hmax, up + 1e-6) << "highest depth " << run.hmax;
+      EXPECT_NEAR(p.mean, e.hm, 0.01 * e.hm) << "plateau " << p.mean << " expected " << e.hm;
+      const double bore = kDam + e.s * run.t;
+      EXPECT_NEAR(p.bore, bore, 2.5 * dx) << "bore at " << p.bore << " expected " << bore;
+      l1[k] = p.l1;
+      std::printf("strong bore at Courant %.2f, dx %.2f m: plateau %.4f m (Stoker %.4f), sd %.4f, bore %.2f m "
+                  "(Stoker %.2f), L1 %.3f\n",
+                  courant, dx, p.mean, e.hm, p.sd, p.bore, bore, p.l1);
+    }
+    const double r = rate(l1[0], l1[2]);
+    EXPECT_GE(r, 0.5) << "L1 " << l1[0] << ", " << l1[1] << ", " << l1[2] << ": rate " << r;
+  }
+  const double bound = up + 3.0 * (up - down);
+  for (double courant : {0.66, 0.7}) {
+    SCOPED_TRACE("Courant " + std::to_string(courant));
+    DamBreakRun run("strong_bore_blows_up", 0.25, step_for(courant, 0.25, up), 30.0, down, hdry, "", up);
+    EXPECT_TRUE(run.stopped) << "ran to " << run.t << " s";
+    EXPECT_LE(run.hmax, bound) << "a completed step held a depth of " << run.hmax << " m";
+    std::printf("strong bore at Courant %.2f, dx 0.25 m: stopped after %.2f s, highest completed depth %.3f m "
+                "(bound %.2f m)\n",
+                courant, run.t, run.hmax, bound);
+  }
 }
 
 // The dam on a dry bed.  The start lays 0.9 times the drying depth on the

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -246,6 +248,96 @@ TEST(ExplicitFlowCase, TidalChannelAgainstTheoryAndTheImplicitSolver) {
   const double iratio = ifit.amplitude() / a;
   EXPECT_NEAR(ratio, iratio, 0.01 * iratio) << "explicit ratio " << ratio << " implicit " << iratio;
   RecordProperty("implicit_ratio", std::to_string(iratio));
+}
+
+
+// A tide of 0.5 m on 5 m (Manning 0.02) in a channel of 55 km, five rows of
+// 500 m cells, closed at its head: 0.77 m/s at the mouth.  From its card file
+// at the gravity-wave Courant numbers 0.6, 0.7, 0.8 and 0.95, the head's level
+// stays within 1.5 cm of the Courant-0.3 run's at every step over 18 hours
+// (0.8, 1.0, 1.3 and 1.7 cm: the error of the step grows smoothly, with no
+// jump), and the channel stays symmetric, |v| below 1e-4 m/s, up to 0.8; at
+// 0.95 a cross-channel oscillation grows (3 mm/s within 18 hours, 3 cm/s
+// within 31).  The set-up does not warn a tide over wet ground at 0.77 and
+// warns it above 0.8.
+TEST(ExplicitFlowCase, TideAtLargerCourantNumbers) {
+  const int nx = 110, ny = 5;
+  const double dx = 500.0, depth = 5.0;
+  std::vector<int> west;
+  for (int j = 0; j < ny; ++j) west.push_back(nx * j + 1);
+  const std::string cart = cart_text(nx, ny, static_cast<float>(dx), static_cast<float>(dx),
+                                     [&](double, double) { return depth; });
+  struct Result {
+    std::vector<double> t, head;
+    double umax = 0.0, vmax = 0.0;
+    std::string log;
+  };
+  auto tide = [&](double courant, double hours) {
+    const double dt = courant * dx / (std::sqrt(9.81 * depth) * std::sqrt(2.0));
+    const std::string cards = explicit_cards(dt, hours) +
+                              "MANNINGS_N_CONSTANT 0.02\n"
+                              "BOUNDARY_BEGIN\n  NAME Mouth\n  CELLSTRING case.bid 1\n"
+                              "  WSE_BEGIN\n    WSE_CONSTITUENTS HARMONIC\n  WSE_END\n"
+                              "  HARMONIC_BEGIN\n    SPEED_UNITS deg\n    HARMONIC 28.984104 0.5 90.0\n"
+                              "  HARMONIC_END\nBOUNDARY_END\n";
+    auto mp = set_up(fresh_dir("tide_courant"), cards, cart, {{"case.bid", bid_text({west})}});
+    Model& m = *mp;
+    Result r;
+    r.log = read_file(m.run.dgfile);
+    const int head = cell(m, nx, 3);
+    EXPECT_FALSE(run(m, [&](Model& mm) {
+      r.t.push_back(mm.com.timesec);
+      r.head.push_back(mm.flow.eta(head));
+      for (int i = 1; i <= mm.geo.ncells; ++i) {
+        r.umax = std::max(r.umax, std::fabs(static_cast<double>(mm.flow.u(i))));
+        r.vmax = std::max(r.vmax, std::fabs(static_cast<double>(mm.flow.v(i))));
+      }
+    }));
+    return r;
+  };
+  const Result ref = tide(0.3, 18.0);
+  EXPECT_NEAR(ref.umax, 0.77, 0.01) << "largest speed of the Courant-0.3 run";
+  // Largest departure of r's head level from the reference's, interpolated in time.
+  auto departure = [&](const Result& r) {
+    double worst = 0.0;
+    for (std::size_t k = 0; k < r.t.size(); ++k) {
+      const auto it = std::lower_bound(ref.t.begin(), ref.t.end(), r.t[k]);
+      if (it == ref.t.begin() || it == ref.t.end()) continue;
+      const std::size_t j = static_cast<std::size_t>(it - ref.t.begin());
+      const double w = (r.t[k] - ref.t[j - 1]) / (ref.t[j] - ref.t[j - 1]);
+      worst = std::max(worst, std::fabs(r.head[k] - (ref.head[j - 1] + w * (ref.head[j] - ref.head[j - 1]))));
+    }
+    return worst;
+  };
+  const char* slow_warning = "even slow flow (a tide) grows oscillations across the flow";
+  for (const double courant : {0.6, 0.7, 0.8, 0.95}) {
+    SCOPED_TRACE("Courant " + std::to_string(courant));
+    const Result r = tide(courant, 18.0);
+    const double d = departure(r);
+    std::printf("tide at Courant %.2f: head within %.4f m of the Courant-0.3 run, largest |v| %.2e m/s\n", courant, d,
+                r.vmax);
+    EXPECT_LT(d, 0.02) << "head departs by " << d << " m";
+    EXPECT_EQ(r.log.find("may oscillate or blow up"), std::string::npos) << r.log;
+    if (courant <= 0.8) {
+      EXPECT_LT(d, 0.015) << "head departs by " << d << " m";
+      EXPECT_LT(r.vmax, 1e-4) << "cross-channel speed " << r.vmax << " m/s";
+      EXPECT_EQ(r.log.find(slow_warning), std::string::npos) << r.log;
+    } else {
+      EXPECT_GT(r.vmax, 1e-3) << "cross-channel speed " << r.vmax << " m/s";
+      EXPECT_NE(r.log.find(slow_warning), std::string::npos) << r.log;
+    }
+  }
+  // The tide at 0.77 runs without a warning.
+  const double dt = 0.77 * dx / (std::sqrt(9.81 * depth) * std::sqrt(2.0));
+  auto mp = set_up(fresh_dir("tide_courant_077"),
+                   explicit_cards(dt, 0.1) + "MANNINGS_N_CONSTANT 0.02\nBOUNDARY_BEGIN\n  NAME Mouth\n"
+                                             "  CELLSTRING case.bid 1\n  WSE_BEGIN\n    WSE_CONSTITUENTS HARMONIC\n"
+                                             "  WSE_END\n  HARMONIC_BEGIN\n    SPEED_UNITS deg\n"
+                                             "    HARMONIC 28.984104 0.5 90.0\n  HARMONIC_END\nBOUNDARY_END\n",
+                   cart, {{"case.bid", bid_text({west})}});
+  const std::string log = read_file(mp->run.dgfile);
+  EXPECT_NE(log.find("Largest gravity-wave Courant number: 0.770"), std::string::npos) << log;
+  EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
 }
 
 }  // namespace

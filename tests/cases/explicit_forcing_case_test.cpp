@@ -230,7 +230,9 @@ TEST(ExplicitForcingCase, CourantLimit) {
     const auto r = zeb::test::run_zeb2d(dir, {"case.zbcards"}, "", /*closed_stdin=*/true);
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("The largest gravity-wave Courant number is 1.261"), std::string::npos) << r.output;
-    const std::string msg = "ETA values greater than 100 are evident.  Reduce the timestep";
+    // The basin's start (0.1 m, the mouth's level) and its tide of 0.1 m:
+    // levels above 0.1 + 0.125 + 1 m (the smallest margin) are a blow-up.
+    const std::string msg = "ETA values above 1.12 are evident.  Reduce the timestep";
     EXPECT_NE(r.output.find(msg), std::string::npos) << r.output;
     EXPECT_NE(zeb::test::read_file(dir + "/ZEB_DIAG.txt").find(msg), std::string::npos);
   }
@@ -238,8 +240,10 @@ TEST(ExplicitForcingCase, CourantLimit) {
 
 // A blown-up state never reaches the files: the basin of the Courant limit at
 // 0.9 s (Courant 1.261) with its levels written at every step stops with the
-// blow-up message, and every record written before the stop holds finite
-// levels within 100 m of the datum (dry cells aside).
+// blow-up message as soon as a level leaves the range its start and its tide
+// allow (0 m at the start, the mouth's 0.1 m tide: up to 1.12 m), and every
+// record written before the stop holds finite levels within that range (dry
+// cells aside); with the check at 100 m, records of 25-34 m were written.
 TEST(ExplicitForcingCase, BlownUpLevelsAreNeverWritten) {
   const std::string dir = fresh_dir("courant_09_written");
   const std::string cart = cart_text(20, 20, 10.0f, 10.0f, [](double, double) { return 10.0; });
@@ -250,7 +254,7 @@ TEST(ExplicitForcingCase, BlownUpLevelsAreNeverWritten) {
   for (const auto& f : courant_files()) zeb::test::write_file(dir + "/" + f.first, f.second);
   const auto r = zeb::test::run_zeb2d(dir, {"case.zbcards"}, "", /*closed_stdin=*/true);
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_NE(r.output.find("ETA values greater than 100 are evident.  Reduce the timestep"), std::string::npos)
+  EXPECT_NE(r.output.find("ETA values above 1.12 are evident.  Reduce the timestep"), std::string::npos)
       << r.output;
   const auto wse = zeb::test::read_kova_series(dir + "/case_wse.h5", "Simulation/Water_Elevation");
   ASSERT_GT(wse.steps.size(), 10u) << "records written before the stop";
@@ -261,9 +265,9 @@ TEST(ExplicitForcingCase, BlownUpLevelsAreNeverWritten) {
       top = std::max(top, std::isfinite(v) ? std::fabs(static_cast<double>(v)) : HUGE_VAL);
     }
   std::printf("%zu records written before the stop (last at %.4f h); largest |level| in them %.3g m "
-              "(limit 100 m)\n",
+              "(limit 1.12 m)\n",
               wse.steps.size(), wse.times.back(), top);
-  EXPECT_LE(top, 100.0) << "a record of a blown-up state was written";
+  EXPECT_LE(top, 1.12) << "a record of a blown-up state was written";
 }
 
 // A basin of 80 x 60 cells (above the size at which the cell loops take a

@@ -1,5 +1,6 @@
 // The explicit flow step on telescoping grids in whole runs against exact
-// answers: a lake at rest across changes of refinement, the volume a river
+// answers: a lake at rest across changes of refinement (dry ground against
+// the refined patch too), the volume a river
 // feeds in, the standing tide of a frictionless channel (uniform, and with
 // its middle third refined, side by side with the Cartesian step), Stoker's
 // dam break across a refinement interface, a corrupted corner table, the
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,74 @@ TEST(ExplicitTelCase, LakeAtRestAcrossInterfaces) {
   }));
   EXPECT_EQ(steps, 10000);
   EXPECT_EQ(qmax, 0.0) << "largest |q| " << qmax << " m^2/s, expected exactly 0";
+}
+
+// A lake at rest with dry ground against the refinement: 40 x 30 cells of
+// 20 m, a patch of 10 m cells over columns 15-24 and rows 10-19, a flat bed
+// 3 m deep, and dry cells (bed 1 m above the datum) placed one at a time
+// against every side of the patch, at a corner, and inside the patch along
+// its edge, started cold (level 0) and from a level file at 0.25 m.  Two
+// minutes of 0.5 s steps with friction, mixing and advection: every face flux
+// stays exactly 0 and every level exactly where it started.  (When the blend
+// of the larger cell's level took a dry neighbour's bed-plus-film level as
+// a water surface, a dry cell beside the patch drew 1.3 m/s within the
+// minute, |q| 4.4 m^2/s, and moved the levels by 9.9 cm.)
+TEST(ExplicitTelCase, LakeAtRestBesideDryCellsAtRefinementEdges) {
+  struct Dry {
+    const char* where;
+    int i0, j0, i1, j1;  // dry squares on the 10 m lattice, 1-based, inclusive
+  };
+  const Dry cases[] = {{"coarse cell west of the patch", 27, 29, 28, 30},
+                       {"coarse cell east of the patch", 49, 23, 50, 24},
+                       {"coarse cell south of the patch", 35, 17, 36, 18},
+                       {"coarse cell north of the patch", 39, 39, 40, 40},
+                       {"coarse cell at a corner of the patch", 27, 17, 28, 18},
+                       {"coarse island along the west and south sides", 25, 15, 28, 20},
+                       {"fine island on the west edge", 29, 29, 30, 30},
+                       {"fine cell on the north edge", 33, 38, 33, 38}};
+  for (const auto& dry : cases) {
+    for (const bool level_file : {false, true}) {
+      SCOPED_TRACE(std::string(dry.where) + (level_file ? ", from a level file" : ", cold start"));
+      const TelGrid grid = tel_grid(
+          40, 30, 20.0f, [](int i, int j) { return i >= 15 && i <= 24 && j >= 10 && j <= 19; },
+          [&](double x, double y) {
+            const int i = static_cast<int>(x / 10.0) + 1, j = static_cast<int>(y / 10.0) + 1;
+            return i >= dry.i0 && i <= dry.i1 && j >= dry.j0 && j <= dry.j1 ? -1.0 : 3.0;
+          });
+      const std::string dir = fresh_dir("tel_lake_dry");
+      std::string cards = tel_cards(0.5, 120.0 / 3600.0) + "MANNINGS_N_CONSTANT 0.025\n";
+      const double level = level_file ? 0.25 : 0.0;
+      if (level_file) {
+        const int n = static_cast<int>(grid.cells.size());
+        std::ostringstream eta;
+        eta << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " << n << "\nNC " << n
+            << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
+        for (int k = 0; k < n; ++k) eta << level << "\n";
+        eta << "ENDDS\n";
+        zeb::test::write_file(dir + "/start_eta.dat", eta.str());
+        zeb::test::write_file(dir + "/start.sup", "SUPER\nDATA    \"" + dir + "/start_eta.dat\"\n");
+        cards += "INITIAL_CONDITION_FILE \"" + dir + "/start.sup\"\n";
+      }
+      auto mp = set_up_tel(dir, cards, grid);
+      Model& m = *mp;
+      ASSERT_GT(m.exp.tel.nxint_tel, 0);
+      int dry_cells = 0;
+      for (int c = 1; c <= m.geo.ncells; ++c) dry_cells += m.geo.zb(c) > 0.0f ? 1 : 0;
+      ASSERT_GT(dry_cells, 0);
+      const std::vector<float> start(m.flow.eta.begin(), m.flow.eta.begin() + m.geo.ncells);
+      int off_level = 0;  // wet cells that do not start at the level
+      for (int c = 1; c <= m.geo.ncells; ++c) off_level += m.geo.zb(c) < 0.0f && m.flow.eta(c) != static_cast<float>(level);
+      ASSERT_EQ(off_level, 0);
+      double qmax = 0.0, moved = 0.0;
+      ASSERT_FALSE(run_tel(m, [&](Model& mm) {
+        qmax = std::max(qmax, tel_qmax(mm));
+        for (int c = 1; c <= mm.geo.ncells; ++c)
+          moved = std::max(moved, std::fabs(static_cast<double>(mm.flow.eta(c)) - start[static_cast<std::size_t>(c - 1)]));
+      }));
+      EXPECT_EQ(qmax, 0.0) << "largest |q| " << qmax << " m^2/s, expected exactly 0";
+      EXPECT_EQ(moved, 0.0) << "largest level change " << moved << " m, expected exactly 0";
+    }
+  }
 }
 
 // A closed basin of 10 x 10 cells of 10 m, 2 m deep, its centre refined to
@@ -289,8 +359,8 @@ TEST(ExplicitTelCase, CorruptedCornerTableStopsTheRun) {
   }
 }
 
-// A level far above the highest bed stops a telescoping run with the
-// Cartesian step's message, before any new flux is formed.
+// A level far above the range the start allows stops a telescoping run with
+// the Cartesian step's message, before any new flux is formed.
 TEST(ExplicitTelCase, BlowUpCheckStopsTheRun) {
   auto mp = set_up_tel(fresh_dir("tel_blowup"), tel_cards(1.0, 0.01), lake_grid());
   Model& m = *mp;
@@ -298,7 +368,7 @@ TEST(ExplicitTelCase, BlowUpCheckStopsTheRun) {
   m.flow.eta(5) = 150.0f;
   std::string screen;
   EXPECT_TRUE(run_tel(m, {}, &screen));
-  EXPECT_NE(screen.find("ETA values greater than 100 are evident"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("ETA values above"), std::string::npos) << screen;
   EXPECT_EQ(tel_qmax(m), 0.0);
 }
 

@@ -265,35 +265,45 @@ TEST(ExplicitAlongBoundary, LevelStepRelaxesAndVolumeIsKept) {
 
 // The blow-up stop: a level that is not finite, more than 100 m above both
 // the datum and the highest bed, or more than 100 m below both the datum and
-// the lowest start level.  A model whose bed lies 500 m above the datum runs,
-// and so does a lake whose level starts 430 m below it.
+// the lowest start level, where the forcing does not bound the levels (here a
+// wind curve).  A model whose bed lies 500 m above the datum runs, and so
+// does a lake whose level starts 430 m below it.  Where the forcing bounds
+// them (a lake without forcing), the range follows the start: within 1 m of
+// the lake's level, the smallest margin.
 TEST(ExplicitLevelCheck, StopsOnNonFiniteOrRunawayLevels) {
   const float none = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     float bed_top;  // highest bed above the datum [m]
-    float start;    // start level of every cell [m] (none: the set-up's)
+    float start;    // start level of every cell [m] (none: the set-up's, no range set)
+    bool wind;      // a wind curve: the levels are not bounded by the case
     float level;
     bool stops;
     const char* says;
   };
   const char* high = "ETA values greater than 100 are evident.  Reduce the timestep";
   const char* low = "ETA values below -100.0 are evident.  Reduce the timestep";
-  const Case cases[] = {{0.0f, none, 99.0f, false, ""},
-                        {0.0f, none, 101.0f, true, high},
-                        {500.0f, none, 550.0f, false, ""},
-                        {500.0f, none, 601.0f, true, high},
-                        {0.0f, none, std::numeric_limits<float>::quiet_NaN(), true, high},
-                        {0.0f, none, std::numeric_limits<float>::infinity(), true, high},
-                        {-1000.0f, none, -99.0f, false, ""},
-                        {-1000.0f, none, -101.0f, true, low},
-                        {-1000.0f, -430.0f, -525.0f, false, ""},
-                        {-1000.0f, -430.0f, -531.0f, true, "ETA values below -530.0 are evident."}};
+  const Case cases[] = {{0.0f, none, false, 99.0f, false, ""},
+                        {0.0f, none, false, 101.0f, true, high},
+                        {500.0f, none, false, 550.0f, false, ""},
+                        {500.0f, none, false, 601.0f, true, high},
+                        {0.0f, none, false, std::numeric_limits<float>::quiet_NaN(), true, high},
+                        {0.0f, none, false, std::numeric_limits<float>::infinity(), true, high},
+                        {-1000.0f, none, false, -99.0f, false, ""},
+                        {-1000.0f, none, false, -101.0f, true, low},
+                        {-1000.0f, -430.0f, true, -525.0f, false, ""},
+                        {-1000.0f, -430.0f, true, -531.0f, true, "ETA values below -530.0 are evident."},
+                        {-1000.0f, -430.0f, false, -430.9f, false, ""},
+                        {-1000.0f, -430.0f, false, -429.1f, false, ""},
+                        {-1000.0f, -430.0f, false, -431.1f, true, "ETA values below -431.00 are evident."},
+                        {-1000.0f, -430.0f, false, -428.9f, true, "ETA values above -429.00 are evident."},
+                        {-1000.0f, -430.0f, false, std::numeric_limits<float>::quiet_NaN(), true, high}};
   for (const auto& c : cases) {
     Model m;
     explicit_grid(m, {10, 10}, {10}, {-c.bed_top, -c.bed_top + 1.0f});
     INITIALIZE_FLOW_ARRAYS(m);
     if (!std::isnan(c.start)) {
       m.flow.eta.fill(c.start);
+      m.met.wind_curve_on = c.wind;
       exp_level_check_start(m);
     }
     m.flow.eta(2) = c.level;
