@@ -4,11 +4,12 @@
 // theory says, sqrt(cg0 / cg)), the answer does not depend on which way the
 // waves cross the rows (mirror images on a flat bed, a beach on a grid
 // turned against the waves), and every wet cell the waves can reach gets
-// them, however the dry cells lie.  Both copies of the wave model run each
-// case; every check prints its figure beside its reference.
+// them, however the dry cells lie.  Both copies of the wave model run the
+// flat bed and the oblique shoreline; the stand-alone copy runs the beach
+// and the grid comparisons (the two copies share the march and the solver,
+// and the inline copy's breaking formula 6 is Goda's).  Every check prints
+// its figure beside its reference.
 #include <gtest/gtest.h>
-
-#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +163,8 @@ TEST_F(WaveConvergence, FlatBedKeepsItsHeight) {
 TEST_F(WaveConvergence, LinearShoalingConvergesOnAPlaneBeach) {
   const double h0 = 6.0, slope = 0.02, period = 8.0;
   const double depths[] = {4.0, 2.0, 1.0, 0.5};
-  for (const WaveCopy copy : {WaveCopy::standalone}) {
+  {
+    const WaveCopy copy = WaveCopy::standalone;
     std::vector<double> last(4, 1e9);
     for (const double dx : {5.0, 2.5, 1.25}) {
       WaveGridCase c;
