@@ -74,7 +74,6 @@ void run(benchmark::State& state, zeb::ColumnMethod method, int sweeps_per_solve
   zeb::ColumnSolveSettings set;
   set.idir1 = 1;
   set.ndw = c.nk;
-  set.dxcell = 1.0f;
   set.nthreads = threads;
   const zeb::ColumnLimits lim{-1.0f, kSweeps, kSweeps};
   const int neq = c.nr * c.nk;

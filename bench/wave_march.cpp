@@ -2,9 +2,12 @@
 // beach of 10 m cells from 20 m offshore to dry land near the last columns,
 // uniform along the rows; half plane, 36 direction bins of 180/37 degrees,
 // 30 frequencies log-spaced from 0.04 to 0.5 Hz (Hs 1 m, Tp 10 s, cos^20
-// about the march direction), no wind, no current, the GSR solver (isolv 0)
-// at its tolerance of 1e-3 (largest relative change of a sweep), the
-// default breaking cap.  The grid goes through the pass preparation of the
+// about the march direction or about -40 degrees, where the waves cross the
+// rows against the relaxation's sweep), no wind, no current, the GSR solver
+// (isolv 0) at the model's tolerance of 1e-6 (largest relative change of a
+// sweep) and, for reference, at 1e-3 (the tolerance coarse grids had
+// before, which left the waves crossing against the sweep short of their
+// energy), the default breaking cap.  The grid goes through the pass preparation of the
 // program (working depth, corner depths, cell codes); the spectrum is set
 // directly, so that all 30 frequencies and 36 bins are marched (the
 // preparation of an input spectrum would fold its tails into the peak and
@@ -26,6 +29,8 @@
 //   the same run at the same thread count ("of_triad"; target at least 0.5);
 // - at more than one thread, the speed-up of the march over the one-thread
 //   run and the triad's (target: speedup/triad at least 0.5);
+// - x_tol1e-3: the march time over that of the same march at the tolerance
+//   of 1e-3, measured in the same run (the cost of the model's tolerance);
 // - x_peer: the march time over the peer model's time on its own 500 x 500
 //   stationary case with 36 directions and 30 frequencies (SWAN 41.45AB.3:
 //   263 s at 1 thread, about 50 s at 8 threads; target at most 1).
@@ -35,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <memory>
 
 #include "bench_measure.h"
@@ -59,7 +65,7 @@ float jonswap(float f, float fp) {
   return std::pow(f, -5.0f) * std::exp(-1.25f * std::pow(fp / f, 4.0f)) * std::pow(3.3f, std::exp(-0.5f * r * r));
 }
 
-void set_spectrum(zeb::GLOBAL_INLINE& w) {
+void set_spectrum(zeb::GLOBAL_INLINE& w, float peak) {
   w.nfw = kFreq;
   w.ndw = kBins;
   w.idir1 = 1;
@@ -76,7 +82,7 @@ void set_spectrum(zeb::GLOBAL_INLINE& w) {
   double e = 0.0;
   for (int k = 1; k <= kFreq; ++k)
     for (int d = 1; d <= kBins; ++d) {
-      const float c = std::cos(w.thb[d - 1]);
+      const float c = std::max(0.0f, std::cos(w.thb[d - 1] - peak));
       w.ein(k, d) = jonswap(w.fw[k - 1], 0.1f) * std::pow(c, 20.0f) * w.dfw[k - 1] * w.dth;
       e += w.ein(k, d);
     }
@@ -86,7 +92,7 @@ void set_spectrum(zeb::GLOBAL_INLINE& w) {
   w.hs0 = 1.0f;
   w.hcoef = 4.0f;
   w.fpin = 0.1f;
-  w.thpk = w.thpk2 = 0.0f;
+  w.thpk = w.thpk2 = peak;
   std::fill(w.hsrow.begin(), w.hsrow.end(), w.hs0);
 }
 
@@ -124,7 +130,7 @@ Case& the_case() {
     w.icolstr = 10000;
     zeb::bench::ScreenToNull quiet;
     zeb::wave_prepare_grid(m);
-    set_spectrum(w);
+    set_spectrum(w, 0.0f);
     zeb::wave_pass_head(m);
     zeb::wave_march_allocate(m, c->mr);
   }
@@ -133,9 +139,12 @@ Case& the_case() {
 
 void BM_WaveMarch(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
+  const bool oblique = state.range(1) != 0, loose = state.range(2) != 0;
   Case& c = the_case();
   auto& w = c.m.waveglobal;
   auto& mr = c.mr;
+  set_spectrum(w, oblique ? -40.0f * w.deg2rad : 0.0f);
+  mr.limits = loose ? zeb::ColumnLimits{1e-3f, 1000, 500} : zeb::column_limits();
   omp_set_num_threads(threads);
   w.iproc = threads;
   mr.timing = true;
@@ -168,14 +177,26 @@ void BM_WaveMarch(benchmark::State& state) {
   state.counters["of_triad"] = gbs / triad;
   state.counters["x_peer"] = wall / (threads == 1 ? kPeerOne : kPeerAll);
   state.counters["H_mid"] = w.hwp(kN / 2, kN / 2);
-  static zeb::bench::OneThread ref;
-  zeb::bench::speedup_counters(state, ref, threads, wall, triad);
+  // The loose tolerance's run of the same case comes first (see the
+  // argument order): the model's tolerance is measured beside it.
+  static std::map<std::pair<int, bool>, double> loose_wall;
+  if (loose)
+    loose_wall[{threads, oblique}] = wall;
+  else if (const auto it = loose_wall.find({threads, oblique}); it != loose_wall.end())
+    state.counters["x_tol1e-3"] = wall / it->second;
+  static std::map<std::pair<bool, bool>, zeb::bench::OneThread> refs;
+  zeb::bench::speedup_counters(state, refs[{oblique, loose}], threads, wall, triad);
+  mr.limits = zeb::column_limits();
 }
 
 void threads(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"threads"});
-  b->Args({1});
-  if (omp_get_num_procs() > 1) b->Args({omp_get_num_procs()});
+  b->ArgNames({"threads", "oblique", "tol1e-3"});
+  for (const int oblique : {0, 1})
+    for (const int t : {1, omp_get_num_procs()}) {
+      if (t > 1 && omp_get_num_procs() == 1) continue;
+      b->Args({t, oblique, 1});
+      b->Args({t, oblique, 0});
+    }
 }
 
 BENCHMARK(BM_WaveMarch)->Apply(threads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -294,8 +294,8 @@ void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim) {
   column_segments(w, mr, i);
   const int nseg = mr.nseg;
   // Each system is solved on its bin's thread alone (GSR's serial sweep).
-  const ColumnSolveSettings set{k1, k2, w.dxcell, 1};
-  const ColumnLimits limits = column_limits(w.dxcell);
+  const ColumnSolveSettings set{k1, k2, 1};
+  const ColumnLimits limits = mr.limits;
   // With the nonlinear transfer a bin reads the bin below as this column
   // left it: the bins are then a chain, solved in turn.
   const int team = w.nonln == 1 ? 1 : bin_team(mr, nf);

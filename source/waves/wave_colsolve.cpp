@@ -290,10 +290,7 @@ void column_system_allocate(Model& m, ColumnSystem& cs, int nrows, int nbins) {
   cs.gsrmax.assign(static_cast<std::size_t>(2 * cs.teammax * kLineFloats), 0.0f);
 }
 
-ColumnLimits column_limits(float dxcell) {
-  if (dxcell <= 0.5f) return {1e-6f, 10000, 5000};
-  return {1e-3f, 1000, 500};
-}
+ColumnLimits column_limits() { return {1e-6f, 10000, 5000}; }
 
 namespace {
 void fail_line(ColumnSystem& cs, std::string line) {
@@ -322,8 +319,7 @@ void column_solve(ColumnMethod method, WaveCopy copy, const ColumnLimits& lim, C
 #define ZEB_COLUMN_SOLVER(NAME, METHOD, COPY)                                                                    \
   void NAME(ColumnSystem& cs, const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je,      \
             int neq, int& ierr) {                                                                                \
-    column_solve(ColumnMethod::METHOD, WaveCopy::COPY, column_limits(s.dxcell), cs, s, ecol, ic, js, je, neq, \
-                 ierr);                                                                                          \
+    column_solve(ColumnMethod::METHOD, WaveCopy::COPY, column_limits(), cs, s, ecol, ic, js, je, neq, ierr);   \
   }
 ZEB_COLUMN_SOLVER(GSR, gsr, standalone)
 ZEB_COLUMN_SOLVER(GSR_INLINE, gsr, inline_copy)

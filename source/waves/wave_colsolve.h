@@ -20,9 +20,12 @@
 //   GSM  the same relaxation on the calling thread, equations in order;
 //   ADI  alternating tridiagonal line solves along the bins of each row and
 //        along the rows of each bin.
-// Tolerance on the largest relative change of a sweep and the sweep limit
-// follow the grid spacing dxcell: dxcell <= 0.5 m gives 1e-6 and 10000
-// sweeps (5000 ADI iterations), coarser grids 1e-3 and 1000 (500).
+// Every solve stops at a largest relative change of a sweep of 1e-6, within
+// 10000 sweeps (5000 ADI iterations), whatever the grid.  (A tolerance of
+// 1e-3 leaves the relaxation short of the answer where the waves cross the
+// rows against the sweep: the rows take the energy from their up-wave
+// neighbours one sweep late, each column keeps a deficit, and it grows
+// with the number of columns and rows, so with a finer or turned grid.)
 //
 // Status ierr (set to 0 by the caller): 1 when an equation's slot 1 does not
 // name its own variable (GSR, GSM), 2 when the limit is reached unconverged.
@@ -86,25 +89,25 @@ void column_system_allocate(Model& m, ColumnSystem& cs, int nrows, int nbins);
 struct ColumnSolveSettings {
   int idir1 = 1;         // first direction bin
   int ndw = 0;           // last direction bin
-  float dxcell = 0.0f;   // grid spacing of the depth-file header [m]
   int nthreads = 1;      // threads of the solve (GSR only; the march solves each system on one thread)
 };
 
-// Tolerance and limits chosen from the grid spacing.
+// Tolerance and limits of a solve.
 struct ColumnLimits {
   float tol;      // largest relative change accepted
   int maxsweep;   // sweeps of GSR and GSM
   int maxiter;    // iterations of ADI
 };
-ColumnLimits column_limits(float dxcell);
+// Those of every solve of the model: 1e-6, 10000 sweeps, 5000 iterations.
+ColumnLimits column_limits();
 
 // The solver chosen by the wave option isolv (0 GSR, 1 ADI, 2 GSM).
 enum class ColumnMethod { gsr, gsm, adi };
 // The twins of a solver (inline and stand-alone copy, WaveCopy) are one
 // code; only GSR's screen lines depend on the copy.
 
-// A solve with the given limits (the named solvers below take them from
-// dxcell).  ecol: (rows, bins) with the row index fastest, ecol(j, k).
+// A solve with the given limits (the named solvers below take those of
+// column_limits).  ecol: (rows, bins) with the row index fastest, ecol(j, k).
 void column_solve(ColumnMethod method, WaveCopy copy, const ColumnLimits& lim, ColumnSystem& cs,
                   const ColumnSolveSettings& s, Array<float, 2>& ecol, int ic, int js, int je, int neq, int& ierr);
 void column_solve_adi(const ColumnLimits& lim, ColumnSystem& cs, const ColumnSolveSettings& s,

@@ -116,6 +116,9 @@ struct WaveMarch {
   std::vector<int> segj1, segj2;
   int nseg = 0, segcol = 0;
   int istmet = 0;       // 1 once a structure has cut the waves of the pass
+  // Tolerance and limits of the column solves (those of every solve; a
+  // benchmark sets others to measure beside them).
+  ColumnLimits limits = column_limits();
 
   // Optional timing of the column steps, off by default: seconds spent in
   // the kinematics (SGMA and VELOC with their dispersion solves), in the
@@ -224,8 +227,8 @@ inline void SETIN_INLINE(Model& m, WaveMarch& mr, int lim) { SETIN(m, mr, WaveCo
 // 250 m, 10 columns with wind and 3 in strong wind, never across the first
 // structure or run-up column.
 int wave_next_step(const GLOBAL_INLINE& w, WaveMarch& mr, int a);
-// The march ends after column a: the last column, or no waves left in the
-// middle row beyond the middle of the grid.
+// The march ends after column a: the last column, or beyond the middle of
+// the grid no waves left in any row of the column.
 bool wave_march_ends(const GLOBAL_INLINE& w, int a);
 
 }  // namespace zeb

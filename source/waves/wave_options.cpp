@@ -426,7 +426,15 @@ std::vector<std::string> wave_only_summary(const Model& m, const std::string& si
   pick("Infragravity Waves:", w.igrav, {{0, "OFF"}, {1, "ON"}});
   pick("Wave Runup Calculations:", w.irunup,
        {{0, "OFF"}, {1, "ON (relative to absolute datum)"}, {2, "ON (relative to updated MWL)"}});
-  pick("Muddy Bottom Calculations:", w.imud, {{0, "ON (read from 'mud.dat')"}, {1, "OFF"}});
+  // The mud field is read only when its file exists; without one the
+  // bottom takes no energy, whatever imud says.
+  if (w.imud == 0) {
+    const std::string mud(rtrim(w.mudfile));
+    const std::size_t cut = mud.find_last_of("/\\");
+    const std::string base = cut == std::string::npos ? mud : mud.substr(cut + 1);
+    put("Muddy Bottom Calculations:", EXISTFILE(mud) ? "ON (read from '" + base + "')" : "OFF (no mud file '" + base + "')");
+  }
+  if (w.imud == 1) put("Muddy Bottom Calculations:", "OFF");
   pick("Wind Forcing:", w.iwnd,
        {{0, "ON (if 'wind.dat' exists)"}, {1, "OFF"}, {2, "ON (dismiss incident wave inflation under stronger wind forcing)"}});
   pick("Matrix Solver:", w.isolv, {{0, "GSR"}, {1, "ADI (no parallelization)"}});

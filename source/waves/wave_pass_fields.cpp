@@ -91,10 +91,14 @@ void wave_friction_mud(Model& m) {
     for (int j = 1; j <= o.nj; ++j)
       for (int i = 1; i <= o.ni; ++i) w.fric(i, j) = w.bf;
   }
+  // Friction that is on is at least 0.001; friction that is off takes no
+  // energy at all (a floor there would drain ln H by 0.00025 H / h^2 per
+  // metre of shallow water, 0.8 % over 800 m of a 5 m flat bed).
+  const float floor = w.ibf == 0 ? 0.0f : 0.001f;
   float fmax = 0.0f;
   for (int j = 1; j <= o.nj; ++j)
     for (int i = 1; i <= o.ni; ++i) {
-      float c = std::max(w.fric(i, j), 0.001f);
+      float c = std::max(w.fric(i, j), floor);
       if (w.ibf >= 3) c = c * c / std::pow(std::max(w.dloc(i, j), 0.3f), 0.333333f);
       w.fric(i, j) = c;
       fmax = std::max(fmax, c);

@@ -58,7 +58,14 @@ void keep_column(const GLOBAL_INLINE& w, WaveMarch& mr) {
 }  // namespace
 
 bool wave_march_ends(const GLOBAL_INLINE& w, int a) {
-  return a >= w.nic || (w.hwp(a, w.njc / 2) < 1.0e-15f && a >= w.nic / 2);
+  if (a >= w.nic) return true;
+  if (a < w.nic / 2) return false;
+  // Beyond mid-grid the march ends once no row of the column holds waves:
+  // the rows beside a dry middle row may still carry them to the columns
+  // ahead.
+  for (int j = 1; j <= w.njc; ++j)
+    if (!(w.hwp(a, j) < 1.0e-15f)) return false;
+  return true;
 }
 
 int wave_next_step(const GLOBAL_INLINE& w, WaveMarch& mr, int a) {

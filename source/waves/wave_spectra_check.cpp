@@ -54,10 +54,10 @@ struct Scan {
 
   // The energy block of spectrum n: read whole, no value negative, a height
   // that can be meant.
-  void check_block(long n, std::vector<float>& e) const {
+  void check_block(long n, std::vector<float>& e, std::vector<long>& at) const {
     const long count = static_cast<long>(e.size());
     const long first = f.line_number() + 1;
-    const WaveBlockRead b = f.read_block(e.data(), count);
+    const WaveBlockRead b = f.read_block(e.data(), count, at.data());
     const std::string what = "energies (" + std::to_string(w.nfin) + " frequencies of " + std::to_string(w.ndin) +
                              " directions)";
     switch (b.got) {
@@ -72,7 +72,7 @@ struct Scan {
     for (long k = 0; k < count; ++k) {
       const long kf = k / w.ndin + 1, d = k % w.ndin + 1;
       if (e[k] < 0.0f)
-        fail(n, first, "has a negative energy at frequency " + std::to_string(kf) + ", direction " + std::to_string(d) +
+        fail(n, at[static_cast<std::size_t>(k)], "has a negative energy at frequency " + std::to_string(kf) + ", direction " + std::to_string(d) +
                            ": " + in_number_text(e[k]));
       m0 += static_cast<double>(e[k]) * df[static_cast<std::size_t>(kf - 1)] * dth;
     }
@@ -92,6 +92,7 @@ void wave_check_spectrum_records(Model& m, WaveInput& f, bool nested, int nsp) {
   s.dth = w.pi / (w.iview >= 1 ? w.ndin : w.ndin + 1);
   const std::size_t start = f.tell();
   std::vector<float> e(static_cast<std::size_t>(w.nfin) * static_cast<std::size_t>(w.ndin));
+  std::vector<long> at(e.size(), 0);  // the line of each energy
   long n = 0;
   for (;;) {
     double date = 0.0;
@@ -125,7 +126,7 @@ void wave_check_spectrum_records(Model& m, WaveInput& f, bool nested, int nsp) {
       got = 5;
     }
     s.check_header(n, line, got, date, v);
-    s.check_block(n, e);
+    s.check_block(n, e, at);
   }
   if (n == 0) s.fail(1, f.line_number(), "is missing: the file holds no spectrum after its frequencies");
   if (nested && n % nsp != 0)

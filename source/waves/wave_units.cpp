@@ -78,7 +78,7 @@ long WaveInput::items_left(long cap) const {
   return n;
 }
 
-WaveBlockRead WaveInput::read_block(float* out, long n) {
+WaveBlockRead WaveInput::read_block(float* out, long n, long* item_line) {
   WaveBlockRead b;
   if (n <= 0) return b;
   if (!open_ || pos_ >= lines_.size()) {
@@ -95,7 +95,10 @@ WaveBlockRead WaveInput::read_block(float* out, long n) {
   r.limit_items(n);
   for (; b.count < n; ++b.count) {
     const ReadStatus s = r.read(out[b.count]);
-    if (s == ReadStatus::ok) continue;
+    if (s == ReadStatus::ok) {
+      if (item_line != nullptr) item_line[b.count] = static_cast<long>(next);
+      continue;
+    }
     b.got = s == ReadStatus::end     ? WaveBlockStatus::end
             : s == ReadStatus::slash ? WaveBlockStatus::slash
             : s == ReadStatus::null  ? WaveBlockStatus::null_item

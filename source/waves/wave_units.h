@@ -62,8 +62,9 @@ class WaveInput {
   WaveRead read_values(int* out, long n);
   // The same read, strictly: every one of the n items a number, and nothing
   // after them on the last line.  The values read before a fault keep what
-  // was read.
-  WaveBlockRead read_block(float* out, long n);
+  // was read; item_line, when given, receives the line number of each value
+  // read.
+  WaveBlockRead read_block(float* out, long n, long* item_line = nullptr);
   // The position of the next line to read (0 at the start), and a return to it.
   std::size_t tell() const { return pos_; }
   void seek(std::size_t pos) { pos_ = std::min(pos, lines_.size()); }

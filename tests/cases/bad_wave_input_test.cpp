@@ -113,6 +113,10 @@ TEST(BadWaveInput, StopsAtSetUpNamingTheFileTheLineAndTheValue) {
       // Spectrum file.
       {"negative energy", kBeach, first_energy("-5"),
        {"spectrum 1 has a negative energy at frequency 1, direction 1: -5", "File: beach.eng", "Line: 4"}, false, sim},
+      {"negative energy on the block's third line", kBeach,
+       replace_text("beach.eng", "0.397887 0.795775 1.591549", "0.397887 0.795775 -1.591549"),
+       {"spectrum 1 has a negative energy at frequency 3, direction 5: -1.59155", "File: beach.eng", "Line: 6"}, false,
+       sim},
       {"energy of -2147483648", kBeach, first_energy("-2147483648"),
        {"spectrum 1 has a negative energy at frequency 1, direction 1: -2.14748e+09"}, false, sim},
       {"energy of 3e38", kBeach, first_energy("3e38"),

@@ -62,31 +62,30 @@ const double kNone = std::nan("");
 // Heights agree within 3 % where the march's scheme allows it.  Where it
 // does not, the bound is the measured difference rounded up, so that a change
 // for the worse shows at once; the causes, measured on these cases:
-// - beaches (-2.3 % normal, -2.2 % oblique, both at the last wet point,
-//   h = 1.37 m): the first-order upwind step, whose cell value is the
-//   height at the cell's shoreward face (+2.4 % there), and the tails of the
-//   spectrum folded into its peak bin (+1.7 % there), against the energy
-//   whitecapping takes out on the way in (the model has no switch for it;
-//   the peer's runs have it off).  Over water of 25 m
+// - beaches (+3.0 % normal, +3.1 % oblique, both at the last wet point,
+//   h = 1.37 m; bound 3.5 %): the first-order upwind step, whose cell value
+//   is the height at the cell's shoreward face (+2.4 % there, shrinking with
+//   the cell size), and the tails of the spectrum folded into its peak bin
+//   (+1.7 % there).  Over water of 25 m
 //   and more the march takes steps of up to ten columns (250 m) whose
 //   turning is that of the step's last column only, so the oblique waves
 //   turn 3.3 degrees too little by x = 2.5 km (29.7 against 26.4), within
 //   half a bin;
 // - breaking beach (compared from x = 4.8 km, the height's maximum, to the
-//   last point, h = 1.12 m): within 2.6 %, bound 10 %: the breaking models
+//   last point, h = 1.12 m): within 2.0 %, bound 10 %: the breaking models
 //   differ in their numerics (a closed form of the fraction of breaking
 //   waves, the rate of the bin's frequency, no second-order propagation),
 //   and the height enters the surf zone 1.6 % above the peer's, as on the
 //   beach without breaking;
 // - shoal: the depth-weighted three-row smoothing of every column costs 7 %
 //   at the focus and the first-order steps in space and direction 6 % more
-//   (1.75 m against 2.02 m at x = 2250 m; the peer's own first-order run
+//   (1.76 m against 2.02 m at x = 2250 m; the peer's own first-order run
 //   reaches 1.96 m).
 std::vector<PeerCase> cases() {
   return {
-      {"PlaneBeachNormal", "swan_plane_beach_normal", "beach", 200, 40, 25.0, beach, kNone, 0.03,
+      {"PlaneBeachNormal", "swan_plane_beach_normal", "beach", 200, 40, 25.0, beach, kNone, 0.035,
        {{"transect_periodic.csv", true}}},
-      {"PlaneBeachOblique", "swan_plane_beach_oblique", "beach", 200, 160, 25.0, beach, kNone, 0.03,
+      {"PlaneBeachOblique", "swan_plane_beach_oblique", "beach", 200, 160, 25.0, beach, kNone, 0.035,
        {{"transect_periodic.csv", true}}},
       {"CurrentFollowing05", "swan_current", "current", 80, 40, 25.0, flat, 0.5, 0.03,
        {{"transect_up05_periodic.csv", true}}},

@@ -26,6 +26,13 @@ TEST(ExampleCases, WaveBeachMarchesToTheShore) {
     if (inline_copy) args.push_back("inline");
     const auto r = zeb::test::run_zeb2d(dir, args, "", true);
     EXPECT_EQ(r.status, 0) << r.output;
+    // imud 0 asks for a mud field, but the case has no mud file: the summary
+    // of the stand-alone run says the muddy bottom is off.
+    if (!inline_copy) {
+      EXPECT_NE(r.output.find("Muddy Bottom Calculations:            OFF (no mud file 'mud.dat')"), std::string::npos)
+          << r.output;
+      EXPECT_EQ(r.output.find("ON (read from 'mud.dat')"), std::string::npos);
+    }
     // The column heights, in order.
     std::vector<int> cols;
     std::vector<double> h;

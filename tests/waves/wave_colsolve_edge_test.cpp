@@ -22,10 +22,15 @@ using namespace zeb::coltest;
 
 namespace {
 
+// The model's limits (1e-6, 10000 sweeps, 5000 iterations), and looser ones
+// that show the counting rules on shorter chains.
+const ColumnLimits kModel = column_limits();
+constexpr ColumnLimits kLoose{1e-3f, 1000, 500};
+
 struct Edge {
   const char* name;
   int nrows, nk;
-  float dxcell;
+  ColumnLimits lim;
   std::function<void(Column&)> build;
   Solver solver;
   int ierr;
@@ -117,44 +122,44 @@ std::vector<Edge> edges() {
   const float inf_cut = 0.0f;
   const auto a = chain_solution(1001);
   const std::vector<Edge> t = {
-      {"right-hand side of zeros", 1, 3, 1.0f, zero_rhs, Solver::gsr1, 0, "", {}, {0.0f, -3.0f, 1e-21f}, {}},
-      {"right-hand side of zeros", 1, 3, 1.0f, zero_rhs, Solver::gsm, 0, "", {}, {0.0f, -3.0f, 1e-21f}, {}},
-      {"right-hand side of zeros", 1, 3, 1.0f, zero_rhs, Solver::adi, 0, "", {}, {0.0f, -3.0f, 1e-21f}, {}},
-      {"coupling sum restarts beyond 100", 1, 4, 1.0f, sum_restart, Solver::gsr1, 0, "", {},
+      {"right-hand side of zeros", 1, 3, kLoose, zero_rhs, Solver::gsr1, 0, "", {}, {0.0f, -3.0f, 1e-21f}, {}},
+      {"right-hand side of zeros", 1, 3, kLoose, zero_rhs, Solver::gsm, 0, "", {}, {0.0f, -3.0f, 1e-21f}, {}},
+      {"right-hand side of zeros", 1, 3, kLoose, zero_rhs, Solver::adi, 0, "", {}, {0.0f, -3.0f, 1e-21f}, {}},
+      {"coupling sum restarts beyond 100", 1, 4, kLoose, sum_restart, Solver::gsr1, 0, "", {},
        {1.0f, 10.0f, 120.0f, 5.0f}, {}},
-      {"coupling sum restarts beyond 100", 1, 4, 1.0f, sum_restart, Solver::gsm, 0, "", {},
+      {"coupling sum restarts beyond 100", 1, 4, kLoose, sum_restart, Solver::gsm, 0, "", {},
        {1.0f, 10.0f, 120.0f, 5.0f}, {}},
-      {"6000 stored as 0, -7000 kept", 1, 2, 1.0f, beyond_cut, Solver::gsr1, 0, "", {}, {0.0f, -7000.0f},
+      {"6000 stored as 0, -7000 kept", 1, 2, kLoose, beyond_cut, Solver::gsr1, 0, "", {}, {0.0f, -7000.0f},
        {0.0f, -7000.0f}},
-      {"6000 stored as 0, -7000 kept", 1, 2, 1.0f, beyond_cut, Solver::gsm, 0, "", {}, {0.0f, -7000.0f},
+      {"6000 stored as 0, -7000 kept", 1, 2, kLoose, beyond_cut, Solver::gsm, 0, "", {}, {0.0f, -7000.0f},
        {0.0f, -7000.0f}},
-      {"both cut in the row lines", 1, 2, 1.0f, beyond_cut, Solver::adi, 0, "", {}, {0.0f, 0.0f}, {}},
-      {"tiny diagonal passed over", 1, 2, 1.0f, tiny_diagonal, Solver::gsr1, 0, "", {}, {2.0f, 0.0f}, {}},
-      {"tiny diagonal passed over", 1, 2, 1.0f, tiny_diagonal, Solver::gsm, 0, "", {}, {2.0f, 0.0f}, {}},
-      {"tiny diagonal blown up and cut", 1, 2, 1.0f, tiny_diagonal, Solver::adi, 0, "", {}, {0.0f, 0.0f}, {}},
-      {"infinite right-hand side", 1, 2, 1.0f, infinite_rhs, Solver::gsr1, 0, "", {}, {inf_cut, 1.0f}, {}},
-      {"infinite right-hand side", 1, 2, 1.0f, infinite_rhs, Solver::gsm, 0, "", {}, {inf_cut, 1.0f}, {}},
-      {"coarse: tolerance 1e-3", 3, 1, 0.51f, small_start, Solver::gsr1, 0, "", {}, {1.0005f, 1e-3f, 5e-4f}, {}},
-      {"coarse: tolerance 1e-3", 3, 1, 0.51f, small_start, Solver::gsm, 0, "", {}, {1.0005f, 1e-3f, 5e-4f}, {}},
-      {"dxcell 0.5: tolerance 1e-6", 3, 1, 0.5f, small_start, Solver::gsr1, 0, "", {}, {1.001f, 1e-3f, 5e-4f}, {}},
-      {"dxcell 0.5: tolerance 1e-6", 3, 1, 0.5f, small_start, Solver::gsm, 0, "", {}, {1.001f, 1e-3f, 5e-4f}, {}},
-      {"1000th sweep meets 1e-3", 1001, 1, 1.0f, chain(1001, 1.0f), Solver::gsr1, 2, "GSR TYPE 2:",
+      {"both cut in the row lines", 1, 2, kLoose, beyond_cut, Solver::adi, 0, "", {}, {0.0f, 0.0f}, {}},
+      {"tiny diagonal passed over", 1, 2, kLoose, tiny_diagonal, Solver::gsr1, 0, "", {}, {2.0f, 0.0f}, {}},
+      {"tiny diagonal passed over", 1, 2, kLoose, tiny_diagonal, Solver::gsm, 0, "", {}, {2.0f, 0.0f}, {}},
+      {"tiny diagonal blown up and cut", 1, 2, kLoose, tiny_diagonal, Solver::adi, 0, "", {}, {0.0f, 0.0f}, {}},
+      {"infinite right-hand side", 1, 2, kLoose, infinite_rhs, Solver::gsr1, 0, "", {}, {inf_cut, 1.0f}, {}},
+      {"infinite right-hand side", 1, 2, kLoose, infinite_rhs, Solver::gsm, 0, "", {}, {inf_cut, 1.0f}, {}},
+      {"tolerance 1e-3", 3, 1, kLoose, small_start, Solver::gsr1, 0, "", {}, {1.0005f, 1e-3f, 5e-4f}, {}},
+      {"tolerance 1e-3", 3, 1, kLoose, small_start, Solver::gsm, 0, "", {}, {1.0005f, 1e-3f, 5e-4f}, {}},
+      {"the model's tolerance 1e-6", 3, 1, kModel, small_start, Solver::gsr1, 0, "", {}, {1.001f, 1e-3f, 5e-4f}, {}},
+      {"the model's tolerance 1e-6", 3, 1, kModel, small_start, Solver::gsm, 0, "", {}, {1.001f, 1e-3f, 5e-4f}, {}},
+      {"1000th sweep meets 1e-3", 1001, 1, kLoose, chain(1001, 1.0f), Solver::gsr1, 2, "GSR TYPE 2:",
        {7, 1000, 1e-3}, {}, {}},
-      {"1000th sweep meets 1e-3", 1001, 1, 1.0f, chain(1001, 1.0f), Solver::gsr_inline, 2, "", {}, {}, {}},
-      {"1000th sweep meets 1e-3", 1001, 1, 1.0f, chain(1001, 1.0f), Solver::gsm, 0, "", {}, a, {}},
-      {"dxcell 0.5: 10000 sweeps", 1001, 1, 0.5f, chain(1001, 1.0f), Solver::gsr1, 0, "", {}, a, {}},
-      {"sweep 1001 meets 1e-3", 1002, 1, 1.0f, chain(1002, 0.5f), Solver::gsr1, 2, "GSR TYPE 2:",
+      {"1000th sweep meets 1e-3", 1001, 1, kLoose, chain(1001, 1.0f), Solver::gsr_inline, 2, "", {}, {}, {}},
+      {"1000th sweep meets 1e-3", 1001, 1, kLoose, chain(1001, 1.0f), Solver::gsm, 0, "", {}, a, {}},
+      {"the model's 10000 sweeps", 1001, 1, kModel, chain(1001, 1.0f), Solver::gsr1, 0, "", {}, a, {}},
+      {"sweep 1001 meets 1e-3", 1002, 1, kLoose, chain(1002, 0.5f), Solver::gsr1, 2, "GSR TYPE 2:",
        {7, 1000, 1.0 / 999.5}, {}, {}},
-      {"sweep 1001 meets 1e-3", 1002, 1, 1.0f, chain(1002, 0.5f), Solver::gsm, 2, "GSM TYPE 2:",
+      {"sweep 1001 meets 1e-3", 1002, 1, kLoose, chain(1002, 0.5f), Solver::gsm, 2, "GSM TYPE 2:",
        {7, 1001, 1.0 / 1000.5}, {}, {}},
-      {"wrong slot 1 in the last equation", 1, 2, 1.0f, wrong_last_slot, Solver::gsr1, 1, "GSR TYPE 1:", {7}, {},
+      {"wrong slot 1 in the last equation", 1, 2, kLoose, wrong_last_slot, Solver::gsr1, 1, "GSR TYPE 1:", {7}, {},
        {15.0f, 17.5f}},
-      {"wrong slot 1 in the last equation", 1, 2, 1.0f, wrong_last_slot, Solver::gsr_inline, 1, "", {}, {},
+      {"wrong slot 1 in the last equation", 1, 2, kLoose, wrong_last_slot, Solver::gsr_inline, 1, "", {}, {},
        {15.0f, 17.5f}},
-      {"wrong slot 1 in the last equation", 1, 2, 1.0f, wrong_last_slot, Solver::gsm, 1, "GSM TYPE 1:", {7}, {},
+      {"wrong slot 1 in the last equation", 1, 2, kLoose, wrong_last_slot, Solver::gsm, 1, "GSM TYPE 1:", {7}, {},
        {15.0f, 10.0f}},
-      {"no convergence in 500 iterations", 2, 2, 1.0f, runaway, Solver::adi, 2, "ADI TYPE 2", {7, 500, -1}, {}, {}},
-      {"dxcell 0.5: 5000 iterations", 2, 2, 0.5f, runaway, Solver::adi, 2, "ADI TYPE 2", {7, 5000, -1}, {}, {}},
+      {"no convergence in 500 iterations", 2, 2, kLoose, runaway, Solver::adi, 2, "ADI TYPE 2", {7, 500, -1}, {}, {}},
+      {"the model's 5000 iterations", 2, 2, kModel, runaway, Solver::adi, 2, "ADI TYPE 2", {7, 5000, -1}, {}, {}},
   };
   return t;
 }
@@ -173,7 +178,7 @@ std::vector<double> numbers_after(const std::string& screen, const std::string& 
 TEST(ColumnSolve, EdgeCases) {
   for (const Edge& e : edges()) {
     SCOPED_TRACE(testing::Message() << solver_name(e.solver) << ", " << e.name);
-    Column c(e.nrows, e.nk, e.dxcell);
+    Column c(e.nrows, e.nk, e.lim);
     e.build(c);
     const Outcome o = solve(c, e.solver, 1, e.nrows);
     EXPECT_EQ(o.ierr, e.ierr);
@@ -186,7 +191,7 @@ TEST(ColumnSolve, EdgeCases) {
       ASSERT_EQ(got.size(), e.numbers.size()) << "screen: " << o.screen;
       for (std::size_t i = 0; i < got.size(); ++i) {
         if (i == 2 && e.numbers[i] < 0)
-          EXPECT_GE(got[i], column_limits(e.dxcell).tol) << "err on the screen: " << o.screen;
+          EXPECT_GE(got[i], e.lim.tol) << "err on the screen: " << o.screen;
         else if (i == 2)
           EXPECT_NEAR(got[i], e.numbers[i], 1e-6 * e.numbers[i]) << "err measured " << got[i] << " expected "
                                                                  << e.numbers[i];

@@ -35,12 +35,14 @@ struct Column {
   Array<float, 2> ecol;
   int nk = 0;
 
-  // A grid of nrows rows and nk bins; the systems solved use rows js..je.
-  Column(int nrows, int nbins, float dxcell) : nk(nbins) {
+  ColumnLimits lim;
+
+  // A grid of nrows rows and nk bins; the systems solved use rows js..je,
+  // with the model's limits (the named solvers) or others.
+  Column(int nrows, int nbins, ColumnLimits limits = column_limits()) : nk(nbins), lim(limits) {
     column_system_allocate(*m, cs, nrows, nbins);
     set.idir1 = 1;
     set.ndw = nbins;
-    set.dxcell = dxcell;
     ecol.allocate(nrows, nbins);
     ecol.fill(kUntouched);
   }
@@ -69,6 +71,14 @@ inline Outcome solve(Column& c, Solver s, int js, int je, int ic = 7) {
   ColumnSolveSettings set = c.set;
   set.nthreads = s == Solver::gsr4 ? 4 : 1;
   testing::internal::CaptureStdout();
+  const ColumnLimits model = column_limits();
+  if (c.lim.tol != model.tol || c.lim.maxsweep != model.maxsweep || c.lim.maxiter != model.maxiter) {
+    const ColumnMethod method = s == Solver::gsm ? ColumnMethod::gsm : s == Solver::adi ? ColumnMethod::adi : ColumnMethod::gsr;
+    const WaveCopy copy = s == Solver::gsr_inline ? WaveCopy::inline_copy : WaveCopy::standalone;
+    column_solve(method, copy, c.lim, c.cs, set, c.ecol, ic, js, je, neq, o.ierr);
+    o.screen = testing::internal::GetCapturedStdout();
+    return o;
+  }
   switch (s) {
     case Solver::gsr1:
     case Solver::gsr4: GSR(c.cs, set, c.ecol, ic, js, je, neq, o.ierr); break;

@@ -26,18 +26,21 @@ struct Case {
   int nrows, nk;  // grid rows, bins
   int js, je;     // rows solved
   bool reflect;
-  float dxcell;   // 1 m: tolerance 1e-3; 0.3 m: 1e-6
+  ColumnLimits lim;  // the model's (tolerance 1e-6), or a looser solve's (1e-3)
 };
 
+const ColumnLimits kModel = column_limits();
+constexpr ColumnLimits kLoose{1e-3f, 1000, 500};
+
 const Case kCases[] = {
-    {"one row one bin", 1, 1, 1, 1, false, 1.0f},
-    {"one row one bin fine", 1, 1, 1, 1, false, 0.3f},
-    {"one row of 4 bins, both halos reflecting", 1, 4, 1, 1, true, 1.0f},
-    {"3 x 5 reflecting", 3, 5, 1, 3, true, 1.0f},
-    {"3 x 5 rows 3..5 of 6, fine", 6, 5, 3, 5, true, 0.3f},
-    {"500 x 36 reflecting", 500, 36, 1, 500, true, 1.0f},
-    {"500 x 36 reflecting, fine", 500, 36, 1, 500, true, 0.3f},
-    {"500 x 36 open", 500, 36, 1, 500, false, 1.0f},
+    {"one row one bin", 1, 1, 1, 1, false, kLoose},
+    {"one row one bin, tolerance 1e-6", 1, 1, 1, 1, false, kModel},
+    {"one row of 4 bins, both halos reflecting", 1, 4, 1, 1, true, kLoose},
+    {"3 x 5 reflecting", 3, 5, 1, 3, true, kLoose},
+    {"3 x 5 rows 3..5 of 6, tolerance 1e-6", 6, 5, 3, 5, true, kModel},
+    {"500 x 36 reflecting", 500, 36, 1, 500, true, kLoose},
+    {"500 x 36 reflecting, tolerance 1e-6", 500, 36, 1, 500, true, kModel},
+    {"500 x 36 open", 500, 36, 1, 500, false, kLoose},
 };
 
 // Fills rows js..je of c with a random system; returns its matrix in band
@@ -107,12 +110,12 @@ std::vector<Array<float, 2>> check_against_direct(Solver s) {
   unsigned seed = 1;
   for (const Case& k : kCases) {
     SCOPED_TRACE(testing::Message() << solver_name(s) << ", " << k.name);
-    Column c(k.nrows, k.nk, k.dxcell);
+    Column c(k.nrows, k.nk, k.lim);
     const std::vector<double> x = direct_solve(random_system(c, k, seed++));
     const Outcome o = solve(c, s, k.js, k.je);
     EXPECT_EQ(o.ierr, 0);
     EXPECT_EQ(o.screen, "");
-    const double tol = column_limits(k.dxcell).tol;
+    const double tol = k.lim.tol;
     double worst = 0.0, wmin = 1e30, wmax = 0.0;
     for (int j = 1; j <= k.nrows; ++j) {
       for (int kk = 1; kk <= k.nk; ++kk) {

@@ -61,7 +61,6 @@ std::vector<float> energies(ColumnGrid& g) {
 // march stays what it was at the boundary.
 TEST(WaveColumnStep, FlatBottomConservesTheEnergyFlux) {
   ColumnGrid g(12, 121, 17, 10.0f);
-  g.w().dxcell = 0.5f;  // the solver's tight tolerance (1e-6)
   incident(g, 61, 4.0f);
   march(g, 1, 1);
   const double f1 = flux(g);
@@ -80,7 +79,6 @@ TEST(WaveColumnStep, FlatBottomConservesTheEnergyFlux) {
 // A uniform sea between two open sides keeps every row's spectrum.
 TEST(WaveColumnStep, UniformSeaStaysUniform) {
   ColumnGrid g(8, 21, 17, 10.0f);
-  g.w().dxcell = 0.5f;  // the solver's tight tolerance (1e-6)
   incident(g, 0, 0.0f);
   march(g, 1, 7);
   float worst = 0.0f;

@@ -276,8 +276,8 @@ TEST_F(MarchTest, StepControl) {
   }
 }
 
-// The march ends at the last column, or beyond mid-grid when the middle row
-// holds no waves.
+// The march ends at the last column, or beyond mid-grid when no row of the
+// column holds waves.
 TEST_F(MarchTest, EarlyEnd) {
   WaveFixture f;
   f.ni = 20;
@@ -290,8 +290,11 @@ TEST_F(MarchTest, EarlyEnd) {
   w.hwp(10, 3) = 1e-3f;  // the middle row of 7 is row 3
   EXPECT_FALSE(wave_march_ends(w, 10));
   w.hwp(10, 3) = 0.0f;
-  w.hwp(10, 4) = 1.0f;
-  EXPECT_TRUE(wave_march_ends(w, 10)) << "only the middle row counts";
+  for (const int j : {1, 4, 7}) {
+    w.hwp(10, j) = 1e-3f;
+    EXPECT_FALSE(wave_march_ends(w, 10)) << "waves in row " << j << " beside a calm middle row";
+    w.hwp(10, j) = 0.0f;
+  }
   w.hwp.fill(1.0f);
   EXPECT_TRUE(wave_march_ends(w, 20));
 }

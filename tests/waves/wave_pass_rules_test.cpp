@@ -182,7 +182,8 @@ TEST_F(PassRules, FrictionCoefficients) {
       {3, 0.02f, 0.0f, 0.1f, static_cast<float>(0.0004 / std::pow(0.3, third)), 3},   // 0.000598, Manning
       {1, 0.1f, 0.6f, 2.0f, static_cast<float>(0.01 / std::pow(2.0, third)), 3},      // 0.06 > 0.05: Manning
       {1, 0.1f, 0.5f, 2.0f, 0.1f, 1},                                                  // 0.05: not above
-      {0, 0.0f, 0.0f, 1.0f, 0.001f, 0},                                                // the floor
+      {0, 0.0f, 0.0f, 1.0f, 0.0f, 0},                                                  // friction off: none
+      {1, 0.0f, 0.0f, 1.0f, 0.001f, 1},                                                // on: the floor
       {3, 0.0005f, 0.0f, 8.0f, static_cast<float>(0.001 * 0.001 / 2.0), 3},           // floor before conversion
   };
   for (const Row& r : rows) {
