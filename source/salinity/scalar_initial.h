@@ -181,15 +181,22 @@ void laplace(Model& m) {
 
   console_line(std::string(" ") + T::init_header1);
   console_line(std::string(" ") + T::init_header2);
+  // The iteration assembles in the flow solver's face coefficients; the
+  // explicit solver keeps none of its own, so they are sized for the spreading
+  // alone and released after it.
+  auto& acoef = m.flow.acoef;
+  const bool borrowed = !acoef.allocated();
+  if (borrowed) acoef.allocate(geo.nmaxfaces, geo.ncellsD);
   const int itmax = 3 * T::maxit(s);
   for (int it = 0; it < itmax;) {
     coeffinit<T>(m);
     boundinit<T>(m);
-    SOLVE(m, m.flow.acoef, m.flow.su, m.flow.sp, T::rs(s), c, 5);
+    SOLVE(m, acoef, m.flow.su, m.flow.sp, T::rs(s), c, 5);
     ++it;
     if (it % 5 == 0) console_line("     " + fmt_i(it, 10) + "    " + fmt_e(com.rsnorm[4], 13, 4) + " ");
     if (T::tol(s) >= com.rsnorm[4]) break;
   }
+  if (borrowed) acoef.deallocate();
   BNDCOPY2GHOST(m, c);
 }
 

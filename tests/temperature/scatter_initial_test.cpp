@@ -85,6 +85,24 @@ TYPED_TEST(ScatterSet, TwoEndsOfAChainGiveTheStraightLine) {
   EXPECT_LT(worst, 2e-3) << "measured largest departure " << worst;
 }
 
+// The explicit solver keeps no face coefficients of its own: the spreading
+// sizes them for itself, gives the field the flow solver's set gives, to the
+// bit, and leaves the flow state without them.
+TYPED_TEST(ScatterSet, WithoutTheFlowSolversCoefficientsGivesTheSameField) {
+  const std::string points = "5.0 5.0 3.0\n115.0 5.0 14.0\n";
+  std::string screen;
+  auto with = spread<TypeParam>(chain(12), points, screen);
+  auto without = spread<TypeParam>(chain(12), points, screen, [](Model& mm) { mm.flow.acoef.deallocate(); });
+  EXPECT_FALSE(without->flow.acoef.allocated());
+  const auto& a = TypeParam::c(TypeParam::state(*with));
+  const auto& b = TypeParam::c(TypeParam::state(*without));
+  ASSERT_EQ(a.size(), b.size());
+  int differ = 0;
+  for (int i = 1; i <= with->geo.ncellsD; ++i) differ += a(i) != b(i);
+  EXPECT_EQ(differ, 0) << "cells that differ";
+  EXPECT_NEAR(b(6), 8.0f, 2e-3f) << "cell 6 of the straight line from 3 to 14";
+}
+
 TYPED_TEST(ScatterSet, DryCellsHoldZeroAndABorderPointGoesToTheLowerCell) {
   std::string screen;
   auto m = spread<TypeParam>(chain(6), "10.0 5.0 4.0\n", screen, [](Model& mm) { mm.flow.iwet(6) = 0; });
