@@ -80,7 +80,9 @@ const double kNone = std::nan("");
 //   waves, the rate of the bin's frequency, no second-order propagation),
 //   and the height enters the surf zone 1.6 % above the peer's, as on the
 //   beach without breaking; the inline copy, whose Battjes and Janssen
-//   formula is the stand-alone's, within 2.6 % too, bound 5 %;
+//   formula takes the flow coupling's limit height (about 0.63 times the
+//   depth in shallow water, against the peer's 0.73), falls to 21.3 % below
+//   the peer at the last point, bound 22 %;
 // - shoal: the depth-weighted three-row smoothing of every column costs 7 %
 //   at the focus and the first-order steps in space and direction 6 % more
 //   (1.75 m against 2.02 m at x = 2250 m; the peer's own first-order run
@@ -101,7 +103,7 @@ std::vector<PeerCase> cases() {
        {{"transect_um10_periodic.csv", true}}},
       {"PlaneBeachBreaking", "swan_plane_beach_breaking", "beach", 200, 40, 25.0, beach, kNone, 0.10,
        {{"transect_periodic.csv", true}}, 4800.0},
-      {"PlaneBeachBreakingInline", "swan_plane_beach_breaking", "beach", 200, 40, 25.0, beach, kNone, 0.05,
+      {"PlaneBeachBreakingInline", "swan_plane_beach_breaking", "beach", 200, 40, 25.0, beach, kNone, 0.22,
        {{"transect_periodic.csv", true}}, 4800.0, WaveCopy::inline_copy},
       {"GaussianShoal", "swan_gaussian_shoal", "shoal", 200, 200, 20.0, shoal, kNone, 0.14,
        {{"transect_x_y2000_wide.csv", true},
