@@ -6,6 +6,9 @@
 //      E) and N (north of P) holds it: weights ((1-a)(1-b), a(1-b), ab, (1-a)b);
 //   3  a triangle of the centres of a cell whose rectangle holds the node and
 //      two consecutive neighbours holds it: barycentric weights;
+//   4  a cell holds it beyond the centres (the outer half of an edge cell):
+//      the rectangle of the centres along the cell's row or column that it
+//      faces across the edge, extended linearly over the half cell;
 //   0  otherwise the nearest active cell c, when it lies on a boundary
 //      string, with the taper t(r) = 0.5 + 0.5 cos(pi min(r, D)/D);
 //  -1  or else the nearest dummy cell with its taper (never applied).
@@ -141,6 +144,27 @@ void INTERP_COEF_TEL2CART(Model& m, const InterpTelSource& s, int ncellsD, const
           done = true;
         }
         if (done) break;
+      }
+      if (done) continue;
+
+      // The outer half of a cell at the grid's edge, beyond the centres: the
+      // rectangle of the centres along the cell's row (or column) that the
+      // node faces across the edge, extended linearly over the half cell.
+      for (int c : contain.query(xw, yw)) {
+        if (!(dx(c) + 1e-5f >= 2 * std::fabs(x(c) - xw) && dy(c) + 1e-5f >= 2 * std::fabs(y(c) - yw))) continue;
+        const float px[2] = {xw, x(c)}, py[2] = {y(c), yw};
+        for (int t = 0; t < 2 && !done; ++t)
+          for (int p : rect.query(px[t], py[t])) {
+            const int n = c2c(1, p), e = c2c(2, p), ne = c2c(1, e);
+            if (!(x(p) <= px[t] && px[t] <= x(e) && y(p) <= py[t] && py[t] <= y(n))) continue;
+            float a = (xw - x(p)) / (x(e) - x(p)), b = (yw - y(p)) / (y(n) - y(p));
+            if (t == 0) a = std::clamp(a, 0.0f, 1.0f);
+            if (t == 1) b = std::clamp(b, 0.0f, 1.0f);
+            set(4, {p, e, ne, n}, {(1 - a) * (1 - b), a * (1 - b), a * b, (1 - a) * b});
+            done = true;
+            break;
+          }
+        break;
       }
       if (done) continue;
 

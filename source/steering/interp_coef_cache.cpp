@@ -4,7 +4,7 @@
 //
 // Both caches are sequential unformatted files (every record framed by its
 // 4-byte little-endian byte count).  Header of "Intpcoef_flwav.bin":
-//   version 8 | grid modification number | ncells ncellsD NI NJ |
+//   version 9 | grid modification number | ncells ncellsD NI NJ |
 //   extrapolation distance | nmaxcellnode | fingerprint
 // then per wave node (i outer, j inner) the count K, max(K, 1) cells and
 // max(K, 1) weights.  "Intpcoef_wavfl.bin":
@@ -36,7 +36,7 @@ namespace zeb {
 
 namespace {
 
-constexpr int kVersionFlwav = 8;
+constexpr int kVersionFlwav = 9;
 constexpr int kVersionWavfl = 7;
 
 std::uint32_t bits(float v) {

@@ -22,12 +22,13 @@ void row_flux(const GLOBAL_INLINE& w, const WaveMarch& mr, FluxEstimate est, boo
   sx = sy = 0.0f;
   const auto& wkn = mr.kin.wkn;
   if (est == FluxEstimate::spectral) {
+    const float var = wave_variance_factor(w);
     for (int k = w.idir1; k <= w.ndw; ++k)
       for (int f = 1; f <= w.nfw; ++f) {
         const float kw = wkn(j, f, k);
         if (!(kw > 1.0e-10f)) continue;
         const float n = 0.5f * (1.0f + 2.0f * kw * h / std::sinh(std::min(2.0f * kw * h, 10.0f)));
-        float c = n * mr.ee(j, f, k) * w.pi2 * w.fw[f - 1] / kw;
+        float c = n * var * mr.ee(j, f, k) * w.pi2 * w.fw[f - 1] / kw;
         if (scaled) c *= w.gacc;
         sx += w.cthb[k - 1] * c;
         sy += w.sthb[k - 1] * c;

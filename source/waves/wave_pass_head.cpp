@@ -9,28 +9,6 @@
 
 namespace zeb {
 
-// Where the current runs across the grid more than along it and the waves
-// are short against the slope (K / s^2 < 20, K = fp^2 Hs, s the offshore
-// slope at least 0.02), the along-grid component is taken as the cross one,
-// opposing the waves.  Only without the grid turned, with currents on and
-// practically no bottom friction.
-void wave_current_sign_rule(GLOBAL_INLINE& w) {
-  if (!(w.hs0 >= 0.001f && w.imod == 0 && w.icur >= 1)) return;
-  float fmax = 0.0f;
-  for (int j = 1; j <= w.njw; ++j)
-    for (int i = 1; i <= w.niw; ++i) fmax = i == 1 && j == 1 ? w.fric(i, j) : std::max(fmax, w.fric(i, j));
-  if (fmax >= 0.005f) return;
-  const float k = w.fpin * w.fpin * w.hs0;
-  for (int j = 1; j <= w.njw; ++j)
-    for (int i = 1; i <= w.niw - 1; ++i) {
-      const float s = std::max(0.02f, (w.dloc(i, j) - w.dloc(i + 1, j)) / w.dxl[i - 1]);
-      if (k / (s * s) < 20.0f && std::fabs(w.ucur(i, j)) < std::fabs(w.vcur(i, j))) {
-        w.ucur(i, j) = -std::fabs(w.vcur(i, j));
-        w.ucorn(i, j) = -std::fabs(w.vcorn(i, j));
-      }
-    }
-}
-
 // The working frequency nearest to the peak frequency (the lower on ties).
 int wave_peak_frequency_bin(const GLOBAL_INLINE& w) {
   int best = 1;
@@ -60,7 +38,6 @@ WavePrep wave_pass_head(Model& m) {
     for (WPlane* p : {&w.hwp, &w.tpw, &w.dirw}) p->fill(0.0f);
     return WavePrep::calm_second;
   }
-  wave_current_sign_rule(w);
   w.ipkf = wave_peak_frequency_bin(w);
   w.ifwdr = w.iark >= 1 ? 1 : 0;
   w.ibwdr = w.iarkr >= 1 ? 1 : 0;

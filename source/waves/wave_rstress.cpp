@@ -125,11 +125,6 @@ void RSTRESS(Model& m, WaveCopy copy) {
           fy *= r;
         }
       }
-      if (copy == WaveCopy::standalone && w.ibrw(i, j) == 0) {
-        const float damp = std::exp(std::min(std::max(0.0f, d - w.hs0), 10.0f));
-        fx /= damp;
-        fy /= damp;
-      }
       w.sxw(i, j) = fx;
       w.syw(i, j) = fy;
     }

@@ -1,13 +1,12 @@
 // Wave set-up and run-up of a finished column j (wave_march.h).
 //
 // Set-up: across the column the mean level follows the cross-shore momentum
-// balance, eta_j = eta_{j-1} - D with
-//     D = (Sxx(j) - Sxx(j-1) + (Sxy(r+1) - Sxy(r-1)) dx / (2 dy)) / h
-// (the stresses divided by the density; D is kept without a further 1/g, a
-// calibrated form), at most 1 mm per column either way; a breaking cell on
-// a falling bottom rises by one fifth of the depth decrease; deep cells
-// (d > 2 m) stay within 1 cm; the level is then smoothed across the rows
-// and with the previous column.
+// balance of the waves' radiation stresses (divided by the density),
+//     eta_j = eta_{j-1} - (Sxx(j) - Sxx(j-1) + (Sxy(r+1) - Sxy(r-1)) dx / (2 dy)) / (g h),
+// h the total depth between the two columns (still depth and set-up), the
+// step held within a mean-level slope of 1:20; the steps are smoothed across
+// the wet rows.  Nothing else enters: the level is the integral of the
+// balance, whatever the column width.
 //
 // Run-up: where the cell ahead is shallower than half the wave height, the
 // listed run-up cells ahead are flooded to the set-up, as long as it stays
@@ -31,6 +30,7 @@ namespace {
 constexpr float kWet = 0.001f;        // depth above which a cell is wet [m]
 constexpr float kLandLevel = -2.0002f;  // depth of land that is never flooded [m]
 constexpr float kFloor = 0.01f;       // depth of a dry crest, least depth of a flooded cell [m]
+constexpr float kLevelSlope = 0.05f;  // steepest slope of the mean level between two columns
 
 struct Column {
   GLOBAL_INLINE& w;
@@ -49,37 +49,44 @@ struct Column {
   void spread_laterally();
 };
 
-// The set-up from the stresses, the breaking rise and the deep-water bound.
+// The set-up from the stresses: the momentum balance between columns j - 1
+// and j.  A cell behind a dry one starts from the level before it.
 void Column::march() {
-  const float e = w.dmaxw > 1.0f ? 0.5f : 0.05f;
   const float dx = w.dxl[j - 1];
   for (int r = 2; r <= w.njc - 1; ++r) {
-    const float dd = d(j, r);
+    const float dd = d(j, r), dp = d(j - 1, r);
     if (!(dd > kWet)) continue;
-    const float h = std::max({dd, e, d(j - 1, r) - 0.05f * dx});
-    float D = ((w.sxx(j, r) - w.sxx(j - 1, r)) + 0.5f * (w.sxy(j, r + 1) - w.sxy(j, r - 1)) * dx / w.dyl[r - 1]) / h;
-    D = std::clamp(D, -0.001f, 0.001f);
+    eta(r) = eta0(r);
+    if (!(dp > kWet)) continue;
+    const float h = std::max(0.5f * (dd + dp) + eta0(r), kFloor);
+    float D = ((w.sxx(j, r) - w.sxx(j - 1, r)) + 0.5f * (w.sxy(j, r + 1) - w.sxy(j, r - 1)) * dx / w.dyl[r - 1]) /
+              (w.gacc * h);
+    D = std::clamp(D, -kLevelSlope * dx, kLevelSlope * dx);
     eta(r) = eta0(r) - D;
-    if (w.ibrw(j, r) == 1) eta(r) = std::max(0.0f, (d(j - 1, r) - dd) / 5.0f + eta0(r));
-    if (dd > 2.0f) eta(r) = std::min(eta(r), 0.01f);
   }
 }
 
-// Wet cells beside dry ones, the smoothing across the rows and with the
-// previous column, the edge rows.
+// Wet cells beside dry rows take their wet neighbour's level; the steps of
+// the column are then smoothed over the wet rows around each, the edge rows
+// copying their neighbours.
 void Column::edges_and_smoothing() {
   const int njc = w.njc;
   for (int r = 2; r <= njc - 1; ++r) {
     if (!(d(j, r) > kWet)) continue;
     if (d(j, r - 1) <= kWet) eta(r) = eta(r + 1);
     if (d(j, r + 1) <= kWet) eta(r) = eta(r - 1);
-    if (d(j + 1, r) <= kWet) eta(r) = (0.085f * (w.hwp(j - 1, r) + w.hwp(j, r)) + eta0(r)) / 2.0f;
   }
   auto& b = mr.bsm;
+  for (int r = 2; r <= njc - 1; ++r) {
+    if (!(d(j, r) > kWet)) continue;
+    float sum = 0.0f;
+    int n = 0;
+    for (int q = r - 1; q <= r + 1; ++q)
+      if (d(j, q) > kWet) sum += eta(q) - eta0(q), ++n;
+    b[r] = sum / static_cast<float>(n);
+  }
   for (int r = 2; r <= njc - 1; ++r)
-    if (d(j, r) > kWet) b[r] = (eta(r - 1) + eta(r) + eta(r + 1)) / 3.0f;
-  for (int r = 2; r <= njc - 1; ++r)
-    if (d(j, r) > kWet) eta(r) = (b[r] + eta0(r)) / 2.0f;
+    if (d(j, r) > kWet) eta(r) = eta0(r) + b[r];
   if (d(j, 1) > kWet) eta(1) = eta(2);
   if (d(j, njc) > kWet) eta(njc) = eta(njc - 1);
 }
@@ -155,7 +162,6 @@ bool Column::runup() {
   }
   bool met = false;
   for (int r = 1; r <= njc; ++r) {
-    if (d(j + 1, r) > 0.05f && eta(r) > 0.01f) eta(r) = 0.5f * eta(r) + 0.005f;
     if (!(d(j, r) > kWet) || d(j + 1, r) > 0.5f * w.hwp(j, r)) continue;
     for (int u = mr.lhead[r]; u != 0; u = mr.lnext[u]) {
       met = true;

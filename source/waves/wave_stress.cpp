@@ -10,7 +10,7 @@
 namespace zeb {
 
 void SXYCALC(GLOBAL_INLINE& w, const WaveMarch& mr, int ic) {
-  constexpr float g = 9.806f;
+  const float g = 9.806f * wave_variance_factor(w);
   const bool back = mr.ibackpass == 1;
   const int icd = back ? w.nicor - ic : ic;  // the backward pass holds the depths mirrored along the march
   const int njc = w.njc;

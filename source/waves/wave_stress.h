@@ -27,6 +27,11 @@
 //            first pass's forcing turned by half a turn and added to the
 //            second's.
 //
+// E is the waves' variance, hcoef^2 / 16 times the march's energy per bin:
+// the stand-alone copy marches a narrow spectrum's energy inflated by up to
+// 2 (its heights are hcoef sqrt(E) with hcoef = 4 / sqrt(inflation)), and
+// its stresses and flux are those of the waves whose heights it reports.
+//
 // The gradients and the turns work on the computational cells 1..nic x
 // 1..njc of grids of at least 3 x 3 cells (the depth file refuses smaller
 // grids).  RSTRESS and DFDS use the storage's scratch planes work[0..3]
@@ -45,6 +50,8 @@ struct WaveMarch;
 // kin.wkn).  In the backward pass the depth is read from the mirrored
 // column nicor - ic.
 void SXYCALC(GLOBAL_INLINE& w, const WaveMarch& mr, int ic);
+// The waves' variance per unit of the march's energy, hcoef^2 / 16.
+inline float wave_variance_factor(const GLOBAL_INLINE& w) { return w.hcoef * w.hcoef / 16.0f; }
 inline void SXYCALC_INLINE(GLOBAL_INLINE& w, const WaveMarch& mr, int ic) { SXYCALC(w, mr, ic); }
 
 // Energy flux of column ic into efx, efy: spectral sum (DISSIP1) or bulk

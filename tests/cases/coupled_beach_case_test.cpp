@@ -5,14 +5,15 @@
 // fields are those the flow cells receive, read from the run's own files.
 //   - Normal incidence: the heights shoal as linear theory says,
 //     H(h) / H(20 m) = sqrt(cg(20 m) / cg(h)) = 1.1139 at 5 m and 1.3348 at
-//     2 m; in the saturated surf zone the mean level rises as Bowen's
-//     set-up, d(eta)/dx = -K dh/dx, K = 1 / (1 + 8 / (3 gamma^2)), gamma the
-//     model's own Hrms / D there.
+//     2 m; the mean level rises through the surf zone as the cross-shore
+//     momentum balance of the heights says.
 //   - Waves at 20 degrees: a longshore current of Longuet-Higgins' shape.
 //   - The same waves as a full-plane run (two half-plane passes) give the
 //     flow cells the half-plane run's directions, heights and forcing.
 //   - With the wave model's surface roller, wave grids turned by 30 and 45
 //     degrees against the beach give the unturned grid's waves and current.
+//   - With the current fed back to the waves, wave cells finer than the flow
+//     cells give the same longshore current and the incident Sxy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "support/column_fit.h"
 #include "support/kova_series.h"
 #include "support/run_program.h"
 
@@ -144,6 +144,29 @@ Beach run_turned_beach(double alpha, int iroll, double xi0, double top, double b
   return run_case(dir, "beach.zbcards");
 }
 
+// The oblique beach of examples/coupled_beach with its wave grid of square
+// cells of wdx over the flow grid (2100 m by 40 m) and the wave model's
+// current feedback on (option icur 1).
+Beach run_fine_beach(double wdx) {
+  const std::string dir = zeb::test::fresh_dir("coupled_beach_wave_cells_" + std::to_string(static_cast<int>(wdx * 10)));
+  for (const char* f : {"beach.cart", "beach.bid", "beach.zbcards", "beach.eng", "beach.sim"})
+    fs::copy(std::string(ZEB_SOURCE_DIR) + "/examples/coupled_beach/" + f, dir + "/" + f);
+  const int ni = static_cast<int>(std::lround(2100.0 / wdx)), nj = static_cast<int>(std::lround(40.0 / wdx));
+  char v[32];
+  std::snprintf(v, sizeof v, "%d %d %.2f\n", ni, nj, wdx);
+  std::string dep = v;
+  for (int j = 1; j <= nj; ++j) {
+    for (int i = 1; i <= ni; ++i) {
+      std::snprintf(v, sizeof v, "%.3f ", kD0 - kSlope * (i - 0.5) * wdx);
+      dep += v;
+    }
+    dep += "\n";
+  }
+  zeb::test::write_file(dir + "/beach.dep", dep);
+  zeb::test::write_file(dir + "/beach.std", "1 1 1 1 0 0 0 0 0 0 0.0 0.0 0.5 0.3 2 0 0 0 0 0 0 0 1 0 0\n");
+  return run_case(dir, "beach.zbcards");
+}
+
 // The height at still-water depth h, linear between the column centres.
 double height_at(const Beach& b, double h) {
   for (int i = 0; i + 1 < kNx; ++i)
@@ -166,7 +189,7 @@ double longuet_higgins(double X, double P) {
 
 }  // namespace
 
-TEST(CoupledBeachCase, NormalWavesShoalAndSetUpAsBowen) {
+TEST(CoupledBeachCase, NormalWavesShoalAndSetUpAsTheMomentumBalance) {
   const Beach b = run_beach("wave_setup", "beach.zbcards");
   ASSERT_EQ(b.status, 0);
   ASSERT_EQ(b.last_wet, 199) << "the still-water shoreline at column 200";
@@ -185,36 +208,32 @@ TEST(CoupledBeachCase, NormalWavesShoalAndSetUpAsBowen) {
   }
   for (int i = 0; i < b.last_wet; ++i) EXPECT_NEAR(b.dir[i], 0.0, 0.01) << "column " << i + 1;
 
-  // The saturated surf zone: columns breaking fully, short of the two last
-  // wet ones, where Hrms / D lies within 5 % of its largest value.
-  std::vector<int> surf;
-  std::vector<double> gamma;
-  for (int i = 0; i <= b.last_wet - 2; ++i)
-    if (b.brk[i] > 0.99) {
-      surf.push_back(i);
-      gamma.push_back(b.H[i] / std::sqrt(2.0) / (depth(i) + b.eta[i]));
-    }
-  ASSERT_GE(surf.size(), 5u);
-  const double gmax = *std::max_element(gamma.begin(), gamma.end());
-  std::vector<double> eta;
-  double gsum = 0.0;
-  int first = -1;
-  for (std::size_t k = 0; k < surf.size(); ++k) {
-    if (gamma[k] < 0.95 * gmax) continue;
-    if (first < 0) first = surf[k];
-    EXPECT_EQ(surf[k], first + static_cast<int>(eta.size())) << "one stretch of columns";
-    eta.push_back(b.eta[surf[k]]);
-    gsum += gamma[k];
-  }
-  ASSERT_GE(eta.size(), 5u) << "saturated columns";
-  const double g = gsum / static_cast<double>(eta.size());
-  const double K = 1.0 / (1.0 + 8.0 / (3.0 * g * g));
-  const double slope = zeb::test::column_fit(eta, kDx).slope, bowen = K * kSlope;
-  std::printf("set-up over columns %d-%d: gamma %.4f, d(eta)/dx %.4e, Bowen %.4e (%+.1f %%)\n", first + 1,
-              first + static_cast<int>(eta.size()), g, slope, bowen, 100.0 * (slope / bowen - 1.0));
-  EXPECT_NEAR(slope, bowen, 0.1 * bowen) << "measured " << slope << " expected " << bowen;
-  // Seaward of breaking the level stays within millimetres of the datum.
-  for (int i = 0; i < surf.front() - 5; ++i) EXPECT_LT(std::fabs(b.eta[i]), 0.003) << "column " << i + 1;
+  // The mean level against the cross-shore momentum balance of the heights
+  // the flow cells receive, d(eta)/dx = -1/(g (h + eta)) dSxx/dx with
+  // Sxx = (2n - 1/2) g H^2 / 16 of linear waves of 8 s, integrated from the
+  // column before the first that breaks (the flow takes the forcing where
+  // the waves break only: seaward of it the level stays within millimetres
+  // of the datum) to the third last wet one: the set-up there within 10 %.
+  constexpr double g = 9.806;
+  const double om = 2.0 * M_PI / 8.0;
+  auto sxx = [&](int i) {
+    double k = om * om / g;
+    for (int it = 0; it < 200; ++it) k = om * om / (g * std::tanh(k * depth(i)));
+    const double n = 0.5 * (1.0 + 2.0 * k * depth(i) / std::sinh(2.0 * k * depth(i)));
+    return (2.0 * n - 0.5) * g * b.H[i] * b.H[i] / 16.0;
+  };
+  int first = 0;
+  while (first < b.last_wet && !(b.brk[first] > 0.0)) ++first;
+  ASSERT_GT(first, 5) << "the waves break near the shore";
+  const int last = b.last_wet - 2;
+  ASSERT_GT(last, first + 5);
+  double eta = b.eta[first - 1];
+  for (int i = first; i <= last; ++i)
+    eta -= (sxx(i) - sxx(i - 1)) / (g * (0.5 * (depth(i) + depth(i - 1)) + eta));
+  std::printf("set-up from column %d (%.4f m) to column %d: %.4f m, momentum balance %.4f m (%+.1f %%)\n", first,
+              b.eta[first - 1], last + 1, b.eta[last], eta, 100.0 * (b.eta[last] / eta - 1.0));
+  EXPECT_NEAR(b.eta[last], eta, 0.1 * eta) << "set-up: measured " << b.eta[last] << " expected " << eta;
+  for (int i = 0; i < first - 5; ++i) EXPECT_LT(std::fabs(b.eta[i]), 0.003) << "column " << i + 1;
 }
 
 TEST(CoupledBeachCase, ObliqueWavesDriveALongshoreCurrentOfLonguetHigginsShape) {
@@ -341,6 +360,38 @@ TEST(CoupledBeachCase, TurnedWaveGridsGiveTheUnturnedWavesAndCurrent) {
                                      << " m/s, unturned " << peak[0][1];
     EXPECT_LT(std::fabs(factor), 0.02) << "grid turned by " << alpha << " degrees: the roller's factor on the peak "
                                         << "current differs by " << 100.0 * factor << " %";
+  }
+}
+
+// The oblique beach with the wave model's current feedback on and wave cells
+// of 10, 5 and 2.5 m under the flow's 10 m cells: the peak longshore current
+// converges as the wave cells shrink (within 3 % of the 10 m cells' at 5 and
+// 2.5 m).  Printed beside it: the alongshore forcing the flow cells
+// receive, summed across the beach, against the incident Sxy of linear
+// waves (8 s, 0.5 m, 20 degrees at the offshore column's 19.95 m); the flow
+// takes the forcing where the waves break only, so the sum is the march's
+// Sxy at the breaker line, which its first-order refraction lets grow a few
+// per cent on the way in.
+TEST(CoupledBeachCase, PeakCurrentConvergesAsTheWaveCellsShrink) {
+  constexpr double g = 9.806;
+  const double om = 2.0 * M_PI * 0.125, th = 20.0 * M_PI / 180.0, h0 = depth(0);
+  double k = om * om / g;
+  for (int it = 0; it < 200; ++it) k = om * om / (g * std::tanh(k * h0));
+  const double n0 = 0.5 * (1.0 + 2.0 * k * h0 / std::sinh(2.0 * k * h0));
+  const double sxy0 = g * (0.5 / 4.0) * (0.5 / 4.0) * n0 * std::sin(th) * std::cos(th);
+  double ref = 0.0;
+  for (const double wdx : {10.0, 5.0, 2.5}) {
+    const Beach b = run_fine_beach(wdx);
+    ASSERT_EQ(b.status, 0) << "wave cells of " << wdx << " m";
+    ASSERT_GT(b.last_wet, 190);
+    const double peak = *std::max_element(b.v.begin(), b.v.begin() + b.last_wet + 1);
+    double fy = 0.0;
+    for (int i = 0; i <= b.last_wet; ++i) fy += b.fy[i] * kDx;
+    if (wdx == 10.0) ref = peak;
+    std::printf("wave cells of %.1f m: peak longshore current %.4f m/s (%+.2f %% of the 10 m cells'), alongshore "
+                "forcing across the beach %.5f m^3/s^2 against the incident Sxy %.5f (%+.2f %%)\n",
+                wdx, peak, 100.0 * (peak / ref - 1.0), fy, sxy0, 100.0 * (fy / sxy0 - 1.0));
+    EXPECT_NEAR(peak, ref, 0.03 * ref) << "wave cells of " << wdx << " m: peak " << peak << " m/s, 10 m cells " << ref;
   }
 }
 

@@ -4,8 +4,9 @@
 // Gaussian shoal, all with wind, whitecapping, nonlinear transfer,
 // diffraction, friction, breaking and set-up off; and the normal plane beach
 // with depth-limited breaking on in both (Battjes and Janssen's, breaker
-// index 0.73), compared in its surf zone.  Each run goes through the
-// stand-alone driver in process; the heights (hwp) and mean directions (dirw)
+// index 0.73), compared in its surf zone, through both copies of the wave
+// model.  Each run goes through the stand-alone driver in process (the
+// breaking beach also through the inline one, which coupled runs use); the heights (hwp) and mean directions (dirw)
 // left in the storage are read along the peer's transect, sampled as the peer
 // samples it (bilinear between cell centres), and must agree within half a
 // direction bin (5 degrees) in direction and within the case's bound in
@@ -48,6 +49,7 @@ struct PeerCase {
   double hs_tol;                              // largest relative height difference accepted
   std::vector<PeerTransect> transects;
   double xfrom = 0.0;                         // heights compared from here shoreward [m]
+  WaveCopy copy = WaveCopy::standalone;       // the driver copy run
 };
 
 double beach(double x, double) { return 50.0 - 49.0 * x / 5000.0; }
@@ -76,7 +78,10 @@ const double kNone = std::nan("");
 //   differ in their numerics (a closed form of the fraction of breaking
 //   waves, the rate of the bin's frequency, no second-order propagation),
 //   and the height enters the surf zone 1.6 % above the peer's, as on the
-//   beach without breaking;
+//   beach without breaking; the inline copy, whose Battjes and Janssen
+//   formula takes the flow coupling's limit height (about 0.63 times the
+//   depth in shallow water, against the peer's 0.73), falls to 21.3 % below
+//   the peer at the last point, bound 22 %;
 // - shoal: the depth-weighted three-row smoothing of every column costs 7 %
 //   at the focus and the first-order steps in space and direction 6 % more
 //   (1.76 m against 2.02 m at x = 2250 m; the peer's own first-order run
@@ -97,6 +102,8 @@ std::vector<PeerCase> cases() {
        {{"transect_um10_periodic.csv", true}}},
       {"PlaneBeachBreaking", "swan_plane_beach_breaking", "beach", 200, 40, 25.0, beach, kNone, 0.10,
        {{"transect_periodic.csv", true}}, 4800.0},
+      {"PlaneBeachBreakingInline", "swan_plane_beach_breaking", "beach", 200, 40, 25.0, beach, kNone, 0.22,
+       {{"transect_periodic.csv", true}}, 4800.0, WaveCopy::inline_copy},
       {"GaussianShoal", "swan_gaussian_shoal", "shoal", 200, 200, 20.0, shoal, kNone, 0.14,
        {{"transect_x_y2000_wide.csv", true},
         {"transect_y_x3000_wide.csv", false},
@@ -171,12 +178,12 @@ class PeerCaseTest : public WaveCase, public ::testing::WithParamInterface<PeerC
 
   // The stand-alone run to the end of its spectrum file; false when it
   // stopped with an error.
-  bool run_waves() {
+  bool run_waves(WaveCopy copy) {
     ::testing::internal::CaptureStdout();
     int status = 0;
     std::string what;
     try {
-      wave_run(m(), WaveCopy::standalone, wave_default_hooks(WaveCopy::standalone));
+      wave_run(m(), copy, wave_default_hooks(copy));
     } catch (const RunStopped& e) {
       status = e.status;
       what = e.what();
@@ -190,7 +197,7 @@ class PeerCaseTest : public WaveCase, public ::testing::WithParamInterface<PeerC
 TEST_P(PeerCaseTest, HeightAndDirectionAlongTheTransectMatchThePeer) {
   const PeerCase& c = GetParam();
   write_inputs(c);
-  ASSERT_TRUE(run_waves());
+  ASSERT_TRUE(run_waves(c.copy));
   const auto& wg = w();
   // The incident height of the boundary spectrum as the model prepares it
   // (tails folded into the peak, centred bin widths) against the peer's

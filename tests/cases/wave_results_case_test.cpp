@@ -164,9 +164,12 @@ Case plane_beach(const std::string& options) {
 // the cross-shore momentum balance of the model's own heights,
 //   d(eta)/dx = -1/(g (h + eta)) d(Sxx)/dx,  Sxx = (2n - 1/2) g Hs^2 / 16,
 // integrated from the highest wave (the set-down seaward of it left out);
-// the model's own set-up is an estimate: its breaking cells rise by a tenth
-// of the depth decrease per column (a fifth, halved by the smoothing with
-// the column before), and it must reach at least half the balance's rise.
+// the model's set-up is the balance of its own spectral stresses, and on
+// this beach, cut off at 1 m depth, the grid's last column copies the one
+// before it: the rise must reach at least half the balance's (measured
+// 3.8 cm against 5.3 cm in the stand-alone copy, 4.7 against 5.8 cm in the
+// inline one; the beaches carried on to land
+// of wave_balance_case_test.cpp hold it within 15 %).
 TEST_F(WaveRuns, SetUpRisesShorewardThroughTheSurfZone) {
   for (const WaveCopy copy : {WaveCopy::standalone, WaveCopy::inline_copy}) {
     SCOPED_TRACE(copy_name(copy));

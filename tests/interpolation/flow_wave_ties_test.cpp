@@ -36,22 +36,29 @@ void plain_tel2cart(Model& m, float xw, float yw, float D, const std::vector<cha
       cell[0] = 1, cell[1] = c, w[0] = 1;
       return;
     }
-  for (int p = 1; p <= nc; ++p) {
-    if (count(p, 1) != 1 || count(p, 2) != 1) continue;
-    const int n = g.cell2cell(1, p), e = g.cell2cell(2, p);
-    if (!act(e) || count(e, 1) != 1 || !act(n) || !act(g.cell2cell(1, e))) continue;
-    const int ne = g.cell2cell(1, e);
-    const float tol = 1e-4f * std::min(g.dx(p), g.dy(p));
-    if (std::fabs(g.x(n) - g.x(p)) > tol || std::fabs(g.x(ne) - g.x(e)) > tol || std::fabs(g.y(e) - g.y(p)) > tol ||
-        std::fabs(g.y(ne) - g.y(n)) > tol)
-      continue;
-    if (!(g.x(p) <= xw && xw <= g.x(e) && g.y(p) <= yw && yw <= g.y(n))) continue;
-    const float a = std::clamp((xw - g.x(p)) / (g.x(e) - g.x(p)), 0.0f, 1.0f);
-    const float b = std::clamp((yw - g.y(p)) / (g.y(n) - g.y(p)), 0.0f, 1.0f);
-    cell[0] = 4, cell[1] = p, cell[2] = e, cell[3] = ne, cell[4] = n;
-    w[0] = (1 - a) * (1 - b), w[1] = a * (1 - b), w[2] = a * b, w[3] = (1 - a) * b;
-    return;
-  }
+  // The first rectangle of centres holding (px, py); the weights of the
+  // node (xw, yw), a and b held to the rectangle where asked.
+  auto rectangle = [&](float px, float py, bool hold_a, bool hold_b) {
+    for (int p = 1; p <= nc; ++p) {
+      if (count(p, 1) != 1 || count(p, 2) != 1) continue;
+      const int n = g.cell2cell(1, p), e = g.cell2cell(2, p);
+      if (!act(e) || count(e, 1) != 1 || !act(n) || !act(g.cell2cell(1, e))) continue;
+      const int ne = g.cell2cell(1, e);
+      const float tol = 1e-4f * std::min(g.dx(p), g.dy(p));
+      if (std::fabs(g.x(n) - g.x(p)) > tol || std::fabs(g.x(ne) - g.x(e)) > tol || std::fabs(g.y(e) - g.y(p)) > tol ||
+          std::fabs(g.y(ne) - g.y(n)) > tol)
+        continue;
+      if (!(g.x(p) <= px && px <= g.x(e) && g.y(p) <= py && py <= g.y(n))) continue;
+      float a = (xw - g.x(p)) / (g.x(e) - g.x(p)), b = (yw - g.y(p)) / (g.y(n) - g.y(p));
+      if (hold_a) a = std::clamp(a, 0.0f, 1.0f);
+      if (hold_b) b = std::clamp(b, 0.0f, 1.0f);
+      cell[0] = 4, cell[1] = p, cell[2] = e, cell[3] = ne, cell[4] = n;
+      w[0] = (1 - a) * (1 - b), w[1] = a * (1 - b), w[2] = a * b, w[3] = (1 - a) * b;
+      return true;
+    }
+    return false;
+  };
+  if (rectangle(xw, yw, true, true)) return;
   for (int c = 1; c <= nc; ++c) {
     if (!(g.dx(c) + 1e-5f >= 2 * std::fabs(g.x(c) - xw) && g.dy(c) + 1e-5f >= 2 * std::fabs(g.y(c) - yw))) continue;
     const int nf = g.ncface(c);
@@ -64,6 +71,12 @@ void plain_tel2cart(Model& m, float xw, float yw, float D, const std::vector<cha
       INTERP_COEF_TRI(m, xw, yw, xt, yt, w);
       return;
     }
+  }
+  // The outer half of an edge cell: the rectangle along its row, else its column.
+  for (int c = 1; c <= nc; ++c) {
+    if (!(g.dx(c) + 1e-5f >= 2 * std::fabs(g.x(c) - xw) && g.dy(c) + 1e-5f >= 2 * std::fabs(g.y(c) - yw))) continue;
+    if (rectangle(xw, g.y(c), true, false) || rectangle(g.x(c), yw, false, true)) return;
+    break;
   }
   float r = 1e20f;
   int best = 0;

@@ -3,7 +3,7 @@
 // quadratic stress, the one-sided edge columns included), Longuet-Higgins'
 // longshore forcing (second order in dx, and its sum across the surf zone
 // equal to Sxy at the breaker line), a uniform stress, the cap beside dry
-// cells, the damping outside breaking (stand-alone copy), the two passes
+// cells, no damping outside breaking (either copy), the two passes
 // of a full-plane run, and the surface roller against the closed form of
 // its march.
 #include <gtest/gtest.h>
@@ -154,9 +154,9 @@ TEST_P(Forcing, CapBesideDryCells) {
   }
 }
 
-// Outside breaking cells the stand-alone copy divides the forcing by
-// exp(min(max(0, d - hs0), 10)); the inline copy does not.
-TEST_P(Forcing, DampingOutsideBreaking) {
+// Outside breaking cells the forcing is that of the stresses at any depth,
+// in both copies: the set-down seaward of breaking is forced as well.
+TEST_P(Forcing, NoDampingOutsideBreaking) {
   for (const float depth : {0.8f, 4.0f, 12.0f}) {
     stress_grid(m(), 6, 5, 5.0f, 5.0f, [&](int, int) { return depth; });
     w().hs0 = 1.0f;
@@ -164,9 +164,8 @@ TEST_P(Forcing, DampingOutsideBreaking) {
     clear_stresses();
     set(w().sxx, [&](int i, int) { return -10.0 * 5.0 * i; });
     RSTRESS(m(), copy());
-    const double damp = copy() == WaveCopy::standalone ? std::exp(std::min(std::max(0.0, depth - 1.0), 10.0)) : 1.0;
-    EXPECT_NEAR(w().sxw(3, 3), 10.0 / damp, 1e-5 * 10.0 / damp)
-        << at(3, 3) << " at depth " << depth << ": measured " << w().sxw(3, 3) << " expected " << 10.0 / damp;
+    EXPECT_NEAR(w().sxw(3, 3), 10.0, 1e-5 * 10.0)
+        << at(3, 3) << " at depth " << depth << ": measured " << w().sxw(3, 3) << " expected 10";
   }
 }
 
@@ -294,7 +293,7 @@ TEST_P(Forcing, RollerForcingTurnsWithTheGrid) {
     clear_stresses();
     w().ibk = 2;
     w().iroll = 1;
-    w().hs0 = 5.0f;  // deeper than every cell: no damping outside breaking
+    w().hs0 = 5.0f;
     w().hwp.fill(0.5f);
     w().tpw.fill(8.0f);
     set(w().dirw, [&](int, int) { return thb - alpha; });

@@ -288,31 +288,5 @@ TEST_F(PrepIncident, PassHeadPeakPeriod) {
   EXPECT_EQ(w.hwp(1, 1), 0.0f);
 }
 
-// Short waves on a gentle slope with the current across the grid: the
-// along-grid component becomes minus the cross one; one friction
-// coefficient of 0.005 keeps every current.
-TEST_F(PrepIncident, CurrentSignRule) {
-  for (const float fmax : {0.001f, 0.005f}) {
-    auto& w = m().waveglobal;
-    prep_grid(w, 3, 2, 4.0f);
-    w.fric.fill(0.001f);
-    w.fric(3, 2) = fmax;
-    w.ucur.fill(0.1f);
-    w.vcur.fill(0.5f);
-    w.vcorn.fill(0.4f);
-    w.ucorn.fill(0.1f);
-    w.icur = 1;
-    w.hs0 = 1.0f;
-    w.fpin = 0.1f;  // K = 0.01, s = 0.02: K / s^2 = 25 stays
-    w.dloc(1, 1) = 5.0f;  // s = 0.1 at (1, 1): K / s^2 = 1
-    wave_current_sign_rule(w);
-    const bool on = fmax < 0.005f;
-    EXPECT_FLOAT_EQ(w.ucur(1, 1), on ? -0.5f : 0.1f);
-    EXPECT_FLOAT_EQ(w.ucorn(1, 1), on ? -0.4f : 0.1f);
-    EXPECT_FLOAT_EQ(w.ucur(2, 1), 0.1f);
-    EXPECT_FLOAT_EQ(w.ucur(3, 1), 0.1f);  // last column untouched
-  }
-}
-
 }  // namespace
 }  // namespace zeb::test
