@@ -167,9 +167,10 @@ std::vector<std::string> flow_summary_lines(const Model& m) {
   add("    Maximum Number of Threads:", std::to_string(team.processors));
   add("    Number of Threads used:", std::to_string(team.team));
   if (team.team < team.asked) {
-    const std::string why = com.nfsch == 0
-                                ? "one thread for every " + std::to_string(kCellsPerThread) + " cells"
-                                : "loops of at most " + std::to_string(kParallelMinItems) + " cells run on one thread";
+    std::string why = "at most the " + std::to_string(team.processors) + " processors";
+    if (com.nfsch == 1) why = "loops of at most " + std::to_string(kParallelMinItems) + " cells run on one thread";
+    else if (grid_team(m.geo.ncells, team.asked) < team.asked)
+      why = "one thread for every " + std::to_string(kCellsPerThread) + " cells";
     add("      Threads Asked:", std::to_string(team.asked) + " (" + why + ")");
   }
   if (team.varies) head("      Fewer on a step while other programs keep processors busy");

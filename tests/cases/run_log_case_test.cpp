@@ -13,6 +13,7 @@
 
 #include "support/run_program.h"
 
+using zeb::test::count_of;
 using zeb::test::fresh_dir;
 using zeb::test::read_file;
 using zeb::test::read_lines;
@@ -20,13 +21,6 @@ using zeb::test::run_zeb2d;
 using zeb::test::write_file;
 
 namespace {
-
-// Occurrences of the text in s.
-int count(const std::string& s, const std::string& text) {
-  int n = 0;
-  for (std::size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + text.size())) ++n;
-  return n;
-}
 
 struct Case {
   const char* name;
@@ -198,7 +192,7 @@ TEST_P(RunLog, SaysWhatTheRunDoes) {
     EXPECT_EQ(log.find(text), std::string::npos) << "log shows: " << text;
   }
   if (!c.counted.empty()) {
-    const int screen = count(r.output, c.counted), logged = count(log, c.counted);
+    const int screen = count_of(r.output, c.counted), logged = count_of(log, c.counted);
     EXPECT_GT(screen, 0) << c.counted;
     EXPECT_EQ(logged, screen) << c.counted << ": " << screen << " on the screen, " << logged << " in the log";
     std::printf("%s: %d tables on the screen, %d in the log\n", c.name, screen, logged);

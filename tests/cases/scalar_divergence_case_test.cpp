@@ -14,6 +14,7 @@
 #include "support/kova_series.h"
 #include "support/run_program.h"
 
+using zeb::test::count_of;
 using zeb::test::fresh_dir;
 using zeb::test::read_file;
 using zeb::test::read_lines;
@@ -21,12 +22,6 @@ using zeb::test::run_zeb2d;
 using zeb::test::write_file;
 
 namespace {
-
-int count(const std::string& s, const std::string& text) {
-  int n = 0;
-  for (std::size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + text.size())) ++n;
-  return n;
-}
 
 std::string convective_estuary(const std::string& name, const std::string& extra) {
   const std::string dir = fresh_dir(name);
@@ -53,11 +48,11 @@ TEST(ScalarDivergenceCase, ADivergedSalinitySolveRecomputesTheStep) {
   ASSERT_EQ(r.status, 0) << r.output;
   const std::string log = read_file(dir + "/ZEB_DIAG.txt");
   const std::string warning = " WARNING: Divergent salinity solve\n   The salinity solve diverged at iteration ";
-  const int screen = count(r.output, warning), logged = count(log, warning);
+  const int screen = count_of(r.output, warning), logged = count_of(log, warning);
   EXPECT_GT(screen, 0) << r.output;
   EXPECT_EQ(logged, screen);
   // Each is followed by the recomputation.
-  EXPECT_EQ(count(r.output, "   The step is computed again with half the time step.\n\n Time Step Reduced. "
+  EXPECT_EQ(count_of(r.output, "   The step is computed again with half the time step.\n\n Time Step Reduced. "
                             "Recalculating ..."),
             screen);
   const auto sal = zeb::test::read_kova_series(dir + "/estuary_salt_salt.h5", "Simulation/Salinity");

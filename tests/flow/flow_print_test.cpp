@@ -3,6 +3,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "core/card_stream.h"
 #include "core/model.h"
+#include "core/thread_wait.h"
 #include "flow/flow_settings.h"
 #include "main/subsystems.h"
 #include "support/grids.h"
@@ -223,4 +225,41 @@ TEST(FlowPrint, ScreenAndLogAgree) {
   const std::string block = joined(flow_summary_lines(m));
   EXPECT_EQ(ss.str(), block);
   EXPECT_EQ(screen, block);
+}
+
+// The team of the summary's "Number of Threads used", by the time loops'
+// rule: the implicit loop one thread for every 8192 cells, at most the
+// threads asked and the processors; the explicit loop the threads asked on
+// grids of more than 4096 cells.  A team smaller than asked says why.
+TEST(FlowPrint, TheTeamTheStepsTake) {
+  struct Row {
+    int nfsch, ncells, asked, team;
+  };
+  const int procs = omp_get_num_procs();
+  // OMP_DYNAMIC=false keeps the implicit team off the processor count.
+  const bool follows = team_follows_free_processors.load();
+  auto capped = [&](int n) { return follows ? std::min(n, procs) : n; };
+  const Row rows[] = {{0, 58, 2, 1},         {0, 20000, 2, capped(2)}, {0, 20000, 8, capped(2)},
+                      {0, 70000, 8, capped(8)}, {1, 58, 2, 1},          {1, 5000, 2, 2}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE("scheme " + std::to_string(r.nfsch) + ", " + std::to_string(r.ncells) + " cells, " +
+                 std::to_string(r.asked) + " threads asked");
+    Model m;
+    m.com.nfsch = r.nfsch;
+    m.com.nthreads = r.asked;
+    m.geo.ncells = r.ncells;
+    const StepTeam t = step_team(m);
+    EXPECT_EQ(t.processors, procs);
+    EXPECT_EQ(t.team, r.team);
+    EXPECT_EQ(t.varies, follows && r.nfsch == 0 && r.team > 1);
+  }
+  Model m;
+  set_up(m, {"HYDRO_TIMESTEP 60", "NUM_THREADS 2"});
+  const std::string text = joined(flow_summary_lines(m));
+  if (m.com.nthreads == 2) {  // a machine of at least two processors
+    EXPECT_NE(text.find("     Number of Threads used:           1\n"
+                        "       Threads Asked:                  2 (one thread for every 8192 cells)\n"),
+              std::string::npos)
+        << text;
+  }
 }

@@ -170,4 +170,11 @@ int find_line(const std::vector<std::string>& lines, const std::string& text, in
   return -1;
 }
 
+int count_of(const std::string& s, const std::string& text) {
+  int n = 0;
+  for (std::size_t at = s.find(text); !text.empty() && at != std::string::npos; at = s.find(text, at + text.size()))
+    ++n;
+  return n;
+}
+
 }  // namespace zeb::test

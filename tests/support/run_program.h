@@ -48,4 +48,7 @@ void expect_stopped_with(const std::string& dir, const ProgramRun& r, const std:
 // Index of the first line at or after `from` that contains `text`; -1 if none.
 int find_line(const std::vector<std::string>& lines, const std::string& text, int from = 0);
 
+// How often `text` stands in s (occurrences that do not overlap).
+int count_of(const std::string& s, const std::string& text);
+
 }  // namespace zeb::test
