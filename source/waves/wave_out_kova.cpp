@@ -112,11 +112,10 @@ void KOVAOUT_INLINE(Model& m, const WaveOutFields& f) {
   const std::string file(rtrim(w.kovafile));
   int err = 0;
   KV_INITIALIZE(err);
-  if (w.outkeep.kova_steps == 0 && EXISTFILE(file) && std::remove(file.c_str()) != 0)
-    DIAG_PRINT_ERROR(m, "ERROR: Could not access: " + file,
-                     "  The result file of an earlier run is there and cannot be deleted.");
+  if (w.outkeep.kova_steps == 0)
+    setup_remove(m, file, "Could not delete the wave result file of an earlier run: ");
   hid_t fid = -1, gid = -1;
-  wave_result_file_open(m, file, fid, gid);
+  wave_result_file_open(m, setup_file(m, file, true), fid, gid);
 
   // 5. The datasets, in this order.
   std::vector<KovaOut> outs = {{"Wave", &wave, true, 0}};
