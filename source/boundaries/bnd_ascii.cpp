@@ -43,7 +43,7 @@ void write_curve(Model& m, const std::string& file, int n, const Array<float>& x
                  int dy) {
   std::string out = "XYS 2 " + std::to_string(n) + " \"\"\n";
   for (int i = 1; i <= n; ++i) out += out_curve_number(x(i), dx) + " " + out_curve_number(y(i), dy) + "\n";
-  std::ofstream f(file, std::ios::out | std::ios::trunc | std::ios::binary);
+  std::ofstream f(setup_file(m, file), std::ios::out | std::ios::trunc | std::ios::binary);
   f << out;
   f.close();
   if (!f) DIAG_PRINT_ERROR(m, "Could not write ASCII input file: ", file);
@@ -162,7 +162,7 @@ void WRITE_BOUNDARY_TO_ASCII(Model& m) {
       salinity(tag, r.ncells, r.cells);
     }
   }
-  std::ofstream f(bidname, std::ios::out | std::ios::trunc | std::ios::binary);
+  std::ofstream f(setup_file(m, bidname), std::ios::out | std::ios::trunc | std::ios::binary);
   f << out;
   f.close();
   if (!f) DIAG_PRINT_ERROR(m, "Could not write ASCII input file: ", bidname);

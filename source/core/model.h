@@ -6,6 +6,7 @@
 
 #include "boundaries/bnd_def.h"
 #include "core/diag_log.h"
+#include "core/setup_files.h"
 #include "derivatives/der_def.h"
 #include "dredge/dredge_def.h"
 #include "explicit/exp_state.h"
@@ -71,6 +72,7 @@ struct Model {
   EXP_DEF exp;        // the explicit flow solver
 
   DiagLog log;        // the diagnostic log file and its lock
+  SetupFiles setup;   // output files of the set-up, taken on when it is complete
 };
 
 }  // namespace zeb

@@ -42,7 +42,7 @@ std::string dredge_trace_file(const Model& m) {
 
 void dredge_trace(Model& m, const std::vector<std::string>& lines) {
   const std::string file = dredge_trace_file(m);
-  std::FILE* f = std::fopen(file.c_str(), "a");
+  std::FILE* f = std::fopen(setup_file(m, file, true).c_str(), "a");
   if (f == nullptr) DIAG_PRINT_ERROR(m, "Could not open file: ", file);
   for (const auto& l : lines) std::fprintf(f, "%s\n", l.c_str());
   const bool bad = std::ferror(f) != 0;
@@ -59,7 +59,7 @@ void DREDGE_OPERATION_INCREMENT(Model& m) {
   // The trace of an earlier run goes once, at the first operation; the card
   // pass and the set-up then only add to it.
   if (!dr.trace_begun) {
-    DELETE_FILE(dredge_trace_file(m));
+    setup_remove(m, dredge_trace_file(m), "");
     dr.trace_begun = true;
   }
   if (dr.dredge_diagnostics)

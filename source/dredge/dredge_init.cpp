@@ -50,7 +50,7 @@ class Trace {
   Trace(Model& m, bool on) {
     if (!on) return;
     file_ = dredge_trace_file(m);
-    f_ = std::fopen(file_.c_str(), "a");
+    f_ = std::fopen(setup_file(m, file_, true).c_str(), "a");
     if (f_ == nullptr) DIAG_PRINT_ERROR(m, "Could not open file: ", file_);
   }
   ~Trace() {
@@ -283,7 +283,7 @@ void open_report(Model& m, int k) {
   // A continued run writes on after the rows of the run it continues
   // (dredge_reports_resume drops any later ones once the start is known).
   const bool goes_on = out_series_continues(m, file);
-  std::FILE* f = std::fopen(file.c_str(), goes_on ? "a" : "w");
+  std::FILE* f = std::fopen(setup_file(m, file, goes_on).c_str(), goes_on ? "a" : "w");
   if (f == nullptr) DIAG_PRINT_ERROR(m, "Could not open file: ", file);
   dr.dredge_csv_file[static_cast<std::size_t>(k - 1)] = std::shared_ptr<std::FILE>(f, [](std::FILE* p) { std::fclose(p); });
   const int npa = dr.dredge_operations[static_cast<std::size_t>(k - 1)].npa;

@@ -172,6 +172,8 @@ void exp_start_c(Model& m) {
   // as every later record does.
   const float hdry = m.exp.g.hdry_exp;
   for (int i = 1; i <= m.geo.ncells; ++i) m.flow.iwet(i) = m.flow.eta(i) - m.geo.zb(i) <= hdry ? 0 : 1;
+  // Every input is read and checked: the output files are taken on.
+  setup_complete(m);
   exp_call(m, "WRITE_OUTPUT", WRITE_OUTPUT);
 }
 

@@ -68,7 +68,7 @@ void WRITE_GRID14(Model& m, const std::string& file, const std::string& title, i
   for (int h = 1; h <= ne; ++h)
     out += fmt_i(h, 6) + " " + fmt_i(3, 3) + " " + fmt_i(ele(1, h), 6) + " " + fmt_i(ele(2, h), 6) + " " +
            fmt_i(ele(3, h), 6) + "\n";
-  std::ofstream f(file, std::ios::out | std::ios::trunc | std::ios::binary);
+  std::ofstream f(setup_file(m, file), std::ios::out | std::ios::trunc | std::ios::binary);
   f << out;
   f.close();
   if (!f) DIAG_PRINT_ERROR(m, "Could not write ADCIRC grid file: ", file);

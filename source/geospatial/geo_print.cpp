@@ -129,7 +129,7 @@ void GRID_CART_WRITE_ASCII(Model& m, const std::string& file) {
   for (int id = 1; id <= ni * nj; ++id) line(fmt_i(geo.mapfull2act(id) != 0 ? 1 : 0, 5));
   line("GRID_ACTIVITY_END");
 
-  std::ofstream f(file, std::ios::out | std::ios::trunc | std::ios::binary);
+  std::ofstream f(setup_file(m, file), std::ios::out | std::ios::trunc | std::ios::binary);
   f << out;
   f.close();
   if (!f) DIAG_PRINT_ERROR(m, "Could not write grid file: ", file);

@@ -15,7 +15,7 @@ namespace zeb {
 namespace {
 
 void write_text(Model& m, const std::string& file, const std::string& text) {
-  std::ofstream f(file, std::ios::out | std::ios::trunc | std::ios::binary);
+  std::ofstream f(setup_file(m, file), std::ios::out | std::ios::trunc | std::ios::binary);
   f << text;
   f.close();
   if (!f) DIAG_PRINT_ERROR(m, "Could not write file: ", file);

@@ -57,8 +57,11 @@ std::vector<std::string> lines_of(Model& m, const std::string& file) {
   return lines;
 }
 
-void write_lines(Model& m, const std::string& file, const std::vector<std::string>& lines, bool append) {
-  std::ofstream out(file, append ? std::ios::app : std::ios::trunc);
+// Written during the set-up into a staged file (core/setup_files.h), unless
+// direct: the copy of the state to start from, which the set-up reads.
+void write_lines(Model& m, const std::string& file, const std::vector<std::string>& lines, bool append,
+                 bool direct = false) {
+  std::ofstream out(direct ? file : setup_file(m, file, append), append ? std::ios::app : std::ios::trunc);
   for (const auto& l : lines) out << rtrim(l) << '\n';
   out.close();
   if (!out) DIAG_PRINT_ERROR(m, "Could not write the file: " + file);
@@ -356,7 +359,7 @@ void HOTSTART_FILE_INIT(Model& m) {
   } else if (file_exists(hot.icfile) && FILEEXT(hot.icfile) == "sup") {
     // The state to start from is kept apart before this run's super files
     // are started afresh: it may be one of them.
-    write_lines(m, kIcCopy, lines_of(m, hot.icfile), false);
+    write_lines(m, kIcCopy, lines_of(m, hot.icfile), false, true);
     hot.icfile = kIcCopy;
   }
   const std::string casename(rtrim(m.run.casename));

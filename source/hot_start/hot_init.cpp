@@ -46,20 +46,16 @@ void start_velocities(std::vector<R>& recs, const Model& m) {
   }
 }
 
-// The output time lists resume at the continued run's start: a time before
-// the start, or one the solution files already hold (up to hstarttime), is
-// passed over without the warning for a time no step reached.
+// The output time lists resume at the continued run's start: the times
+// before it are passed over.  The records the output files hold from the
+// start on are replaced by the run's (out_prepare.cpp), so a time at the
+// start is written again.
 void resume_output_times(Model& m) {
   const double start = m.com.timehrs;
-  const double stored = m.hot.hstarttime;
   constexpr double kNear = static_cast<double>(0.0001f);
   for (auto& g : m.out.outgrp) {
     if (!g.active) continue;
-    while (g.nextidx <= g.ntimes) {
-      const double t = g.times[g.nextidx - 1];
-      if (t + kNear < start || t <= stored + kNear) g.nextidx += 1;
-      else break;
-    }
+    while (g.nextidx <= g.ntimes && g.times[g.nextidx - 1] + kNear < start) g.nextidx += 1;
   }
 }
 

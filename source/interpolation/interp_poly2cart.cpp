@@ -187,7 +187,7 @@ void INTERP_COEF_POLY2CART(Model& m, const InterpMeshSource& s, const InterpWave
     }
   table_line(100.0, count);
 
-  std::ofstream out("Poly2cart.xyz", std::ios::trunc);
+  std::ofstream out(setup_file(m, "Poly2cart.xyz"), std::ios::trunc);
   for (int i = 1; i <= wg.nwi; ++i)
     for (int j = 1; j <= wg.nwj; ++j)
       out << list_directed(xw(i, j)) << list_directed(yw(i, j)) << list_directed(code(i, j)) << '\n';

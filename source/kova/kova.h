@@ -218,6 +218,17 @@ void KV_WRITE_ACTIVITY_TIMESTEP(hid_t gid, int n, const unsigned char* flags, in
 void KV_WRITE_ACTIVITY_TIMESTEP_PORTION(hid_t gid, int step, int n, int first,
                                         const unsigned char* flags, int& error);
 void KV_SET_DATASET_NUM_TIMES(hid_t gid, int num_times, int& error);
+// The paths (from parent, root in front) of every dataset group below the
+// group root, found by their "Times"; 0, or the negative status of a root
+// that cannot be opened.
+void kv_dataset_group_paths(hid_t parent, std::string_view root, std::vector<std::string>& paths, int& error);
+// Cuts the stored arrays of a dataset group back to its first `keep` steps
+// (the arrays shrink; a "NumTimes" above keep becomes keep).  0, or a
+// negative code: KV_ERR_COUNT for a keep below 0, KV_ERR_SHAPE for a group
+// that is not a dataset group.
+void kv_keep_first_steps(hid_t gid, int keep, int& error);
+// Unlinks the group at path (its steps are gone from every reader).
+void kv_delete_group(hid_t parent, std::string_view path, int& error);
 
 // ---- mesh groups (kova_mesh.cpp) -------------------------------------------------------
 // "Nodes" (NumNodes, NodeLocs (n, 3)) and "Elements" (NumElems, Types (1) or

@@ -160,3 +160,80 @@ void KV_SET_DATASET_NUM_TIMES(hid_t gid, int num_times, int& error) {
 }
 
 }  // namespace zeb
+
+namespace zeb {
+using namespace kova;
+
+namespace {
+
+// Every group below `root` that holds a "Times" dataset, by its path from
+// the file (or group) the visit starts at.
+struct GroupVisit {
+  std::string root;
+  std::vector<std::string>* paths;
+};
+
+herr_t visit_link(hid_t loc, const char* name, const H5L_info_t* info, void* data) {
+  if (info->type != H5L_TYPE_HARD) return 0;
+  auto& v = *static_cast<GroupVisit*>(data);
+  H5O_info_t oinfo;
+  {
+    QuietErrors quiet;
+    if (H5Oget_info_by_name(loc, name, &oinfo, H5P_DEFAULT) < 0) return 0;
+  }
+  if (oinfo.type != H5O_TYPE_GROUP) return 0;
+  Handle g = group_handle(H5Gopen2(loc, name, H5P_DEFAULT));
+  if (g.ok() && dataset_exists(g.get(), "Times")) v.paths->push_back(v.root + name);
+  return 0;
+}
+
+}  // namespace
+
+void kv_dataset_group_paths(hid_t parent, std::string_view root, std::vector<std::string>& paths, int& error) {
+  paths.clear();
+  const std::string path = trim_text(root);
+  Handle g;
+  {
+    QuietErrors quiet;
+    g = group_handle(H5Gopen2(parent, path.empty() ? "/" : path.c_str(), H5P_DEFAULT));
+  }
+  if (!g.ok()) {
+    error = h5status(g.get());
+    return;
+  }
+  GroupVisit v{path.empty() || path.back() == '/' ? path : path + "/", &paths};
+  error = h5status(H5Lvisit(g.get(), H5_INDEX_NAME, H5_ITER_INC, visit_link, &v));
+  if (error >= 0) error = 0;
+}
+
+void kv_keep_first_steps(hid_t gid, int keep, int& error) {
+  if (keep < 0) { error = KV_ERR_COUNT; return; }
+  int steps = 0;
+  error = count_steps(gid, steps);
+  if (error < 0) return;
+  for (const char* name : {"Times", "Values", "Mins", "Maxs", "Active", "Indices"}) {
+    if (!dataset_exists(gid, name)) continue;
+    Handle dset;
+    DsetInfo info;
+    if (open_dataset(gid, name, dset, info) < 0) { error = KV_ERR_SHAPE; return; }
+    if (info.dims[0] <= static_cast<hsize_t>(keep)) continue;
+    info.dims[0] = static_cast<hsize_t>(keep);
+    error = h5status(H5Dset_extent(dset.get(), info.dims));
+    if (error < 0) return;
+  }
+  if (attr_exists(gid, "NumTimes")) {
+    int n = -1;
+    if (read_int_attr(gid, "NumTimes", 1, &n) >= 0 && n > keep) {
+      error = write_int_attr(gid, "NumTimes", 1, &keep);
+      if (error < 0) return;
+    }
+  }
+  error = 0;
+}
+
+void kv_delete_group(hid_t parent, std::string_view path, int& error) {
+  const std::string p = trim_text(path);
+  error = h5status(H5Ldelete(parent, p.c_str(), H5P_DEFAULT));
+}
+
+}  // namespace zeb

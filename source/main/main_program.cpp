@@ -77,11 +77,15 @@ void SOLUTION_SCHEME_OPTION(Model& m) {
 
 void ZEB2D_MAIN(Model& m, int argc, char** argv) {
   auto& run = m.run;
+  // Until a driver has read and checked every input, no file of an earlier
+  // run is changed (core/setup_files.h).
+  m.setup.begin();
   set_build_identity(run);
   STEERING_DEFAULT(m);
   std::vector<std::string> args(argv, argv + argc);
   if (asks_for_usage(args)) {
     for (const auto& l : command_line_usage()) console_line(l);
+    setup_complete(m);
     return;
   }
   GET_COM_ARG(m, args);
@@ -97,6 +101,7 @@ void ZEB2D_MAIN(Model& m, int argc, char** argv) {
     if (run.inlinewave) ZEB_WAVE_INLINE(m);
     else ZEB_WAVE(m);
     m.log.release();
+    setup_complete(m);
     SIM_END_PRINT(m);
     return;
   }
@@ -112,6 +117,7 @@ void ZEB2D_MAIN(Model& m, int argc, char** argv) {
   }
   if (m.com.nfsch == 1) ZEB_FLOW_EXP_GRIDTYPE(m);
   else ZEB_FLOW(m);
+  setup_complete(m);
 }
 
 int zeb2d_main(int argc, char** argv) {

@@ -331,12 +331,13 @@ void PRESTART(Model& m) {
   // and so places their pages, as the steps' loops will.
   omp_set_num_threads(std::max(1, m.com.nthreads));
 
-  // 6. A cold start that writes hot starts removes those of an earlier run;
-  // a hot-start file that cannot be written stops the run here.
+  // 6. A cold start that writes hot starts removes those of an earlier run
+  // (when the set-up is complete); a hot-start file that cannot be written
+  // stops the run here.
   auto& hot = m.hot;
   if (hot.coldstart && hot.hotout) {
-    if (hot.hotsingle) DELETE_FILE(hot.hotsinglefile);
-    if (hot.hotrecur) DELETE_FILE(hot.hotrecurfile);
+    if (hot.hotsingle) setup_remove(m, hot.hotsinglefile, "");
+    if (hot.hotrecur) setup_remove(m, hot.hotrecurfile, "");
   }
   if (hot.hotout && !m.out.write_sup) {  // KOVA hot-start files (DEK ASCII ones go to ASCII_HotStart/)
     if (hot.hotsingle) out_require_writable(m, hot.hotsinglefile);

@@ -133,6 +133,8 @@ void ZEB_FLOW(Model& m) {
   PRESTART(m);
   omp_set_num_threads(grid_team(m.geo.ncells, com.nthreads));
   SIM_START_PRINT(m);
+  // Every input is read and checked: the output files are taken on.
+  setup_complete(m);
 
   WRITE_OUTPUT(m);
   if (com.timehrs > hot.hstarttime) STAT_UPDATE(m);

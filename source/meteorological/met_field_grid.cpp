@@ -354,7 +354,7 @@ void INTERP_COEF_WINDPRES2FL(Model& m) {
       }
     }
     if (ok) return;
-    DELETE_FILE(file);
+    setup_remove(m, file, "");
     met.intpcell_wndfl.fill(0);
     met.intpcoef_wndfl.fill(0.0f);
   }
@@ -362,7 +362,7 @@ void INTERP_COEF_WINDPRES2FL(Model& m) {
   INTERP_COEF_CURV2PTS(m, met.metgrid_nrow, met.metgrid_ncol, met.metgrid_x, met.metgrid_y, nd, nd, cell_x(m),
                        cell_y(m), met.intpcell_wndfl, met.intpcoef_wndfl);
   DIAG_PRINT_MESSAGE(m, "Saving wind-to-flow interpolation coefficients", "");
-  FramedRecordWriter w(file, ByteOrder::little);
+  FramedRecordWriter w(setup_file(m, file), ByteOrder::little);
   const std::int32_t version = kIntpcoefVersion;
   const std::int32_t counts[4] = {nc, nd, met.metgrid_nrow, met.metgrid_ncol};
   w.write_ints(1, &version);
@@ -374,7 +374,7 @@ void INTERP_COEF_WINDPRES2FL(Model& m) {
   }
   w.close();
   if (!w.good()) {
-    DELETE_FILE(file);
+    setup_remove(m, file, "");
     DIAG_PRINT_WARNING(m, "Could not save wind-to-flow interpolation coefficients: " + file,
                        "  The next run computes them again.");
   }

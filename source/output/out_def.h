@@ -33,9 +33,14 @@ struct OUTPUT_TIME_LIST {
   bool active = false;         // follows a time list with at least one time
   bool defname = true;         // file named from the prefix and the group's suffix
   int tlistno = 0;             // card time list followed, 1..4; 0 none
-  int nextidx = 0;             // 1-based index of the next time not yet passed
-  int hitidx = 0;              // index of the last time written (0 none)
+  int nextidx = 0;             // 1-based index of the next time not yet written
   int ntimes = 0;
+  // The times of the step last tested (CHECK_TIME_LIST): entries duefirst
+  // to duelast (none when duelast < duefirst), decided at the step of
+  // clock duesec and number duestep.
+  int duefirst = 1, duelast = 0;
+  double duesec = -1.0e300;
+  int duestep = -1;
   std::vector<double> times;   // the group's output times [h], times[nextidx - 1] is next
   std::string file;            // KOVA solution file
 };

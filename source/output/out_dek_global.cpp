@@ -185,33 +185,33 @@ void met_group(DekStep& s, bool& header) {
 
 void WRITE_OUTPUT_SUP(Model& m, bool& header) {
   DekStep s(m);
-  if (CHECK_TIME_LIST(m, kGrpWse)) {
+  out_each_due_time(m, kGrpWse, [&] {
     PRINT_OUTPUT_HEADER(m, header);
     water_level_group(s);
-  }
-  if (CHECK_TIME_LIST(m, kGrpVel)) {
+  });
+  out_each_due_time(m, kGrpVel, [&] {
     PRINT_OUTPUT_HEADER(m, header);
     current_group(s);
-  }
-  if (CHECK_TIME_LIST(m, kGrpEddy)) {
+  });
+  out_each_due_time(m, kGrpEddy, [&] {
     PRINT_OUTPUT_HEADER(m, header);
     s.scal("Eddy_Viscosity", "vis", m.flow.vis);
-  }
-  if (CHECK_TIME_LIST(m, kGrpSed)) {
+  });
+  out_each_due_time(m, kGrpSed, [&] {
     PRINT_OUTPUT_HEADER(m, header);
     sediment_group(s);
-  }
-  if (CHECK_TIME_LIST(m, kGrpMorph)) {
+  });
+  out_each_due_time(m, kGrpMorph, [&] {
     PRINT_OUTPUT_HEADER(m, header);
     morphology_group(s);
-  }
-  if (CHECK_TIME_LIST(m, kGrpSalt)) s.scal("Salinity", "sal", m.sal.sal);
-  if (CHECK_TIME_LIST(m, kGrpTemperature)) s.scal("Temperature", "temp", m.heat.heat);
-  if (CHECK_TIME_LIST(m, kGrpWave)) {
+  });
+  out_each_due_time(m, kGrpSalt, [&] { s.scal("Salinity", "sal", m.sal.sal); });
+  out_each_due_time(m, kGrpTemperature, [&] { s.scal("Temperature", "temp", m.heat.heat); });
+  out_each_due_time(m, kGrpWave, [&] {
     PRINT_OUTPUT_HEADER(m, header);
     wave_group(s);
-  }
-  if (CHECK_TIME_LIST(m, kGrpMet)) met_group(s, header);
+  });
+  out_each_due_time(m, kGrpMet, [&] { met_group(s, header); });
 }
 
 }  // namespace zeb

@@ -1,7 +1,8 @@
 // Output initialisation: the run's reference time, the output file names, the
 // fourteen output groups made to agree with the processes switched on, each
-// group's own copy of its output times, the old output files of a cold
-// start removed, and the cell areas.
+// group's own copy of its output times and the check that every output file
+// can be written.  The files are prepared when the set-up is complete
+// (out_prepare.cpp).
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -59,10 +60,9 @@ std::vector<std::string> input_files(const Model& m) {
   return in;
 }
 
-// The files this run will write into: the common file and every active
-// group's file, and the morphology file when the water-level group writes
-// its bed datasets there.
-std::vector<std::string> files_written(const Model& m) {
+}  // namespace
+
+std::vector<std::string> out_files_written(const Model& m) {
   const auto& out = m.out;
   std::vector<std::string> files;
   if (out.out_cellarea) files.push_back(out.solfile);
@@ -74,6 +74,14 @@ std::vector<std::string> files_written(const Model& m) {
   return files;
 }
 
+bool out_is_input_file(const Model& m, const std::string& file) {
+  for (const auto& in : input_files(m))
+    if (same_file(file, in)) return true;
+  return false;
+}
+
+namespace {
+
 void refuse_input_names(Model& m, const std::vector<std::string>& written) {
   const auto inputs = input_files(m);
   for (const auto& w : written) {
@@ -84,13 +92,6 @@ void refuse_input_names(Model& m, const std::vector<std::string>& written) {
       }
     }
   }
-}
-
-// Only a regular file is removed: a directory or anything else of that name
-// is left for the check of the files the run writes to name.
-void delete_output_file(Model& m, const std::string& file) {
-  std::string problem;
-  if (!remove_regular_file(file, problem)) DIAG_PRINT_ERROR(m, "Could not delete output file- " + file, "  " + problem);
 }
 
 void copy_group(OUT_DEF& out, int to, int from) {
@@ -224,7 +225,10 @@ void OUT_INIT(Model& m) {
     OUTPUT_TIME_LIST& g = grp[k];
     g.active = false;
     g.ntimes = 0;
-    g.hitidx = 0;
+    g.duefirst = 1;
+    g.duelast = 0;
+    g.duesec = -1.0e300;
+    g.duestep = -1;
     if (g.tlistno < 1 || g.tlistno > 4) continue;
     const TLIST_TYPE& t = out.tlist[g.tlistno];
     g.ntimes = t.ntimes;
@@ -247,22 +251,8 @@ void OUT_INIT(Model& m) {
     copy_group(out, kGrpWaveadv, kGrpWave);
   out.out_totvel = out.out_totvelmag = false;  // no wave mass flux
 
-  const auto written = files_written(m);
+  const auto written = out_files_written(m);
   refuse_input_names(m, written);
-  const auto inputs = input_files(m);
-  auto is_input = [&](const std::string& f) {
-    for (const auto& in : inputs)
-      if (same_file(f, in)) return true;
-    return false;
-  };
-  if (m.hot.coldstart) {
-    // A cold start begins every file it will write afresh: appending to the
-    // file of an earlier run would mix two runs in one dataset.  A file the
-    // cards read is never removed.
-    if (!is_input(out.solfile)) delete_output_file(m, out.solfile);
-    for (const auto& f : written) delete_output_file(m, f);
-  }
-  if (!is_input(out.diagfile)) delete_output_file(m, out.diagfile);
   // A file that cannot be written stops the run now, not at its first output
   // time: the KOVA files (the cell areas go to theirs below, whatever the format).
   if (out.write_kova) {
@@ -274,24 +264,8 @@ void OUT_INIT(Model& m) {
     out_require_writable(m, out.tecfile_dat);
     out_require_writable(m, out.tecfile_his);
   }
-
-  if (out.write_sup) {
-    const std::string dir = std::string(rtrim(m.run.flowpath)) + "ASCII_Solutions";
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-      std::filesystem::create_directories(dir, ec);
-      if (ec) DIAG_PRINT_ERROR(m, "Failed to create subdirectory- " + dir);
-    }
-    const std::string prefix = dek_prefix(m);
-    WRITE_SUP_FILE(m, prefix);
-    WRITE_XY_FILE(m, prefix, rtrim(m.run.casename));
-  }
-
-  if (out.out_cellarea) {
-    if (out.write_sup) WRITE_SCAL_DAT_FILE(m, dek_prefix(m), "Cell_Area", "area", dek_values(m.geo.areap, dek_count(m)));
-    const std::string label = std::string(rtrim(out.simlabel)) + "/";
-    WRITESCALH5(m, out.solfile, label, "Cell_Area", m.geo.areap, "m^2", com.timehrs, 1);
-  }
+  // The files themselves are taken on when every input is read and checked.
+  after_setup(m, out_prepare_files);
 }
 
 }  // namespace zeb

@@ -294,39 +294,42 @@ void write_friction_group(Model& m, const std::string& path, float time) {
 void WRITE_OUTPUT_KOVA(Model& m, bool& header) {
   auto& out = m.out;
   const std::string path = std::string(rtrim(out.simlabel)) + "/";
-  if (CHECK_TIME_LIST(m, kGrpWse)) {
+  out_each_due_time(m, kGrpWse, [&] {
     PRINT_OUTPUT_HEADER(m, header);
     write_water_level_group(m, path, m.com.timehrs);
-  }
-  if (CHECK_TIME_LIST(m, kGrpVel)) {
+  });
+  out_each_due_time(m, kGrpVel, [&] {
     PRINT_OUTPUT_HEADER(m, header);
     write_current_group(m, path, m.com.timehrs);
-  }
-  if (CHECK_TIME_LIST(m, kGrpEddy)) {
+  });
+  out_each_due_time(m, kGrpEddy, [&] {
     PRINT_OUTPUT_HEADER(m, header);
     WRITESCALH5(m, out.outgrp[kGrpEddy].file, path, "Eddy_Viscosity", m.flow.vis, "m^2/s", m.com.timehrs, 0);
+  });
+  if (m.sed.sedtrans) {
+    out_each_due_time(m, kGrpSed, [&] {
+      PRINT_OUTPUT_HEADER(m, header);
+      write_sed_group(m, path, m.com.timehrs);
+    });
   }
-  if (CHECK_TIME_LIST(m, kGrpSed) && m.sed.sedtrans) {
-    PRINT_OUTPUT_HEADER(m, header);
-    write_sed_group(m, path, m.com.timehrs);
-  }
-  if (CHECK_TIME_LIST(m, kGrpMorph)) {
+  out_each_due_time(m, kGrpMorph, [&] {
     PRINT_OUTPUT_HEADER(m, header);
     write_bed(m, out.outgrp[kGrpMorph].file, path, m.com.timehrs, out.out_morph);
-  }
-  if (CHECK_TIME_LIST(m, kGrpSalt)) {
+  });
+  out_each_due_time(m, kGrpSalt, [&] {
     PRINT_OUTPUT_HEADER(m, header);
     WRITESCALH5(m, out.outgrp[kGrpSalt].file, path, "Salinity", m.sal.sal, "ppt", m.com.timehrs, 0);
-  }
-  if (CHECK_TIME_LIST(m, kGrpTemperature))
+  });
+  out_each_due_time(m, kGrpTemperature, [&] {
     WRITESCALH5(m, out.outgrp[kGrpTemperature].file, path, "Temperature", m.heat.heat, "c", m.com.timehrs, 0);
-  if (CHECK_TIME_LIST(m, kGrpWave)) {
+  });
+  out_each_due_time(m, kGrpWave, [&] {
     PRINT_OUTPUT_HEADER(m, header);
     write_wave_group(m, path, m.com.timehrs);
-  }
-  if (CHECK_TIME_LIST(m, kGrpMet)) write_met_group(m, path, m.com.timehrs, header);
-  if (CHECK_TIME_LIST(m, kGrpBedcomp)) write_bedcomp_group(m, path, m.com.timehrs);
-  if (CHECK_TIME_LIST(m, kGrpFric)) write_friction_group(m, path, m.com.timehrs);
+  });
+  out_each_due_time(m, kGrpMet, [&] { write_met_group(m, path, m.com.timehrs, header); });
+  out_each_due_time(m, kGrpBedcomp, [&] { write_bedcomp_group(m, path, m.com.timehrs); });
+  out_each_due_time(m, kGrpFric, [&] { write_friction_group(m, path, m.com.timehrs); });
 }
 
 }  // namespace zeb

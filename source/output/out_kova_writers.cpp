@@ -31,11 +31,13 @@ void kova_warning(Model& m, std::string_view what, const std::string& file, std:
 
 // Opens the file read-write, creating it when it does not exist.  False (with
 // a warning) when neither works.
+// Written during the set-up, the file is a staged copy (core/setup_files.h).
 bool open_or_create(Model& m, const std::string& file, std::string_view path, hid_t& fid) {
   int err = 0;
-  KV_OPEN_FILE(file, false, fid, err);
+  const std::string where = setup_file(m, file, true);
+  KV_OPEN_FILE(where, false, fid, err);
   if (err >= 0) return true;
-  KV_CREATE_FILE(file, false, fid, err);
+  KV_CREATE_FILE(where, false, fid, err);
   if (err >= 0) return true;
   kova_warning(m, "Creating the output file", file, path, err);
   return false;

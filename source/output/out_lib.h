@@ -38,11 +38,27 @@ inline constexpr long kMaxOutputTimes = 10000000;
 void READ_TIME_LIST(Model& m, CardStream& cs, int k);
 
 // ---- Output-time test (out_time.cpp) --------------------------------------------------
-// True when the current time is an output time of group k, within a third of
-// a step (implicit scheme) or half a step; then timehrs and ctime are snapped
-// to the listed time.  Passed times are skipped; a listed time that no step
-// came near enough to is reported with a warning.
+// Each listed time of a group is written once, from the step nearest to it:
+// a step at time T [h] of length dt takes the times not written yet up to
+// T + dt/2 (a time halfway between two steps goes to the earlier).  Decided
+// once per step, so the KOVA and the ASCII writer of a step write the same
+// times.  True when group k has a time at this step; timehrs and ctime are
+// then snapped to its last one (the one nearest the step).
 bool CHECK_TIME_LIST(Model& m, int k);
+// Snaps timehrs and ctime to a listed time t [h].
+void out_snap_time(Model& m, double t);
+// Calls write() once for every time of group k at this step, the clock
+// snapped to each in turn (several when the step is longer than the list's
+// spacing: each is written from this, the nearest, step).
+template <class F>
+void out_each_due_time(Model& m, int k, F&& write) {
+  if (!CHECK_TIME_LIST(m, k)) return;
+  const auto& g = m.out.outgrp[k];
+  for (int i = g.duefirst; i <= g.duelast; ++i) {
+    out_snap_time(m, g.times[static_cast<std::size_t>(i - 1)]);
+    write();
+  }
+}
 // The output announcement, once per step: prints and sets done when done is false.
 void PRINT_OUTPUT_HEADER(Model& m, bool& done);
 
@@ -122,6 +138,7 @@ class SeriesFile {
   [[noreturn]] void fail();
   Model& m_;
   std::string file_;
+  std::string where_;  // the file written: file_, or its staged file during the set-up
   std::FILE* f_ = nullptr;
 };
 
@@ -164,6 +181,24 @@ std::string_view out_group_suffix(int k);
 // missing, a directory or another non-regular file in its place, no
 // permission), naming the file and the reason.
 void out_require_writable(Model& m, const std::string& file);
+// The KOVA files this run writes into: the common file when it takes the
+// cell areas, every active group's file, the morphology file when the
+// water-level group writes its bed datasets there, and the water-level file
+// for the maximum water level.
+std::vector<std::string> out_files_written(const Model& m);
+// Whether the cards read the file as an input.
+bool out_is_input_file(const Model& m, const std::string& file);
+
+// ---- Preparing the files (out_prepare.cpp) ---------------------------------------------
+// Done when the set-up is complete: a cold start removes the files of an
+// earlier run, a continued run cuts each KOVA file it writes back to the
+// records before its start (the log says which); the debug file is removed;
+// the DEK ASCII super and coordinate files and the cell areas are written.
+void out_prepare_files(Model& m);
+// Cuts a KOVA file back to the records of the simulation label before start
+// [h] (within 0.0001 h); the log names the file and what was kept and
+// replaced.  Nothing is done to a file that does not exist.
+void out_resume_kova_file(Model& m, const std::string& file, double start);
 
 // ---- Text writers (out_text_writers.cpp) ------------------------------------------------
 // Time-series data file:

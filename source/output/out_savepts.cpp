@@ -179,7 +179,7 @@ void SAVE_POINT_INIT(Model& m) {
 
   if (m.hot.coldstart) {
     for (int g = 1; g <= 5; ++g)
-      for (const auto& file : out.savept[g].files) DELETE_FILE(file);
+      for (const auto& file : out.savept[g].files) setup_remove(m, file, "");
     SeriesFile index(m, stem + ".spx", "w");
     index.line("ZEB_FLOW_SAVE_PTS_FILENAMES");
     index.line(key("SAVE_POINT_LABEL") + quoted_label(m));

@@ -83,8 +83,11 @@ void out_series_resume(Model& m, const std::string& file, std::size_t header_lin
   f.close();
 }
 
-SeriesFile::SeriesFile(Model& m, const std::string& file, const char* mode) : m_(m), file_(file) {
-  f_ = std::fopen(file.c_str(), mode);
+// During the set-up the file is written into its staged file (a copy of it,
+// unless the file is begun anew): core/setup_files.h.
+SeriesFile::SeriesFile(Model& m, const std::string& file, const char* mode)
+    : m_(m), file_(file), where_(setup_file(m, file, mode[0] != 'w')) {
+  f_ = std::fopen(where_.c_str(), mode);
   if (f_ == nullptr) fail();
 }
 
@@ -106,7 +109,7 @@ void SeriesFile::truncate_here() {
   const long at = std::ftell(f_);
   std::error_code ec;
   if (at < 0) fail();
-  std::filesystem::resize_file(file_, static_cast<std::uintmax_t>(at), ec);
+  std::filesystem::resize_file(where_, static_cast<std::uintmax_t>(at), ec);
   if (ec) fail();
 }
 

@@ -34,8 +34,9 @@ std::string tsd_date(double daynumber) {
   return two(mo) + "/" + two(d) + "/" + fmt_i(y, 4) + " " + two(h) + ":" + two(mi) + ":" + two(s);
 }
 
+// Written during the set-up into a staged file (core/setup_files.h).
 void write_whole(Model& m, const std::string& file, const std::string& text, std::ios::openmode mode) {
-  std::ofstream f(file, mode | std::ios::binary);
+  std::ofstream f(setup_file(m, file, (mode & std::ios::app) != 0), mode | std::ios::binary);
   if (!f) DIAG_PRINT_ERROR(m, "Could not open output file: ", file);
   f << text;
   f.close();

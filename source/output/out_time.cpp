@@ -1,11 +1,14 @@
 // The output-time test of a global output group and the output announcement.
 //
-// A listed time t [h] is due when the clock lies within tol of it, where tol
-// is a third of a step for the implicit scheme and half a step otherwise.
-// On a hit timehrs and ctime take the listed time exactly, so that every
+// Each listed time t [h] is written once, from the step nearest to it: the
+// step at time T of length dt takes every time not written yet with
+// t <= T + dt/2.  A time halfway between two steps goes to the earlier one,
+// whatever the rounding of the clock, and no time between two steps is
+// passed over.  The decision is made from the step's clock (timesec), once
+// per step: a second writer testing the group in the same step gets the
+// same times.  On a hit timehrs and ctime take the listed time, so that every
 // dataset of the step carries it; timesec, from which the loop advances, is
-// never changed.  The group's next index does not move on a hit: a second
-// writer testing the same group in the same step fires too.
+// never changed.
 #include <cmath>
 
 #include "core/fortran_format.h"
@@ -17,31 +20,33 @@
 
 namespace zeb {
 
+namespace {
+
+void decide_step(const COMVARBL& com, OUTPUT_TIME_LIST& g) {
+  if (g.duesec == com.timesec && g.duestep == com.ntime) return;
+  g.duesec = com.timesec;
+  g.duestep = com.ntime;
+  const double reach = (com.timesec + 0.5 * static_cast<double>(com.dt)) / 3600.0;
+  g.duefirst = g.nextidx;
+  while (g.nextidx <= g.ntimes && g.times[static_cast<std::size_t>(g.nextidx - 1)] <= reach) g.nextidx += 1;
+  g.duelast = g.nextidx - 1;
+}
+
+}  // namespace
+
+void out_snap_time(Model& m, double t) {
+  const float h = static_cast<float>(t);
+  m.com.timehrs = h;
+  m.com.ctime = h * 3600.0f;
+}
+
 bool CHECK_TIME_LIST(Model& m, int k) {
-  auto& com = m.com;
   OUTPUT_TIME_LIST& g = m.out.outgrp[k];
   if (!g.active) return false;
-  const float tol = com.nfsch == 0 ? com.dt / (3600.0f * 3.0f) : com.dt / (3600.0f * 2.0f);
-  while (g.nextidx <= g.ntimes &&
-         static_cast<double>(com.timehrs) > g.times[g.nextidx - 1] + static_cast<double>(tol)) {
-    if (g.hitidx != g.nextidx) {
-      // No step came within the tolerance of this time: say so rather than
-      // leave a gap in the file unexplained.
-      DIAG_PRINT_WARNING(m, "Output time " + list_directed(g.times[g.nextidx - 1]) + " hrs of output group " +
-                                g.name + " was not reached by any time step and is skipped",
-                         "  Time step: " + list_directed(com.dt) + " sec; file: " + g.file);
-    }
-    g.nextidx += 1;
-  }
-  if (g.nextidx > g.ntimes) return false;
-  const float t = static_cast<float>(g.times[g.nextidx - 1]);
-  if (std::fabs(com.timehrs - t) < tol) {
-    com.timehrs = t;
-    com.ctime = t * 3600.0f;
-    g.hitidx = g.nextidx;
-    return true;
-  }
-  return false;
+  decide_step(m.com, g);
+  if (g.duelast < g.duefirst) return false;
+  out_snap_time(m, g.times[static_cast<std::size_t>(g.duelast - 1)]);
+  return true;
 }
 
 void PRINT_OUTPUT_HEADER(Model& m, bool& done) {

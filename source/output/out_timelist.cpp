@@ -38,7 +38,7 @@ std::vector<double> expand_time_groups(const std::vector<TimeGroup>& groups) {
   constexpr double kNear = static_cast<double>(0.01f);
   std::vector<long> next(ng, 0);
   std::vector<double> out;
-  double last = -1.0;
+  double last = 0.0;
   for (long n = 0; n < total; ++n) {
     int take = -1;
     double best = 0.0;
@@ -50,7 +50,10 @@ std::vector<double> expand_time_groups(const std::vector<TimeGroup>& groups) {
         best = v;
       }
     }
-    if (std::fabs(best - last) > kNear * groups[take].increment) {
+    // The first time is always kept: measured from a sentinel, a start of 0
+    // would be taken for a near-duplicate whenever the increment exceeds 100
+    // (a list in seconds: "0 10800 300 sec" would lose its time 0).
+    if (out.empty() || std::fabs(best - last) > kNear * groups[take].increment) {
       out.push_back(best);
       last = best;
     }

@@ -76,7 +76,7 @@ void ROL_WRITE(Model& m) {
   const std::string file(rtrim(m.waveglobal.kovafile));
   hid_t fid = -1, gid = -1;
   int err = 0;
-  wave_result_file_open(m, file, fid, gid);
+  wave_result_file_open(m, setup_file(m, file, true), fid, gid);
 
   // 5. The datasets, one time step each.
   struct Out {

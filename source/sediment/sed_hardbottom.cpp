@@ -58,7 +58,7 @@ void HARDBOTTOM_READ(Model& m) {
   if (!warn.empty()) {
     DIAG_PRINT_WARNING(m, "Specified hard bottom above bed elevation for " + std::to_string(warn.size()) + " cells.",
                        "Cell IDs written to file: \"hb_warning.txt\"");
-    std::ofstream out("hb_warning.txt", std::ios::trunc);
+    std::ofstream out(setup_file(m, "hb_warning.txt"), std::ios::trunc);
     for (std::size_t k = 0; k < warn.size(); ++k) {
       out << geo.mapact2full(warn[k]) << ' ';
       if ((k + 1) % 15 == 0 || k + 1 == warn.size()) out << '\n';

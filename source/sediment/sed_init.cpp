@@ -208,7 +208,7 @@ void class_properties(Model& m) {
 // Writes the head of the ramp information file, replacing an earlier run's.
 void ramp_file_head(Model& m) {
   auto& sed = m.sed;
-  std::ofstream f(sed.morfacrampfile, std::ios::trunc);
+  std::ofstream f(setup_file(m, sed.morfacrampfile), std::ios::trunc);
   f << "Accel. Factor    Time(hrs)\n";
   f << "  " << fmt_f(1.0, 8, 4) << "      " << fmt_f(0.0, 10, 5) << '\n';
   if (!f) DIAG_PRINT_WARNING(m, "Could not write the file: " + sed.morfacrampfile);

@@ -96,7 +96,7 @@ void STAT_INIT(Model& m) {
   stat.statpath = std::string(trim(m.out.simlabel)) + "/";
 
   // 2. A cold start begins a new statistics file; a hot start adds to the old one.
-  if (m.hot.coldstart && file_exists(stat.statfile)) DELETE_FILE(stat.statfile);
+  if (m.hot.coldstart) setup_remove(m, stat.statfile, "");
 
   // 3. The global card switches on the flow group and those of the processes
   //    simulated, and its interval is at least the card step.  Waves are

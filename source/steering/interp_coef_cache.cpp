@@ -113,8 +113,7 @@ std::string path_or(const std::string& path, const char* name) { return path.emp
 void saved_or_warn(Model& m, FramedRecordWriter& w, const std::string& path) {
   w.close();
   if (w.good()) return;
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
+  setup_remove(m, path, "");
   DIAG_PRINT_WARNING(m, "Could not save the interpolation coefficients to the file:", path,
                      "They will be calculated again in the next run.");
 }
@@ -177,10 +176,6 @@ bool read_wavfl(Model& m, const std::string& path, float dist) {
   return !r.next(rest);
 }
 
-void remove_stale(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) std::filesystem::remove(path, ec);
-}
 
 }  // namespace
 
@@ -210,7 +205,7 @@ void INTERP_COEF_FLWAV(Model& m) {
   fw.intpcoef_flwav.allocate(nmax, wg.nwi, wg.nwj);
   const std::string path = path_or(wg.flwavfile, "Intpcoef_flwav.bin");
   if (read_flwav(m, path, dist)) return;
-  remove_stale(path);
+  setup_remove(m, path, "");
 
   DIAG_PRINT_MESSAGE(m, " ", "Calculating flow-to-wave interpolation coefficients", distance_line(dist));
   if (g.ncellsimple > 0)
@@ -220,7 +215,7 @@ void INTERP_COEF_FLWAV(Model& m) {
     INTERP_COEF_POLY2CART(m, interp_mesh_source(m), interp_wave_grid(m), dist, fw.intpcell_flwav, fw.intpcoef_flwav);
 
   DIAG_PRINT_MESSAGE(m, " ", "Saving flow-to-wave interpolation coefficients", " ");
-  FramedRecordWriter w(path, ByteOrder::little);
+  FramedRecordWriter w(setup_file(m, path), ByteOrder::little);
   write_header(w, m, kVersionFlwav, dist);
   const std::int32_t nm = nmax;
   w.write_ints(1, &nm);
@@ -255,7 +250,7 @@ void INTERP_COEF_WAVFL(Model& m) {
   wg.intpcoef_wavfl.allocate(4, g.ncellsD);
   const std::string path = path_or(wg.wavflfile, "Intpcoef_wavfl.bin");
   if (read_wavfl(m, path, dist)) return;
-  remove_stale(path);
+  setup_remove(m, path, "");
 
   DIAG_PRINT_MESSAGE(m, "Calculating wave-to-flow interpolation coefficients", distance_line(dist));
   if (g.ncellsimple > 0)
@@ -266,7 +261,7 @@ void INTERP_COEF_WAVFL(Model& m) {
                          wg.dx_wav, wg.dy_wav, g.ncellsD, g.x, g.y, dist, wg.intpcell_wavfl, wg.intpcoef_wavfl);
 
   DIAG_PRINT_MESSAGE(m, " ", "Saving wave-to-flow interpolation coefficients", " ");
-  FramedRecordWriter w(path, ByteOrder::little);
+  FramedRecordWriter w(setup_file(m, path), ByteOrder::little);
   write_header(w, m, kVersionWavfl, dist);
   write_words(w, fingerprint(m));
   for (int c = 1; c <= g.ncellsD && w.good(); ++c) {

@@ -198,6 +198,10 @@ void wave_run(Model& m, WaveCopy copy, const WaveHooks& hooks) {
   } else if (!full_setup(m, copy, tag)) {
     ended_damaged = true;
   }
+  // A run of the wave model alone has read and checked its inputs: its
+  // output files are taken on (a coupled run's are, with the flow's, at the
+  // end of the flow set-up).
+  if (!coupled) setup_complete(m);
 
   while (!ended_damaged) {
     // Head of a spectrum.

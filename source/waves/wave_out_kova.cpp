@@ -3,7 +3,9 @@
 // input grid (first index fastest) and with vectors in world axes.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/console.h"
@@ -112,11 +114,17 @@ void KOVAOUT_INLINE(Model& m, const WaveOutFields& f) {
   const std::string file(rtrim(w.kovafile));
   int err = 0;
   KV_INITIALIZE(err);
-  if (w.outkeep.kova_steps == 0 && EXISTFILE(file) && std::remove(file.c_str()) != 0)
-    DIAG_PRINT_ERROR(m, "ERROR: Could not access: " + file,
-                     "  The result file of an earlier run is there and cannot be deleted.");
+  if (w.outkeep.kova_steps == 0) {
+    // Something other than a file under the name (a directory) cannot be
+    // replaced; a file of an earlier run goes when the set-up is complete.
+    std::error_code ec;
+    if (EXISTFILE(file) && !std::filesystem::is_regular_file(file, ec))
+      DIAG_PRINT_ERROR(m, "ERROR: Could not access: " + file,
+                       "  The result file of an earlier run is there and cannot be deleted.");
+    setup_remove(m, file, "ERROR: Could not access: ");
+  }
   hid_t fid = -1, gid = -1;
-  wave_result_file_open(m, file, fid, gid);
+  wave_result_file_open(m, setup_file(m, file, true), fid, gid);
 
   // 5. The datasets, in this order.
   std::vector<KovaOut> outs = {{"Wave", &wave, true, 0}};

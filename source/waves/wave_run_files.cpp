@@ -69,7 +69,7 @@ int wave_read_counter(Model& m, const std::string& file) {
 }
 
 void wave_write_counter(Model& m, const std::string& file, int n, const char* request) {
-  std::ofstream(file) << list_directed(n + 1) << '\n';
+  std::ofstream(setup_file(m, file)) << list_directed(n + 1) << '\n';
   wave_blank(m);
   wave_say(m, " *** Please check Cycle Number ***");
   wave_say(m, "     You are in Cycle" + list_directed(n + 1));

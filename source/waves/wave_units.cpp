@@ -129,9 +129,9 @@ WaveRead WaveInput::read_values(float* out, long n) {
   return read_list(lines_, pos_, out, n);
 }
 
-bool WaveOutput::open(const std::string& path, bool append) {
+bool WaveOutput::open(const std::string& path, bool append, const std::string& name) {
   close();
-  name_ = path;
+  name_ = name.empty() ? path : name;
   f_.open(path, append ? std::ios::app : std::ios::trunc);
   return f_.is_open();
 }

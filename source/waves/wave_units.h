@@ -87,8 +87,10 @@ class WaveInput {
 
 class WaveOutput {
  public:
-  // Creates the file anew, or opens it at its end (created when missing).
-  bool open(const std::string& path, bool append);
+  // Creates the file anew, or opens it at its end (created when missing);
+  // name: the file's name for messages, when path is where it is written
+  // for now (a staged file of the set-up).
+  bool open(const std::string& path, bool append, const std::string& name = "");
   void close();
   bool is_open() const { return f_.is_open(); }
   void line(const std::string& text);

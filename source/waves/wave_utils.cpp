@@ -70,7 +70,7 @@ void wave_blank(Model& m, bool log) {
 
 void wave_open_output(Model& m, WaveOutput& out, const std::string& path, bool append) {
   std::string why = output_file_problem(path);
-  if (why.empty() && !out.open(path, append)) why = "it cannot be opened for writing";
+  if (why.empty() && !out.open(setup_file(m, path, append), append, path)) why = "it cannot be opened for writing";
   if (!why.empty()) wave_stop(m, "The wave output file cannot be written: " + path, "  " + why + ".");
 }
 

@@ -320,9 +320,8 @@ TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
     // The first part runs on past the split, as an earlier, longer run
     // would: the continued run drops its report rows after the split.
     run_ok(parts, p.cards, with(cards, p.total, p.extra + "\nHOT_START_TIME " + std::to_string(p.split)));
-    // The solution files are not cut back: a continued run writes its
-    // solution output only after the last time they hold.  Without them it
-    // writes at every output time, as the straight run did.
+    // The first part's solution files go: the continued run then writes
+    // its solution output from its start on into files of its own.
     for (const auto& f : fs::directory_iterator(parts))
       if (f.path().extension() == ".h5" && f.path().filename() != "SingleHotStart.h5") fs::remove(f.path());
     const std::string start = p.ascii ? "ASCII_HotStart/SingleHotStart.sup" : "SingleHotStart.h5";

@@ -174,6 +174,7 @@ TEST(HotInit, BoundaryDummiesRampStartValuesAndOutputTimes) {
   EXPECT_EQ(m.bnd.bnd_mhv[0].wse0(1), f.eta(17));
   EXPECT_EQ(m.bnd.bnd_mhv[0].ubnd0(1), f.u(17));
   EXPECT_EQ(m.bnd.bnd_mhv[0].vbnd0(1), f.v(17));
-  // The next output time is the first one past what the file holds.
-  EXPECT_EQ(g.times[g.nextidx - 1], 15.0);
+  // The next output time is the start's: the records the file holds from the
+  // start on are replaced by the run's.
+  EXPECT_EQ(g.times[g.nextidx - 1], 12.0);
 }

@@ -110,3 +110,52 @@ TEST(KovaEdit, ActivityFlagsGrowOneRowPerStep) {
   EXPECT_EQ(h["/g/Active:level"], "4");
   EXPECT_EQ(h["/g/Active:data"], "[[1, 0, 1], [0, 1, 0]]");
 }
+
+// Cutting a group back to its first steps: every array shrinks, the next
+// append follows the kept steps, and the group paths below a root are found
+// by their "Times" (h5py reads the file).
+TEST(KovaEdit, KeepFirstStepsShrinksEveryArray) {
+  TempDir dir;
+  const std::string file = dir.file("k.h5");
+  {
+    KovaFile k(file, true);
+    hid_t g = scalar_group(k.id, "Sim/a", 2);
+    int err = 0;
+    for (int t = 0; t < 5; ++t) {
+      const float row[2] = {static_cast<float>(t), 10.0f * t};
+      KV_WRITE_SCALAR_TIMESTEP(g, t, 2, row, err);
+    }
+    hid_t v = -1;
+    KV_CREATE_VECTOR_DATASET(k.id, "Sim/deeper/v", "m/s", "Hours", -1, v, err);
+    const float vec[4] = {1, 2, 3, 4};
+    KV_WRITE_VECTOR_TIMESTEP(v, 0.0, 2, 2, vec, err);
+    KV_WRITE_VECTOR_TIMESTEP(v, 1.0, 2, 2, vec, err);
+    std::vector<std::string> paths;
+    kv_dataset_group_paths(k.id, "Sim", paths, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(paths, (std::vector<std::string>{"Sim/a", "Sim/deeper/v"}));
+    kv_dataset_group_paths(k.id, "Nothing", paths, err);
+    EXPECT_LT(err, 0);
+
+    kv_keep_first_steps(g, 2, err);
+    EXPECT_EQ(err, 0);
+    const float row[2] = {7.0f, 8.0f};
+    KV_WRITE_SCALAR_TIMESTEP(g, 9.0, 2, row, err);
+    int n = 0;
+    KV_GET_DATASET_NUM_TIMES(g, n, err);
+    EXPECT_EQ(n, 3);
+    kv_keep_first_steps(v, 0, err);
+    EXPECT_EQ(err, 0);
+    kv_keep_first_steps(v, -1, err);
+    EXPECT_EQ(err, KV_ERR_COUNT);
+    KV_CLOSE_GROUP(v, err);
+    kv_delete_group(k.id, "Sim/deeper/v", err);
+    EXPECT_EQ(err, 0);
+  }
+  Inspection h = inspect(file);
+  EXPECT_EQ(h["/Sim/a/Times:data"], "[0.0, 1.0, 9.0]");
+  EXPECT_EQ(h["/Sim/a/Values:data"], "[[0.0, 0.0], [1.0, 10.0], [7.0, 8.0]]");
+  EXPECT_EQ(h["/Sim/a/Mins:data"], "[0.0, 1.0, 7.0]");
+  EXPECT_EQ(h["/Sim/a/Maxs:data"], "[0.0, 10.0, 8.0]");
+  EXPECT_EQ(h.count("/Sim/deeper/v/Times:data"), 0u);
+}

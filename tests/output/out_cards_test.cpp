@@ -35,6 +35,8 @@ TEST(TimeList, CardsExpandIntoTheirTimes) {
       {"TIME_LIST_2 2 4.5 3 1 7 8 1", 2, {7, 8}},    // by more: nothing from that group
       {"TIME_LIST_4 1 0 90 30 min", 4, {0, 0.5, 1.0, 1.5}},
       {"TIME_LIST_4 1 0 2 1 days", 4, {0, 24, 48}},
+      {"TIME_LIST_4 1 0 900 300 sec", 4, {0, 300.0 / 3600, 600.0 / 3600, 900.0 / 3600}},  // 0 kept
+      {"TIME_LIST_4 1 -1 1 1", 4, {-1, 0, 1}},  // a first time of -1 too
       {"TIME_LIST_2 2 0 1 0.5 0.004 1 0.5", 2, {0, 0.5, 1}},  // 0.004 and 0.504 lie within 0.01 increments
       {"TIME_LIST_2 0", 2, {}},
       {"TIME_SERIES_2 3 1.0 5.0 2.5", 2, {1.0, 5.0, 2.5}},  // explicit times stay as written

@@ -29,68 +29,64 @@ void at(Model& m, float hours) {
 
 }  // namespace
 
-TEST(OutputTime, DueTimesOverATableOfSteps) {
+TEST(OutputTime, EachListedTimeOnceFromTheNearestStep) {
   struct Case {
     const char* what;
-    int nfsch;
-    float dt;                   // [s]
-    std::vector<double> list;   // [h]
-    std::vector<float> steps;   // step times [h]
-    std::vector<int> fired;     // 1 where the group is due
-    int warnings;               // listed times no step came near
+    float dt;                               // [s]
+    std::vector<double> list;               // [h]
+    std::vector<double> steps;              // step times [h]
+    std::vector<std::vector<float>> wrote;  // the times written at each step
   };
+  const double h10 = 10.5 * static_cast<double>(0.0909f) / 3600.0;  // halfway between steps 10 and 11 of 0.0909 s
   const std::vector<Case> cases = {
-      {"on the listed times", 0, 600, {0, 1}, {0.0f, 1.0f / 6, 1.0f, 7.0f / 6}, {1, 0, 1, 0}, 0},
-      {"within a third of a step", 0, 600, {1}, {0.95f, 0.95f + 1.0f / 6}, {1, 0}, 0},
-      {"beyond a third of a step", 0, 600, {1}, {0.94f, 0.94f + 1.0f / 6}, {0, 0}, 1},
-      {"half a step for other schemes", 1, 600, {1}, {0.94f, 0.94f + 1.0f / 6}, {1, 0}, 0},
-      {"a time between steps", 0, 3600, {0.5, 2}, {0, 1, 2}, {0, 0, 1}, 1},
-      {"two times passed in one step", 0, 7200, {1, 2, 4}, {0, 4}, {0, 1}, 2},
-      {"after the last time", 0, 600, {1}, {1, 2, 3}, {1, 0, 0}, 0},
+      {"on the listed times", 600, {0, 1}, {0.0, 1.0 / 6, 1.0, 7.0 / 6}, {{0.0f}, {}, {1.0f}, {}}},
+      {"nearer the earlier step", 600, {1}, {0.95, 0.95 + 1.0 / 6}, {{1.0f}, {}}},
+      {"more than a third of a step away", 600, {1}, {0.94, 0.94 + 1.0 / 6}, {{1.0f}, {}}},
+      {"nearer the later step", 600, {1}, {0.90, 0.90 + 1.0 / 6}, {{}, {1.0f}}},
+      {"halfway: the earlier step", 3600, {0.5, 2}, {0, 1, 2}, {{0.5f}, {}, {2.0f}}},
+      {"two times at one step", 3600, {0.2, 0.4, 0.6}, {0, 1}, {{0.2f, 0.4f}, {0.6f}}},
+      {"after the last time", 600, {1}, {1, 2, 3}, {{1.0f}, {}, {}}},
+      {"beyond the end of the run", 600, {1, 5}, {1, 1.0 + 1.0 / 6}, {{1.0f}, {}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Model m;
     out_test::start_model(m, zeb::test::fresh_dir("due"));
-    m.com.nfsch = c.nfsch;
     m.com.dt = c.dt;
     group_with_times(m, 1, c.list);
-    // The results are checked after the screen is taken back (a failure
-    // message would otherwise be captured with it).
-    std::vector<int> fired;
-    std::vector<float> snapped;
-    std::vector<double> clock;
-    std::vector<bool> again;
-    ::testing::internal::CaptureStdout();
-    for (float step : c.steps) {
-      at(m, step);
-      const bool due = CHECK_TIME_LIST(m, 1);
-      fired.push_back(due ? 1 : 0);
-      if (due) {
-        snapped.push_back(m.com.timehrs);
-        EXPECT_EQ(m.com.ctime, m.com.timehrs * 3600.0f);
-        clock.push_back(m.com.timesec - static_cast<double>(step) * 3600.0);  // the clock itself stays
-        again.push_back(CHECK_TIME_LIST(m, 1));  // a second writer in the same step fires too
-      }
+    std::vector<std::vector<float>> wrote;
+    std::vector<std::vector<float>> again;
+    int n = 0;
+    for (double step : c.steps) {
+      at(m, static_cast<float>(step));
+      m.com.timesec = step * 3600.0;
+      m.com.ntime = n++;
+      wrote.emplace_back();
+      out_each_due_time(m, 1, [&] { wrote.back().push_back(m.com.timehrs); });
+      EXPECT_EQ(m.com.timesec, step * 3600.0);  // the clock itself stays
+      EXPECT_EQ(m.com.ctime, m.com.timehrs * 3600.0f);
+      // A second writer in the same step writes the same times.
+      again.emplace_back();
+      out_each_due_time(m, 1, [&] { again.back().push_back(m.com.timehrs); });
     }
-    std::string screen = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(fired, c.fired);
-    std::vector<float> listed;
-    for (std::size_t s = 0; s < c.steps.size(); ++s) {
-      if (!c.fired[s]) continue;
-      double best = c.list[0];
-      for (double t : c.list)
-        if (std::fabs(t - c.steps[s]) < std::fabs(best - c.steps[s])) best = t;
-      listed.push_back(static_cast<float>(best));
+    EXPECT_EQ(wrote, c.wrote);
+    EXPECT_EQ(again, c.wrote);
+  }
+  // The halfway time between two explicit steps of 0.0909 s goes to one of
+  // them, once, whichever way the clock rounds.
+  for (double shift : {-1e-13, 0.0, 1e-13}) {
+    Model m;
+    out_test::start_model(m, zeb::test::fresh_dir("halfway"));
+    m.com.nfsch = 1;
+    m.com.dt = 0.0909f;
+    group_with_times(m, 1, {h10 + shift});
+    int times = 0;
+    for (int k = 9; k <= 12; ++k) {
+      m.com.timesec = k * static_cast<double>(m.com.dt);
+      m.com.ntime = k;
+      out_each_due_time(m, 1, [&] { ++times; });
     }
-    EXPECT_EQ(snapped, listed);
-    for (double d : clock) EXPECT_EQ(d, 0.0);
-    for (bool a : again) EXPECT_TRUE(a);
-    int warned = 0;
-    for (std::size_t p = screen.find("was not reached by any time step"); p != std::string::npos;
-         p = screen.find("was not reached by any time step", p + 1))
-      ++warned;
-    EXPECT_EQ(warned, c.warnings) << screen;
+    EXPECT_EQ(times, 1) << "shift " << shift;
   }
 }
 
