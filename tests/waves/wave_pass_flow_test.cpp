@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fortran_format.h"
@@ -182,6 +183,22 @@ TEST_F(PassWind, TheStrongestCellGivesTheDirectionAndHalfTheMeanSpeed) {
   EXPECT_FLOAT_EQ(w().uwnd(2, 2), 10.0f);
   EXPECT_FLOAT_EQ(w().vwnd(2, 2), 0.0f);
   EXPECT_NEAR(w().wdir, 0.0f, 1e-6);
+}
+
+// A wind field cut short, or with a speed that is no number, stops the run
+// naming the file and the row.
+TEST_F(PassWind, AFieldCutShortOrNotANumberStops) {
+  const std::pair<std::string, const char*> bad[] = {
+      {"3 2\n1\n1 0 1 0 1 0\n", "The file ends inside row 1."},
+      {"3 2\n1\n1 0 1 0 1 0\n1 0 nan 0 1 0\n", "A value of row 1 is not a number: nan"},
+  };
+  for (const auto& [text, expected] : bad) {
+    SCOPED_TRACE(text);
+    wind_grid(0, "header\n" + text.substr(4));
+    EXPECT_THROW(screen_of(wave_wind_field), RunStopped);
+    EXPECT_NE(last_screen.find(expected), std::string::npos) << last_screen;
+    EXPECT_NE(last_screen.find("File: wind.dat"), std::string::npos) << last_screen;
+  }
 }
 
 TEST_F(PassWind, FieldsOfEarlierCyclesArePassedOverAndTheFileStartsOver) {
