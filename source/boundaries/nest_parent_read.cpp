@@ -16,6 +16,7 @@
 #include "core/card_stream.h"
 #include "core/console.h"
 #include "core/model.h"
+#include "geospatial/geo_io.h"
 #include "geospatial/proj_blocks.h"
 #include "input/card_parsers.h"
 #include "input/kova_input.h"
@@ -77,9 +78,7 @@ void READ_PARENT_ZBCARDS(Model& m, const std::string& parctlfile, double& tjul, 
       pargridfile = card_file(m, cs, dir);
       partel = true;
     } else if (card_is(card, {"GRID_ANGLE", "GRID_ORIENTATION"})) {
-      float v = 0.0f;
-      CARD_SCALAR(m, cs, "deg", "deg", v, ierr);
-      azimuth = 360.0f - v;
+      azimuth = 360.0f - card_grid_angle(m, cs, card);
     } else if (card == "GRID_ORIGIN_X") {
       CARD_SCALAR(m, cs, "m", "m", xorigin, ierr);
     } else if (card == "GRID_ORIGIN_Y") {

@@ -3,6 +3,7 @@
 // case-sensitively after cutting them to 30 characters, so
 // BOUND_ADVECTION_EXTRAP_COEFFICIENT matches BOUND_ADVECTION_EXTRAP_COEFFIC.
 // Confirmation lines go to the console only.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -86,9 +87,13 @@ void first_seen(CardStream& cs, const std::string& key, FirstLines& first) {
 // longer than the run means the process never runs, which the log says.
 float interval_value(Model& m, CardStream& cs, const std::string& card, const char* process) {
   const float v = card_value<float>(m, cs);
-  if (!(v > 0.0f))
-    value_error(m, cs, card, "The interval must be above 0 s (the time step gives the " + std::string(process) +
+  if (!(v >= 0.0f))
+    value_error(m, cs, card, "The interval must not be negative (0 s gives the " + std::string(process) +
                                  " at every step); it is " + exp_value_text(v) + " s.");
+  if (v == 0.0f) {
+    DIAG_PRINT_MESSAGE(m, "Card " + card + " 0 (" + cs.path() + ", line " + std::to_string(cs.line_number()) +
+                              "): the " + process + " runs at every time step.");
+  }
   const double run = static_cast<double>(m.com.stimet) - m.com.timesec;
   if (run > 0.0 && static_cast<double>(v) > run) {
     DIAG_PRINT_WARNING(m, "Card " + card + ": the interval of " + exp_value_text(v) + " s is longer than the run (" +
@@ -410,7 +415,9 @@ void READCARDFILE_EXP(Model& m) {
     if (card.empty() || card[0] == '!' || card[0] == ' ') continue;
     if (card.size() > kNameLen) card.resize(kNameLen);
     const int line = cs.line_number();
-    if (read_card(m, cs, card, first)) unknown_card_taken(m, cs.path(), line);
+    // A list that runs over lines takes its continuation lines with it.
+    if (read_card(m, cs, card, first))
+      for (int l = line; l <= std::max(line, cs.line_number()); ++l) unknown_card_taken(m, cs.path(), l);
   }
   cs.close();
   // The cards that neither this pass nor the set-up's took.

@@ -40,6 +40,17 @@
 
 namespace zeb {
 
+namespace {
+
+// A pointer that numbers an array's entries from 1; an array left empty (no
+// entries of its kind on this grid) stays a null pointer.
+template <class T>
+T* from_one(T* p) {
+  return p ? p - 1 : nullptr;
+}
+
+}  // namespace
+
 TelFaceView tel_x_faces(Model& m) {
   auto& t = m.exp.tel;
   TelFaceView s;
@@ -58,15 +69,15 @@ TelFaceView tel_x_faces(Model& m) {
   s.qn = t.qxn_tel.data();
   s.cflux = t.advxx_tel.data();
   s.kflux = t.advxy_tel.data();
-  s.reg = t.xreg_tel.data() - 1;
+  s.reg = from_one(t.xreg_tel.data());
   s.nreg = t.nxreg_tel;
   s.runs = &t.xreg_runs_tel;
-  s.inter = t.xint_tel.data() - 1;
-  s.side = t.xint_side_tel.data() - 1;
+  s.inter = from_one(t.xint_tel.data());
+  s.side = from_one(t.xint_side_tel.data());
   s.nint = t.nxint_tel;
-  s.size = m.geo.dx.data() - 1;
-  s.wave = m.wave.wavestrx.data() - 1;
-  s.wind = m.met.tauwindx.data() - 1;
+  s.size = from_one(m.geo.dx.data());
+  s.wave = from_one(m.wave.wavestrx.data());
+  s.wind = from_one(m.met.tauwindx.data());
   s.is_x = true;
   return s;
 }
@@ -89,30 +100,32 @@ TelFaceView tel_y_faces(Model& m) {
   s.qn = t.qyn_tel.data();
   s.cflux = t.advyy_tel.data();
   s.kflux = t.advyx_tel.data();
-  s.reg = t.yreg_tel.data() - 1;
+  s.reg = from_one(t.yreg_tel.data());
   s.nreg = t.nyreg_tel;
   s.runs = &t.yreg_runs_tel;
-  s.inter = t.yint_tel.data() - 1;
-  s.side = t.yint_side_tel.data() - 1;
+  s.inter = from_one(t.yint_tel.data());
+  s.side = from_one(t.yint_side_tel.data());
   s.nint = t.nyint_tel;
-  s.size = m.geo.dy.data() - 1;
-  s.wave = m.wave.wavestry.data() - 1;
-  s.wind = m.met.tauwindy.data() - 1;
+  s.size = from_one(m.geo.dy.data());
+  s.wave = from_one(m.wave.wavestry.data());
+  s.wind = from_one(m.met.tauwindy.data());
   s.is_x = false;
   return s;
 }
 
-TelCells tel_cells(Model& m) { return {m.flow.eta.data() - 1, m.geo.zb.data() - 1, m.flow.vis.data() - 1}; }
+TelCells tel_cells(Model& m) {
+  return {from_one(m.flow.eta.data()), from_one(m.geo.zb.data()), from_one(m.flow.vis.data())};
+}
 
 TelForcing tel_forcing(Model& m) {
   const float rhog = m.flow.rhow * m.flow.grav;
   return {m.exp.g.dtexp,
           0.5f * m.flow.grav,
           rhog > 0.0f ? 1.0f / rhog : 0.0f,
-          m.exp.g.pfac_exp.data() - 1,
-          m.met.pressatm.data() - 1,
-          m.fric.cfrict.data() - 1,
-          m.fric.uelwc.data() - 1,
+          from_one(m.exp.g.pfac_exp.data()),
+          from_one(m.met.pressatm.data()),
+          from_one(m.fric.cfrict.data()),
+          from_one(m.fric.uelwc.data()),
           m.exp.g.hdry_exp};
 }
 

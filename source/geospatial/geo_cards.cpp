@@ -7,6 +7,7 @@
 // geo_select_grid_type lets a default "<case>.tel" beside the card file, when
 // it exists, make a Cartesian choice telescoping; it never overrides a mesh.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "core/card_stream.h"
@@ -28,6 +29,16 @@ std::string card_file(const Model& m, std::string name) {
   return geo_complete_path(m.run.flowpath, rtrim(name));
 }
 
+// The grid file of a card: a file, never a directory (a directory would
+// leave the grid to the default file named after the case).
+std::string grid_file_name(Model& m, CardStream& cs, std::string_view card) {
+  const std::string file = card_file(m, card_name(m, cs, 0));
+  std::error_code ec;
+  if (file.empty() || file.back() == '/' || std::filesystem::is_directory(file, ec))
+    card_value_error(m, cs, card, "The grid file is a directory, not a file: " + file);
+  return file;
+}
+
 std::string ext3(const std::string& file) { return TOLOWER(FILEEXT(file).substr(0, 3)); }
 
 void set_grid_type_from_cards(GEO_DEF& geo) {
@@ -40,16 +51,15 @@ void set_grid_type_from_cards(GEO_DEF& geo) {
 
 bool GEO_CARDS(Model& m, CardStream& cs, std::string_view card, bool projflag) {
   auto& geo = m.geo;
-  float value = 0.0f;
   int ierr = 0;
   if (card_is(card, {"GRID_MODIFICATION_NUMBER"})) {
     card_read_required(m, cs, geo.gridmodnum);
   } else if (card_is(card, {"GRID_FILE"})) {
-    geo.grdfile = card_file(m, card_name(m, cs, 0));
+    geo.grdfile = grid_file_name(m, cs, card);
     if (ext3(geo.grdfile) == "tel") geo.telfile = geo.grdfile;  // the telescoping reader reads telfile
     set_grid_type_from_cards(geo);
   } else if (card_is(card, {"TELESCOPING", "TELESCOPING_FILE"})) {
-    geo.telfile = card_file(m, card_name(m, cs, 0));
+    geo.telfile = grid_file_name(m, cs, card);
     geo.telcard = true;
     set_grid_type_from_cards(geo);
   } else if (card_is(card, {"BATHYMETRY_DATASET"})) {
@@ -63,8 +73,7 @@ bool GEO_CARDS(Model& m, CardStream& cs, std::string_view card, bool projflag) {
   } else if (card_is(card, {"GRID_CELL_TYPES"})) {
     card_read_required(m, cs, as_name(geo.celltypepath));
   } else if (card_is(card, {"GRID_ANGLE"})) {
-    CARD_SCALAR(m, cs, "deg", "deg", value, ierr);
-    geo.azimuth = 360.0f - value;
+    geo.azimuth = 360.0f - card_grid_angle(m, cs, card);
   } else if (card_is(card, {"GRID_ORIGIN_X"})) {
     CARD_SCALAR(m, cs, "m", "m", geo.xorigin, ierr);
   } else if (card_is(card, {"GRID_ORIGIN_Y"})) {

@@ -1,8 +1,11 @@
 #include "geospatial/geo_io.h"
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "core/model.h"
+#include "input/card_parsers.h"
 #include "input/series_checks.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
@@ -52,6 +55,18 @@ bool geo_path_is_absolute(std::string_view path) {
 std::string geo_complete_path(std::string_view dir, std::string_view name) {
   if (geo_path_is_absolute(name)) return std::string(name);
   return std::string(rtrim(dir)) + std::string(name);
+}
+
+float card_grid_angle(Model& m, CardStream& cs, std::string_view card) {
+  float value = 0.0f;
+  int ierr = 0;
+  CARD_SCALAR(m, cs, "deg", "deg", value, ierr);
+  if (!(std::fabs(value) <= 360.0f)) {
+    std::ostringstream v;
+    v << value;
+    card_value_error(m, cs, card, "The grid angle lies beyond -360 to 360 degrees: " + v.str() + " deg.");
+  }
+  return value;
 }
 
 }  // namespace zeb

@@ -8,6 +8,8 @@
 
 namespace zeb {
 
+struct CardStream;
+
 struct Model;
 
 // Stops the run: what went wrong, the file, (when known, line > 0) the line,
@@ -35,6 +37,10 @@ void geo_check_cell_count(Model& m, long ncells, long ncellsD, int nmaxfaces, st
 constexpr float kGeoMaxDepth = 1.0e5f;
 // Whether d can be a depth: finite and within kGeoMaxDepth either way.
 bool geo_depth_plausible(float d);
+
+// A grid angle card in degrees (degrees the default unit); an angle beyond
+// -360 to 360 degrees stops the run naming the card's file and line.
+float card_grid_angle(Model& m, CardStream& cs, std::string_view card);
 // The detail line of a depth that is refused: "  Depth <which> lies beyond
 // +-1e5 m: <value>".
 std::string geo_depth_refused(std::string_view which, float d);

@@ -292,7 +292,6 @@ void READ_GRID_CART(Model& m) {
     return "GRID_NUMBER_CELLS_X x GRID_NUMBER_CELLS_Y = " + std::to_string(geo.ni) + " x " + std::to_string(geo.nj);
   };
   std::string key;
-  float value = 0.0f;
   int ierr = 0;
   while (cs.next_card(key)) {
     if (key == "GRID_MODIFICATION_NUMBER") {
@@ -301,8 +300,7 @@ void READ_GRID_CART(Model& m) {
       // Written with the grid; nothing to take from them.
     } else if (key == "GRID_ANGLE") {
       rd.check_scalar();
-      CARD_SCALAR(m, cs, "deg", "deg", value, ierr);
-      geo.azimuth = 360.0f - value;
+      geo.azimuth = 360.0f - card_grid_angle(m, cs, key);
     } else if (key == "GRID_ORIGIN_X") {
       rd.check_scalar();
       CARD_SCALAR(m, cs, "m", "m", geo.xorigin, ierr);

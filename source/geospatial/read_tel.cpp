@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/card_stream.h"
@@ -18,6 +19,7 @@
 #include "geospatial/geo_io.h"
 #include "geospatial/geo_setup.h"
 #include "geospatial/geo_tel.h"
+#include "input/series_checks.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 
@@ -137,6 +139,15 @@ std::vector<TelRecord> geo_read_tel_file(Model& m, const std::string& file) {
     get(c.depth, "depth");
     if (!fault.empty())
       tel_error(m, file, "  Cell record " + INT2STR(k) + " cannot be read (line " + INT2STR(line) + ")", fault);
+    // A centre on Earth in any projection, and a cell no wider than 100 km.
+    for (const auto& [v, what] : {std::pair{c.x, "x"}, std::pair{c.y, "y"}})
+      if (!(std::fabs(v) <= 1.0e10f))
+        tel_error(m, file, "  Cell record " + INT2STR(k) + " (line " + INT2STR(line) + ")",
+                  std::string("  Its centre ") + what + " lies beyond +-1e10 m: " + in_number_text(v));
+    for (const auto& [v, what] : {std::pair{c.dx, "dx"}, std::pair{c.dy, "dy"}})
+      if (!(std::fabs(v) <= 1.0e5f))
+        tel_error(m, file, "  Cell record " + INT2STR(k) + " (line " + INT2STR(line) + ")",
+                  std::string("  Its size ") + what + " lies beyond 1e5 m: " + in_number_text(v));
     if (!geo_depth_plausible(c.depth))
       tel_error(m, file, "  Cell record " + INT2STR(k) + " (line " + INT2STR(line) + ")",
                 geo_depth_refused("of the cell", c.depth));

@@ -145,7 +145,7 @@ void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string
     if (ListReader::succeeded(st) && ListReader::succeeded(r.read(unit, kUnitLength))) r.read(onechar, 1);
   }
   if (unit.empty() && std::fabs(work + 9999.0f) < 1.0e-5f) {
-    DIAG_PRINT_ERROR(m, "Invalid Card Specification: ", line, "  Missing Card Value");
+    DIAG_PRINT_ERROR(m, "Invalid Card Specification: ", line, "  Missing Card Value", card_file_line(cs));
   }
   value = work;
   if (!onechar.empty() && onechar != " " && onechar != "!" && onechar != "#") unit = unit + " " + onechar;
@@ -189,7 +189,7 @@ void CARD_DATASET(Model& m, CardStream& cs, std::string_view deffile, std::strin
     ListReader r(line);
     if (!ListReader::succeeded(r.read(name, CardStream::kCardNameLength)) ||
         !ListReader::succeeded(r.read_name(value, 200)) || value.empty()) {
-      DIAG_PRINT_ERROR(m, "Could not read dataset card: ", name);
+      DIAG_PRINT_ERROR(m, "Could not read dataset card: ", name, card_file_line(cs));
     }
   }
   std::string dir, base, ext;
@@ -246,23 +246,23 @@ void CARD_DATETIME(Model& m, CardStream& cs, int& year, int& month, int& day, in
     return std::isdigit(static_cast<unsigned char>(c)) || c == '*' || c == '.' || c == '+' || c == '-';
   };
   if (dash == std::string::npos || dash < 4 || (dash > 4 && longer_field(dash - 5)))
-    DIAG_PRINT_ERROR(m, "Could not read date: ", line);
+    DIAG_PRINT_ERROR(m, "Could not read date: ", line, card_file_line(cs));
   std::string date = pad_to(line.substr(dash - 4), 37);
   int y = 0, mo = 0, d = 0;
   if (!fixed_int(std::string_view(date).substr(0, 4), y) || !fixed_int(std::string_view(date).substr(5, 2), mo) ||
       !fixed_int(std::string_view(date).substr(8, 2), d) || mo < 1 || mo > 12 || d < 1 ||
       d > days_in_month(y, mo) || digit_at(date, 7) || digit_at(date, 10)) {
-    DIAG_PRINT_ERROR(m, "Could not read date: ", line);
+    DIAG_PRINT_ERROR(m, "Could not read date: ", line, card_file_line(cs));
   }
   std::size_t colon = line.find(':');
   if (colon != std::string::npos && colon > 2 && colon - 3 > dash && longer_field(colon - 3))
-    DIAG_PRINT_ERROR(m, "Could not read date: ", line);
+    DIAG_PRINT_ERROR(m, "Could not read date: ", line, card_file_line(cs));
   std::string time = colon == std::string::npos || colon < 2 ? std::string() : pad_to(line.substr(colon - 2), 37);
   int h = 0, mi = 0, s = 0;
   if (time.empty() || !fixed_int(std::string_view(time).substr(0, 2), h) ||
       !fixed_int(std::string_view(time).substr(3, 2), mi) || !fixed_int(std::string_view(time).substr(6, 2), s) ||
       h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || digit_at(time, 5) || digit_at(time, 8)) {
-    DIAG_PRINT_ERROR(m, "Could not read date: ", time.empty() ? line : time);
+    DIAG_PRINT_ERROR(m, "Could not read date: ", time.empty() ? line : time, card_file_line(cs));
   }
   year = y;
   month = mo;

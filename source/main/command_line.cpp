@@ -3,6 +3,7 @@
 #include "main/command_line.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,11 @@ struct Variant {
 };
 
 [[noreturn]] void missing_file_stop(Model& m, const Variant& var, const std::string& item) {
-  if (var.v2) DIAG_PRINT_ERROR(m, item + " does not exist");
-  screen_stop({"ERROR: " + item + " does not exist"}, "Press any key to continue.");
+  std::error_code ec;
+  const std::string what =
+      std::filesystem::is_directory(item, ec) ? item + " is a directory, not a file" : item + " does not exist";
+  if (var.v2) DIAG_PRINT_ERROR(m, what);
+  screen_stop({"ERROR: " + what}, "Press any key to continue.");
 }
 
 // One answer typed at a prompt.  End of input at a prompt ends the run.

@@ -275,19 +275,52 @@ void READ_OBS_CELLS(Model& m, CardStream& cs, int k, std::string_view card) {
   OBS_CELL_TYPE& o = m.out.obscell[k];
   std::vector<int> ids;
   std::vector<std::string> names;
+  // A line that begins with a number is a cell line; a card name never does.
+  auto first_is_number = [](const std::string& line) {
+    double v = 0.0;
+    return parse_fortran_real(first_token(line), v);
+  };
   for (int n = 0; n < 1000; ++n) {
     std::string line;
     if (!cs.read_line(line)) break;
     ListReader r(line);
     int id = 0;
     std::string name;
-    if (!(ListReader::succeeded(r.read(id)) && ListReader::succeeded(r.read(name, 37))) || trim(line).empty())
+    long first = -1;
+    const bool end_cell = parse_fortran_int(first_token(line), first) && first == 0;  // with a name or without
+    if (!end_cell && (!(ListReader::succeeded(r.read(id)) && ListReader::succeeded(r.read(name, 37))) ||
+                      trim(line).empty())) {
+      if (first_is_number(line)) {
+        long whole = 0;
+        const std::string first = first_token(line);
+        const bool cell = parse_fortran_int(first, whole) && whole >= 0 && whole <= 2147483647L;
+        DIAG_PRINT_ERROR(m,
+                         "Invalid observation cell in the block of card " + std::string(card) + ": " + first +
+                             (cell ? " has no name (a cell line gives the cell number and a name)"
+                                   : " is not a cell number (a whole number from 1)"),
+                         "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()) + ": " +
+                             std::string(rtrim(line)));
+      }
       break;
-    if (id == 0) {
-      DIAG_PRINT_ERROR(m, "Invalid observation cell in the block of card " + std::string(card) + ": " +
-                              std::to_string(id) + " (cells are numbered from 1)",
-                       "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()) + ": " +
-                           std::string(rtrim(line)));
+    }
+    if (end_cell) {
+      // Cell 0 ends the block.  Cell lines after it are not read.
+      const int at = cs.line_number();
+      int passed = 0;
+      while (cs.read_line(line)) {
+        if (trim(line).empty() || !first_is_number(line)) {
+          cs.backspace();
+          break;
+        }
+        ++passed;
+      }
+      if (passed > 0) {
+        DIAG_PRINT_WARNING(m, "Cell 0 ends the observation cells of card " + std::string(card) + ":",
+                           "  File: " + cs.path() + ", line " + std::to_string(at),
+                           "  The " + std::to_string(passed) + " cell line(s) after it, lines " +
+                               std::to_string(at + 1) + " to " + std::to_string(at + passed) + ", are not read.");
+      }
+      break;
     }
     ids.push_back(id);
     names.push_back(name);
@@ -505,9 +538,14 @@ bool OUT_CARDS(Model& m, CardStream& cs, std::string_view card) {
     if (name_in(card, c.names)) {
       float& inc = out.obscell[c.group].increment;
       card_read_required(m, cs, inc);
-      if (!(inc > 0.0f)) {
+      if (!(inc >= 0.0f)) {
         card_value_error(m, cs, card,
-                         "The increment must be above 0 s (a value below the time step gives a row at every step).");
+                         "The increment must not be negative (0 s, or any value below the time step, gives a row "
+                         "at every step).");
+      }
+      if (inc == 0.0f) {
+        DIAG_PRINT_MESSAGE(m, "Card " + std::string(card) + " 0 (" + cs.path() + ", line " +
+                                  std::to_string(cs.line_number()) + "): a row at every time step.");
       }
       return true;
     }

@@ -29,9 +29,10 @@ namespace {
 
 // A salinity on a card [ppt]: salt cannot be negative.
 void require_salinity(Model& m, CardStream& cs, std::string_view card, float v) {
-  if (v >= SalTraits::lowest) return;
-  DIAG_PRINT_ERROR(m, "Invalid salinity on card " + std::string(card) + ": " + short_number(v),
-                   where(cs), "  A salinity cannot be below 0 ppt.");
+  if (v >= SalTraits::lowest && v <= SalTraits::highest) return;
+  DIAG_PRINT_ERROR(m, "Invalid salinity on card " + std::string(card) + ": " + short_number(v), where(cs),
+                   v > SalTraits::highest ? "  A salinity cannot be above 1000 ppt."
+                                          : "  A salinity cannot be below 0 ppt.");
 }
 
 }  // namespace

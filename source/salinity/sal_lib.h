@@ -45,8 +45,10 @@ struct SalTraits {
   static bool on(const State& s) { return s.saltrans; }
 
   // Salt cannot be negative: every value read (cards, curves, initial
-  // fields) must be at least this [ppt].
+  // fields) must be at least this [ppt], and at most the highest below.
   static constexpr float lowest = 0.0f;
+  // Brines hold a few hundred ppt: above this no value can be meant [ppt].
+  static constexpr float highest = 1000.0f;
   static constexpr const char* quantity = "salinity";
   static constexpr const char* times_prop = "Sal_Times";
   static constexpr const char* values_prop = "Salinity";

@@ -87,18 +87,28 @@ void bnd_eval(Model& m) {
 
 // ---- Values with a lower bound ------------------------------------------------------
 
-// An instance whose traits give `lowest` (salinity) refuses values below it:
-// the run stops naming where the value came from (lines of `where`), which
-// value it was and the value itself.  Other instances take any value.
+template <class T>
+constexpr float highest_of() {
+  if constexpr (requires { T::highest; }) return T::highest;
+  else return 0.0f;
+}
+
+// An instance whose traits give `lowest` (salinity) refuses values below it,
+// and above `highest` when the traits give one: the run stops naming where
+// the value came from (lines of `where`), which value it was and the value
+// itself.  Other instances take any value.
 template <class T>
 void check_lowest(Model& m, int n, const float* v, const std::string& where1, const std::string& where2,
                   const char* item) {
   if constexpr (requires { T::lowest; }) {
     for (int k = 0; k < n; ++k) {
-      if (v[k] >= T::lowest) continue;
+      bool high = false;
+      if constexpr (requires { T::highest; }) high = v[k] > T::highest;
+      if (v[k] >= T::lowest && !high) continue;
       DIAG_PRINT_ERROR(m, std::string("Invalid ") + T::quantity + ": " + short_number(v[k]), where1, where2,
                        std::string("  ") + item + " " + std::to_string(k + 1) + " of " + std::to_string(n),
-                       std::string("  A ") + T::quantity + " cannot be below " + short_number(T::lowest));
+                       std::string("  A ") + T::quantity + " cannot be " +
+                           (high ? "above " + short_number(highest_of<T>()) : "below " + short_number(T::lowest)));
     }
   }
 }

@@ -56,7 +56,9 @@ void free_line(std::string_view text) { console_line(" " + std::string(text)); }
 
 void press_any_key() { console_pause("Press any key to continue."); }
 
+// Only a terminal has a key to press: piped answers go on at once.
 void press_enter() {
+  if (!console_interactive()) return;
   console_blank();
   free_line("Press the Enter key to continue");
   console_wait_key();

@@ -74,24 +74,6 @@ DepthHeader read_depth_header(Model& m, WaveInput& in) {
   return h;
 }
 
-// A block of values read strictly (a row of depths, a width list); what is
-// wrong with it, or empty when it was read whole.
-std::string block_fault(const WaveBlockRead& b, long n, const std::string& what) {
-  switch (b.got) {
-    case WaveBlockStatus::ok: return {};
-    case WaveBlockStatus::end: return "the file ends inside " + what;
-    case WaveBlockStatus::error:
-      if (b.found.ends_with('*'))
-        return "a repeat count in " + what + " is 0 or reaches past its " + std::to_string(n) + " values: " + b.found;
-      return "a value of " + what + " is not a number: " + b.found;
-    case WaveBlockStatus::slash: return "a slash ends " + what + " after " + std::to_string(b.count) + " of its values";
-    case WaveBlockStatus::null_item: return "an empty item (two commas) in " + what;
-    case WaveBlockStatus::surplus:
-      return what + " holds more than its " + std::to_string(n) + " values; found after them: " + b.found;
-  }
-  return {};
-}
-
 // The depth rows, top row (j = njw) first, each handed to row_fn(j, values).
 template <class RowFn>
 void read_depth_rows(Model& m, WaveInput& in, const DepthHeader& h, RowFn row_fn) {
@@ -99,7 +81,7 @@ void read_depth_rows(Model& m, WaveInput& in, const DepthHeader& h, RowFn row_fn
   for (int j = h.njw; j >= 1; --j) {
     const std::string what = "row " + std::to_string(j);
     const WaveBlockRead b = in.read_block(row.data(), h.niw);
-    if (const std::string fault = block_fault(b, h.niw, what); !fault.empty()) depth_error(m, in, fault);
+    if (const std::string fault = wave_block_fault(b, h.niw, what); !fault.empty()) depth_error(m, in, fault);
     for (int i = 1; i <= h.niw; ++i)
       if (std::fabs(row[i - 1]) > kMaxDepth)
         depth_error(m, in, "the depth of column " + std::to_string(i) + " of row " + std::to_string(j) +
@@ -115,23 +97,60 @@ void check_depth_file_end(Model& m, WaveInput& in, const char* after) {
     if (!trim(line).empty()) depth_error(m, in, std::string("text after the ") + after + ": " + std::string(trim(line)));
 }
 
-// The water-level record after its header lines: niw x njw levels into etas.
-bool read_level_record(GLOBAL_INLINE& w, WaveInput& f) {
-  std::vector<float> v(static_cast<std::size_t>(w.niw) * w.njw);
-  if (f.read_values(v.data(), static_cast<long>(v.size())) != WaveRead::ok) return false;
+// The stamp line and the levels of the next record of the water-level file,
+// for a re-read during the run: false at the end of the file; a record begun
+// but not given whole stops the run.
+bool read_next_level_record(Model& m, WaveInput& f) {
+  auto& w = m.waveglobal;
+  std::string line;
+  do {
+    if (!f.read_line(line)) return false;
+  } while (trim(line).empty());
+  double stamp = 0.0;
+  ListReader r(pad_to(line, 150));
+  auto stop = [&](const std::string& what) {
+    wave_stop(m, "Error reading the wave water-level file: " + what, "  File: " + f.name(),
+              "  Line: " + std::to_string(std::max(1L, f.line_number())));
+  };
+  if (!ListReader::succeeded(r.read(stamp))) stop("the time-stamp line gives no number: " + std::string(trim(line)));
+  const long n = static_cast<long>(w.niw) * w.njw;
+  std::vector<float> v(static_cast<std::size_t>(n));
+  const WaveRead got = f.read_values(v.data(), n);
+  if (got != WaveRead::ok)
+    stop(got == WaveRead::end ? "the file ends inside the record of this time stamp" : "a level is not a number");
   std::size_t k = 0;
   for (int j = w.njw; j >= 1; --j)
     for (int i = 1; i <= w.niw; ++i) w.etas(i, j) = v[k++];
   return true;
 }
 
-// A time-stamp line of a water-level record (one 8-byte real).
-bool read_stamp(WaveInput& f) {
-  std::string line;
-  if (!f.read_line(line)) return false;
+// The water-level file: a title line, a time-stamp line (one real), then
+// niw x njw levels [m] in one free-format list, top row first; a magnitude of
+// 900 or more marks a missing level.  A file that is there but cannot be
+// read whole stops the run naming the line.
+void read_water_levels(Model& m, WaveInput& f) {
+  auto& w = m.waveglobal;
+  auto stop = [&](const std::string& what) {
+    wave_stop(m, "Error reading the wave water-level file: " + what, "  File: " + f.name(),
+              "  Line: " + std::to_string(std::max(1L, f.line_number())));
+  };
+  std::string problem, line;
+  if (!f.open(w.etafile, &problem)) stop("the file " + problem);
+  if (!f.read_line(line)) stop("the file is empty (a title line, a time-stamp line, then the levels)");
+  if (!f.read_line(line)) stop("the file ends before its time-stamp line");
   double stamp = 0.0;
   ListReader r(pad_to(line, 150));
-  return ListReader::succeeded(r.read(stamp));
+  if (!ListReader::succeeded(r.read(stamp))) stop("the time-stamp line gives no number: " + std::string(trim(line)));
+  const long n = static_cast<long>(w.niw) * w.njw;
+  std::vector<float> v(static_cast<std::size_t>(n));
+  const WaveRead got = f.read_values(v.data(), n);
+  if (got != WaveRead::ok)
+    stop(got == WaveRead::end ? "the file ends before its " + std::to_string(w.niw) + " x " + std::to_string(w.njw) +
+                                    " levels"
+                              : "a level is not a number");
+  std::size_t k = 0;
+  for (int j = w.njw; j >= 1; --j)
+    for (int i = 1; i <= w.niw; ++i) w.etas(i, j) = v[k++];
 }
 
 }  // namespace
@@ -195,10 +214,8 @@ void wave_read_depth(Model& m, WaveCopy copy) {
   // Initial water level.
   w.leta = EXISTFILE(w.etafile) ? 1 : 0;
   if ((!coupled || copy == WaveCopy::standalone) && w.leta) {
-    auto& f = w.units.eta;
-    std::string title;
-    if (f.open(w.etafile) && f.read_line(title) && read_stamp(f) && read_level_record(w, f)) wave_complete_levels(m);
-    else f.close();
+    read_water_levels(m, w.units.eta);
+    wave_complete_levels(m);
   }
   for (int j = 1; j <= njw; ++j)
     for (int i = 1; i <= niw; ++i) w.etaw(i, j) = w.etas(i, j);
@@ -219,7 +236,7 @@ void wave_read_depth(Model& m, WaveCopy copy) {
     auto widths = [&](std::vector<float>& list, int n, const char* what) {
       const WaveBlockRead b = in.read_block(list.data(), n);
       if (b.got != WaveBlockStatus::end) {
-        if (const std::string fault = block_fault(b, n, what); !fault.empty()) depth_error(m, in, fault);
+        if (const std::string fault = wave_block_fault(b, n, what); !fault.empty()) depth_error(m, in, fault);
       }
       for (long k = 0; k < b.count; ++k)
         if (!width_meant(list[k]))
@@ -282,7 +299,7 @@ void wave_reread_level_and_depth(Model& m) {
   }
   // The still-water depth does not change during a run: the depths of the
   // file, with the structure edits, are the base of the new total depth.
-  if (!f.is_open() || !read_stamp(f) || !read_level_record(w, f)) return;
+  if (!f.is_open() || !read_next_level_record(m, f)) return;
   for (int j = 1; j <= w.njw; ++j)
     for (int i = 1; i <= w.niw; ++i) w.dtot(i, j) = w.depstr(i, j);
   wave_complete_levels(m);

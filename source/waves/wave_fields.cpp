@@ -1,8 +1,11 @@
 #include "waves/wave_fields.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/model.h"
+#include "input/series_checks.h"
 #include "waves/wave_utils.h"
 
 namespace zeb {
@@ -27,11 +30,17 @@ void read_reflection(Model& m, const std::string& file, WPlane& plane, const cha
                                  std::to_string(w.njw) + " and cell width.");
   std::vector<float> row(w.niw);
   for (int j = w.njw; j >= 1; --j) {
-    const WaveRead got = f.read_values(row.data(), w.niw);
-    if (got != WaveRead::ok)
-      field_error(m, wrong, f, got == WaveRead::end ? "The file ends inside row " + std::to_string(j) + "."
-                                                    : "A coefficient of row " + std::to_string(j) + " is not a number.");
-    for (int i = 1; i <= w.niw; ++i) plane(i, j) = row[i - 1];
+    // Each row whole and alone, and every coefficient a fraction.
+    const WaveBlockRead got = f.read_block(row.data(), w.niw);
+    if (std::string fault = wave_block_fault(got, w.niw, "row " + std::to_string(j)); !fault.empty())
+      field_error(m, wrong, f, fault);
+    for (int i = 1; i <= w.niw; ++i) {
+      if (!(row[i - 1] >= 0.0f && row[i - 1] <= 1.0f))
+        field_error(m, wrong, f,
+                    "The coefficient of column " + std::to_string(i) + " of row " + std::to_string(j) +
+                        " lies beyond 0 to 1: " + in_number_text(row[i - 1]));
+      plane(i, j) = row[i - 1];
+    }
   }
 }
 

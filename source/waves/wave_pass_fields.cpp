@@ -6,22 +6,29 @@
 #include "core/fortran_format.h"
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "input/series_checks.h"
 #include "waves/wave_pass_grid.h"
 #include "waves/wave_utils.h"
 
 namespace zeb {
 
-WaveRead wave_read_local_rows(WaveInput& f, const WaveOrient& o, WPlane& a, WPlane* b, std::vector<float>& row,
-                              int& bad_row) {
+namespace {
+constexpr float kMaxFieldValue = 1.0e5f;  // no field value (m/s, coefficient) can be meant beyond
+}  // namespace
+
+std::string wave_read_local_rows(WaveInput& f, const WaveOrient& o, WPlane& a, WPlane* b, std::vector<float>& row) {
   const int per = b ? 2 : 1;
   row.resize(static_cast<std::size_t>(per) * o.NI);
   const bool exchange = b && o.odd();
   for (int j = o.NJ; j >= 1; --j) {
-    const WaveRead got = f.read_values(row.data(), static_cast<long>(row.size()));
-    if (got != WaveRead::ok) {
-      bad_row = j;
-      return got;
-    }
+    // Each row whole and alone: a row missing or a value too many would
+    // shift every later row.
+    const std::string what = "row " + std::to_string(j);
+    const WaveBlockRead got = f.read_block(row.data(), static_cast<long>(row.size()));
+    if (std::string fault = wave_block_fault(got, static_cast<long>(row.size()), what); !fault.empty()) return fault;
+    for (std::size_t k = 0; k < row.size(); ++k)
+      if (!(std::fabs(row[k]) <= kMaxFieldValue))
+        return "value " + std::to_string(k + 1) + " of " + what + " lies beyond +-1e5: " + in_number_text(row[k]);
     for (int i = 1; i <= o.NI; ++i) {
       const WaveCell c = o.local(i, j);
       if (!b) {
@@ -33,7 +40,7 @@ WaveRead wave_read_local_rows(WaveInput& f, const WaveOrient& o, WPlane& a, WPla
       (*b)(c.i, c.j) = exchange ? u : v;
     }
   }
-  return WaveRead::ok;
+  return {};
 }
 
 void wave_turn_signs(const WaveOrient& o, WPlane& u, WPlane& v) {
@@ -61,13 +68,24 @@ namespace {
             "  Line: " + std::to_string(std::max(1L, f.line_number())));
 }
 
-// The friction file's rows into fric; false after a read that failed.
-bool read_friction(Model& m, const WaveOrient& o, std::vector<float>& row) {
+// The friction file's rows into fric.  A file that cannot be read whole
+// stops the run: a constant in place of the field the user wrote would pass
+// for it.
+void read_friction(Model& m, const WaveOrient& o, std::vector<float>& row) {
   auto& w = m.waveglobal;
   WaveInput f;
-  int ni = 0, nj = 0, bad = 0;
-  if (!f.open(w.fricfile) || f.read(ni, nj) != WaveRead::ok) return false;
-  return wave_read_local_rows(f, o, w.fric, nullptr, row, bad) == WaveRead::ok;
+  std::string problem;
+  auto stop = [&](const std::string& what) {
+    wave_stop(m, "Error reading the friction field file: " + what, "  File: " + f.name(),
+              "  Line: " + std::to_string(std::max(1L, f.line_number())));
+  };
+  if (!f.open(w.fricfile, &problem)) stop("the file " + problem);
+  int ni = 0, nj = 0;
+  if (f.read(ni, nj) != WaveRead::ok) stop("the header does not give ni and nj");
+  if (const std::string fault = wave_read_local_rows(f, o, w.fric, nullptr, row); !fault.empty()) stop(fault);
+  for (int j = 1; j <= o.nj; ++j)
+    for (int i = 1; i <= o.ni; ++i)
+      if (w.fric(i, j) < 0.0f) stop("a friction coefficient is negative: " + in_number_text(w.fric(i, j)));
 }
 
 }  // namespace
@@ -79,8 +97,8 @@ void wave_friction_mud(Model& m) {
   wave_blank(m);
   bool from_file = false;
   if (w.ibf != 0 && w.lfric) {
-    from_file = read_friction(m, o, row);
-    if (!from_file) wave_say(m, " *** Error reading friction field data ***");
+    read_friction(m, o, row);
+    from_file = true;
   }
   if (!from_file) {
     wave_say(m, "Use friction coef=" + list_directed(w.bf));
@@ -111,11 +129,7 @@ void wave_friction_mud(Model& m) {
     if (!f.open(w.mudfile, &problem)) mud_error(m, f, "the file " + problem);
     int ni = 0, nj = 0;
     if (f.read(ni, nj) != WaveRead::ok) mud_error(m, f, "the header does not give ni and nj");
-    int bad = 0;
-    const WaveRead got = wave_read_local_rows(f, o, w.fmud, nullptr, row, bad);
-    if (got != WaveRead::ok)
-      mud_error(m, f, got == WaveRead::end ? "the file ends inside row " + std::to_string(bad)
-                                           : "a value of row " + std::to_string(bad) + " is not a number");
+    if (const std::string fault = wave_read_local_rows(f, o, w.fmud, nullptr, row); !fault.empty()) mud_error(m, f, fault);
   }
 }
 

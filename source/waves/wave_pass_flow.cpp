@@ -4,6 +4,7 @@
 // integer) and nj rows of ni (u, v) pairs [m/s], top row first.  Wind field
 // file: a header line, then fields of the same layout.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/fortran_format.h"
@@ -21,11 +22,10 @@ namespace {
 
 void read_rows(Model& m, WaveInput& f, const WaveOrient& o, WPlane& u, WPlane& v, const char* title) {
   std::vector<float> row;
-  int bad = 0;
-  const WaveRead got = wave_read_local_rows(f, o, u, &v, row, bad);
-  if (got != WaveRead::ok)
-    field_stop(m, f, title, got == WaveRead::end ? "The file ends inside row " + std::to_string(bad) + "."
-                                                 : "A value of row " + std::to_string(bad) + " is not a number.");
+  if (std::string fault = wave_read_local_rows(f, o, u, &v, row); !fault.empty()) {
+    fault[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(fault[0])));
+    field_stop(m, f, title, fault + ".");
+  }
 }
 
 // The current field of the input time from the current file.

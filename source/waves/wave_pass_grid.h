@@ -62,9 +62,10 @@ void wave_reflection_lists(Model& m);
 // first, each from column 1) into the local frame: one value per cell into
 // a, or with b a (u, v) pair per cell, stored with the two components
 // exchanged in cases 1 and 3 (wave_turn_signs completes the turn).  row is a
-// buffer.  On failure, bad_row is the input row that could not be read.
-WaveRead wave_read_local_rows(WaveInput& f, const WaveOrient& o, WPlane& a, WPlane* b, std::vector<float>& row,
-                              int& bad_row);
+// buffer.  Each row is read strictly (its values alone, nothing after them on
+// its last line) and every value lies within +-1e5; returns what is wrong
+// with the first row that is not so, or empty.
+std::string wave_read_local_rows(WaveInput& f, const WaveOrient& o, WPlane& a, WPlane* b, std::vector<float>& row);
 // The signs of a vector field read by wave_read_local_rows (or kept from the
 // first half-plane pass): case 1 v, case 2 both, case 3 u change sign.
 void wave_turn_signs(const WaveOrient& o, WPlane& u, WPlane& v);

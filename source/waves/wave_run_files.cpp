@@ -59,12 +59,20 @@ SteeringTag wave_steering_tag(const std::string& simname) {
   return t;
 }
 
+constexpr int kMaxCycles = 100000;
+
 int wave_read_counter(Model& m, const std::string& file) {
   if (!EXISTFILE(file)) return 0;
   WaveInput f;
   int n = 0;
   if (!f.open(file) || f.read(n) != WaveRead::ok)
-    wave_stop(m, "The cycle counter file does not hold a number.", "  File: " + file);
+    wave_stop(m, "The cycle counter file does not hold a number.", "  File: " + file, "  Line: 1");
+  // Each cycle is one run of a sequence: a count beyond this is no count of
+  // runs (and each cycle passes over one field of the wind file).
+  if (n < 0 || n > kMaxCycles)
+    wave_stop(m, "The cycle counter file holds no cycle number from 0 to " + std::to_string(kMaxCycles) + ": " +
+                     std::to_string(n),
+              "  File: " + file, "  Line: 1");
   return n;
 }
 

@@ -132,32 +132,49 @@ void STWFILES(Model& m, const std::string& simname, WaveCopy copy) {
   w.cosaw = std::cos(angle);
   w.sinaw = std::sin(angle);
   const bool known = word.starts_with("TORVIK") || word.starts_with("PALUN") || word.starts_with("ZEB");
+  if (!known) {
+    // Another model's word: its keyword lines are not this model's, so the
+    // default names are used, in the simulation file's folder.
+    DIAG_PRINT_WARNING(m,
+                       "The model word \"" + std::string(rtrim(header.substr(0, 10))) +
+                           "\" of the wave simulation file does not begin with ZEB, PALUN or TORVIK:",
+                       "  File: " + sim + ", line 1",
+                       "  The file names after it are not read; every file takes its default name beside the "
+                       "simulation file.");
+  }
 
   // Keyword lines: a keyword in columns 1-6 (compared over its own length),
   // the file name from column 7, the whole word with its directories (quoted
-  // when it holds blanks).
+  // when it holds blanks).  Blank lines and comments (! or # first) are
+  // passed over; a line that names no file is passed over with a warning.
   std::string line;
   std::vector<long> named(22, 0);  // the line that named each slot
-  while (f.read_line(line)) {
+  while (known && f.read_line(line)) {
     const long n = f.line_number();
-    if (trim(line).empty()) continue;
-    if (!known)
-      fail("the model word \"" + std::string(rtrim(header.substr(0, 10))) +
-               "\" does not begin with ZEB, PALUN or TORVIK, so the file names after it would not be read",
-           n, line);
+    const std::string_view text = trim(line);
+    if (text.empty() || text.front() == '!' || text.front() == '#') continue;
     const std::string field = pad_to(line, 6).substr(0, 6);
     const auto [slot, length] = keyword_slot(field);
-    if (slot < 0)
-      fail("unknown keyword; the keywords are OPTS DEP CURR SPEC WAVE SELHT OBSE NEST BREAK RADS STRUC SUR ETA MUD "
-           "FRIC FREF BREF SPEC2 WIND KOVA SHIPW",
-           n, line);
+    if (slot < 0) {
+      DIAG_PRINT_WARNING(m, "A line of the wave simulation file names no file; it is passed over:",
+                         "  File: " + sim + ", line " + std::to_string(n) + ": " + std::string(rtrim(line)),
+                         "  The keywords, upper case from column 1, are OPTS DEP CURR SPEC WAVE SELHT OBSE NEST "
+                         "BREAK RADS STRUC SUR ETA MUD FRIC FREF BREF SPEC2 WIND KOVA SHIPW.");
+      continue;
+    }
     if (slot == 19 && copy == WaveCopy::inline_copy) {
       DIAG_PRINT_WARNING(m, "The inline wave model reads no ship tracks: the SHIPW line is passed over.",
                          "  File: " + sim + ", line " + std::to_string(n));
       continue;
     }
-    if (!trim(field.substr(length)).empty())
+    // The rest of the keyword field may spell the keyword out (DEPTH, SPECTRA)
+    // but may not hold the start of the name.
+    const std::string_view tail = std::string_view(field).substr(length);
+    const std::size_t blank = tail.find(' ');
+    if (blank != std::string_view::npos && !trim(tail.substr(blank)).empty())
       fail("the file name must begin in column 7 or later, after the keyword field of columns 1 to 6", n, line);
+    if (line.size() > 6 && field[5] != ' ' && line[6] != ' ')
+      fail("the keyword runs past column 6: the file name must begin in column 7 or later, after a blank", n, line);
     ListReader r(line.size() > 6 ? std::string_view(line).substr(6) : std::string_view());
     std::string name;
     if (r.read_name(name) != ReadStatus::ok || name.empty()) fail("no file name after the keyword", n, line);

@@ -6,9 +6,12 @@
 // origin y (within +-1e10 m) and the grid angle in degrees (within +-360);
 // then keyword lines, each a keyword in columns 1-6 (compared over its own
 // length, upper case) and a file name from column 7: the whole word with its
-// directories, quoted when it holds blanks.  Blank lines are passed over; an
-// empty file, an unreadable header, an unknown keyword or text after a name
-// stops the run naming the file and the line.  A relative input is found
+// directories, quoted when it holds blanks; the keyword may be spelt out
+// within columns 1-6 (DEPTH reads as DEP).  Blank lines and comments (! or #
+// first) are passed over, a line that names no file with a warning, and after
+// another model's word the keyword lines are not read (a warning; default
+// names).  An empty file, an unreadable header, a name that begins before
+// column 7 or text after a name stops the run naming the file and the line.  A relative input is found
 // beside the simulation file; a relative output goes beside it when named
 // without a directory, and is taken from the working directory with one.
 #pragma once

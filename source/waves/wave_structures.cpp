@@ -1,11 +1,14 @@
 #include "waves/wave_structures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/fortran_format.h"
 #include "core/list_reader.h"
 #include "core/model.h"
+#include "input/series_checks.h"
 #include "utilities/diag_lib.h"
 #include "waves/wave_utils.h"
 
@@ -19,19 +22,39 @@ struct StructLine {
   long line = 0;
 };
 
-// The n cell lines of the file, as they parse: a read stops at the first
-// item that cannot be read; i keeps the value of the line before.
-std::vector<StructLine> read_lines(WaveInput& in) {
+[[noreturn]] void structure_error(Model& m, const WaveInput& in, long line, const std::string& what) {
+  wave_stop(m, "Error reading the wave structure file: " + what, "  File: " + in.name(),
+            "  Line: " + std::to_string(std::max(1L, line)));
+}
+
+// The n cell lines of the file, as they parse: a line may end before its
+// last items (i then keeps the value of the line before, the others their
+// defaults), but an item that is no number, a value beyond +-1e5 m, or a
+// count the file cannot hold stops the run.
+std::vector<StructLine> read_lines(Model& m, WaveInput& in) {
   std::vector<StructLine> out;
   int n = 0;
-  if (in.read(n) != WaveRead::ok) return out;
-  int i = 0;
+  const WaveRead head = in.read(n);
+  if (head == WaveRead::end) return out;  // an empty file names no structure
+  if (head != WaveRead::ok || n < 0)
+    structure_error(m, in, in.line_number(), "the first line does not give the number of cell lines (a count from 0)");
   std::string text;
+  long lines = 0;
+  const std::size_t at = in.tell();
+  while (lines < n && in.read_line(text)) ++lines;
+  in.seek(at);
+  if (lines < n)
+    structure_error(m, in, in.line_number(),
+                    "the count gives " + std::to_string(n) + " cell lines, the file holds " + std::to_string(lines));
+  int i = 0;
   for (int k = 0; k < n; ++k) {
     if (!in.read_line(text)) break;
     StructLine s;
     ListReader r(pad_to(text, 180));
-    r(i, s.j, s.type, s.value);
+    if (!r(i, s.j, s.type, s.value) && r.last_item_failed())
+      structure_error(m, in, in.line_number(), "an item of the cell line is not a number: " + r.last_item());
+    if (!(std::fabs(s.value) <= 1.0e5f))
+      structure_error(m, in, in.line_number(), "the value lies beyond +-1e5 m: " + in_number_text(s.value));
     s.i = i;
     s.line = in.line_number();
     out.push_back(s);
@@ -89,7 +112,7 @@ void wave_read_structures(Model& m, WaveCopy copy) {
     return false;
   };
 
-  for (const StructLine& s : read_lines(in)) {
+  for (const StructLine& s : read_lines(m, in)) {
     if (s.j == 0 || !inside(s)) continue;
     float& d = w.dtot(s.i, s.j);
     float& dstill = w.depstr(s.i, s.j);
@@ -130,7 +153,7 @@ void wave_read_structures(Model& m, WaveCopy copy) {
                          "  Listing the run-up cells in the structure file keeps the search to the beach.");
     wave_say(m, "*** Automatic Runup trigger ***");
   } else {
-    for (const StructLine& s : read_lines(in)) {
+    for (const StructLine& s : read_lines(m, in)) {
       if (s.j == 0 || s.type != 2 || !inside(s)) continue;
       const float eta = w.etas(s.i, s.j);
       float elev;

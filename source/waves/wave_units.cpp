@@ -150,4 +150,22 @@ void WaveUnits::close_all() {
     out->close();
 }
 
+// A block of values read strictly (a row of depths, a width list); what is
+// wrong with it, or empty when it was read whole.
+std::string wave_block_fault(const WaveBlockRead& b, long n, const std::string& what) {
+  switch (b.got) {
+    case WaveBlockStatus::ok: return {};
+    case WaveBlockStatus::end: return "the file ends inside " + what;
+    case WaveBlockStatus::error:
+      if (b.found.ends_with('*'))
+        return "a repeat count in " + what + " is 0 or reaches past its " + std::to_string(n) + " values: " + b.found;
+      return "a value of " + what + " is not a number: " + b.found;
+    case WaveBlockStatus::slash: return "a slash ends " + what + " after " + std::to_string(b.count) + " of its values";
+    case WaveBlockStatus::null_item: return "an empty item (two commas) in " + what;
+    case WaveBlockStatus::surplus:
+      return what + " holds more than its " + std::to_string(n) + " values; found after them: " + b.found;
+  }
+  return {};
+}
+
 }  // namespace zeb

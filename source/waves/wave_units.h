@@ -28,6 +28,10 @@ struct WaveBlockRead {
   long line = 0;       // the line it is on
 };
 
+// What is wrong with a block read strictly (n values of `what`, e.g. "row 3"),
+// or empty when it was read whole.
+std::string wave_block_fault(const WaveBlockRead& b, long n, const std::string& what);
+
 class WaveInput {
  public:
   // Opens and reads the file; false (why in problem) when it cannot be read.

@@ -91,8 +91,11 @@ TEST(BadWaveInput, StopsAtSetUpNamingTheFileTheLineAndTheValue) {
       {"header angle NaN", kBeach, set_line(sim, "ZEB-Wave", "ZEB-Wave  0.0 0.0 NaN"),
        {"the header does not give the grid origin x, y and angle", "File: beach.sim", "Line 1: ZEB-Wave  0.0 0.0 NaN"},
        false, sim},
-      {"misspelt keyword", kBeach, set_line(sim, "DEP ", "DPE   beach.dep"),
-       {"unknown keyword;", "Line 3: DPE   beach.dep"}, false, sim},
+      {"misspelt keyword: the default depth file", kBeach, set_line(sim, "DEP ", "DPE   beach.dep"),
+       {"A line of the wave simulation file names no file; it is passed over:", "File: beach.sim, line 3: DPE   beach.dep",
+        "Could not find file: dep.in"}, false, sim},
+      {"depth file name in column 5", kBeach, set_line(sim, "DEP ", "DEP beach.dep"),
+       {"the file name must begin in column 7 or later", "Line 3: DEP beach.dep"}, false, sim},
       {"depth file in a folder", kBeach, set_line(sim, "DEP ", "DEP   sub/beach.dep"),
        {"Could not find file: sub/beach.dep"}, false, sim},
       {"output in a folder that does not exist", kBeach, set_line(sim, "WAVE", "WAVE  nodir/beach_wave.out"),
@@ -212,5 +215,25 @@ TEST(BadWaveInput, SteeringIntervalOnTheCommandLine) {
               std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("The steering interval must lie within 0"), std::string::npos) << r.output;
+  }
+}
+
+// A simulation file that is a directory is named as one, in a waves-only
+// and in a coupled run.
+TEST(BadWaveInput, ASimulationFileThatIsADirectory) {
+  struct Case {
+    const char* example;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {{kBeach, {"case.sim"}}, {kCoupled, {"beach.zbcards", "case.sim"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.example);
+    const std::string dir = fresh_dir("simdir");
+    zeb::test::copy_example_inputs(c.example, dir);
+    fs::create_directory(dir + "/case.sim");
+    const auto r = run_zeb2d(dir, c.args, "", /*closed_stdin=*/true);
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("ERROR: case.sim is a directory, not a file"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("does not exist"), std::string::npos) << r.output;
   }
 }

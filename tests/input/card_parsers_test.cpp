@@ -84,9 +84,11 @@ TEST(CardScalar, StopsWithTheirTexts) {
   };
   const Case cases[] = {
       {"HYDRO_TIMESTEP", "sec",
-       {"", " ERROR: Invalid Card Specification:", " HYDRO_TIMESTEP", "   Missing Card Value"}},
+       {"", " ERROR: Invalid Card Specification:", " HYDRO_TIMESTEP", "   Missing Card Value",
+        "   File: case.zbcards, line 1"}},
       {"HYDRO_TIMESTEP -9999", "sec",
-       {"", " ERROR: Invalid Card Specification:", " HYDRO_TIMESTEP -9999", "   Missing Card Value"}},
+       {"", " ERROR: Invalid Card Specification:", " HYDRO_TIMESTEP -9999", "   Missing Card Value",
+        "   File: case.zbcards, line 1"}},
       {"HYDRO_TIMESTEP abc", "sec",
        {"", " ERROR: Invalid Card Specification:", " HYDRO_TIMESTEP abc", "   Missing Card Value",
         "   Not a valid value: abc", "   File: case.zbcards, line 1"}},
@@ -194,6 +196,7 @@ TEST(CardDatetime, FieldsAndRefusals) {
     int y, mo, d, h, mi, s;
     EXPECT_THROW(CARD_DATETIME(q.m, cs, y, mo, d, h, mi, s), RunStopped) << bad;
     EXPECT_NE(q.log().find(" ERROR: Could not read date:"), std::string::npos) << bad;
+    EXPECT_NE(q.log().find("   File: case.zbcards, line 1"), std::string::npos) << bad << "\n" << q.log();
   }
 }
 

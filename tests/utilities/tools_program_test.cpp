@@ -224,6 +224,8 @@ TEST(ToolsMenu, MaximumOfAKovaWaterLevelFile) {
   const auto r = run_zeb2d(dir, {"tools"}, "3\nrun_wse.h5\n9\n");
   EXPECT_EQ(zeb::test::read_file(dir + "/run_wse.h5"), input);  // the input is only read
   EXPECT_EQ(r.status, 0) << r.output;
+  // Piped answers: no prompt asks for a key that nobody can press.
+  EXPECT_EQ(r.output.find("Press"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("    0 Percent Complete\n   10 Percent Complete\n   20 Percent Complete\n"
                           "   30 Percent Complete\n   40 Percent Complete\n\n Writing Maximum elevations to file: 'run_maxwse.h5'"),
             std::string::npos) << r.output;

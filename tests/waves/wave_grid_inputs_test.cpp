@@ -251,5 +251,74 @@ TEST_F(GridInputsTest, AutomaticRunupFromTheDepths) {
   EXPECT_NE(screen_.find("*** Automatic Runup trigger ***"), std::string::npos);
 }
 
+
+// Water-level, structure and reflection files that cannot be read whole stop
+// the run naming the file, the line and the fault.
+TEST_F(GridInputsTest, BadWaterLevelStructureAndReflectionFilesStop) {
+  const std::string depths = "3 3 10\n" + coded_rows(3, 3, 1.0);
+  const std::string levels = coded_rows(3, 3, 0.001);
+  struct Bad {
+    const char* label;
+    const char* file;  // eta.in, struct.dat or forward.dat
+    std::string text;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Bad> cases = {
+      {"levels cut short", "eta.in", "title\n 0.0\n0.1 0.1 0.1\n",
+       {"Error reading the wave water-level file: the file ends before its 3 x 3 levels", "File: eta.in"}},
+      {"a level NaN", "eta.in", "title\n 0.0\n0.1 NaN 0.1\n" + levels,
+       {"Error reading the wave water-level file: a level is not a number", "Line: 3"}},
+      {"no time stamp", "eta.in", "title\n", {"the file ends before its time-stamp line"}},
+      {"a word for the time stamp", "eta.in", "title\nnoon\n" + levels,
+       {"the time-stamp line gives no number: noon", "Line: 2"}},
+      {"structure count unreadable", "struct.dat", "many\n1 1 1 2.0\n",
+       {"Error reading the wave structure file: the first line does not give the number of cell lines", "Line: 1"}},
+      {"structure count of 2147483647", "struct.dat", "2147483647\n1 1 1 2.0\n",
+       {"the count gives 2147483647 cell lines, the file holds 1"}},
+      {"a structure line missing", "struct.dat", "3\n1 1 1 2.0\n2 1 1 2.0\n", {"the count gives 3 cell lines, the file holds 2"}},
+      {"a structure value NaN", "struct.dat", "1\n1 1 1 NaN\n",
+       {"an item of the cell line is not a number: NaN", "File: struct.dat", "Line: 2"}},
+      {"a structure value of 1e30", "struct.dat", "1\n1 1 1 1e30\n", {"the value lies beyond +-1e5 m: 1e+30"}},
+      {"a reflection coefficient NaN", "forward.dat", "3 3 10\n0.1 0.1 0.1\n0.1 NaN 0.1\n0.1 0.1 0.1\n",
+       {"Wrong forward reflection field file", "a value of row 2 is not a number: NaN", "Line: 3"}},
+      {"a reflection row missing", "forward.dat", "3 3 10\n0.1 0.1 0.1\n0.1 0.1 0.1\n",
+       {"Wrong forward reflection field file", "the file ends inside row 1"}},
+      {"a reflection value too many", "forward.dat", "3 3 10\n0.1 0.1 0.1 0.1\n0.1 0.1 0.1\n0.1 0.1 0.1\n",
+       {"row 3 holds more than its 3 values; found after them: 0.1"}},
+      {"a reflection coefficient of 1e30", "forward.dat", "3 3 10\n0.1 0.1 0.1\n0.1 1e30 0.1\n0.1 0.1 0.1\n",
+       {"The coefficient of column 2 of row 2 lies beyond 0 to 1: 1e+30"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string file = c.file;
+    std::filesystem::remove("eta.in");
+    if (file == "eta.in") put("eta.in", c.text);
+    ::testing::internal::CaptureStdout();
+    try {
+      put("dep.in", depths);
+      w().depfile = "dep.in";
+      w().etafile = "eta.in";
+      ASSERT_TRUE(w().units.depth.open("dep.in"));
+      wave_read_depth(m(), WaveCopy::inline_copy);
+      if (file == "struct.dat") {
+        put("struct.dat", c.text);
+        w().strucfile = "struct.dat";
+        wave_open_structures(m());
+        wave_read_structures(m(), WaveCopy::inline_copy);
+      }
+      if (file == "forward.dat") {
+        put("forward.dat", c.text);
+        w().freffile = "forward.dat";
+        w().iark = 2;
+        wave_read_field_files(m(), WaveCopy::inline_copy);
+      }
+      ADD_FAILURE() << "no stop";
+    } catch (const RunStopped&) {
+    }
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    for (const auto& e : c.expected) EXPECT_NE(screen.find(e), std::string::npos) << e << "\n" << screen;
+  }
+}
+
 }  // namespace
 }  // namespace zeb::test

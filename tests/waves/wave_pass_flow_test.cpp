@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fortran_format.h"
@@ -116,6 +117,28 @@ TEST_F(PassFlow, CurrentRules) {
   screen_of(wave_current_field);
   EXPECT_FLOAT_EQ(w().ucur(1, 2), -0.5f);
   EXPECT_FLOAT_EQ(w().ucur(2, 2), 0.5f);
+  // A field with a row missing, a value too many or a speed of 1e30 m/s
+  // stops the run naming the row.
+  struct Bad {
+    std::string text;
+    const char* expected;
+  };
+  std::string missing = field(1, 3, 2, 1.0f, 0.0f);
+  missing.erase(missing.rfind('\n', missing.size() - 2) + 1);
+  const Bad bad[] = {
+      {"3 2\n" + missing + field(2, 3, 2, 1.0f, 0.0f), "A value of row 1 is not a number: index"},
+      {"3 2\n1\n1 0 1 0 1 0 1\n1 0 1 0 1 0\n", "Row 2 holds more than its 6 values; found after them: 1"},
+      {"3 2\n1\n1 0 1 0 1 0\n1 0 1e30 0 1 0\n", "Value 3 of row 1 lies beyond +-1e5: 1e+30"},
+      {"3 2\n1\n1 0 1 0 1 0\n", "The file ends inside row 1."},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.text);
+    put("current.in", c.text);
+    current_grid(0, 2);
+    EXPECT_THROW(screen_of(wave_current_field), RunStopped);
+    EXPECT_NE(last_screen.find(c.expected), std::string::npos) << last_screen;
+    EXPECT_NE(last_screen.find("File: current.in"), std::string::npos) << last_screen;
+  }
   // A header that does not match the grid stops the run.
   put("current.in", "2 3\n" + field(1, 2, 3, 1.0f, 0.0f));
   current_grid(0, 2);
@@ -160,6 +183,22 @@ TEST_F(PassWind, TheStrongestCellGivesTheDirectionAndHalfTheMeanSpeed) {
   EXPECT_FLOAT_EQ(w().uwnd(2, 2), 10.0f);
   EXPECT_FLOAT_EQ(w().vwnd(2, 2), 0.0f);
   EXPECT_NEAR(w().wdir, 0.0f, 1e-6);
+}
+
+// A wind field cut short, or with a speed that is no number, stops the run
+// naming the file and the row.
+TEST_F(PassWind, AFieldCutShortOrNotANumberStops) {
+  const std::pair<std::string, const char*> bad[] = {
+      {"3 2\n1\n1 0 1 0 1 0\n", "The file ends inside row 1."},
+      {"3 2\n1\n1 0 1 0 1 0\n1 0 nan 0 1 0\n", "A value of row 1 is not a number: nan"},
+  };
+  for (const auto& [text, expected] : bad) {
+    SCOPED_TRACE(text);
+    wind_grid(0, "header\n" + text.substr(4));
+    EXPECT_THROW(screen_of(wave_wind_field), RunStopped);
+    EXPECT_NE(last_screen.find(expected), std::string::npos) << last_screen;
+    EXPECT_NE(last_screen.find("File: wind.dat"), std::string::npos) << last_screen;
+  }
 }
 
 TEST_F(PassWind, FieldsOfEarlierCyclesArePassedOverAndTheFileStartsOver) {

@@ -224,16 +224,35 @@ TEST_F(PassRules, FrictionAndMudFilesLandInTheLocalCells) {
       EXPECT_FLOAT_EQ(w().fric(3, 1), 0.0102f) << "the file's first value lands in (niw, 1)";
     }
   }
-  // A short friction file: the message, then the constant.
-  put("fric.dat", "3 2 10\n0.1 0.1 0.1\n");
-  grid(3, 2);
-  w().fricfile = "fric.dat";
-  w().lfric = 1;
-  w().ibf = 2;
-  w().bf = 0.05f;
-  const std::string screen = screen_of(wave_friction_mud);
-  EXPECT_TRUE(has(screen, "  *** Error reading friction field data ***")) << screen;
-  EXPECT_EQ(w().fric(1, 1), 0.05f);
+  // A friction or mud file that cannot be read whole stops the run naming
+  // the file, the line and the fault, never a constant in the field's place.
+  struct Bad {
+    const char* file;
+    std::string text;
+    std::string expected;
+  };
+  const Bad bad[] = {
+      {"fric.dat", "3 2 10\n0.1 0.1 0.1\n", "Error reading the friction field file: the file ends inside row 1"},
+      {"fric.dat", "3 2 10\n0.1 NaN 0.1\n0.1 0.1 0.1\n", "Error reading the friction field file: a value of row 2 is not a number: NaN"},
+      {"fric.dat", "3 2 10\n0.1 0.1 0.1 0.1\n0.1 0.1 0.1\n", "row 2 holds more than its 3 values; found after them: 0.1"},
+      {"fric.dat", "3 2 10\n0.1 0.1 0.1\n0.1 -0.1 0.1\n", "a friction coefficient is negative: -0.1"},
+      {"mud.dat", "3 2 10\n1 1 1\n1 1e30 1\n", "Error reading the mud field file: value 2 of row 1 lies beyond +-1e5: 1e+30"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.text);
+    put(c.file, c.text);
+    grid(3, 2);
+    w().fricfile = "fric.dat";
+    w().mudfile = "mud.dat";
+    w().lfric = std::string(c.file) == "fric.dat" ? 1 : 0;
+    w().lmud = 1 - w().lfric;
+    w().ibf = 2;
+    w().imud = 0;
+    w().bf = 0.05f;
+    EXPECT_THROW(screen_of(wave_friction_mud), RunStopped);
+    EXPECT_NE(last_screen.find(c.expected), std::string::npos) << last_screen;
+    EXPECT_NE(last_screen.find(std::string("File: ") + c.file), std::string::npos) << last_screen;
+  }
 }
 
 }  // namespace

@@ -95,17 +95,13 @@ TEST_F(SimFileTest, BadSimFilesStopNamingTheFileAndTheLine) {
       {"origin y of -1e30", {zeb10 + "0 -1e30 0"}, {"the grid origin y lies beyond +-1e10 m: -1e+30"}},
       {"grid angle of 1e38", {zeb10 + "0 0 1e38"}, {"the grid angle lies beyond -360 to 360 degrees: 1e+38"}},
       {"a repeat past the three values", {zeb10 + "2000000000*0.0"}, {"the header does not give the grid origin"}},
-      {"misspelt keyword", {zeb10 + "0 0 0", "DPE   x.dep"}, {"unknown keyword;", "Line 2: DPE   x.dep"}},
-      {"lower-case keyword", {zeb10 + "0 0 0", "dep   low.dep"}, {"unknown keyword;", "Line 2: dep   low.dep"}},
-      {"keyword after a blank", {zeb10 + "0 0 0", " DEP  late.dep"}, {"unknown keyword;", "Line 2:  DEP  late.dep"}},
       {"name in column 5", {zeb10 + "0 0 0", "DEP beach.dep"},
        {"the file name must begin in column 7 or later", "Line 2: DEP beach.dep"}},
-      {"long keyword", {zeb10 + "0 0 0", "RADSTRESS radstress"}, {"the file name must begin in column 7 or later"}},
+      {"long keyword", {zeb10 + "0 0 0", "RADSTRESS radstress"},
+       {"the keyword runs past column 6: the file name must begin in column 7 or later", "Line 2: RADSTRESS"}},
       {"keyword without a name", {zeb10 + "0 0 0", "OPTS"}, {"no file name after the keyword", "Line 2: OPTS"}},
       {"name holding a blank", {zeb10 + "0 0 0", "DEP   my grid.dep"},
        {"text after the file name: grid.dep (write a name that holds blanks in quotes)"}},
-      {"unknown model word", {"zeb       1 2 3", "DEP   y.dep"},
-       {"the model word \"zeb\" does not begin with ZEB, PALUN or TORVIK", "Line 2: DEP   y.dep"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -116,6 +112,43 @@ TEST_F(SimFileTest, BadSimFilesStopNamingTheFileAndTheLine) {
     EXPECT_NE(screen.find("runs/b.sim"), std::string::npos) << screen;
     for (const auto& e : c.expected) EXPECT_NE(screen.find(e), std::string::npos) << e << "\n" << screen;
   }
+}
+
+// Stored simulation files: comments, blank lines and spelt-out keywords are
+// read, a line that names no file is passed over with a warning naming the
+// line, and after another model's word the default names are used.
+TEST_F(SimFileTest, StoredFormsAreReadAndLinesThatNameNothingWarned) {
+  struct Stored {
+    const char* label;
+    std::vector<std::string> text;
+    const char* depfile;
+    std::vector<std::string> warnings;  // empty: no warning at all
+  };
+  const std::vector<Stored> cases = {
+      {"comments and blank lines", {"ZEB       0 0 0", "! grids", "# made by hand", "", "DEP   c.dep", "  ! end"},
+       "runs/c.dep", {}},
+      {"a spelt-out keyword", {"ZEB       0 0 0", "DEPTH beach.dep", "WAVES w.out"}, "runs/beach.dep", {}},
+      {"misspelt keyword", {"ZEB       0 0 0", "DPE   x.dep", "DEP   d.dep"}, "runs/d.dep",
+       {"A line of the wave simulation file names no file; it is passed over:", "File: runs/s.sim, line 2: DPE   x.dep"}},
+      {"lower-case keyword", {"ZEB       0 0 0", "dep   low.dep"}, "runs/dep.in",
+       {"File: runs/s.sim, line 2: dep   low.dep"}},
+      {"keyword after a blank", {"ZEB       0 0 0", " DEP  late.dep"}, "runs/dep.in",
+       {"File: runs/s.sim, line 2:  DEP  late.dep"}},
+      {"another model's word", {"zeb       1 2 3", "DEP   y.dep"}, "runs/dep.in",
+       {"The model word \"zeb\" of the wave simulation file does not begin with ZEB, PALUN or TORVIK:",
+        "File: runs/s.sim, line 1", "The file names after it are not read"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    put("runs/s.sim", lines(c.text));
+    ::testing::internal::CaptureStdout();
+    STWFILES(m(), "runs/s.sim", WaveCopy::inline_copy);
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(w().depfile, c.depfile);
+    if (c.warnings.empty()) EXPECT_EQ(screen.find("WARNING"), std::string::npos) << screen;
+    for (const auto& e : c.warnings) EXPECT_NE(screen.find(e), std::string::npos) << e << "\n" << screen;
+  }
+  EXPECT_EQ(w().x0w[2], 3.0f) << "the header of another model's word still places the grid";
 }
 
 TEST_F(SimFileTest, AFileNamedTwiceIsWarnedOfAndTheLastNameUsed) {
