@@ -3,8 +3,10 @@
 //
 // A cell is dry when its depth eta - zb is at most hdry.  On every west and
 // south face of an active cell the new flux is zeroed between two dry cells,
-// and where it would draw water out of a dry cell into a wet one; water may
-// always flow into a dry cell.
+// and where it would draw water out of a dry cell into a wet one, unless the
+// step's current fluxes carry water into the dry cell through another face
+// (a stream no deeper than the drying depth passes on what it receives); water
+// may always flow into a dry cell.
 //
 // Continuity on the staggered grid, for every cell whose level is not imposed:
 //   etan = eta + ((qx_w - qx_e) dy + (qy_s - qy_n) dx) dt / (dx dy)
@@ -36,14 +38,22 @@ void UPDATE_WETDRY(Model& m) {
   const float* zb = m.geo.zb.data() - 1;
   float* qxn = g.qxn_exp.data() - 1;
   float* qyn = g.qyn_exp.data() - 1;
+  const float* qx = g.qx_exp.data() - 1;
+  const float* qy = g.qy_exp.data() - 1;
   const float hdry = g.hdry_exp;
+  // Whether the step's current fluxes carry water into active cell c.
+  auto fed = [&](int c) {
+    return c >= 1 && c <= ncells && (qx[c] > 0.0f || qx[c2c(2, c)] < 0.0f || qy[c] > 0.0f || qy[c2c(1, c)] < 0.0f);
+  };
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     const bool dry = eta[i] - zb[i] <= hdry;
     const int w = c2c(4, i);
     const int s = c2c(3, i);
-    qxn[i] = exp_wetdry_face(qxn[i], eta[w] - zb[w] <= hdry, dry);
-    qyn[i] = exp_wetdry_face(qyn[i], eta[s] - zb[s] <= hdry, dry);
+    const bool dryw = eta[w] - zb[w] <= hdry, drys = eta[s] - zb[s] <= hdry;
+    const bool fedi = dry && fed(i);
+    qxn[i] = exp_wetdry_face(qxn[i], dryw, dry, dryw && fed(w), fedi);
+    qyn[i] = exp_wetdry_face(qyn[i], drys, dry, drys && fed(s), fedi);
   }
 }
 

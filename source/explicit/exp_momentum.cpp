@@ -101,6 +101,23 @@ EXP_BODY void flux_range(int a, int b, Nb nb, const float* __restrict eta, const
   }
 }
 
+// Between the two face passes over cells a..b: the advective corner fluxes
+// carry the transverse flux of the new step (the faces' first new values)
+// in place of the current one; the viscous part and the upwind velocity
+// stay.
+template <class Nb>
+EXP_BODY void corner_new_range(int a, int b, Nb nb, const float* __restrict uf, const float* __restrict vf,
+                               const float* __restrict qx, const float* __restrict qy, const float* __restrict qxn,
+                               const float* __restrict qyn, float* __restrict kx, float* __restrict ky) {
+  for (int i = a; i <= b; ++i) {
+    const Nbrs c = nb(i);
+    const float qcx = 0.5f * (qy[i] + qy[c.w]), qcxn = 0.5f * (qyn[i] + qyn[c.w]);
+    kx[i] += qcxn * (qcxn > 0.0f ? uf[c.s] : uf[i]) - qcx * (qcx > 0.0f ? uf[c.s] : uf[i]);
+    const float qcy = 0.5f * (qx[i] + qx[c.s]), qcyn = 0.5f * (qxn[i] + qxn[c.s]);
+    ky[i] += qcyn * (qcyn > 0.0f ? vf[c.w] : vf[i]) - qcy * (qcy > 0.0f ? vf[c.w] : vf[i]);
+  }
+}
+
 // Constants of the face update.
 struct FaceConsts {
   float dt, ghalf, fc, headfac;
@@ -279,17 +296,41 @@ void exp_update_momentum(Model& m, bool wide) {
     }
   };
 
+  // With advection the transverse transport is taken at the new step: the
+  // corner fluxes are formed again from the first new fluxes, and the faces
+  // updated again from them.
+  auto pass3 = [&](int a, int b, auto nb) { corner_new_range(a, b, nb, uf, vf, qx, qy, qxn, qyn, kx, ky); };
+  auto reentrant_new = [&]() {
+    for (int k = 1; k <= g.nrecorner_exp; ++k) {
+      const int c1 = g.recorner_exp(k, 1), c2 = g.recorner_exp(k, 2);
+      const int c3 = g.recorner_exp(k, 3), c4 = g.recorner_exp(k, 4);
+      const float q1 = 0.5f * (qyn[c1] + qyn[c4]);
+      kx[c1] = q1 * (q1 > 0.0f ? u[c3] : u[c1]);
+      const float q2 = 0.5f * (qxn[c2] + qxn[c3]);
+      ky[c2] = q2 * (q2 > 0.0f ? v[c4] : v[c1]);
+    }
+  };
+
   // One team region: pass 1 and the corners, one barrier (pass 2 reads the
-  // neighbours' centre and corner fluxes), pass 2.  No thread waits in
-  // between for a serial stretch.
+  // neighbours' centre and corner fluxes), pass 2; with advection, after a
+  // barrier the corners from the first new fluxes and, after another, pass 2
+  // again.  No thread waits in between for a serial stretch.
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, ncells);
+    const bool last = omp_get_thread_num() == omp_get_num_threads() - 1;
     by_runs(lo, hi, pass1);
     wall_corners(lo, hi);
-    if (omp_get_thread_num() == omp_get_num_threads() - 1) reentrant_corners();
+    if (last) reentrant_corners();
 #pragma omp barrier
     by_runs(lo, hi, pass2);
+    if (adv) {
+#pragma omp barrier
+      by_runs(lo, hi, pass3);
+      if (last) reentrant_new();
+#pragma omp barrier
+      by_runs(lo, hi, pass2);
+    }
   }
 
   // Rubble-mound faces: the porous law replaces the face update.
