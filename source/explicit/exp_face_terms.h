@@ -55,13 +55,11 @@ inline float exp_face_velocity(float q, int a, int b, const float* eta, const fl
 }
 
 // The wet/dry face rule: A the west or south cell, B the east or north cell.
-// No flux between two dry cells, none out of a dry cell into a wet one unless
-// the dry cell is fed (water runs into it through another face): a stream
-// that runs no deeper than the drying depth passes on what it receives.
-inline float exp_wetdry_face(float q, bool dryA, bool dryB, bool fedA = false, bool fedB = false) {
+// No flux between two dry cells, none out of a dry cell into a wet one.
+inline float exp_wetdry_face(float q, bool dryA, bool dryB) {
   if (dryA && dryB) return 0.0f;
-  if (dryA && !dryB && q > 0.0f && !fedA) return 0.0f;
-  if (!dryA && dryB && q < 0.0f && !fedB) return 0.0f;
+  if (dryA && !dryB && q > 0.0f) return 0.0f;
+  if (!dryA && dryB && q < 0.0f) return 0.0f;
   return q;
 }
 

@@ -211,7 +211,7 @@ TEST(ExplicitBoundaryCase, StrongFlowStaysLevelAcrossRows) {
 // a cell that is fed passes its water on though it counts as dry (cutting
 // its outflow made the discharge behind the jump beat between 0.13 and
 // 0.20 m^2/s without end).  The flow settles at the default: after 300 s
-// every face carries 0.18 m^2/s within 1 % (to 2e-5), the jump stands within
+// every face carries 0.18 m^2/s within 1 % (to 8e-5), the jump stands within
 // 0.1 m of its place, the levels upstream of the crest and downstream of the
 // jump lie within 3 mm of Bernoulli's, on one row at Courant 0.3 and 0.45
 // and on three rows at 0.3.
@@ -247,6 +247,27 @@ TEST(ExplicitBoundaryCase, HydraulicJumpSettles) {
                    "q " + std::to_string(r.qmin) + ".." + std::to_string(r.qmax) + " jump " + std::to_string(jump) +
                        " up " + std::to_string(up) + " down " + std::to_string(down));
   }
+}
+
+// A closed basin of 60 x 12 cells of 10 m over a beach (3 m deep to 1.5 m
+// above the datum, with a ripple across), its water tilted 0.4 m at the
+// start, Manning 0.02, one hour of sloshing up and down the beach at the
+// default drying depth: the water volume, summed over the cells, keeps its
+// start's to 1e-7.  (A dry cell that passed on all the momentum update asked
+// of it drained below its floor, which added 1.5e-5 of the volume.)
+TEST(ExplicitBoundaryCase, SloshingOverABeachKeepsItsVolume) {
+  const int nx = 60, ny = 12;
+  const std::string cart = cart_text(nx, ny, 10.0f, 10.0f, [](double x, double y) {
+    return 3.0 - 4.5 * x / 600.0 + 0.3 * std::sin(y / 15.0) * std::cos(x / 40.0);
+  });
+  auto mp = set_up(fresh_dir("beach_volume"), explicit_cards(0.5, 1.0) + "MANNINGS_N_CONSTANT 0.02\n", cart, {});
+  Model& m = *mp;
+  set_level(m, [](double x, double) { return 0.4 * std::cos(std::numbers::pi * x / 600.0); });
+  const double v0 = volume(m);
+  ASSERT_FALSE(run(m));
+  const double rel = (volume(m) - v0) / v0;
+  EXPECT_LT(std::fabs(rel), 1e-7) << "volume changed by " << rel << " of the start's";
+  RecordProperty("volume_change", std::to_string(rel));
 }
 
 // Smooth random relief in [-1, 1] over an nx x ny grid of dx: sixteen plane
