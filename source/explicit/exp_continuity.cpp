@@ -3,8 +3,12 @@
 //
 // A cell is dry when its depth eta - zb is at most hdry.  On every west and
 // south face of an active cell the new flux is zeroed between two dry cells,
-// and where it would draw water out of a dry cell into a wet one; water may
-// always flow into a dry cell.
+// and where it would draw water out of a dry cell into a wet one; such a
+// face still passes up to the rate at which the step's current fluxes carry
+// water into the dry cell (a stream that thins to the drying depth passes on
+// what it receives through each such face, and the dry cell is not drained
+// below its floor, which would add water); water may always flow into a dry
+// cell.
 //
 // Continuity on the staggered grid, for every cell whose level is not imposed:
 //   etan = eta + ((qx_w - qx_e) dy + (qy_s - qy_n) dx) dt / (dx dy)
@@ -47,14 +51,33 @@ void UPDATE_WETDRY(Model& m) {
   const float* zb = m.geo.zb.data() - 1;
   float* qxn = g.qxn_exp.data() - 1;
   float* qyn = g.qyn_exp.data() - 1;
+  const float* qx = g.qx_exp.data() - 1;
+  const float* qy = g.qy_exp.data() - 1;
+  const float* dx = m.geo.dx.data() - 1;
+  const float* dy = m.geo.dy.data() - 1;
   const float hdry = g.hdry_exp;
+  // The rate [m^3/s] at which the step's current fluxes carry water into
+  // active cell c (0 for a ghost cell).
+  auto inflow = [&](int c) {
+    if (c < 1 || c > ncells) return 0.0f;
+    return (std::max(qx[c], 0.0f) + std::max(-qx[c2c(2, c)], 0.0f)) * dy[c] +
+           (std::max(qy[c], 0.0f) + std::max(-qy[c2c(1, c)], 0.0f)) * dx[c];
+  };
+  // The rule on a face of length len from cell a (west or south) to b: what
+  // it stops leaving a dry cell for a wet one still passes up to the dry
+  // cell's inflow.
+  auto rule = [&](float q, int a, int b, bool drya, bool dryb, float len) {
+    const float r = exp_wetdry_face(q, drya, dryb);
+    if (r != q && drya != dryb) return q > 0.0f ? std::min(q, inflow(a) / len) : std::max(q, -inflow(b) / len);
+    return r;
+  };
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     const bool dry = eta[i] - zb[i] <= hdry;
     const int w = c2c(4, i);
     const int s = c2c(3, i);
-    qxn[i] = exp_wetdry_face(qxn[i], eta[w] - zb[w] <= hdry, dry);
-    qyn[i] = exp_wetdry_face(qyn[i], eta[s] - zb[s] <= hdry, dry);
+    qxn[i] = rule(qxn[i], w, i, eta[w] - zb[w] <= hdry, dry, dy[i]);
+    qyn[i] = rule(qyn[i], s, i, eta[s] - zb[s] <= hdry, dry, dx[i]);
   }
 }
 

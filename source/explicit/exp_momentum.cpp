@@ -60,6 +60,13 @@ namespace zeb {
 
 namespace {
 
+// Momentum carried across a corner by the mean qc of the cross fluxes qa, qb
+// there, upwind: the velocity `pos` for qc > 0, else `neg`.
+EXP_BODY float corner_transport(float qa, float qb, float pos, float neg) {
+  const float qc = 0.5f * (qa + qb);
+  return qc * (qc > 0.0f ? pos : neg);
+}
+
 // Pass 1 over cells a..b: the centre fluxes (viscous, then upwind advective)
 // and the south-west corner fluxes.
 template <bool Adv, class Nb>
@@ -89,15 +96,28 @@ EXP_BODY void flux_range(int a, int b, Nb nb, const float* __restrict eta, const
       cy += qyc > 0.0f ? qy[i] * vf[i] : qy[c.n] * vf[c.n];
       const float qxc = 0.5f * (qx[i] + qx[c.e]);
       cx += qxc > 0.0f ? qx[i] * uf[i] : qx[c.e] * uf[c.e];
-      const float qcx = 0.5f * (qy[i] + qy[c.w]);
-      kxi += qcx * (qcx > 0.0f ? uf[c.s] : uf[i]);
-      const float qcy = 0.5f * (qx[i] + qx[c.s]);
-      kyi += qcy * (qcy > 0.0f ? vf[c.w] : vf[i]);
+      kxi += corner_transport(qy[i], qy[c.w], uf[c.s], uf[i]);
+      kyi += corner_transport(qx[i], qx[c.s], vf[c.w], vf[i]);
     }
     cfx[i] = cx;
     cfy[i] = cy;
     kx[i] = kxi;
     ky[i] = kyi;
+  }
+}
+
+// Between the two face passes over cells a..b: the advective corner fluxes
+// carry the transverse flux of the new step (the faces' first new values)
+// in place of the current one; the viscous part and the upwind velocity
+// stay.
+template <class Nb>
+EXP_BODY void corner_new_range(int a, int b, Nb nb, const float* __restrict uf, const float* __restrict vf,
+                               const float* __restrict qx, const float* __restrict qy, const float* __restrict qxn,
+                               const float* __restrict qyn, float* __restrict kx, float* __restrict ky) {
+  for (int i = a; i <= b; ++i) {
+    const Nbrs c = nb(i);
+    kx[i] += corner_transport(qyn[i], qyn[c.w], uf[c.s], uf[i]) - corner_transport(qy[i], qy[c.w], uf[c.s], uf[i]);
+    ky[i] += corner_transport(qxn[i], qxn[c.s], vf[c.w], vf[i]) - corner_transport(qx[i], qx[c.s], vf[c.w], vf[i]);
   }
 }
 
@@ -228,14 +248,8 @@ void exp_update_momentum(Model& m, bool wide) {
   const TableNbrs table{c2c, nf};
 
   // Upwind advective corner fluxes of cell i (south-west corner), as pass 1 forms them.
-  auto corner_adv_x = [&](int i, int s, int w) {
-    const float qc = 0.5f * (qy[i] + qy[w]);
-    return qc * (qc > 0.0f ? uf[s] : uf[i]);
-  };
-  auto corner_adv_y = [&](int i, int s, int w) {
-    const float qc = 0.5f * (qx[i] + qx[s]);
-    return qc * (qc > 0.0f ? vf[w] : vf[i]);
-  };
+  auto corner_adv_x = [&](int i, int s, int w) { return corner_transport(qy[i], qy[w], uf[s], uf[i]); };
+  auto corner_adv_y = [&](int i, int s, int w) { return corner_transport(qx[i], qx[s], vf[w], vf[i]); };
 
   // The runs of cells lo..hi, each by its row pattern or by the table.
   auto by_runs = [&](int lo, int hi, auto&& range) { exp_by_runs(runs, lo, hi, table, range); };
@@ -265,31 +279,43 @@ void exp_update_momentum(Model& m, bool wide) {
     }
   };
   // Concave corners: the advective corner fluxes of the ghost cells there,
-  // from the cell-centre velocities.  They write ghost entries only, which
-  // pass 1 leaves alone.
-  auto reentrant_corners = [&]() {
+  // from the cell-centre velocities and the cross fluxes fx, fy.  They write
+  // ghost entries only, which pass 1 leaves alone.
+  auto reentrant_corners = [&](const float* fx, const float* fy) {
     if (!adv) return;
     for (int k = 1; k <= g.nrecorner_exp; ++k) {
       const int c1 = g.recorner_exp(k, 1), c2 = g.recorner_exp(k, 2);
       const int c3 = g.recorner_exp(k, 3), c4 = g.recorner_exp(k, 4);
-      const float q1 = 0.5f * (qy[c1] + qy[c4]);
-      kx[c1] = q1 * (q1 > 0.0f ? u[c3] : u[c1]);
-      const float q2 = 0.5f * (qx[c2] + qx[c3]);
-      ky[c2] = q2 * (q2 > 0.0f ? v[c4] : v[c1]);
+      kx[c1] = corner_transport(fy[c1], fy[c4], u[c3], u[c1]);
+      ky[c2] = corner_transport(fx[c2], fx[c3], v[c4], v[c1]);
     }
   };
 
+  // With advection the transverse transport is taken at the new step: the
+  // corner fluxes are formed again from the first new fluxes, and the faces
+  // updated again from them.
+  auto pass3 = [&](int a, int b, auto nb) { corner_new_range(a, b, nb, uf, vf, qx, qy, qxn, qyn, kx, ky); };
+
   // One team region: pass 1 and the corners, one barrier (pass 2 reads the
-  // neighbours' centre and corner fluxes), pass 2.  No thread waits in
-  // between for a serial stretch.
+  // neighbours' centre and corner fluxes), pass 2; with advection, after a
+  // barrier the corners from the first new fluxes and, after another, pass 2
+  // again.  No thread waits in between for a serial stretch.
 #pragma omp parallel if (ncells > kParallelMinItems)
   {
     const auto [lo, hi] = exp_my_block(1, ncells);
+    const bool last = omp_get_thread_num() == omp_get_num_threads() - 1;
     by_runs(lo, hi, pass1);
     wall_corners(lo, hi);
-    if (omp_get_thread_num() == omp_get_num_threads() - 1) reentrant_corners();
+    if (last) reentrant_corners(qx, qy);
 #pragma omp barrier
     by_runs(lo, hi, pass2);
+    if (adv) {
+#pragma omp barrier
+      by_runs(lo, hi, pass3);
+      if (last) reentrant_corners(qxn, qyn);
+#pragma omp barrier
+      by_runs(lo, hi, pass2);
+    }
   }
 
   // Rubble-mound faces: the porous law replaces the face update.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <sstream>
@@ -91,15 +92,18 @@ struct Channel {
   double x(std::size_t i) const { return (static_cast<double>(i) + 0.5) * dx; }
 };
 Channel channel(const std::string& name, int nrows, double dx, double q, double hd, double courant, double seconds,
-                const std::string& cards = "") {
+                const std::string& cards = "", bool flat = false, bool turned = false) {
   const int nx = static_cast<int>(std::lround(25.0 / dx));
   Channel r;
   r.dx = dx;
   r.dt = courant / (std::sqrt(9.81 * hd) * std::sqrt(2.0) / dx);
+  // Cell of column i along the channel, row j across it (turned: the channel
+  // runs north, its rows are the grid's columns).
+  auto full = [&](int i, int j) { return turned ? nrows * (i - 1) + j : nx * (j - 1) + i; };
   std::vector<int> west, east;
   for (int j = 1; j <= nrows; ++j) {
-    west.push_back(nx * (j - 1) + 1);
-    east.push_back(nx * j);
+    west.push_back(full(1, j));
+    east.push_back(full(nx, j));
   }
   std::ostringstream c;
   c.precision(10);
@@ -108,8 +112,10 @@ Channel channel(const std::string& name, int nrows, double dx, double q, double 
     << " m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
     << "BOUNDARY_BEGIN\n  NAME Sea\n  CELLSTRING case.bid 2\n  WSE_BEGIN\n    WSE_VALUE " << hd
     << " m\n  WSE_END\nBOUNDARY_END\n";
-  const std::string cart =
-      cart_text(nx, nrows, static_cast<float>(dx), static_cast<float>(dx), [](double x, double) { return -bump(x); });
+  const std::string cart = cart_text(turned ? nrows : nx, turned ? nx : nrows, static_cast<float>(dx),
+                                     static_cast<float>(dx), [flat, turned](double x, double y) {
+                                       return flat ? 0.0 : -bump(turned ? y : x);
+                                     });
   auto mp = set_up(fresh_dir(name), c.str(), cart, {{"case.bid", bid_text({west, east})}});
   Model& m = *mp;
   r.log = read_file(m.run.dgfile);
@@ -118,13 +124,15 @@ Channel channel(const std::string& name, int nrows, double dx, double q, double 
   r.qmin = 1e9;
   r.qmax = -1e9;
   for (int i = 1; i <= nx; ++i) {
-    const double first = m.flow.eta(cell(m, i, 1));
+    auto at = [&](int j) { return turned ? cell(m, j, i) : cell(m, i, j); };
+    const double first = m.flow.eta(at(1));
     r.level.push_back(first);
     for (int j = 1; j <= nrows; ++j) {
-      const int cc = cell(m, i, j);
+      const int cc = at(j);
+      const double q = turned ? m.exp.g.qy_exp(cc) : m.exp.g.qx_exp(cc);
       r.split = std::max(r.split, std::fabs(static_cast<double>(m.flow.eta(cc)) - first));
-      r.qmin = std::min(r.qmin, static_cast<double>(m.exp.g.qx_exp(cc)));
-      r.qmax = std::max(r.qmax, static_cast<double>(m.exp.g.qx_exp(cc)));
+      r.qmin = std::min(r.qmin, q);
+      r.qmax = std::max(r.qmax, q);
     }
   }
   return r;
@@ -156,18 +164,57 @@ TEST(ExplicitBoundaryCase, OneRowChannelInflowThroughTheEndFace) {
   }
 }
 
+// Strong steady flow stays level across the channel: 2 m downstream, over
+// the bump at 4.42 m^2/s (Froude 0.5 there) and in a flat channel at
+// 4.42 and 7.09 m^2/s (Froude 0.5 and 0.8), on 3 and 10 rows, running east
+// and north, at gravity-wave Courant numbers up to the set-up's fast-flow
+// figure (0.5).  With the transverse
+// transport of momentum at the step's current fluxes the rows split by up to
+// 0.85 m from Courant 0.3 on; taken at the new fluxes, after 150 s the rows
+// differ by less than a millimetre, every level lies within 6 mm of
+// Bernoulli's (on the flat bed, of the downstream level) and every face
+// carries the river's discharge within 0.5 %.
+TEST(ExplicitBoundaryCase, StrongFlowStaysLevelAcrossRows) {
+  struct Run {
+    int rows;
+    double q, courant;
+    bool flat, turned;
+  };
+  for (const Run& run : {Run{3, 4.42, 0.35, false, false}, Run{3, 4.42, 0.5, false, false},
+                         Run{3, 4.42, 0.5, false, true}, Run{10, 4.42, 0.5, true, false},
+                         Run{10, 7.09, 0.3, true, false}, Run{3, 7.09, 0.5, true, true}}) {
+    const std::string what = std::to_string(run.rows) + " rows, q " + std::to_string(run.q) +
+                             (run.flat ? " flat" : " bump") + (run.turned ? " north" : " east") + ", Courant " +
+                             std::to_string(run.courant);
+    SCOPED_TRACE(what);
+    const Channel r = channel("strong", run.rows, 0.05, run.q, 2.0, run.courant, 150.0, "", run.flat, run.turned);
+    ASSERT_FALSE(r.stopped);
+    double worst = 0.0;
+    for (std::size_t i = 0; i < r.level.size(); ++i) {
+      const double ref = run.flat ? 2.0 : bernoulli_level(r.x(i), run.q, 2.0, 9.81);
+      worst = std::max(worst, std::fabs(r.level[i] - ref));
+    }
+    EXPECT_LT(r.split, 0.001) << "rows differ by " << r.split << " m";
+    EXPECT_LT(worst, 0.006) << "largest departure from Bernoulli's level " << worst << " m";
+    EXPECT_NEAR(r.qmin, run.q, 0.005 * run.q) << "smallest face discharge " << r.qmin << " m^2/s";
+    EXPECT_NEAR(r.qmax, run.q, 0.005 * run.q) << "largest face discharge " << r.qmax << " m^2/s";
+    RecordProperty(what, "split " + std::to_string(r.split) + " level " + std::to_string(worst) + " q " +
+                             std::to_string(r.qmin) + ".." + std::to_string(r.qmax));
+    std::printf("%s: split %.5f m, level %.5f m, q %.4f..%.4f\n", what.c_str(), r.split, worst, r.qmin, r.qmax);
+  }
+}
+
 // Transcritical flow with a hydraulic jump: 0.18 m^2/s over the bump, 0.33 m
 // downstream, critical at the crest and a jump on the lee where the momentum
 // balance puts it (11.666 m).  The supercritical stream before the jump is
-// 6 to 9 cm deep; with a drying depth of 0.01 m the flow settles: after
-// 300 s every face carries 0.18 m^2/s within 1 % (to 2e-5), the jump stands
-// within 0.1 m of its place, the levels upstream of the crest and downstream
-// of the jump lie within 3 mm of Bernoulli's, on one row at Courant 0.3 and
-// 0.45 and on three rows at 0.3.  (At the default drying depth, 0.05 m, the
-// stream's shallowest cells, 6.1 cm deep when it settles, dip to 4.97 cm and
-// count as dry, the wet/dry rule stops the flow out of them, and the
-// discharge behind the jump beats between 0.13 and 0.20 m^2/s without end;
-// at 0.04 m it settles.)
+// 6 to 9 cm deep and dips on its way to the default drying depth, 0.05 m;
+// a cell that is fed passes its water on though it counts as dry (cutting
+// its outflow made the discharge behind the jump beat between 0.13 and
+// 0.20 m^2/s without end).  The flow settles at the default: after 300 s
+// every face carries 0.18 m^2/s within 1 % (to 8e-5), the jump stands within
+// 0.1 m of its place, the levels upstream of the crest and downstream of the
+// jump lie within 3 mm of Bernoulli's, on one row at Courant 0.3 and 0.45
+// and on three rows at 0.3.
 TEST(ExplicitBoundaryCase, HydraulicJumpSettles) {
   const double q = 0.18, hd = 0.33;
   const JumpFlow exact(q, hd, 9.81);
@@ -179,7 +226,7 @@ TEST(ExplicitBoundaryCase, HydraulicJumpSettles) {
   };
   for (const Run& run : {Run{1, 0.3}, Run{1, 0.45}, Run{3, 0.3}}) {
     SCOPED_TRACE(std::to_string(run.rows) + " rows, Courant " + std::to_string(run.courant));
-    const Channel r = channel("jump", run.rows, 0.05, q, hd, run.courant, 300.0, "DRYING_DEPTH 0.01 m\n");
+    const Channel r = channel("jump", run.rows, 0.05, q, hd, run.courant, 300.0);
     ASSERT_FALSE(r.stopped);
     EXPECT_NEAR(r.qmin, q, 0.01 * q) << "smallest face discharge " << r.qmin << " m^2/s, expected 0.18";
     EXPECT_NEAR(r.qmax, q, 0.01 * q) << "largest face discharge " << r.qmax << " m^2/s, expected 0.18";
@@ -200,6 +247,27 @@ TEST(ExplicitBoundaryCase, HydraulicJumpSettles) {
                    "q " + std::to_string(r.qmin) + ".." + std::to_string(r.qmax) + " jump " + std::to_string(jump) +
                        " up " + std::to_string(up) + " down " + std::to_string(down));
   }
+}
+
+// A closed basin of 60 x 12 cells of 10 m over a beach (3 m deep to 1.5 m
+// above the datum, with a ripple across), its water tilted 0.4 m at the
+// start, Manning 0.02, one hour of sloshing up and down the beach at the
+// default drying depth: the water volume, summed over the cells, keeps its
+// start's to 1e-7.  (A dry cell that passed on all the momentum update asked
+// of it drained below its floor, which added 1.5e-5 of the volume.)
+TEST(ExplicitBoundaryCase, SloshingOverABeachKeepsItsVolume) {
+  const int nx = 60, ny = 12;
+  const std::string cart = cart_text(nx, ny, 10.0f, 10.0f, [](double x, double y) {
+    return 3.0 - 4.5 * x / 600.0 + 0.3 * std::sin(y / 15.0) * std::cos(x / 40.0);
+  });
+  auto mp = set_up(fresh_dir("beach_volume"), explicit_cards(0.5, 1.0) + "MANNINGS_N_CONSTANT 0.02\n", cart, {});
+  Model& m = *mp;
+  set_level(m, [](double x, double) { return 0.4 * std::cos(std::numbers::pi * x / 600.0); });
+  const double v0 = volume(m);
+  ASSERT_FALSE(run(m));
+  const double rel = (volume(m) - v0) / v0;
+  EXPECT_LT(std::fabs(rel), 1e-7) << "volume changed by " << rel << " of the start's";
+  RecordProperty("volume_change", std::to_string(rel));
 }
 
 // Smooth random relief in [-1, 1] over an nx x ny grid of dx: sixteen plane
