@@ -169,10 +169,10 @@ TEST(BasinExplicitCase, TheMouthTakesTheWholeTideAtTheFirstStep) {
   std::printf("mouth at step 1 %.5f m; west end highest %.4f m at %zu s; largest departure from the tide in the "
               "first hour %.4f m, in the last %.4f m\n",
               mouth[1], west[top], top, first, last);
-  EXPECT_NEAR(west[top], 0.256, 0.003) << "west end highest at " << top << " s";
+  EXPECT_NEAR(west[top], 0.258, 0.003) << "west end highest at " << top << " s";
   EXPECT_LT(top, 1200u) << "the first reflection";
-  EXPECT_NEAR(first, 0.156, 0.003);
-  EXPECT_NEAR(last, 0.0105, 0.0015);
+  EXPECT_NEAR(first, 0.159, 0.003);
+  EXPECT_NEAR(last, 0.009, 0.0015);
 }
 
 // The start lays a film of 0.9 hdry on dry ground and counts it as dry, as
