@@ -362,11 +362,17 @@ bool sed_formula_cards(Model& m, CardStream& cs, std::string_view card) {
   int ierr = 0;
   if (card_is(card, {"NET_TRANSPORT_CAPACITY", "TRANSPORT_FORMULA"})) {
     const std::string w = read_word(m, cs);
-    for (int k = 1; k <= static_cast<int>(kCapacityNames.size()); ++k)
-      if (same_start(w, kCapacityNames[k - 1], 2)) {
-        sed.icapac = k;
-        break;
-      }
+    int found = 0;
+    for (int k = 1; k <= static_cast<int>(kCapacityNames.size()) && found == 0; ++k)
+      if (same_start(w, kCapacityNames[k - 1], 2)) found = k;
+    // A word that names no formula cannot be meant: the run would go on with
+    // another formula than the user's.
+    if (found == 0)
+      sed_card_error(m, cs, card,
+                     "The transport formula '" + w +
+                         "' is none of LUND-DRUX, VAN_RIJN, WATANABE, SOULSBY, WU and CSHORE (the first two letters "
+                         "are enough).");
+    sed.icapac = found;
   } else if (card_is(card, {"A_COEFFICIENT_WATANABE"})) {
     sed.acoefwat = read_real(m, cs);
   } else if (card_is(card, {"CSHORE_EFFB", "CSHORE_EFFICIENCY"})) {

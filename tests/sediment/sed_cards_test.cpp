@@ -140,7 +140,7 @@ TEST(SedCards, GrainFormulaAndMixingCards) {
       {{"SEDIMENT_COREY_SHAPE_FACTOR 0.2"}, SED(coreyshape0), 0.2},
       {{"TRANSPORT_FORMULA SO"}, SED(icapac), 4},
       {{"TRANSPORT_FORMULA VAN_RIJN"}, SED(icapac), 2},
-      {{"NET_TRANSPORT_CAPACITY CSHORE", "TRANSPORT_FORMULA XYZ"}, SED(icapac), 6},
+      {{"NET_TRANSPORT_CAPACITY CSHORE"}, SED(icapac), 6},
       {{"TRANSPORT_FORMULA WU"}, SED(icapac), 5},
       {{"A_COEFFICIENT_WATANABE 0.7"}, SED(acoefwat), 0.7},
       {{"CSHORE_EFFB 0.004"}, SED(cshoreeffb), 0.004},
