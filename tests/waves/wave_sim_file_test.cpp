@@ -145,7 +145,9 @@ TEST_F(SimFileTest, StoredFormsAreReadAndLinesThatNameNothingWarned) {
     STWFILES(m(), "runs/s.sim", WaveCopy::inline_copy);
     const std::string screen = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(w().depfile, c.depfile);
-    if (c.warnings.empty()) EXPECT_EQ(screen.find("WARNING"), std::string::npos) << screen;
+    if (c.warnings.empty()) {
+      EXPECT_EQ(screen.find("WARNING"), std::string::npos) << screen;
+    }
     for (const auto& e : c.warnings) EXPECT_NE(screen.find(e), std::string::npos) << e << "\n" << screen;
   }
   EXPECT_EQ(w().x0w[2], 3.0f) << "the header of another model's word still places the grid";
