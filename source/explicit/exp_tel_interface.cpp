@@ -167,7 +167,13 @@ bool advection_interface(const TelFaceView& s, const TelCells& k, int lo, int hi
       s.kflux[f] = 0.0f;
       continue;
     }
-    if (s.is_x && !corner_table_whole(s, f)) whole = false;
+    // A face whose table has lost an entry is reported by the caller and the
+    // run stops; its cells are not read (cell 0 lies outside the arrays).
+    if (s.is_x && !corner_table_whole(s, f)) {
+      whole = false;
+      s.kflux[f] = 0.0f;
+      continue;
+    }
     const int* r = s.stencil + 8 * f;
     const int r1 = r[0], r2 = r[1], r3 = r[2], r5 = r[4], r7 = r[6], r8 = r[7];
     const float len = s.dscross[r1] + s.dscross[r2] + s.dscross[r7] + s.dscross[r8];
