@@ -234,9 +234,19 @@ TEST_F(WaveConvergence, MirrorImagesOnAFlatBedKeepTheirHeight) {
 // columns run at 60 degrees to the shore normal, so the waves cross its rows
 // at -40 degrees, against the sweep, and enter through its first column and
 // its top row, both over the flat 8 m.  Every inner cell of the turned grid
-// is compared with the aligned grid's field at the same distance from the
-// shore: heights where the water is 2 m deep or more, and the alongshore
-// forcing summed over all of them (the surf zone's momentum balance).
+// (those within 20 m of an edge left out) is compared with the aligned
+// grid's field at the same distance from the shore: heights where the water
+// is 2 m deep or more; and the alongshore forcing integrated across the
+// beach, the thrust per metre of shoreline that drives the longshore
+// current.  The turned grid's inner cells reach the shore along 60 m of it
+// only: most of its surf zone is cut off by its edges, so a sum over its
+// cells would weigh where in the surf zone the forcing lands (the turned
+// march breaks the waves a little later, by a part of a cell) as much as
+// how much there is.  Its forcing is therefore averaged over the cells in
+// strips of one cell width parallel to the shore (the beach is the same all
+// along it) and the strip means are summed across the beach, from 50 m
+// offshore of the slope's foot to the dry land, as the aligned grid's
+// column values are.
 TEST_F(WaveConvergence, TurnedGridGivesTheAlignedGridsHeightsAndForcing) {
   const double angle = 60.0 * kPi / 180.0, ca = std::cos(angle), sa = std::sin(angle);
   auto beach = [](double x) { return x <= 0.0 ? 8.0 : 8.0 - 0.02 * x; };
@@ -252,8 +262,9 @@ TEST_F(WaveConvergence, TurnedGridGivesTheAlignedGridsHeightsAndForcing) {
     a.irs = 1;
     a.iwvbk = 2;
     ASSERT_TRUE(run(a, WaveCopy::standalone));
-    std::vector<double> ha(a.ni + 1), fa(a.ni + 1);
-    for (int i = 1; i <= a.ni; ++i) ha[i] = w().hwp(i, a.nj / 2), fa[i] = fy_(i, a.nj / 2);
+    std::vector<double> ha(a.ni + 1);
+    double fr = 0.0;  // the aligned grid's forcing across the beach [m^3/s^2]
+    for (int i = 1; i <= a.ni; ++i) ha[i] = w().hwp(i, a.nj / 2), fr += fy_(i, a.nj / 2) * dx;
     auto at = [&](const std::vector<double>& v, double x) {
       const double fi = (x + 50.0) / dx + 1.0;
       const int i0 = std::clamp(static_cast<int>(std::floor(fi)), 1, a.ni - 1);
@@ -274,32 +285,39 @@ TEST_F(WaveConvergence, TurnedGridGivesTheAlignedGridsHeightsAndForcing) {
     t.iwvbk = 2;
     ASSERT_TRUE(run(t, WaveCopy::standalone));
     const auto& wg = w();
-    double sq = 0.0, ft = 0.0, fr = 0.0;
+    double sq = 0.0;
     int n = 0;
+    // Strips of width dx from x = -50 m to 450 m: the sum of the alongshore
+    // forcing of the cells whose centres lie in each, and their count (the
+    // strips beyond the shoreline at 400 m hold dry land, forcing 0).
+    const int nstrip = a.ni;
+    std::vector<double> fsum(nstrip, 0.0);
+    std::vector<int> fcount(nstrip, 0);
     const int edge = static_cast<int>(std::lround(20.0 / dx));  // cells within 20 m of an edge left out
     for (int j = 1 + edge; j <= t.nj - edge; ++j)
       for (int i = 1 + edge; i <= t.ni - edge; ++i) {
         const double x = xs((i - 0.5) * dx, (j - 0.5) * dx);
-        if (beach(x) < 0.05) continue;
-        ft += fx_(i, j) * sa + fy_(i, j) * ca;
-        fr += at(fa, x);
+        const int s = static_cast<int>(std::floor((x + 50.0) / dx));
+        if (s >= 0 && s < nstrip) fsum[s] += fx_(i, j) * sa + fy_(i, j) * ca, ++fcount[s];
         if (beach(x) < 2.0) continue;
         const double e = wg.hwp(i, j) / at(ha, x) - 1.0;
         sq += e * e;
         ++n;
       }
+    double ft = 0.0;
+    int empty = 0;
+    for (int s = 0; s < nstrip; ++s) {
+      if (fcount[s] == 0 && -50.0 + s * dx < 400.0) ++empty;  // a strip with water in it
+      ft += fcount[s] > 0 ? fsum[s] / fcount[s] * dx : 0.0;
+    }
     const double rms = std::sqrt(sq / std::max(n, 1));
-    // The forcing's own discretisation on the turned grid's staircase
-    // shoreline (where breaking sets in) takes its part at coarse cells and
-    // shrinks with them: held within 2 % at 5 m, 1 % at 2.5 m.
-    const double ftol = dx > 7.0 ? 1.0 : dx > 3.0 ? 0.02 : 0.01;
     std::cout << "turned 60 deg, dx " << dx << " m: Hs against the aligned grid's " << 100.0 * rms << " % rms over "
-              << n << " cells 2 m deep or more (expected within 0.5 %); alongshore forcing " << ft / fr
-              << " of the aligned grid's";
-    if (ftol < 1.0) std::cout << " (expected 1 within " << 100.0 * ftol << " %)";
-    std::cout << "\n";
+              << n << " cells 2 m deep or more (expected within 0.5 %); alongshore forcing across the beach " << ft
+              << " m^3/s^2 against the aligned grid's " << fr << " (" << ft / fr << "; expected 1 within 1 %)\n";
     EXPECT_LT(rms, 0.005) << "dx " << dx;
-    EXPECT_NEAR(ft / fr, 1.0, ftol) << "dx " << dx;
+    EXPECT_EQ(empty, 0) << "dx " << dx << ": strips across the beach without a cell of the turned grid";
+    EXPECT_NEAR(ft / fr, 1.0, 0.01) << "dx " << dx << ": alongshore forcing across the beach " << ft
+                                    << " m^3/s^2, aligned grid " << fr;
   }
 }
 
