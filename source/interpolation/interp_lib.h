@@ -187,7 +187,7 @@ InterpWaveGrid interp_wave_grid(const Model& m);
 // dummy cells included): kind 1 the coincident cell (within 1% of its size),
 // 4 a bilinear rectangle (P, E, NE, N), 3 a triangle of centres (c, a, b);
 // off the grid 0 with the nearest active cell when it lies on a boundary
-// string of bnd_list, else -1 with the nearest dummy cell, the taper in
+// string of bnd_list, else -1 with the nearest active cell, the taper in
 // weight 1.  Entries past the record are 0.
 void INTERP_COEF_TEL2CART(Model& m, const InterpTelSource& s, int ncellsD, const InterpWaveGrid& wg, float dmax,
                           const std::vector<BNDSTR_TYPE>& bnd_list, Array<int, 3>& cells, Array<float, 3>& weights);
@@ -219,8 +219,12 @@ void INTERP_COEF_POLY(Model& m, float xi, float yi, int nmax, int np, const floa
 //           those weights add up to 1e-6 or less;
 //   n = 0   with mode <= 0 nothing; fill when the cell is dry; else mode
 //           1: t phi, 2: (1 - t) phiw + t phi, 3: phi, other: unchanged;
-//   n < 0   unchanged.
+//   n < 0   unchanged;
+// with mode kCarriedOut every node off the flow grid (n <= 0) takes the
+// value of its nearest cell, whatever the distance, or 0 when that cell is
+// dry (never fill).
 // A vector uses one weight sum for both components.
+constexpr int kCarriedOut = 4;
 void INTERP_SCAL_TEL2CART(int nD, const Array<float>& phi, const Array<int>& wet, int nwi, int nwj,
                           const Array<int, 3>& cells, const Array<float, 3>& weights, Array<float, 2>& phiw, float fill,
                           int mode);

@@ -11,7 +11,8 @@
 //      faces across the edge, extended linearly over the half cell;
 //   0  otherwise the nearest active cell c, when it lies on a boundary
 //      string, with the taper t(r) = 0.5 + 0.5 cos(pi min(r, D)/D);
-//  -1  or else the nearest dummy cell with its taper (never applied).
+//  -1  or else the nearest active cell with its taper (used by the
+//      carried-out rule only).
 // Kinds 1, 3 and 4 reproduce a linear field exactly.  The searches go
 // through bucket grids and a k-d tree that return the candidates in
 // increasing cell number, so the result is that of a scan over all cells.
@@ -87,7 +88,7 @@ void INTERP_COEF_TEL2CART(Model& m, const InterpTelSource& s, int ncellsD, const
     t.build(std::move(px), std::move(py), std::move(id));
     return t;
   };
-  const NearestPoints near_active = points(1, nc), near_dummy = points(nc + 1, ncellsD);
+  const NearestPoints near_active = points(1, nc);
   std::vector<char> onbnd(static_cast<std::size_t>(ncellsD) + 1, 0);
   for (const auto& b : bnd_list)
     for (int k = 1; k <= b.ncells; ++k)
@@ -170,13 +171,7 @@ void INTERP_COEF_TEL2CART(Model& m, const InterpTelSource& s, int ncellsD, const
 
       float r = 1e20f;
       const int c = near_active.nearest(xw, yw, r);
-      if (c > 0 && onbnd[static_cast<std::size_t>(c)]) {
-        set(0, {c}, {interp_taper(r, dmax)});
-      } else {
-        float rd = 1e20f;
-        const int d = near_dummy.nearest(xw, yw, rd);
-        set(-1, {d}, {interp_taper(rd, dmax)});
-      }
+      set(c > 0 && onbnd[static_cast<std::size_t>(c)] ? 0 : -1, {c}, {interp_taper(r, dmax)});
     }
   interp_percent_line(100.0);
 }
@@ -214,6 +209,10 @@ void tel2cart(const Array<float>* const phi[2], const Array<int>& wet, int nwi, 
           for (int d = 0; d < NC; ++d) v[d] += w * src[d][c];
         }
         for (int d = 0; d < NC; ++d) dst[d][k] = s > 1e-6f ? v[d] / s : fill;
+      } else if (mode == kCarriedOut) {
+        // Off the flow grid: the nearest cell's value, 0 where that cell is dry.
+        const int c = rec[1];
+        for (int d = 0; d < NC; ++d) dst[d][k] = c >= 1 && pwet[c] == 1 ? src[d][c] : 0.0f;
       } else if (n == 0 && mode > 0) {
         // Off the flow grid beside a boundary string: the nearest cell with the taper t.
         const int c = rec[1];
@@ -227,7 +226,7 @@ void tel2cart(const Array<float>* const phi[2], const Array<int>& wet, int nwi, 
           interp_outside_rule(out, src[d][c], t, mode);
         }
       }
-      // n < 0: off the flow grid away from the open boundaries; the node keeps its value.
+      // n < 0 (other modes): off the flow grid away from the open boundaries; the node keeps its value.
     }
 }
 

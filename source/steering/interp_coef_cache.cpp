@@ -4,7 +4,7 @@
 //
 // Both caches are sequential unformatted files (every record framed by its
 // 4-byte little-endian byte count).  Header of "Intpcoef_flwav.bin":
-//   version 9 | grid modification number | ncells ncellsD NI NJ |
+//   version 10 | grid modification number | ncells ncellsD NI NJ |
 //   extrapolation distance | nmaxcellnode | fingerprint
 // then per wave node (i outer, j inner) the count K, max(K, 1) cells and
 // max(K, 1) weights.  "Intpcoef_wavfl.bin":
@@ -36,7 +36,7 @@ namespace zeb {
 
 namespace {
 
-constexpr int kVersionFlwav = 9;
+constexpr int kVersionFlwav = 10;
 constexpr int kVersionWavfl = 7;
 
 std::uint32_t bits(float v) {
@@ -138,9 +138,8 @@ bool read_flwav(Model& m, const std::string& path, float dist) {
       if (!r.next_ints(1, &k) || k < -1 || k > nmax) return false;
       const int n = k > 1 ? k : 1;
       if (!r.next_ints(n, c.data()) || !r.next_floats(n, w.data())) return false;
-      // Covered nodes and boundary extrapolation read active cells; the
-      // untouched kind -1 keeps the nearest dummy cell (0 without dummies).
-      const int lo = k == -1 ? 0 : 1, hi = k == -1 ? g.ncellsD : g.ncells;
+      // Every kind reads active cells (kind -1 its nearest one).
+      const int lo = 1, hi = g.ncells;
       fw.intpcell_flwav(0, i, j) = k;
       for (int e = 0; e < n; ++e) {
         if (c[e] < lo || c[e] > hi || !std::isfinite(w[e])) return false;

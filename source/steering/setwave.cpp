@@ -7,7 +7,12 @@
 //                 the next wave time, or p/g - tide(flow time) + tide(wave time)),
 //   current   (u, v) = R(azimuth - azimuth_wav) (u - us, v - vs), the current
 //                 without the wave and roller mass flux turned into the wave
-//                 grid's frame,
+//                 grid's frame; a node off the flow grid takes the current
+//                 of its nearest flow cell (0 where that cell is dry), so
+//                 that waves reach the flow cells through the current the
+//                 edge cells carry and not across a shear that the flow
+//                 does not have (a flow strip inside a wider wave grid
+//                 then gives the current of a wave grid matched to it),
 //   h = d + eta.
 // A node is dry where h < hdry, where no wet cell reaches it (coverage below
 // 0.001) or where the level, current or depth could not be interpolated
@@ -141,7 +146,7 @@ void SETWAVE(Model& m) {
       wave.vcur_fl(i) = flow.v(i) - (flux ? flow.vs(i) : 0.0f);
     }
     INTERP_VEC_TEL2CART(nd, wave.ucur_fl, wave.vcur_fl, flow.iwet, ni, nj, fw.intpcell_flwav, fw.intpcoef_flwav,
-                        fw.u_wav, fw.v_wav, kMissing, 1);
+                        fw.u_wav, fw.v_wav, kMissing, kCarriedOut);
     flag_missing(fw.u_wav, covw);
     flag_missing(fw.v_wav, covw);
     const float th = (geo.azimuth - w.x0w[2]) * 0.017453292f;

@@ -44,6 +44,7 @@ struct Beach {
   int status = -1;
   std::vector<double> H, brk, eta, u, v, dir, fx, fy;  // dir in degrees
   int last_wet = -1;                                   // last wet column
+  std::vector<double> peaks;                           // the peak alongshore current at every output time
 };
 
 // The run of the card file in dir and the columns of its results.
@@ -80,6 +81,12 @@ Beach run_case(const std::string& dir, const std::string& card) {
     b.fy.push_back(mean(f, 2, 1));
     b.dir.push_back(std::atan2(mean(hv, 2, 1), mean(hv, 2, 0)) * 180.0 / M_PI);
   }
+  for (const auto& st : zeb::test::read_kova_series(dir + "/" + name + "_vel.h5", "Simulation/Current_Velocity", 2).steps) {
+    double p = 0.0;
+    for (int i = 0; i <= b.last_wet && st.size() == 2 * n; ++i)
+      p = std::max(p, 0.5 * (st[(kNx + i) * 2 + 1] + st[(2 * kNx + i) * 2 + 1]));
+    b.peaks.push_back(p);
+  }
   return b;
 }
 
@@ -91,28 +98,33 @@ Beach run_beach(const std::string& example, const std::string& card) {
 
 // The oblique beach of examples/coupled_beach on its flow grid, with the
 // wave model's surface roller (option iroll 1, dissipation output ibk 2) or
-// without it, and a wave grid of 10 m cells turned by alpha degrees against
-// the flow grid and the beach: the beach continued offshore as a flat bed
+// without it, and a wave grid of square cells of dx (10 m unless given)
+// turned by alpha degrees against the flow grid and the beach (the option
+// icur as given; a coupled run hands the flow's current to the waves
+// whatever it says): the beach continued offshore as a flat bed
 // of 20 m (x < 0), so that the turned grid's offshore column lies in 20 m
 // of water wherever its waves reach the flow cells; the grid reaches xi0
 // seaward of the flow grid's offshore end along its columns and a margin
 // beyond the rays that cross the flow cells on either side.  The spectrum
 // of examples/coupled_beach (8 s, 0.5 m, 20 degrees to the shore normal),
 // put into the bin of 20 - alpha degrees.
-Beach run_turned_beach(double alpha, int iroll, double xi0, double top, double bottom) {
+Beach run_turned_beach(double alpha, int iroll, double xi0, double top, double bottom, double dx = 10.0,
+                       int icur = 0) {
   const std::string dir = zeb::test::fresh_dir("coupled_beach_turned_" + std::to_string(static_cast<int>(alpha)) + "_" +
-                                               std::to_string(iroll));
+                                               std::to_string(iroll) + "_" + std::to_string(static_cast<int>(dx * 10)) +
+                                               "_" + std::to_string(icur));
   for (const char* f : {"beach.cart", "beach.bid", "beach.zbcards"})
     fs::copy(std::string(ZEB_SOURCE_DIR) + "/examples/coupled_beach/" + f, dir + "/" + f);
-  const double a = alpha * M_PI / 180.0, ca = std::cos(a), sa = std::sin(a), dx = 10.0, L = 2100.0;
+  const double a = alpha * M_PI / 180.0, ca = std::cos(a), sa = std::sin(a), L = 2100.0;
   const double wdir = 20.0 - alpha;
   const double lo = -L * sa - bottom, hi = xi0 * std::tan(std::max(std::fabs(wdir), 1.0) * M_PI / 180.0) + top;
   const int ni = static_cast<int>(std::ceil((xi0 + L * ca + 100.0) / dx)), nj = static_cast<int>(std::ceil((hi - lo) / dx));
   // The origin: the flow grid's offshore end at mid-width, (0, 20), lies at
   // (xi0, -lo) of the wave grid.
   const double x0 = -xi0 * ca - lo * sa, y0 = 20.0 - xi0 * sa + lo * ca;
-  std::string dep = std::to_string(ni) + " " + std::to_string(nj) + " 10.0\n";
   char v[32];
+  std::snprintf(v, sizeof v, "%d %d %.2f\n", ni, nj, dx);
+  std::string dep = v;
   for (int j = nj; j >= 1; --j) {
     for (int i = 1; i <= ni; ++i) {
       const double xl = (i - 0.5) * dx, yl = (j - 0.5) * dx, X = x0 + xl * ca - yl * sa;
@@ -126,7 +138,8 @@ Beach run_turned_beach(double alpha, int iroll, double xi0, double top, double b
   std::snprintf(head, sizeof head, "ZEB-Wave  %.4f %.4f %.1f\n", x0, y0, alpha);
   zeb::test::write_file(dir + "/beach.sim", std::string(head) + "OPTS  beach.std\nDEP   beach.dep\nSPEC  beach.eng\n");
   zeb::test::write_file(dir + "/beach.std",
-                        "1 0 2 1 0 0 0 0 0 0 0.0 0.0 0.5 0.3 2 0 0 0 0 0 0 0 1 0 " + std::to_string(iroll) + "\n");
+                        "1 " + std::to_string(icur) + " 2 1 0 0 0 0 0 0 0.0 0.0 0.5 0.3 2 0 0 0 0 0 0 0 1 0 " +
+                            std::to_string(iroll) + "\n");
   const int bin = static_cast<int>(std::lround((wdir + 85.0) / 5.0));  // 0-based: centres at -85 + 5 k degrees
   const double dens = (0.5 / 4.0) * (0.5 / 4.0) / (0.005 * 5.0 * M_PI / 180.0);
   std::string eng = "3 35\n0.1200 0.1250 0.1300\n";
@@ -317,11 +330,12 @@ TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
 // turned by 30 and by 45 degrees against the beach and the flow grid: the
 // flow cells receive the unturned grid's waves, turned.  The heights
 // seaward of 2 m agree within 1 %; the longshore current's peak follows the
-// unturned grid's within 10 % (the march's own frame: the first-order
-// march across the diagonal contours of a turned grid breaks the waves a
-// little later, and without the roller its peak current is 4.5 % and 8 %
-// below the unturned grid's), and the roller changes it by the same factor
-// in every frame within 2 % (measured 1.1 % and 0.2 %; a roller stress Sxy
+// unturned grid's within 5 % (measured +0.4 % and -1.7 %, without the
+// roller +0.2 % and -2.6 %: the first-order march across the diagonal
+// contours of a turned grid breaks the waves a little later; with the
+// current dropped to 0 at the wave nodes off the flow strip the peaks
+// without the roller were 4.5 % and 8 % below), and the roller changes it by the same factor in every
+// frame within 2 % (measured 0.2 % and 0.9 %; a roller stress Sxy
 // of sin 2th in place of sin th cos th, which does not turn with the frame,
 // makes it 16 % at 30 degrees).  Six coupled runs: each frame with the
 // roller and without.
@@ -356,7 +370,7 @@ TEST(CoupledBeachCase, TurnedWaveGridsGiveTheUnturnedWavesAndCurrent) {
     std::printf("wave grid turned by %.0f degrees: peak current %.4f m/s against %.4f (%+.1f %%; without the roller "
                 "%+.1f %%); the roller's factor on it %+.2f %% of the unturned grid's\n",
                 alpha, peak[f][1], peak[0][1], 100.0 * own, 100.0 * bare, 100.0 * factor);
-    EXPECT_LT(std::fabs(own), 0.10) << "grid turned by " << alpha << " degrees: peak current " << peak[f][1]
+    EXPECT_LT(std::fabs(own), 0.05) << "grid turned by " << alpha << " degrees: peak current " << peak[f][1]
                                      << " m/s, unturned " << peak[0][1];
     EXPECT_LT(std::fabs(factor), 0.02) << "grid turned by " << alpha << " degrees: the roller's factor on the peak "
                                         << "current differs by " << 100.0 * factor << " %";
@@ -372,6 +386,18 @@ TEST(CoupledBeachCase, TurnedWaveGridsGiveTheUnturnedWavesAndCurrent) {
 // takes the forcing where the waves break only, so the sum is the march's
 // Sxy at the breaker line, which its first-order refraction lets grow a few
 // per cent on the way in.
+//
+// At 10 and 5 m the same waves also run on a wave grid wider than the flow
+// strip (400 m farther offshore, 150 m and 200 m beyond its sides) and on
+// one turned by 60 degrees against it.  Their nodes off the flow grid carry
+// the current of the nearest flow cell, so the waves reach the strip through
+// the current its edge cells hold: the wider grid gives the matched grid's
+// peak within 2 % and the same peak at each of the last three wave runs
+// within 0.5 % (with the current dropped to 0 off the strip the waves
+// crossed a shear at its sides, and the peak swung from run to run, 0.147,
+// 0.094, 0.118, 0.098 m/s at 5 m); the turned grid gives the wider grid's
+// peak within 4 % (the first-order march across a turned grid's diagonal
+// contours breaks the waves a little later).
 TEST(CoupledBeachCase, PeakCurrentConvergesAsTheWaveCellsShrink) {
   constexpr double g = 9.806;
   const double om = 2.0 * M_PI * 0.125, th = 20.0 * M_PI / 180.0, h0 = depth(0);
@@ -379,12 +405,13 @@ TEST(CoupledBeachCase, PeakCurrentConvergesAsTheWaveCellsShrink) {
   for (int it = 0; it < 200; ++it) k = om * om / (g * std::tanh(k * h0));
   const double n0 = 0.5 * (1.0 + 2.0 * k * h0 / std::sinh(2.0 * k * h0));
   const double sxy0 = g * (0.5 / 4.0) * (0.5 / 4.0) * n0 * std::sin(th) * std::cos(th);
+  auto peak_of = [](const Beach& b) { return *std::max_element(b.v.begin(), b.v.begin() + b.last_wet + 1); };
   double ref = 0.0;
   for (const double wdx : {10.0, 5.0, 2.5}) {
     const Beach b = run_fine_beach(wdx);
     ASSERT_EQ(b.status, 0) << "wave cells of " << wdx << " m";
     ASSERT_GT(b.last_wet, 190);
-    const double peak = *std::max_element(b.v.begin(), b.v.begin() + b.last_wet + 1);
+    const double peak = peak_of(b);
     double fy = 0.0;
     for (int i = 0; i <= b.last_wet; ++i) fy += b.fy[i] * kDx;
     if (wdx == 10.0) ref = peak;
@@ -392,6 +419,24 @@ TEST(CoupledBeachCase, PeakCurrentConvergesAsTheWaveCellsShrink) {
                 "forcing across the beach %.5f m^3/s^2 against the incident Sxy %.5f (%+.2f %%)\n",
                 wdx, peak, 100.0 * (peak / ref - 1.0), fy, sxy0, 100.0 * (fy / sxy0 - 1.0));
     EXPECT_NEAR(peak, ref, 0.03 * ref) << "wave cells of " << wdx << " m: peak " << peak << " m/s, 10 m cells " << ref;
+    if (wdx < 4.0) continue;
+
+    const Beach wide = run_turned_beach(0.0, 0, 400.0, 200.0, 150.0, wdx, 1);
+    const Beach turned = run_turned_beach(60.0, 0, 600.0, 300.0, 150.0, wdx, 1);
+    ASSERT_EQ(wide.status, 0);
+    ASSERT_EQ(turned.status, 0);
+    ASSERT_GT(wide.last_wet, 190);
+    ASSERT_GT(turned.last_wet, 190);
+    ASSERT_EQ(wide.peaks.size(), 5u) << "output at 0, 0.5, 1, 1.5 and 2 h";
+    const double pw = peak_of(wide), pt = peak_of(turned);
+    const auto [lo, hi] = std::minmax_element(wide.peaks.begin() + 2, wide.peaks.end());
+    std::printf("wave cells of %.1f m: wider wave grid %.4f m/s (%+.2f %% of the matched grid's; %.4f to %.4f m/s "
+                "over the last three wave runs), turned by 60 degrees %.4f m/s (%+.2f %% of the wider grid's)\n",
+                wdx, pw, 100.0 * (pw / peak - 1.0), *lo, *hi, pt, 100.0 * (pt / pw - 1.0));
+    EXPECT_NEAR(pw, peak, 0.02 * peak) << "wave cells of " << wdx << " m: wider grid " << pw << " m/s, matched " << peak;
+    EXPECT_LT(*hi - *lo, 0.005 * pw) << "wave cells of " << wdx << " m: the wider grid's peak from " << *lo << " to "
+                                     << *hi << " m/s over the last three wave runs";
+    EXPECT_NEAR(pt, pw, 0.04 * pw) << "wave cells of " << wdx << " m: turned grid " << pt << " m/s, wider grid " << pw;
   }
 }
 
@@ -455,3 +500,4 @@ TEST(CoupledBeachCase, WaveResultFileHoldsEveryWaveRun) {
         << "near " << target << " m deep: H/H0 measured " << measured << " expected " << expected;
   }
 }
+

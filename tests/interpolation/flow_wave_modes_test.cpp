@@ -93,7 +93,7 @@ TEST(FlowToWaveModes, UniformFieldUnderEveryRuleOnThreeGridKinds) {
       py(k) = wet(k) ? V : -1000.0f;
     }
     int met[5] = {0, 0, 0, 0, 0};  // covered, all dry, beside the boundary, dry there, away from it
-    for (int mode = 0; mode <= 4; ++mode) {
+    for (int mode = 0; mode <= 5; ++mode) {
       Array<float, 2> wx(n, n), wy(n, n), ws(n, n);
       wx.fill(start), wy.fill(start), ws.fill(start);
       INTERP_VEC_TEL2CART(nD, px, py, wet, n, n, c.cells, c.weights, wx, wy, fill, mode);
@@ -107,6 +107,10 @@ TEST(FlowToWaveModes, UniformFieldUnderEveryRuleOnThreeGridKinds) {
             for (int e = 1; e <= k; ++e) sw += wet(c.cells(e, i, j)) ? c.weights(e, i, j) : 0.0f;
             ex = sw > 1e-6f ? U : fill, ey = sw > 1e-6f ? V : fill;
             ++met[sw > 1e-6f ? 0 : 1];
+          } else if (mode == kCarriedOut) {
+            // Off the grid at any distance: the nearest active cell's value, 0 where it is dry.
+            EXPECT_TRUE(c1 >= 1 && c1 <= m.geo.ncells) << gc.name << " node " << i << "," << j << ": cell " << c1;
+            ex = wet(c1) ? U : 0.0f, ey = wet(c1) ? V : 0.0f;
           } else if (k == 0) {
             // The taper of the node's own distance to its cell.
             double a, b;

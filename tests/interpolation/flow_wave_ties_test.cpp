@@ -82,14 +82,7 @@ void plain_tel2cart(Model& m, float xw, float yw, float D, const std::vector<cha
   int best = 0;
   for (int c = 1; c <= nc; ++c)
     if (dist(g.x(c) - xw, g.y(c) - yw) < r) r = dist(g.x(c) - xw, g.y(c) - yw), best = c;
-  if (onbnd[static_cast<std::size_t>(best)]) {
-    cell[0] = 0, cell[1] = best, w[0] = taper(r, D);
-    return;
-  }
-  r = 1e20f, best = 0;
-  for (int c = nc + 1; c <= g.ncellsD; ++c)
-    if (dist(g.x(c) - xw, g.y(c) - yw) < r) r = dist(g.x(c) - xw, g.y(c) - yw), best = c;
-  cell[0] = -1, cell[1] = best, w[0] = taper(r, D);
+  cell[0] = onbnd[static_cast<std::size_t>(best)] ? 0 : -1, cell[1] = best, w[0] = taper(r, D);
 }
 
 TEST(FlowWaveSearch, BuildersEqualThePlainScanWhereTiesOccur) {

@@ -142,7 +142,7 @@ TEST_F(InterpCache, FilesHoldTheDocumentedRecords) {
     at += nbytes + 8;
     return payload;
   };
-  EXPECT_EQ(word(b, record(4)), 9u) << "version";
+  EXPECT_EQ(word(b, record(4)), 10u) << "version";
   EXPECT_EQ(word(b, record(4)), 3u) << "grid modification number";
   std::size_t p = record(16);
   EXPECT_EQ(static_cast<int>(word(b, p)), m.geo.ncells);
