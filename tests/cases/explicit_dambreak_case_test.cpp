@@ -409,8 +409,9 @@ TEST(ExplicitDamBreak, DryBedRunsOntoTheFilm) {
 // A dam break on a telescoping grid from its card file: the channel of the
 // grid's cells, flat bed, frictionless, without mixing; levels `up` up to the
 // dam and `down` beyond in an initial-condition file.  The depths along the
-// lowest row, sampled on the lattice of the small cells (a coarse cell gives
-// both of its halves), and the levels of all cells.  With `tables` every
+// lowest row (the westmost column when the channel runs along y), sampled on
+// the lattice of the small cells (a coarse cell gives both of its halves),
+// and the levels of all cells.  With `tables` every
 // neighbour is read from the face and cell tables (the runs of the regular
 // faces and simple cells dropped).
 struct TelDamBreakRun {
@@ -420,13 +421,13 @@ struct TelDamBreakRun {
   std::vector<double> h;
   std::vector<float> levels;
   TelDamBreakRun(const std::string& name, const TelGrid& grid, double dt, double seconds, double up, double down,
-                 const std::string& extra = "", int threads = 1, bool tables = false) {
+                 const std::string& extra = "", int threads = 1, bool tables = false, bool along_y = false) {
     const int n = static_cast<int>(grid.cells.size());
     const std::string dir = fresh_dir(name);
     std::ostringstream eta;
     eta << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " << n << "\nNC " << n
         << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
-    for (const auto& c : grid.cells) eta << (c.x0 + 0.5 * c.size < kDam ? up : down) << "\n";
+    for (const auto& c : grid.cells) eta << ((along_y ? c.y0 : c.x0) + 0.5 * c.size < kDam ? up : down) << "\n";
     eta << "ENDDS\n";
     write_file(dir + "/dam_eta.dat", eta.str());
     write_file(dir + "/dam.sup", "SUPER\nDATA    \"" + dir + "/dam_eta.dat\"\n");
@@ -445,12 +446,12 @@ struct TelDamBreakRun {
     });
     t = m.com.timesec;
     const float half = 0.5f * grid.h;
-    h.assign(static_cast<std::size_t>(2 * grid.nx), down);
+    h.assign(static_cast<std::size_t>(2 * (along_y ? grid.ny : grid.nx)), down);
     for (int k = 0; k < n; ++k) {
       const auto& c = grid.cells[static_cast<std::size_t>(k)];
       const double d = m.flow.eta(k + 1) - m.geo.zb(k + 1);
-      const auto at = static_cast<std::size_t>(std::lround(c.x0 / half));
-      if (c.y0 > 0.5f * half) continue;
+      const auto at = static_cast<std::size_t>(std::lround((along_y ? c.y0 : c.x0) / half));
+      if ((along_y ? c.x0 : c.y0) > 0.5f * half) continue;
       if (c.size < 1.5f * half) h[at] = d;
       else h[at] = h[at + 1] = d;
     }
@@ -484,8 +485,9 @@ TEST(ExplicitDamBreak, StokerOnATelescopingGrid) {
 // The strong bore (1.5 m onto 0.03 m, drying depth 0.005 m, Stoker's plateau
 // 0.3337 m at Froude number 2.2) crossing refinement edges, from its card
 // file: a 500 m channel of 1 m squares with a band of 0.5 m squares (two
-// rows) across it, or of 0.5 m squares with a band of 1 m squares, at
-// Courant 0.3 on the small cells, for 50 s (the bore at 373 m).  Behind the
+// rows) across it, or of 0.5 m squares with a band of 1 m squares, also
+// with the channel along y, at Courant 0.3 on the small cells, for 50 s
+// (the bore at 373 m).  Behind the
 // bore, beyond the band's far edge, every depth of the plateau's middle 70 %
 // is Stoker's within 2 %, and the bore is within two and a half coarse cells of his.
 TEST(ExplicitDamBreak, StrongBoreCrossesRefinementEdges) {
@@ -495,18 +497,22 @@ TEST(ExplicitDamBreak, StrongBoreCrossesRefinementEdges) {
     const char* name;
     double from, to;  // the band [m]
     bool fine_band;   // a band of small cells among large ones, else the reverse
-  } cases[] = {{"fine band 270-310 m", 270.0, 310.0, true},
-               {"fine band 230-260 m", 230.0, 260.0, true},
-               {"coarse band 270-310 m", 270.0, 310.0, false}};
+    bool along_y;     // the channel along y
+  } cases[] = {{"fine band 270-310 m", 270.0, 310.0, true, false},
+               {"fine band 230-260 m", 230.0, 260.0, true, false},
+               {"coarse band 270-310 m", 270.0, 310.0, false, false},
+               {"fine band 270-310 m along y", 270.0, 310.0, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto refine = [&](int i, int) {
-      const bool in = i > std::lround(c.from) && i <= std::lround(c.to);
+    const auto refine = [&](int i, int j) {
+      const int k = c.along_y ? j : i;
+      const bool in = k > std::lround(c.from) && k <= std::lround(c.to);
       return in == c.fine_band;
     };
-    const TelGrid grid = tel_grid(500, 1, 1.0f, refine, [](double, double) { return 0.0; });
+    const TelGrid grid = tel_grid(c.along_y ? 1 : 500, c.along_y ? 500 : 1, 1.0f, refine,
+                                  [](double, double) { return 0.0; });
     const TelDamBreakRun run("strong_bore_tel", grid, step_for(0.3, 0.5, up), seconds, up, down,
-                             "DRYING_DEPTH 0.005 m\n");
+                             "DRYING_DEPTH 0.005 m\n", 1, false, c.along_y);
     ASSERT_FALSE(run.stopped);
     const double a = kDam + (e.um - e.cm) * run.t, b = kDam + e.s * run.t;
     const double lo = std::max(a + 0.15 * (b - a), c.to + 2.0), hi = b - 0.15 * (b - a);
