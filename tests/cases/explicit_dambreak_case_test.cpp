@@ -487,9 +487,11 @@ TEST(ExplicitDamBreak, StokerOnATelescopingGrid) {
 // file: a 500 m channel of 1 m squares with a band of 0.5 m squares (two
 // rows) across it, or of 0.5 m squares with a band of 1 m squares, also
 // with the channel along y, at Courant 0.3 on the small cells, for 50 s
-// (the bore at 373 m).  Behind the
-// bore, beyond the band's far edge, every depth of the plateau's middle 70 %
-// is Stoker's within 2 %, and the bore is within two and a half coarse cells of his.
+// (the bore at 373 m).  Behind the bore, beyond the band's far edge, every
+// depth of the plateau's middle 70 % is Stoker's within 2 %, within 1 % on
+// cells of half the size (the wave the edge leaves shrinks with the cells),
+// and the bore is within three large cells of his (the first-order front
+// lies 2.0 m behind on 1 m cells, 1.35 m on 0.5 m cells).
 TEST(ExplicitDamBreak, StrongBoreCrossesRefinementEdges) {
   const double up = 1.5, down = 0.03, seconds = 50.0;
   const DamBreakExact e(kGrav, up, down);
@@ -498,38 +500,43 @@ TEST(ExplicitDamBreak, StrongBoreCrossesRefinementEdges) {
     double from, to;  // the band [m]
     bool fine_band;   // a band of small cells among large ones, else the reverse
     bool along_y;     // the channel along y
-  } cases[] = {{"fine band 270-310 m", 270.0, 310.0, true, false},
-               {"fine band 230-260 m", 230.0, 260.0, true, false},
-               {"coarse band 270-310 m", 270.0, 310.0, false, false},
-               {"fine band 270-310 m along y", 270.0, 310.0, true, true}};
+    float h;          // the large cells [m]
+    double tol;       // the plateau's bound, a fraction of Stoker's
+  } cases[] = {{"fine band 270-310 m", 270.0, 310.0, true, false, 1.0f, 0.02},
+               {"fine band 230-260 m", 230.0, 260.0, true, false, 1.0f, 0.02},
+               {"coarse band 270-310 m", 270.0, 310.0, false, false, 1.0f, 0.02},
+               {"fine band 270-310 m along y", 270.0, 310.0, true, true, 1.0f, 0.02},
+               {"fine band 270-310 m, cells of 0.5 and 0.25 m", 270.0, 310.0, true, false, 0.5f, 0.01}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(std::lround(500.0 / c.h));
     const auto refine = [&](int i, int j) {
-      const int k = c.along_y ? j : i;
-      const bool in = k > std::lround(c.from) && k <= std::lround(c.to);
+      const double x = (c.along_y ? j : i) * static_cast<double>(c.h);  // the far side of the large cell
+      const bool in = x > c.from + 1e-6 && x <= c.to + 1e-6;
       return in == c.fine_band;
     };
-    const TelGrid grid = tel_grid(c.along_y ? 1 : 500, c.along_y ? 500 : 1, 1.0f, refine,
+    const TelGrid grid = tel_grid(c.along_y ? 1 : n, c.along_y ? n : 1, c.h, refine,
                                   [](double, double) { return 0.0; });
-    const TelDamBreakRun run("strong_bore_tel", grid, step_for(0.3, 0.5, up), seconds, up, down,
+    const TelDamBreakRun run("strong_bore_tel", grid, step_for(0.3, 0.5 * c.h, up), seconds, up, down,
                              "DRYING_DEPTH 0.005 m\n", 1, false, c.along_y);
     ASSERT_FALSE(run.stopped);
     const double a = kDam + (e.um - e.cm) * run.t, b = kDam + e.s * run.t;
     const double lo = std::max(a + 0.15 * (b - a), c.to + 2.0), hi = b - 0.15 * (b - a);
+    const double dx = 0.5 * c.h;  // the sampling lattice
     double hmin = 1e9, hmaxp = 0.0;
     for (std::size_t k = 0; k < run.h.size(); ++k) {
-      const double x = (static_cast<double>(k) + 0.5) * 0.5;
+      const double x = (static_cast<double>(k) + 0.5) * dx;
       if (x < lo || x > hi) continue;
       hmin = std::min(hmin, run.h[k]);
       hmaxp = std::max(hmaxp, run.h[k]);
     }
-    const Profile p = measure(run.h, 0.5, run.t, e, 0.5 * (e.hm + e.h1));
+    const Profile p = measure(run.h, dx, run.t, e, 0.5 * (e.hm + e.h1));
     std::printf("strong bore, %s: plateau over %.1f-%.1f m from %.4f to %.4f m (Stoker %.4f), bore %.2f m "
                 "(Stoker %.2f)\n",
                 c.name, lo, hi, hmin, hmaxp, e.hm, p.bore, b);
-    EXPECT_NEAR(hmin, e.hm, 0.02 * e.hm) << "lowest plateau depth " << hmin << " expected " << e.hm;
-    EXPECT_NEAR(hmaxp, e.hm, 0.02 * e.hm) << "highest plateau depth " << hmaxp << " expected " << e.hm;
-    EXPECT_NEAR(p.bore, b, 2.5) << "bore at " << p.bore << " expected " << b;
+    EXPECT_NEAR(hmin, e.hm, c.tol * e.hm) << "lowest plateau depth " << hmin << " expected " << e.hm;
+    EXPECT_NEAR(hmaxp, e.hm, c.tol * e.hm) << "highest plateau depth " << hmaxp << " expected " << e.hm;
+    EXPECT_NEAR(p.bore, b, 3.0 * c.h) << "bore at " << p.bore << " expected " << b;
     EXPECT_LE(run.hmax, up + 1e-6) << "highest depth " << run.hmax;
   }
 }
