@@ -3,7 +3,9 @@
 // the wet/dry face rule and the depth floor of continuity.
 #pragma once
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace zeb {
@@ -38,6 +40,36 @@ inline float exp_level_term(float etai, float etaw, float zbi, float zbw, float 
 inline float exp_pick(bool take, float a, float b) {
   const std::uint32_t mask = 0u - static_cast<std::uint32_t>(take);
   return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) | (std::bit_cast<std::uint32_t>(b) & ~mask));
+}
+
+// The advective momentum flux q u = q^2/h that the upwind face of a cell
+// carries through the cell's centre: q and u the face's flux and velocity,
+// hup and hdn the depths of the face's cells upstream and downstream (in the
+// direction of the flow through the cell), sg = sqrt(g), dtdx the time step
+// over the cell's size along the flow.
+//
+// With the face's mean depth hbar = (hup + hdn)/2 and c = sqrt(g hbar), q u
+// as it stands gives the slower of the two long waves (speed u - c) a
+// numerical viscosity of (|u| dx/4)(2 - Fr), Fr = |u|/c: it falls to
+// nothing at Fr = 2 and is negative beyond, so that behind a bore of plateau
+// Froude number above 2 a disturbance (a bore crossing a change of cell
+// size) stands undamped, and the step is unstable at low Courant numbers.
+// In supercritical flow the depth of the flux is taken towards the upstream
+// cell, h = hbar + beta (hup - hdn)/2 with
+//   beta = min(1 - 1/Fr, 2.5 (0.55 - Cr)),   Cr = (|u| + c) dtdx,
+// and at least 0: 1 - 1/Fr keeps that viscosity at |u| dx/4 (its value at
+// Fr = 1) and the faster wave's positive; the bound in the Courant number Cr
+// keeps the step stable wherever it was (the forward step damps the slow wave
+// more the larger Cr, and a large shift makes it unstable near Cr = 0.6).
+// h stays between the two depths.  Where beta is 0 (subcritical flow, or Cr
+// at least 0.55) the flux is q u exactly.
+inline float exp_upwind_momentum_flux(float q, float u, float hup, float hdn, float sg, float dtdx) {
+  const float hbar = 0.5f * (hup + hdn);
+  const float c = sg * std::sqrt(hbar > 0.0f ? hbar : 0.0f);
+  const float au = std::fabs(u);
+  const float beta = au > c ? std::min(1.0f - c / au, 2.5f * (0.55f - (au + c) * dtdx)) : 0.0f;
+  const float h = hbar + beta * 0.5f * (hup - hdn);
+  return exp_pick(beta > 0.0f && h > 0.0f, q * q / h, q * u);
 }
 
 // The new flux of a face from its explicit sum and friction (cfu = c_f U_f);

@@ -24,7 +24,9 @@
 // (viscous -nu_c H_c du/dy with four- or three-cell means, plus upwind q u).
 // The advective centre flux is the momentum flux q u of the upwind face, the
 // side being that of the mean flux qc of the cell's two faces: for qc > 0
-// the west face's q_w u_w, else the east face's q_e u_e.  (The mean flux
+// the west face's q_w u_w, else the east face's q_e u_e; in supercritical
+// flow its depth is taken towards the upstream cell, which keeps the slower
+// long wave damped (exp_face_terms.h).  (The mean flux
 // times the upwind velocity, qc u_w, takes half of its flux from the face
 // downstream; with the forward step that part grows: a two-cell saw-tooth
 // behind a shock, depths above the start's highest, and a blow-up at the
@@ -46,6 +48,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/model.h"
@@ -73,8 +76,8 @@ template <bool Adv, class Nb>
 EXP_BODY void flux_range(int a, int b, Nb nb, const float* __restrict eta, const float* __restrict zb,
                          const float* __restrict vis, const float* __restrict uf, const float* __restrict vf,
                          const float* __restrict qx, const float* __restrict qy, const float* __restrict dx,
-                         const float* __restrict dy, float* __restrict cfx, float* __restrict cfy, float* __restrict kx,
-                         float* __restrict ky) {
+                         const float* __restrict dy, float sg, float dt, float* __restrict cfx, float* __restrict cfy,
+                         float* __restrict kx, float* __restrict ky) {
   for (int i = a; i <= b; ++i) {
     const Nbrs c = nb(i);
     const float hi = eta[i] - zb[i];
@@ -92,10 +95,13 @@ EXP_BODY void flux_range(int a, int b, Nb nb, const float* __restrict eta, const
     float kxi = -nuc * hc * (uf[i] - uf[c.s]) / ((dy[c.s] + dy[i]) * 0.5f);
     float kyi = -nuc * hc * (vf[i] - vf[c.w]) / ((dx[c.w] + dx[i]) * 0.5f);
     if (Adv) {
+      const float hn = eta[c.n] - zb[c.n], he = eta[c.e] - zb[c.e];
       const float qyc = 0.5f * (qy[i] + qy[c.n]);
-      cy += qyc > 0.0f ? qy[i] * vf[i] : qy[c.n] * vf[c.n];
+      cy += qyc > 0.0f ? exp_upwind_momentum_flux(qy[i], vf[i], hs, hi, sg, dt / dy[i])
+                       : exp_upwind_momentum_flux(qy[c.n], vf[c.n], hn, hi, sg, dt / dy[i]);
       const float qxc = 0.5f * (qx[i] + qx[c.e]);
-      cx += qxc > 0.0f ? qx[i] * uf[i] : qx[c.e] * uf[c.e];
+      cx += qxc > 0.0f ? exp_upwind_momentum_flux(qx[i], uf[i], hw, hi, sg, dt / dx[i])
+                       : exp_upwind_momentum_flux(qx[c.e], uf[c.e], he, hi, sg, dt / dx[i]);
       kxi += corner_transport(qy[i], qy[c.w], uf[c.s], uf[i]);
       kyi += corner_transport(qx[i], qx[c.s], vf[c.w], vf[i]);
     }
@@ -208,6 +214,7 @@ void exp_update_momentum(Model& m, bool wide) {
   const float fc = flow.fc0;
   const float rhog = flow.rhow * flow.grav;
   const float headfac = rhog > 0.0f ? 1.0f / rhog : 0.0f;  // pascals to metres of water
+  const float sg = std::sqrt(grav);
   if (m.exp.mom_runs.n == 0 || m.exp.mom_runs.first(m.exp.mom_runs.n + 1) != ncells + 1) exp_momentum_runs(m);
   const auto& runs = m.exp.mom_runs;
 
@@ -255,8 +262,8 @@ void exp_update_momentum(Model& m, bool wide) {
   auto by_runs = [&](int lo, int hi, auto&& range) { exp_by_runs(runs, lo, hi, table, range); };
   auto pass1 = [&](int a, int b, auto nb) {
     exp_vectors(wide, [&]() EXP_INLINE {
-      if (adv) flux_range<true>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
-      else flux_range<false>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, cfx, cfy, kx, ky);
+      if (adv) flux_range<true>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, sg, dt, cfx, cfy, kx, ky);
+      else flux_range<false>(a, b, nb, eta, zb, vis, uf, vf, qx, qy, dx, dy, sg, dt, cfx, cfy, kx, ky);
     });
   };
   auto pass2 = [&](int a, int b, auto nb) {

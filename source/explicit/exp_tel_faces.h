@@ -8,6 +8,7 @@
 
 #include "core/model.h"
 #include "explicit/exp_blocks.h"
+#include "explicit/exp_face_terms.h"
 #include "explicit/exp_tel_runs.h"
 #include "explicit/exp_wide.h"
 
@@ -48,7 +49,8 @@ TelFaceView tel_y_faces(Model& m);
 // The table entries of a regular face f that the regular-face loops read, as
 // offsets from f in a run (EXP_TEL_RUNS::off, the runs of the regular faces): cells 1 and 2, the far face of
 // cell 1 and of cell 2, the two cross faces at the corner above, the face
-// above, the face below, and the two cells of the face above.
+// above, the face below, the two cells of the face above, and the cell beyond
+// the far face of cell 1.
 enum TelRunField {
   kRunCell1,
   kRunCell2,
@@ -60,6 +62,7 @@ enum TelRunField {
   kRunBelow,
   kRunAboveCell1,
   kRunAboveCell2,
+  kRunFar1Cell1,
   kTelRunFields
 };
 
@@ -136,15 +139,34 @@ struct TelForcing {
 };
 TelForcing tel_forcing(Model& m);
 
+// sqrt(g) and the time step, for the advective momentum flux in
+// supercritical flow (exp_upwind_momentum_flux).
+struct TelShift {
+  float sg, dt;
+};
+
+// The cell beyond far face e of cell c (e's cell 1), c itself where the table
+// names none.
+inline int tel_cell_beyond(const TelFaceView& s, int e, int c) {
+  const int b = s.cells[4 * e];
+  return b > 0 ? b : c;
+}
+
 // Momentum flux along the direction through the centre of cell c (cell 1 of
 // face f, with far face e): first-order upwind advection, the momentum flux
 // q u of the upwind face (f when the mean flux of the two faces is positive,
 // else e), plus the viscous flux H nu (u_f - u_e)/size = -H nu du/dx.  As on
 // Cartesian grids (exp_momentum.cpp), the mean flux times the upwind
-// velocity would grow a saw-tooth behind a shock.
-inline float tel_centre_flux(const TelFaceView& s, const TelCells& k, int f, int e, int c, float adv, bool mix) {
+// velocity would grow a saw-tooth behind a shock.  cb is the cell behind f
+// (its cell 2), ce the cell beyond e (its cell 1): the upwind face's upstream
+// cell, whose depth the flux leans towards in supercritical flow
+// (exp_upwind_momentum_flux).
+inline float tel_centre_flux(const TelFaceView& s, const TelCells& k, int f, int e, int c, int cb, int ce, float adv,
+                             bool mix, TelShift sh) {
   const float a = (s.q[f] + s.q[e]) * 0.5f;
-  const float flux = a > 0.0f ? s.q[f] * s.vel[f] : s.q[e] * s.vel[e];
+  const float hc = k.eta[c] - k.zb[c], dtdx = sh.dt / s.size[c];
+  const float flux = a > 0.0f ? exp_upwind_momentum_flux(s.q[f], s.vel[f], k.eta[cb] - k.zb[cb], hc, sh.sg, dtdx)
+                              : exp_upwind_momentum_flux(s.q[e], s.vel[e], k.eta[ce] - k.zb[ce], hc, sh.sg, dtdx);
   const float v = mix ? (k.eta[c] - k.zb[c]) * k.vis[c] * (s.vel[f] - s.vel[e]) / s.size[c] : 0.0f;
   return adv * flux + v;
 }

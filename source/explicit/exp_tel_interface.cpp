@@ -30,6 +30,7 @@
 // around an interface x face is reported with labelled lines, in list order,
 // and stops the run.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,7 @@ inline void fetch_momentum(const TelFaceView& s, const TelCells& k, const TelFor
 
 // Entries lo..hi of the interface list; false when an x face's corner table
 // misses entries (the face's corner flux is then formed from face 0).
-bool advection_interface(const TelFaceView& s, const TelCells& k, int lo, int hi, float adv, bool mix) {
+bool advection_interface(const TelFaceView& s, const TelCells& k, int lo, int hi, float adv, bool mix, TelShift sh) {
   bool whole = true;
   for (int i = lo; i <= hi; ++i) {
     if (i + kAhead <= hi) fetch_rows(s, s.inter[i + kAhead]);
@@ -156,9 +157,9 @@ bool advection_interface(const TelFaceView& s, const TelCells& k, int lo, int hi
     const int f = s.inter[i];
     const int e1 = s.far[4 * f], e2 = s.far[4 * f + 1];
     if (e1 > 0) {
-      const int c1 = s.cells[4 * f];
-      s.cflux[2 * f] = tel_centre_flux(s, k, f, e1, c1, adv, mix);
-      s.cflux[2 * f + 1] = e2 == 0 ? 0.0f : tel_centre_flux(s, k, f, e2, c1, adv, mix);
+      const int c1 = s.cells[4 * f], c2 = s.cells[4 * f + 1];
+      s.cflux[2 * f] = tel_centre_flux(s, k, f, e1, c1, c2, tel_cell_beyond(s, e1, c1), adv, mix, sh);
+      s.cflux[2 * f + 1] = e2 == 0 ? 0.0f : tel_centre_flux(s, k, f, e2, c1, c2, tel_cell_beyond(s, e2, c1), adv, mix, sh);
     } else {
       s.cflux[2 * f] = 0.0f;
       s.cflux[2 * f + 1] = 0.0f;
@@ -247,15 +248,16 @@ void momentum_interface(const TelFaceView& s, const TelCells& k, const TelForcin
 void UPDATE_ADVECTION_TEL(Model& m) {
   const float adv = static_cast<float>(m.exp.g.use_advection_exp);
   const bool mix = m.exp.g.use_mixing_exp == 1;
+  const TelShift sh{std::sqrt(m.flow.grav), m.exp.g.dtexp};
   const TelCells k = tel_cells(m);
   const TelFaceView x = tel_x_faces(m), y = tel_y_faces(m);
   bool whole = true;
 #pragma omp parallel if (x.nint + y.nint > kParallelMinItems) reduction(&& : whole)
   {
     const auto [xa, xb] = exp_my_block(1, x.nint);
-    whole = advection_interface(x, k, xa, xb, adv, mix);
+    whole = advection_interface(x, k, xa, xb, adv, mix, sh);
     const auto [ya, yb] = exp_my_block(1, y.nint);
-    advection_interface(y, k, ya, yb, adv, mix);
+    advection_interface(y, k, ya, yb, adv, mix, sh);
   }
   if (!whole) check_corner_tables(m, x);
 }

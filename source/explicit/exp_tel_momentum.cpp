@@ -29,6 +29,7 @@
 // cells and faces at fixed offsets from the face number and work on whole
 // vectors; they name the entries the tables name and do the same operations.
 #include <algorithm>
+#include <cmath>
 
 #include "core/model.h"
 #include "core/omp_grain.h"
@@ -132,13 +133,13 @@ TelForcing tel_forcing(Model& m) {
 namespace {
 
 // Centre and corner fluxes of regular face f, its cells, far face and corner
-// faces given: e the far face of cell c1, x1 and x2 the cross faces at the
-// corner above, a the face above with cells a1, a2.
+// faces given: e the far face of cell c1 and ce the cell beyond it, x1 and x2
+// the cross faces at the corner above, a the face above with cells a1, a2.
 template <bool Centre, bool Corner>
-EXP_BODY void advect_face(const TelFaceView& s, const TelCells& k, int f, int c1, int c2, int e, int x1, int x2, int a,
-                        int a1, int a2, float adv, bool mix) {
+EXP_BODY void advect_face(const TelFaceView& s, const TelCells& k, int f, int c1, int c2, int e, int ce, int x1, int x2,
+                        int a, int a1, int a2, float adv, bool mix, TelShift sh) {
   if (Centre) {
-    s.cflux[2 * f] = tel_centre_flux(s, k, f, e, c1, adv, mix);
+    s.cflux[2 * f] = tel_centre_flux(s, k, f, e, c1, c2, ce, adv, mix, sh);
     s.cflux[2 * f + 1] = 0.0f;
   }
   if (Corner) {
@@ -150,21 +151,22 @@ EXP_BODY void advect_face(const TelFaceView& s, const TelCells& k, int f, int c1
 }
 
 // The regular faces k = a..b of the list, entries from the tables.
-void advection_table(const TelFaceView& s, const TelCells& k, int a, int b, float adv, bool mix) {
+void advection_table(const TelFaceView& s, const TelCells& k, int a, int b, float adv, bool mix, TelShift sh) {
   for (int j = a; j <= b; ++j) {
     const int f = s.reg[j];
     const int e = s.far[4 * f];
     const int c1 = s.cells[4 * f], c2 = s.cells[4 * f + 1];
     const int* r = s.stencil + 8 * f;
     if (e > 0) {
-      advect_face<true, false>(s, k, f, c1, c2, e, 0, 0, 0, 0, 0, adv, mix);
+      advect_face<true, false>(s, k, f, c1, c2, e, tel_cell_beyond(s, e, c1), 0, 0, 0, 0, 0, adv, mix, sh);
     } else {
       s.cflux[2 * f] = 0.0f;
       s.cflux[2 * f + 1] = 0.0f;
     }
     if (s.bnd[f] == 0) {
       const int r5 = r[4];
-      advect_face<false, true>(s, k, f, c1, c2, e, r[0], r[1], r5, s.cells[4 * r5], s.cells[4 * r5 + 1], adv, mix);
+      advect_face<false, true>(s, k, f, c1, c2, e, 0, r[0], r[1], r5, s.cells[4 * r5], s.cells[4 * r5 + 1], adv, mix,
+                               sh);
     } else {
       s.kflux[f] = 0.0f;
     }
@@ -173,21 +175,23 @@ void advection_table(const TelFaceView& s, const TelCells& k, int a, int b, floa
 
 // The faces fa..fb of a run, entries at the offsets o from the face number.
 template <bool Mix>
-EXP_BODY void advection_pattern(const TelFaceView& s, const TelCells& k, int fa, int fb, const int* o, float adv) {
+EXP_BODY void advection_pattern(const TelFaceView& s, const TelCells& k, int fa, int fb, const int* o, float adv,
+                                TelShift sh) {
   const int oc1 = o[kRunCell1], oc2 = o[kRunCell2], oe = o[kRunFar1], ox1 = o[kRunCross1], ox2 = o[kRunCross2];
-  const int oa = o[kRunAbove], oa1 = o[kRunAboveCell1], oa2 = o[kRunAboveCell2];
+  const int oa = o[kRunAbove], oa1 = o[kRunAboveCell1], oa2 = o[kRunAboveCell2], oce = o[kRunFar1Cell1];
 #pragma omp simd
   for (int f = fa; f <= fb; ++f)
-    advect_face<true, true>(s, k, f, f + oc1, f + oc2, f + oe, f + ox1, f + ox2, f + oa, f + oa1, f + oa2, adv, Mix);
+    advect_face<true, true>(s, k, f, f + oc1, f + oc2, f + oe, f + oce, f + ox1, f + ox2, f + oa, f + oa1, f + oa2, adv,
+                            Mix, sh);
 }
 
-void advection_regular(const TelFaceView& s, const TelCells& k, int a, int b, float adv, bool mix) {
+void advection_regular(const TelFaceView& s, const TelCells& k, int a, int b, float adv, bool mix, TelShift sh) {
   tel_by_runs(
-      s, a, b, [&](int ja, int jb) { advection_table(s, k, ja, jb, adv, mix); },
+      s, a, b, [&](int ja, int jb) { advection_table(s, k, ja, jb, adv, mix, sh); },
       [&](int fa, int fb, const int* o) {
         exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE {
-          if (mix) advection_pattern<true>(s, k, fa, fb, o, adv);
-          else advection_pattern<false>(s, k, fa, fb, o, adv);
+          if (mix) advection_pattern<true>(s, k, fa, fb, o, adv, sh);
+          else advection_pattern<false>(s, k, fa, fb, o, adv, sh);
         });
       });
 }
@@ -241,13 +245,14 @@ void UPDATE_ADVECTION_TEL_REG(Model& m) {
   const TelCells k = tel_cells(m);
   const float adv = static_cast<float>(m.exp.g.use_advection_exp);
   const bool mix = m.exp.g.use_mixing_exp == 1;
+  const TelShift sh{std::sqrt(m.flow.grav), m.exp.g.dtexp};
 #pragma omp parallel if (x.nreg + y.nreg > kParallelMinItems)
   {
     const auto [xa, xb] = exp_my_block(1, x.nreg);
-    advection_regular(x, k, xa, xb, adv, mix);
+    advection_regular(x, k, xa, xb, adv, mix, sh);
 #pragma omp barrier
     const auto [ya, yb] = exp_my_block(1, y.nreg);
-    advection_regular(y, k, ya, yb, adv, mix);
+    advection_regular(y, k, ya, yb, adv, mix, sh);
   }
 }
 

@@ -19,9 +19,10 @@ namespace zeb {
 namespace {
 
 // The table entries of regular face f as offsets from f; false for a face
-// the pattern loops do not take (a ghost cell, or no far face beyond cell 1).
+// the pattern loops do not take (a ghost cell, or no far face beyond cell 1,
+// or no cell beyond that face).
 bool face_offsets(const TelFaceView& s, int f, int* o) {
-  if (s.bnd[f] != 0 || s.far[4 * f] <= 0) return false;
+  if (s.bnd[f] != 0 || s.far[4 * f] <= 0 || s.cells[4 * s.far[4 * f]] <= 0) return false;
   const int* st = s.stencil + 8 * f;
   const int above = st[4];
   o[kRunCell1] = s.cells[4 * f] - f;
@@ -34,6 +35,7 @@ bool face_offsets(const TelFaceView& s, int f, int* o) {
   o[kRunBelow] = st[5] - f;
   o[kRunAboveCell1] = s.cells[4 * above] - f;
   o[kRunAboveCell2] = s.cells[4 * above + 1] - f;
+  o[kRunFar1Cell1] = s.cells[4 * s.far[4 * f]] - f;
   return true;
 }
 

@@ -15,8 +15,12 @@
 // (the step's form) does neither, and the solver runs as its transcription.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -402,6 +406,59 @@ TEST(ExplicitDamBreak, DryBedRunsOntoTheFilm) {
   EXPECT_NEAR(kDam + DamBreakExact(kGrav, kUp, 0.0).s * 15.0, 243.97, 0.01);
 }
 
+// A dam break on a telescoping grid from its card file: the channel of the
+// grid's cells, flat bed, frictionless, without mixing; levels `up` up to the
+// dam and `down` beyond in an initial-condition file.  The depths along the
+// lowest row (the westmost column when the channel runs along y), sampled on
+// the lattice of the small cells (a coarse cell gives both of its halves),
+// and the levels of all cells.  With `tables` every
+// neighbour is read from the face and cell tables (the runs of the regular
+// faces and simple cells dropped).
+struct TelDamBreakRun {
+  std::unique_ptr<Model> mp;
+  double t = 0.0, hmax = 0.0;
+  bool stopped = false;
+  std::vector<double> h;
+  std::vector<float> levels;
+  TelDamBreakRun(const std::string& name, const TelGrid& grid, double dt, double seconds, double up, double down,
+                 const std::string& extra = "", int threads = 1, bool tables = false, bool along_y = false) {
+    const int n = static_cast<int>(grid.cells.size());
+    const std::string dir = fresh_dir(name);
+    std::ostringstream eta;
+    eta << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " << n << "\nNC " << n
+        << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
+    for (const auto& c : grid.cells) eta << ((along_y ? c.y0 : c.x0) + 0.5 * c.size < kDam ? up : down) << "\n";
+    eta << "ENDDS\n";
+    write_file(dir + "/dam_eta.dat", eta.str());
+    write_file(dir + "/dam.sup", "SUPER\nDATA    \"" + dir + "/dam_eta.dat\"\n");
+    std::ostringstream cards;
+    cards << tel_cards(dt, seconds / 3600.0, threads)
+          << "MANNINGS_N_CONSTANT 0.0\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
+          << "INITIAL_CONDITION_FILE \"" << dir << "/dam.sup\"\n"
+          << extra;
+    mp = set_up_tel(dir, cards.str(), grid);
+    Model& m = *mp;
+    EXPECT_GT(m.exp.tel.nxint_tel, 0);
+    if (tables) m.exp.tel.xreg_runs_tel.n = m.exp.tel.yreg_runs_tel.n = m.exp.tel.simple_runs_tel.n = 0;
+    stopped = run_tel(m, [&](Model& mm) {
+      for (int i = 1; i <= mm.geo.ncells; ++i)
+        hmax = std::max(hmax, static_cast<double>(mm.flow.eta(i) - mm.geo.zb(i)));
+    });
+    t = m.com.timesec;
+    const float half = 0.5f * grid.h;
+    h.assign(static_cast<std::size_t>(2 * (along_y ? grid.ny : grid.nx)), down);
+    for (int k = 0; k < n; ++k) {
+      const auto& c = grid.cells[static_cast<std::size_t>(k)];
+      const double d = m.flow.eta(k + 1) - m.geo.zb(k + 1);
+      const auto at = static_cast<std::size_t>(std::lround((along_y ? c.y0 : c.x0) / half));
+      if ((along_y ? c.x0 : c.y0) > 0.5f * half) continue;
+      if (c.size < 1.5f * half) h[at] = d;
+      else h[at] = h[at + 1] = d;
+    }
+    for (int k = 1; k <= n; ++k) levels.push_back(m.flow.eta(k));
+  }
+};
+
 // Stoker's case on a telescoping grid, from its card file: 1 m squares up to
 // the dam, 0.5 m squares (two rows) beyond it, where the bore runs, at
 // Courant 0.44 on the small cells.  The momentum flux through the centres of
@@ -412,44 +469,116 @@ TEST(ExplicitDamBreak, StokerOnATelescopingGrid) {
   const DamBreakExact e(kGrav, kUp, 0.1);
   const TelGrid grid = tel_grid(
       300, 1, 1.0f, [](int i, int) { return i > 150; }, [](double, double) { return 0.0; });
-  const int n = static_cast<int>(grid.cells.size());
-  const std::string dir = fresh_dir("stoker_tel");
-  std::ostringstream eta;
-  eta << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " << n << "\nNC " << n
-      << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
-  for (const auto& c : grid.cells) eta << (c.x0 + 0.5 * c.size < kDam ? kUp : 0.1) << "\n";
-  eta << "ENDDS\n";
-  write_file(dir + "/dam_eta.dat", eta.str());
-  write_file(dir + "/dam.sup", "SUPER\nDATA    \"" + dir + "/dam_eta.dat\"\n");
-  std::ostringstream cards;
-  cards << tel_cards(step_for(0.44, 0.5), 20.0 / 3600.0)
-        << "MANNINGS_N_CONSTANT 0.0\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
-        << "INITIAL_CONDITION_FILE \"" << dir << "/dam.sup\"\n";
-  auto mp = set_up_tel(dir, cards.str(), grid);
-  Model& m = *mp;
-  ASSERT_GT(m.exp.tel.nxint_tel, 0);
-  double hmax = 0.0;
-  ASSERT_FALSE(run_tel(m, [&](Model& mm) {
-    for (int i = 1; i <= mm.geo.ncells; ++i) hmax = std::max(hmax, static_cast<double>(mm.flow.eta(i) - mm.geo.zb(i)));
-  }));
-  // The profile along the lower row of small cells beyond the dam.
-  const double t = m.com.timesec;
-  std::vector<double> h(600, 0.1);
-  for (int k = 0; k < n; ++k) {
-    const auto& c = grid.cells[static_cast<std::size_t>(k)];
-    if (c.size < 0.75f && c.y0 < 0.25f) h[static_cast<std::size_t>(std::lround(c.x0 / 0.5))] = m.flow.eta(k + 1) - m.geo.zb(k + 1);
-    if (c.size > 0.75f)
-      for (int s = 0; s < 2; ++s) h[static_cast<std::size_t>(std::lround(c.x0 / 0.5)) + s] = m.flow.eta(k + 1) - m.geo.zb(k + 1);
-  }
-  const Profile p = measure(h, 0.5, t, e, 0.5 * (e.hm + e.h1));
-  EXPECT_LE(hmax, kUp + 1e-6) << "highest depth " << hmax;
+  const TelDamBreakRun run("stoker_tel", grid, step_for(0.44, 0.5), 20.0, kUp, 0.1);
+  ASSERT_FALSE(run.stopped);
+  const Profile p = measure(run.h, 0.5, run.t, e, 0.5 * (e.hm + e.h1));
+  EXPECT_LE(run.hmax, kUp + 1e-6) << "highest depth " << run.hmax;
   EXPECT_NEAR(p.mean, e.hm, 0.005 * e.hm) << "plateau " << p.mean << " expected " << e.hm;
   EXPECT_LT(p.sd, 0.002) << "plateau standard deviation " << p.sd;
-  const double bore = kDam + e.s * t;
+  const double bore = kDam + e.s * run.t;
   EXPECT_NEAR(p.bore, bore, 1.0) << "bore at " << p.bore << " expected " << bore;
   RecordProperty("telescoping", "L1 " + std::to_string(p.l1) + " plateau " + std::to_string(p.mean) + " sd " +
                                     std::to_string(p.sd) + " bore " + std::to_string(p.bore) + " hmax " +
-                                    std::to_string(hmax));
+                                    std::to_string(run.hmax));
+}
+
+// The strong bore (1.5 m onto 0.03 m, drying depth 0.005 m, Stoker's plateau
+// 0.3337 m at Froude number 2.2) crossing refinement edges, from its card
+// file: a 500 m channel of 1 m squares with a band of 0.5 m squares (two
+// rows) across it, or of 0.5 m squares with a band of 1 m squares, also
+// with the channel along y, at Courant 0.3 on the small cells, for 50 s
+// (the bore at 373 m).  Behind the bore, beyond the band's far edge, every
+// depth of the plateau's middle 70 % is Stoker's within 2 %, within 1 % on
+// cells of half the size (the wave the edge leaves shrinks with the cells),
+// and the bore is within three large cells of his (the first-order front
+// lies 2.0 m behind on 1 m cells, 1.35 m on 0.5 m cells).
+TEST(ExplicitDamBreak, StrongBoreCrossesRefinementEdges) {
+  const double up = 1.5, down = 0.03, seconds = 50.0;
+  const DamBreakExact e(kGrav, up, down);
+  const struct {
+    const char* name;
+    double from, to;  // the band [m]
+    bool fine_band;   // a band of small cells among large ones, else the reverse
+    bool along_y;     // the channel along y
+    float h;          // the large cells [m]
+    double tol;       // the plateau's bound, a fraction of Stoker's
+  } cases[] = {{"fine band 270-310 m", 270.0, 310.0, true, false, 1.0f, 0.02},
+               {"fine band 230-260 m", 230.0, 260.0, true, false, 1.0f, 0.02},
+               {"coarse band 270-310 m", 270.0, 310.0, false, false, 1.0f, 0.02},
+               {"fine band 270-310 m along y", 270.0, 310.0, true, true, 1.0f, 0.02},
+               {"fine band 270-310 m, cells of 0.5 and 0.25 m", 270.0, 310.0, true, false, 0.5f, 0.01}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(std::lround(500.0 / c.h));
+    const auto refine = [&](int i, int j) {
+      const double x = (c.along_y ? j : i) * static_cast<double>(c.h);  // the far side of the large cell
+      const bool in = x > c.from + 1e-6 && x <= c.to + 1e-6;
+      return in == c.fine_band;
+    };
+    const TelGrid grid = tel_grid(c.along_y ? 1 : n, c.along_y ? n : 1, c.h, refine,
+                                  [](double, double) { return 0.0; });
+    const TelDamBreakRun run("strong_bore_tel", grid, step_for(0.3, 0.5 * c.h, up), seconds, up, down,
+                             "DRYING_DEPTH 0.005 m\n", 1, false, c.along_y);
+    ASSERT_FALSE(run.stopped);
+    const double a = kDam + (e.um - e.cm) * run.t, b = kDam + e.s * run.t;
+    const double lo = std::max(a + 0.15 * (b - a), c.to + 2.0), hi = b - 0.15 * (b - a);
+    const double dx = 0.5 * c.h;  // the sampling lattice
+    double hmin = 1e9, hmaxp = 0.0;
+    for (std::size_t k = 0; k < run.h.size(); ++k) {
+      const double x = (static_cast<double>(k) + 0.5) * dx;
+      if (x < lo || x > hi) continue;
+      hmin = std::min(hmin, run.h[k]);
+      hmaxp = std::max(hmaxp, run.h[k]);
+    }
+    const Profile p = measure(run.h, dx, run.t, e, 0.5 * (e.hm + e.h1));
+    std::printf("strong bore, %s: plateau over %.1f-%.1f m from %.4f to %.4f m (Stoker %.4f), bore %.2f m "
+                "(Stoker %.2f)\n",
+                c.name, lo, hi, hmin, hmaxp, e.hm, p.bore, b);
+    EXPECT_NEAR(hmin, e.hm, c.tol * e.hm) << "lowest plateau depth " << hmin << " expected " << e.hm;
+    EXPECT_NEAR(hmaxp, e.hm, c.tol * e.hm) << "highest plateau depth " << hmaxp << " expected " << e.hm;
+    EXPECT_NEAR(p.bore, b, 3.0 * c.h) << "bore at " << p.bore << " expected " << b;
+    EXPECT_LE(run.hmax, up + 1e-6) << "highest depth " << run.hmax;
+  }
+}
+
+// The strong bore through the band of small cells at 270-310 m on a channel
+// of nine rows (the faces split among the threads): every level is the same
+// to the bit on one thread, on as many as the machine runs (up to eight), and
+// on one thread with every neighbour read from the tables; the plateau beyond
+// the band along the lowest row is Stoker's within 2 %.
+TEST(ExplicitDamBreak, StrongBoreAtARefinementEdgeOnAnyThreadCount) {
+  const double up = 1.5, down = 0.03, seconds = 50.0;
+  const DamBreakExact e(kGrav, up, down);
+  const TelGrid grid = tel_grid(
+      500, 9, 1.0f, [](int i, int) { return i > 270 && i <= 310; }, [](double, double) { return 0.0; });
+  const double dt = step_for(0.3, 0.5, up);
+  const TelDamBreakRun one("strong_bore_threads_1", grid, dt, seconds, up, down, "DRYING_DEPTH 0.005 m\n", 1);
+  ASSERT_FALSE(one.stopped);
+  ASSERT_GT(one.mp->exp.tel.nfacex_tel, 4096) << "the grid is too small for the loops to run in parallel";
+  const double a = kDam + (e.um - e.cm) * one.t, b = kDam + e.s * one.t;
+  double hmin = 1e9, hmaxp = 0.0;
+  for (std::size_t k = 0; k < one.h.size(); ++k) {
+    const double x = (static_cast<double>(k) + 0.5) * 0.5;
+    if (x < std::max(a + 0.15 * (b - a), 312.0) || x > b - 0.15 * (b - a)) continue;
+    hmin = std::min(hmin, one.h[k]);
+    hmaxp = std::max(hmaxp, one.h[k]);
+  }
+  EXPECT_NEAR(hmin, e.hm, 0.02 * e.hm) << "lowest plateau depth " << hmin << " expected " << e.hm;
+  EXPECT_NEAR(hmaxp, e.hm, 0.02 * e.hm) << "highest plateau depth " << hmaxp << " expected " << e.hm;
+  std::vector<int> teams{-1};  // -1: one thread, from the tables
+  for (int t : {4, 8})
+    if (const int u = std::min(t, omp_get_num_procs()); u > 1 && std::find(teams.begin(), teams.end(), u) == teams.end())
+      teams.push_back(u);
+  for (int threads : teams) {
+    const TelDamBreakRun many("strong_bore_threads_" + std::to_string(threads), grid, dt, seconds, up, down,
+                              "DRYING_DEPTH 0.005 m\n", std::max(threads, 1), threads < 0);
+    ASSERT_FALSE(many.stopped);
+    ASSERT_EQ(many.levels.size(), one.levels.size());
+    const auto d = std::mismatch(one.levels.begin(), one.levels.end(), many.levels.begin(),
+                                 [](float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); });
+    EXPECT_TRUE(d.first == one.levels.end()) << (threads < 0 ? "from the tables" : std::to_string(threads) + " threads") << ": cell " << (d.first - one.levels.begin()) + 1
+                                          << " level " << *d.second << ", on one thread " << *d.first;
+  }
 }
 
 }  // namespace

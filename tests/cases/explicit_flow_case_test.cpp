@@ -164,21 +164,23 @@ TEST(ExplicitFlowCase, RitterDamBreak) {
                                std::to_string(head));
 }
 
-// The shallow tail of Ritter's wave: h(2 m) against 0.2059 and the wet front
-// against 2 c0 t = 6.264 m.  The step leaves h(2) = 0.213 (+3.4 %) and its
-// last wet cell at 5.68 m (-9 %), so the bounds here are 5 % and 15 %, the
-// measured misses rounded up: a change for the worse fails.
-// - h(2) is first-order smearing: it stays at 0.213 with dt down to 0.0005 s
-//   and falls within 3 % on 0.025 m cells.
+// The shallow tail of Ritter's wave: h(2 m) against 0.2059, and the wet
+// front against the exact answer of the step's problem.  The front runs onto
+// the start's film of 0.9 hdry as onto still water: that answer is Stoker's
+// bore onto 0.0009 m, at 4.75 m at 1 s (Fr 5.9 behind it); Ritter's dry tip
+// at 2 c0 t = 6.264 m is reached only as the drying depth goes to 0 (see
+// explicit_dambreak_case_test.cpp).  The step leaves h(2) = 0.211 (+2.4 %)
+// and its last wet cell at 4.525 m, 0.225 m (4.5 cells) behind the bore, so
+// the bounds here are 5 % and 0.3 m, the measured misses rounded up: a change
+// for the worse fails.
+// - h(2) is first-order smearing: it falls within 3 % on 0.025 m cells.
 // - The tail is smooth: the momentum flux through a cell centre is the upwind
 //   face's q u (the mean flux of the two faces times the upwind velocity left
 //   depths alternating between the film and 0.1-0.2 m packets, and the front
-//   at 5.08 m).
-// - The front runs onto the start's film of 0.9 hdry as onto still water:
-//   the exact answer of the step's problem is Stoker's bore onto 0.0009 m,
-//   at 4.75 m, whose first-order smear carries a thin wet precursor ahead;
-//   Ritter's dry tip is reached only as the drying depth goes to 0 (see
-//   explicit_dambreak_case_test.cpp).
+//   at 5.08 m), with its depth taken towards the upstream cell in
+//   supercritical flow: with the mean depth of the face the slower wave is
+//   undamped beyond Froude number 2, and a wet packet 0.04 m deep ran ahead of
+//   the bore, its last wet cell at 5.68 m.
 TEST(ExplicitFlowCase, RitterShallowTailAndFront) {
   Ritter r("ritter_front");
   ASSERT_FALSE(r.stopped);
@@ -193,8 +195,19 @@ TEST(ExplicitFlowCase, RitterShallowTailAndFront) {
     }
   }
   RecordProperty("tail", "h(2) " + std::to_string(r.depth_at(2.0)) + " front " + std::to_string(front));
-  EXPECT_GT(front, 0.85 * 2.0 * r.c0 * r.t) << "wet front at " << front << " expected 6.264";
-  EXPECT_LT(front, 2.0 * r.c0 * r.t + 2.0 * Ritter::dx) << "wet front at " << front << " expected 6.264";
+  // Stoker's bore onto the film of 0.0009 m behind the 1 m dam.
+  const double film = 0.9 * 0.001;
+  double lo = film, hi = 1.0;  // bisect the plateau depth: rarefaction's u = bore's u
+  for (int k = 0; k < 200; ++k) {
+    const double hm = 0.5 * (lo + hi);
+    const double ur = 2.0 * (r.c0 - std::sqrt(r.g * hm));
+    const double us = (hm - film) * std::sqrt(0.5 * r.g * (hm + film) / (hm * film));
+    (ur > us ? lo : hi) = hm;
+  }
+  const double hm = 0.5 * (lo + hi);
+  const double bore = hm * 2.0 * (r.c0 - std::sqrt(r.g * hm)) / (hm - film) * r.t;
+  EXPECT_NEAR(bore, 4.748, 0.001);
+  EXPECT_NEAR(front, bore, 0.3) << "wet front at " << front << " expected " << bore;
 }
 
 // The frictionless channel of the implicit case (50 km, 10 m deep, 500 m
