@@ -219,7 +219,8 @@ void INTERP_COEF_POLY(Model& m, float xi, float yi, int nmax, int np, const floa
 //           those weights add up to 1e-6 or less;
 //   n = 0   with mode <= 0 nothing; fill when the cell is dry; else mode
 //           1: t phi, 2: (1 - t) phiw + t phi, 3: phi, other: unchanged;
-//   n < 0   unchanged;
+//   n < 0   with mode 3 as n = 0 (the nearest cell's value, fill when it
+//           is dry), else unchanged;
 // with mode kCarriedOut every node off the flow grid (n <= 0) takes the
 // value of its nearest cell, whatever the distance, or 0 when that cell is
 // dry (never fill).

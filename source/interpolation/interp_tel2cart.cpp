@@ -225,6 +225,12 @@ void tel2cart(const Array<float>* const phi[2], const Array<int>& wet, int nwi, 
           }
           interp_outside_rule(out, src[d][c], t, mode);
         }
+      } else if (mode == 3) {
+        // Off the flow grid away from the open boundaries: the nearest
+        // cell's value, as beside a boundary (the taper is not used), so
+        // that the value is formed afresh at every call.
+        const int c = rec[1];
+        for (int d = 0; d < NC; ++d) dst[d][k] = c >= 1 && pwet[c] == 1 ? src[d][c] : fill;
       }
       // n < 0 (other modes): off the flow grid away from the open boundaries; the node keeps its value.
     }

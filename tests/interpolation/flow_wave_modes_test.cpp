@@ -124,6 +124,9 @@ TEST(FlowToWaveModes, UniformFieldUnderEveryRuleOnThreeGridKinds) {
             else if (mode == 3) ex = U, ey = V;
           } else {
             ++met[4];
+            // Away from the boundaries the level rule still takes the nearest cell.
+            const bool w1 = c1 >= 1 && c1 <= nD && wet(c1);
+            if (mode == 3) ex = w1 ? U : fill, ey = w1 ? V : fill;
           }
           const std::string at = gc.name + " mode " + std::to_string(mode) + " node " + std::to_string(i) + "," +
                                  std::to_string(j) + " kind " + std::to_string(k);

@@ -241,6 +241,31 @@ TEST(SteerCycle, NodeWithoutAWetCellIsDry) {
   EXPECT_NEAR(w.ucw(7, 7), 0.5, 1e-6);
 }
 
+// A node off the flow grid away from the open boundaries takes the level of
+// its nearest cell, afresh at every wave run (a wider wave grid sees the
+// tide and set-up of the water beside it), and is dry where that cell is.
+TEST(SteerCycle, NodeOffTheGridTakesItsNearestCellsLevelAtEveryRun) {
+  Coupled k(0.0f, 0.0f);
+  Model& m = k.m;
+  k.quiet([&] { steer_start(m); });
+  auto& fw = m.flowwavegrid;
+  const int c = fw.intpcell_flwav(1, 5, 5), d = fw.intpcell_flwav(1, 6, 6);
+  ASSERT_NE(c, d);
+  for (auto [i, cell] : {std::pair{2, c}, std::pair{3, d}}) {
+    fw.intpcell_flwav(0, i, 2) = -1;
+    fw.intpcell_flwav(1, i, 2) = cell;
+    fw.intpcoef_flwav(1, i, 2) = 1.0f;
+  }
+  m.flow.iwet(d) = 0;
+  for (const float level : {0.3f, 0.5f, -0.2f}) {
+    m.flow.p.fill(m.flow.grav * level);
+    k.quiet([&] { SETWAVE(m); });
+    EXPECT_NEAR(m.waveglobal.etaw(2, 2), level, 1e-6) << "measured " << m.waveglobal.etaw(2, 2) << " expected " << level;
+    EXPECT_NEAR(fw.h_wav(2, 2), m.waveglobal.depw(2, 2) + level, 1e-5);
+    EXPECT_FLOAT_EQ(fw.h_wav(3, 2), 1.0e-5f) << "beside a dry cell the node is dry";
+  }
+}
+
 // With a 10800 s interval and 60 s steps the wave model runs at the start,
 // at the first step and at the first steps past 10800 and 21600 s; between
 // runs the height moves linearly from the previous run's to the latest.
