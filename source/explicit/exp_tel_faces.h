@@ -136,6 +136,12 @@ struct TelForcing {
 };
 TelForcing tel_forcing(Model& m);
 
+// The interface faces of s in the calling thread's share of their list
+// (called by every thread of a team): their centre and corner fluxes, and
+// their new fluxes.
+void exp_tel_interface_advection(const TelFaceView& s, const TelCells& k, float adv, bool mix);
+void exp_tel_interface_momentum(const TelFaceView& s, const TelCells& k, const TelForcing& in);
+
 // Momentum flux along the direction through the centre of cell c (cell 1 of
 // face f, with far face e): first-order upwind advection, the momentum flux
 // q u of the upwind face (f when the mean flux of the two faces is positive,

@@ -244,6 +244,16 @@ void momentum_interface(const TelFaceView& s, const TelCells& k, const TelForcin
 
 }  // namespace
 
+void exp_tel_interface_advection(const TelFaceView& s, const TelCells& k, float adv, bool mix) {
+  const auto [lo, hi] = exp_my_block(1, s.nint);
+  advection_interface(s, k, lo, hi, adv, mix);
+}
+
+void exp_tel_interface_momentum(const TelFaceView& s, const TelCells& k, const TelForcing& in) {
+  const auto [lo, hi] = exp_my_block(1, s.nint);
+  momentum_interface(s, k, in, lo, hi);
+}
+
 void UPDATE_ADVECTION_TEL(Model& m) {
   const float adv = static_cast<float>(m.exp.g.use_advection_exp);
   const bool mix = m.exp.g.use_mixing_exp == 1;

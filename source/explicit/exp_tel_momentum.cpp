@@ -149,16 +149,17 @@ EXP_BODY void advect_face(const TelFaceView& s, const TelCells& k, int f, int c1
   }
 }
 
-// The regular faces k = a..b of the list, entries from the tables.
-void advection_table(const TelFaceView& s, const TelCells& k, int a, int b, float adv, bool mix) {
+// The regular faces k = a..b of the list, entries from the tables (with
+// `centre` false, the corner fluxes alone).
+void advection_table(const TelFaceView& s, const TelCells& k, int a, int b, float adv, bool mix, bool centre) {
   for (int j = a; j <= b; ++j) {
     const int f = s.reg[j];
     const int e = s.far[4 * f];
     const int c1 = s.cells[4 * f], c2 = s.cells[4 * f + 1];
     const int* r = s.stencil + 8 * f;
-    if (e > 0) {
+    if (centre && e > 0) {
       advect_face<true, false>(s, k, f, c1, c2, e, 0, 0, 0, 0, 0, adv, mix);
-    } else {
+    } else if (centre) {
       s.cflux[2 * f] = 0.0f;
       s.cflux[2 * f + 1] = 0.0f;
     }
@@ -172,22 +173,28 @@ void advection_table(const TelFaceView& s, const TelCells& k, int a, int b, floa
 }
 
 // The faces fa..fb of a run, entries at the offsets o from the face number.
-template <bool Mix>
+template <bool Mix, bool Centre>
 EXP_BODY void advection_pattern(const TelFaceView& s, const TelCells& k, int fa, int fb, const int* o, float adv) {
   const int oc1 = o[kRunCell1], oc2 = o[kRunCell2], oe = o[kRunFar1], ox1 = o[kRunCross1], ox2 = o[kRunCross2];
   const int oa = o[kRunAbove], oa1 = o[kRunAboveCell1], oa2 = o[kRunAboveCell2];
 #pragma omp simd
   for (int f = fa; f <= fb; ++f)
-    advect_face<true, true>(s, k, f, f + oc1, f + oc2, f + oe, f + ox1, f + ox2, f + oa, f + oa1, f + oa2, adv, Mix);
+    advect_face<Centre, true>(s, k, f, f + oc1, f + oc2, f + oe, f + ox1, f + ox2, f + oa, f + oa1, f + oa2, adv, Mix);
 }
 
-void advection_regular(const TelFaceView& s, const TelCells& k, int a, int b, float adv, bool mix) {
+void advection_regular(const TelFaceView& s, const TelCells& k, int a, int b, float adv, bool mix,
+                       bool centre = true) {
   tel_by_runs(
-      s, a, b, [&](int ja, int jb) { advection_table(s, k, ja, jb, adv, mix); },
+      s, a, b, [&](int ja, int jb) { advection_table(s, k, ja, jb, adv, mix, centre); },
       [&](int fa, int fb, const int* o) {
         exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE {
-          if (mix) advection_pattern<true>(s, k, fa, fb, o, adv);
-          else advection_pattern<false>(s, k, fa, fb, o, adv);
+          if (centre) {
+            if (mix) advection_pattern<true, true>(s, k, fa, fb, o, adv);
+            else advection_pattern<false, true>(s, k, fa, fb, o, adv);
+          } else {
+            if (mix) advection_pattern<true, false>(s, k, fa, fb, o, adv);
+            else advection_pattern<false, false>(s, k, fa, fb, o, adv);
+          }
         });
       });
 }
@@ -251,16 +258,43 @@ void UPDATE_ADVECTION_TEL_REG(Model& m) {
   }
 }
 
+// The last of the momentum rows.  With advection the transverse transport
+// is then taken at the new step, as on Cartesian grids (exp_momentum.cpp):
+// the corner fluxes of every face, regular and interface, are formed again
+// with the cross fluxes of the first new fluxes (the face velocities and the
+// corner shear stay those of the current step), and every face is updated
+// again from them.  With the current cross fluxes the x momentum carried
+// across rows does not balance continuity, which takes the new ones, and a
+// strong current splits into rows.  One team region: the regular faces, a
+// barrier, the corners, a barrier, the faces again.
 void UPDATE_MOMENTUM_TEL_REG(Model& m) {
   const TelFaceView x = tel_x_faces(m), y = tel_y_faces(m);
   const TelCells k = tel_cells(m);
   const TelForcing in = tel_forcing(m);
-#pragma omp parallel if (x.nreg + y.nreg > kParallelMinItems)
+  const float adv = static_cast<float>(m.exp.g.use_advection_exp);
+  const bool mix = m.exp.g.use_mixing_exp == 1;
+  TelFaceView xn = x, yn = y;  // the corners' cross fluxes from the new fluxes
+  xn.qcross = m.exp.tel.qyn_tel.data();
+  yn.qcross = m.exp.tel.qxn_tel.data();
+  const int items = x.nreg + y.nreg + x.nint + y.nint;
+#pragma omp parallel if (items > kParallelMinItems)
   {
     const auto [xa, xb] = exp_my_block(1, x.nreg);
-    momentum_regular(x, k, in, xa, xb);
     const auto [ya, yb] = exp_my_block(1, y.nreg);
+    momentum_regular(x, k, in, xa, xb);
     momentum_regular(y, k, in, ya, yb);
+    if (adv != 0.0f) {
+#pragma omp barrier
+      advection_regular(xn, k, xa, xb, adv, mix, false);
+      advection_regular(yn, k, ya, yb, adv, mix, false);
+      exp_tel_interface_advection(xn, k, adv, mix);
+      exp_tel_interface_advection(yn, k, adv, mix);
+#pragma omp barrier
+      exp_tel_interface_momentum(x, k, in);
+      exp_tel_interface_momentum(y, k, in);
+      momentum_regular(x, k, in, xa, xb);
+      momentum_regular(y, k, in, ya, yb);
+    }
   }
 }
 
