@@ -101,21 +101,25 @@ void UPDATE_WETDRY_TEL(Model& m) {
   };
   // The same rule without branches, for the vector loops along the runs:
   // no flux between dry cells, none out of a dry cell (A west or south, B
-  // east or north).
-  // A face closed between a dry and a wet cell, rare, takes the fed rule.
+  // east or north).  A run with a face the rule closes between a dry and a
+  // wet cell (rare) takes the whole rule instead.
+  const auto stops = [=](float q, int c1, int c2) EXP_INLINE {
+    const int a = eta[c2] - zb[c2] <= hdry, b = eta[c1] - zb[c1] <= hdry;
+    return (a & b) | (a & (1 - b) & static_cast<int>(q > 0.0f)) | ((1 - a) & b & static_cast<int>(q < 0.0f));
+  };
   const auto rule_run = [&](const TelFaceView& s) {
-    return [=, qn = s.qn, one = rule(s)](int f, int c1, int c2) EXP_INLINE {
-      const float q = qn[f];
+    return [=, qn = s.qn](int f, int c1, int c2) EXP_INLINE { qn[f] = exp_pick(stops(qn[f], c1, c2) != 0, 0.0f, qn[f]); };
+  };
+  const auto fed_run = [&](const TelFaceView& s) {
+    return [=, qn = s.qn](int f, int c1, int c2) EXP_INLINE {
       const int a = eta[c2] - zb[c2] <= hdry, b = eta[c1] - zb[c1] <= hdry;
-      const int stop = (a & b) | (a & (1 - b) & static_cast<int>(q > 0.0f)) | ((1 - a) & b & static_cast<int>(q < 0.0f));
-      if ((stop & (a ^ b)) != 0) one(f, c1, c2);
-      else qn[f] = exp_pick(stop != 0, 0.0f, q);
+      return stops(qn[f], c1, c2) & (a ^ b);
     };
   };
 #pragma omp parallel if (x.nface + y.nface > kParallelMinItems)
   {
-    tel_face_pairs(x, rule(x), rule_run(x));
-    tel_face_pairs(y, rule(y), rule_run(y));
+    tel_face_pairs(x, rule(x), rule_run(x), fed_run(x));
+    tel_face_pairs(y, rule(y), rule_run(y), fed_run(y));
   }
 }
 
