@@ -63,21 +63,13 @@ void UPDATE_WETDRY(Model& m) {
     return (std::max(qx[c], 0.0f) + std::max(-qx[c2c(2, c)], 0.0f)) * dy[c] +
            (std::max(qy[c], 0.0f) + std::max(-qy[c2c(1, c)], 0.0f)) * dx[c];
   };
-  // The rule on a face of length len from cell a (west or south) to b: what
-  // it stops leaving a dry cell for a wet one still passes up to the dry
-  // cell's inflow.
-  auto rule = [&](float q, int a, int b, bool drya, bool dryb, float len) {
-    const float r = exp_wetdry_face(q, drya, dryb);
-    if (r != q && drya != dryb) return q > 0.0f ? std::min(q, inflow(a) / len) : std::max(q, -inflow(b) / len);
-    return r;
-  };
 #pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
   for (int i = 1; i <= ncells; ++i) {
     const bool dry = eta[i] - zb[i] <= hdry;
     const int w = c2c(4, i);
     const int s = c2c(3, i);
-    qxn[i] = rule(qxn[i], w, i, eta[w] - zb[w] <= hdry, dry, dy[i]);
-    qyn[i] = rule(qyn[i], s, i, eta[s] - zb[s] <= hdry, dry, dx[i]);
+    qxn[i] = exp_wetdry_face_fed(qxn[i], w, i, eta[w] - zb[w] <= hdry, dry, dy[i], inflow);
+    qyn[i] = exp_wetdry_face_fed(qyn[i], s, i, eta[s] - zb[s] <= hdry, dry, dx[i], inflow);
   }
 }
 

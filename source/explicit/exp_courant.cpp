@@ -13,7 +13,16 @@
 // 0.005 m or less) up to 0.5.  A
 // start without (a lake, a tide over wet ground) is clean up to kCleanSlowFlow:
 // a tide of 0.5 m on 5 m (0.77 m/s) keeps within 1.3 cm of its Courant-0.3
-// levels up to 0.8, and from 0.9 grows a cross-channel oscillation.
+// levels up to 0.8, and from 0.9 grows a cross-channel oscillation.  A
+// river (flux string) entering still wet water brings a strong current the
+// gravity-wave figure does not see: its own figure is
+//   R = dt (u + sqrt(g h)) / dx,  u = q / h,
+// with q the string's largest unit discharge, h the depth of its cell and dx
+// the cell's size along the inflow, largest over the string's cells.  Such
+// flow is clean up to R = kCleanRiverFlow: a channel at Froude 0.5 over a
+// bump on three rows up to a gravity-wave Courant number of 0.6 (R 0.64),
+// on a flat bed on ten rows up to 0.65 (R 0.69), at Froude 0.8 up to 0.55
+// (R 0.70), on one row at Froude 0.5 up to 0.7 (R 0.74).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -32,6 +41,28 @@ namespace {
 // stay clean.
 constexpr float kCleanFastFlow = 0.5f;
 constexpr float kCleanSlowFlow = 0.8f;
+// The largest river figure R (above) at which a river entering wet water
+// stays clean.
+constexpr float kCleanRiverFlow = 0.63f;
+
+// The active cell of entry k of flux string i.  The set-up has turned the
+// entries into the faces the discharge enters through: on telescoping grids
+// face numbers, on Cartesian grids the cell whose west or south face it is,
+// or the ghost cell beyond a north or east face.  0 when none is found.
+int flux_string_cell(const Model& m, std::size_t i, int k) {
+  if (i >= m.exp.bc.qstr_exp.size()) return 0;
+  const int ncells = m.geo.ncells;
+  const int f = m.bnd.bnd_q[i].cells(k);
+  if (m.geo.igridtype == 1) {
+    const auto& cells = m.exp.bc.qstr_exp[i].yface ? m.exp.tel.tel_yface_cells : m.exp.tel.tel_xface_cells;
+    for (int r = 1; r <= 2; ++r)
+      if (cells(r, f) >= 1 && cells(r, f) <= ncells) return cells(r, f);
+    return 0;
+  }
+  if (f >= 1 && f <= ncells) return f;
+  const auto& src = m.exp.g.ghost_src_exp;
+  return f > ncells && f - ncells <= static_cast<int>(src.size()) ? src(f - ncells) : 0;
+}
 
 // Whether the start holds fast flow: neighbouring wet cells whose levels
 // differ by more than a tenth of the shallower depth, a wet cell beside a
@@ -40,10 +71,10 @@ constexpr float kCleanSlowFlow = 0.8f;
 bool fast_flow_at_start(const Model& m) {
   const auto& geo = m.geo;
   const float hdry = m.exp.g.hdry_exp;
-  for (const auto& s : m.bnd.bnd_q)
-    for (int k = 1; k <= s.ncells; ++k) {
-      const int c = s.cells(k);
-      if (c >= 1 && c <= geo.ncells && !(m.flow.eta(c) - geo.zb(c) > hdry)) return true;
+  for (std::size_t i = 0; i < m.bnd.bnd_q.size(); ++i)
+    for (int k = 1; k <= m.bnd.bnd_q[i].ncells; ++k) {
+      const int c = flux_string_cell(m, i, k);
+      if (c >= 1 && !(m.flow.eta(c) - geo.zb(c) > hdry)) return true;
     }
   const int nf = static_cast<int>(geo.cell2cell.size(1));
   for (int i = 1; i <= geo.ncells; ++i) {
@@ -61,6 +92,36 @@ bool fast_flow_at_start(const Model& m) {
     }
   }
   return false;
+}
+
+// The largest river figure R = dt (u + sqrt(g h)) / dx over the wet cells of
+// the flux strings (u = q / h, q the string's largest unit discharge: the
+// set-up has turned each discharge series into unit discharges), with the
+// cell where it is reached, its speed, depth and size along the inflow.
+struct RiverFigure {
+  double r = 0.0, u = 0.0, h = 0.0, size = 0.0;
+  int at = 0;
+};
+RiverFigure river_figure(const Model& m) {
+  const auto& geo = m.geo;
+  const double dt = m.exp.g.dtexp, grav = m.flow.grav;
+  const float hdry = m.exp.g.hdry_exp;
+  RiverFigure best;
+  for (std::size_t i = 0; i < m.bnd.bnd_q.size() && i < m.exp.bc.qstr_exp.size(); ++i) {
+    const auto& s = m.bnd.bnd_q[i];
+    double q = 0.0;
+    for (auto v : s.fluxcurve) q = std::max(q, std::fabs(static_cast<double>(v)));
+    for (int k = 1; k <= s.ncells; ++k) {
+      const int c = flux_string_cell(m, i, k);
+      if (c < 1) continue;
+      const double h = static_cast<double>(m.flow.eta(c)) - geo.zb(c);
+      if (!(h > hdry)) continue;
+      const double u = q / h, size = m.exp.bc.qstr_exp[i].yface ? geo.dy(c) : geo.dx(c);
+      const double r = dt * (u + std::sqrt(grav * h)) / size;
+      if (r > best.r) best = {r, u, h, size, c};
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -90,7 +151,19 @@ double exp_courant_report(Model& m) {
   } else {
     DIAG_PRINT_MESSAGE(m, "Largest gravity-wave Courant number: " + fmt_f(static_cast<float>(cmax), 0, 3), where);
     const bool fast = fast_flow_at_start(m);
-    if (fast && cmax > kCleanFastFlow) {
+    const RiverFigure river = fast ? RiverFigure{} : river_figure(m);
+    if (!fast && river.r > kCleanRiverFlow) {
+      const double dt_clean = kCleanRiverFlow * river.size / (river.u + std::sqrt(grav * river.h));
+      DIAG_PRINT_WARNING(m,
+                         "A river enters still water at (u + sqrt(g h)) dt/dx = " +
+                             fmt_f(static_cast<float>(river.r), 0, 2) + ", above " + fmt_f(kCleanRiverFlow, 0, 2) +
+                             ":",
+                         "  at cell " + std::to_string(river.at) + ", " + fmt_f(static_cast<float>(river.u), 0, 2) +
+                             " m/s into " + fmt_f(static_cast<float>(river.h), 0, 2) +
+                             " m of water; such a current may split into rows or oscillate;",
+                         "  the explicit step is clean for it up to " + fmt_f(kCleanRiverFlow, 0, 2) + ".",
+                         "  Reduce HYDRO_TIMESTEP to " + fmt_f(static_cast<float>(dt_clean), 0, 4) + " s or less.");
+    } else if (fast && cmax > kCleanFastFlow) {
       DIAG_PRINT_WARNING(m,
                          "The largest gravity-wave Courant number is above " + fmt_f(kCleanFastFlow, 0, 1) +
                              ": fast flow (a bore, a dam break, water running onto dry land)",

@@ -95,6 +95,19 @@ inline float exp_wetdry_face(float q, bool dryA, bool dryB) {
   return q;
 }
 
+// The face rule where a dry cell is fed: a face the rule closes between a
+// dry and a wet cell still passes, out of the dry cell, up to the rate
+// inflow(c) [m^3/s] at which the step's current fluxes carry water into it,
+// over the face length len.  A stream that thins to the drying depth passes
+// on what it receives, and a dry cell is not drained below its floor (which
+// would add water).  a is the west or south cell, b the east or north cell.
+template <class Inflow>
+inline float exp_wetdry_face_fed(float q, int a, int b, bool dryA, bool dryB, float len, Inflow&& inflow) {
+  const float r = exp_wetdry_face(q, dryA, dryB);
+  if (r == q || dryA == dryB) return r;
+  return q > 0.0f ? std::min(q, inflow(a) / len) : std::max(q, -inflow(b) / len);
+}
+
 // Floor and wet flag of cell c after its new level is formed: a depth at or
 // below hdry/10 is raised to hdry/10; the flag uses the depth before.
 inline void exp_floor_and_flag(int c, float* etan, const float* zb, int* iwet, float hdry) {

@@ -322,7 +322,7 @@ struct EXP_TELESCOPING {
   Array<float, 2> advxx_tel, advyy_tel;   // (2): momentum flux along the axis at the first cell's centre (tel_xflux)
   Array<float> advxy_tel, advyx_tel;      // cross momentum flux at the north (east) end (tel_xcorner)
   Array<float> cfluxx_tel, cfluxy_tel;    // face fluxes of a transported scalar
-  Array<float> qxwork_tel, qywork_tel;    // (1..nface) work of the regular-face momentum loop
+  Array<float> qxwork_tel, qywork_tel;    // (0..nface) work of the momentum rows: the change of the corner flux at the new cross fluxes
   Array<float> salqx_tel, salqy_tel;      // unit flux summed since the last salinity step [m^2]
   Array<float> sedqx_tel, sedqy_tel;      // new unit flux summed since the last sediment step [m^2]
 };

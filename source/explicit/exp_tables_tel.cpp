@@ -280,8 +280,8 @@ void INITIALIZE_FLOW_ARRAYS_TEL(Model& m) {
   build_faces(m, tel_yfaces(t), 5, 1, t.nfacey_tel);
   check_faces(m, tel_xfaces(t), t.nfacex_tel, 3, "x");
   check_faces(m, tel_yfaces(t), t.nfacey_tel, 1, "y");
-  t.qywork_tel.allocate(t.nfacey_tel);
-  t.qxwork_tel.allocate(t.nfacex_tel);
+  t.qywork_tel.allocate(Bounds(0, t.nfacey_tel));
+  t.qxwork_tel.allocate(Bounds(0, t.nfacex_tel));
   along(m, tel_xfaces(t), 7, 3, t.nfacex_tel);
   along(m, tel_yfaces(t), 5, 1, t.nfacey_tel);
   exp_tel_stencils(m);

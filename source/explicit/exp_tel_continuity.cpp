@@ -9,7 +9,8 @@
 // Before the momentum update every face between two dry cells loses its
 // flux and is flagged not wet; after it, every face, boundary faces
 // included, follows the face rule (no flow between dry cells, none out of a
-// dry cell).
+// dry cell into a wet one beyond what the step's current fluxes carry into
+// the dry cell, as on Cartesian grids).
 //
 // Continuity: a cell with one face per side
 //   etan = eta + ((qx_w - qx_e) dy + (qy_s - qy_n) dx) dt / (dx dy)
@@ -18,6 +19,8 @@
 // Every cell's new level is formed from its own faces alone, so both kinds
 // of cell are updated in parallel; a rubble-mound cell divides the change by
 // its porosity.  The floor and wet flag are those of the Cartesian step.
+#include <algorithm>
+
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "explicit/exp_face_terms.h"
@@ -75,26 +78,48 @@ void UPDATE_WETDRY_TEL(Model& m) {
   const float* eta = m.flow.eta.data() - 1;
   const float* zb = m.geo.zb.data() - 1;
   const float hdry = m.exp.g.hdry_exp;
-  const auto rule = [&](float* qn) {
-    return [=](int f, int c1, int c2) EXP_INLINE {
-      qn[f] = exp_wetdry_face(qn[f], eta[c2] - zb[c2] <= hdry, eta[c1] - zb[c1] <= hdry);
+  const int ncells = m.geo.ncells;
+  const int* slot = m.exp.tel.tel_cellface.data() - 9;  // slot k of cell c at slot[8 c + k]
+  // The rate [m^3/s] at which the step's current fluxes carry water into
+  // active cell c through its eight face slots (0 for a ghost cell; an empty
+  // slot is face 0, of no length and no flux).
+  const auto inflow = [=](int c) {
+    if (c < 1 || c > ncells) return 0.0f;
+    const int* sc = slot + 8 * c;
+    float in = 0.0f;
+    for (int k = 1; k <= 2; ++k) {
+      const int fn = sc[k], fe = sc[k + 2], fs = sc[k + 4], fw = sc[k + 6];
+      in += std::max(-y.q[fn], 0.0f) * y.ds[fn] + std::max(-x.q[fe], 0.0f) * x.ds[fe] +
+            std::max(y.q[fs], 0.0f) * y.ds[fs] + std::max(x.q[fw], 0.0f) * x.ds[fw];
+    }
+    return in;
+  };
+  const auto rule = [&](const TelFaceView& s) {
+    return [=, qn = s.qn, ds = s.ds](int f, int c1, int c2) EXP_INLINE {
+      qn[f] = exp_wetdry_face_fed(qn[f], c2, c1, eta[c2] - zb[c2] <= hdry, eta[c1] - zb[c1] <= hdry, ds[f], inflow);
     };
   };
   // The same rule without branches, for the vector loops along the runs:
   // no flux between dry cells, none out of a dry cell (A west or south, B
-  // east or north).
-  const auto rule_run = [&](float* qn) {
-    return [=](int f, int c1, int c2) EXP_INLINE {
-      const float q = qn[f];
+  // east or north).  A run with a face the rule closes between a dry and a
+  // wet cell (rare) takes the whole rule instead.
+  const auto stops = [=](float q, int c1, int c2) EXP_INLINE {
+    const int a = eta[c2] - zb[c2] <= hdry, b = eta[c1] - zb[c1] <= hdry;
+    return (a & b) | (a & (1 - b) & static_cast<int>(q > 0.0f)) | ((1 - a) & b & static_cast<int>(q < 0.0f));
+  };
+  const auto rule_run = [&](const TelFaceView& s) {
+    return [=, qn = s.qn](int f, int c1, int c2) EXP_INLINE { qn[f] = exp_pick(stops(qn[f], c1, c2) != 0, 0.0f, qn[f]); };
+  };
+  const auto fed_run = [&](const TelFaceView& s) {
+    return [=, qn = s.qn](int f, int c1, int c2) EXP_INLINE {
       const int a = eta[c2] - zb[c2] <= hdry, b = eta[c1] - zb[c1] <= hdry;
-      const int stop = (a & b) | (a & (1 - b) & static_cast<int>(q > 0.0f)) | ((1 - a) & b & static_cast<int>(q < 0.0f));
-      qn[f] = exp_pick(stop != 0, 0.0f, q);
+      return stops(qn[f], c1, c2) & (a ^ b);
     };
   };
 #pragma omp parallel if (x.nface + y.nface > kParallelMinItems)
   {
-    tel_face_pairs(x, rule(x.qn), rule_run(x.qn));
-    tel_face_pairs(y, rule(y.qn), rule_run(y.qn));
+    tel_face_pairs(x, rule(x), rule_run(x), fed_run(x));
+    tel_face_pairs(y, rule(y), rule_run(y), fed_run(y));
   }
 }
 

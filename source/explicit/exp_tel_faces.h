@@ -30,6 +30,8 @@ struct TelFaceView {
   float* qn = nullptr;           // new unit flux [m^2/s]
   float* cflux = nullptr;        // (2, 0:n) centre momentum fluxes of cell 1 (advxx_tel, tel_xflux)
   float* kflux = nullptr;        // (0:n) corner momentum flux (advxy_tel, tel_xcorner)
+  const float* qncross = nullptr;  // new unit flux of the cross faces [m^2/s]
+  float* kdelta = nullptr;       // (0:n) change of the corner flux at the new cross fluxes (qxwork_tel)
   const int* reg = nullptr;      // regular faces, entry k at reg[k]
   int nreg = 0;
   const EXP_TEL_RUNS* runs = nullptr;  // runs of the regular-face list
@@ -91,8 +93,11 @@ void tel_by_runs(const TelFaceView& s, int lo, int hi, Table&& table, Pattern&& 
 //
 // With a second function in_run, the faces of the runs take in_run(f, c1, c2)
 // instead (faces with no ghost cell, each with a far face on both sides).
-template <class One, class InRun>
-void tel_face_pairs(const TelFaceView& s, One&& one, InRun&& in_run) {
+// With a third, needs_one(f, c1, c2) (an EXP_INLINE function returning 0 or
+// 1, reading only), a run in which a face needs `one` after all takes `one`
+// on all its faces.
+template <class One, class InRun, class NeedsOne>
+void tel_face_pairs(const TelFaceView& s, One&& one, InRun&& in_run, NeedsOne&& needs_one) {
   const auto [a, b] = exp_my_block(1, s.nreg);
   tel_by_runs(
       s, a, b,
@@ -104,6 +109,19 @@ void tel_face_pairs(const TelFaceView& s, One&& one, InRun&& in_run) {
       },
       [&](int fa, int fb, const int* o) {
         const int o1 = o[kRunCell1], o2 = o[kRunCell2];
+        int need = 0;
+        exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE {
+          // A plain loop that only reads: the compiler vectorizes its reduction
+          // (an OpenMP reduction clause here keeps it scalar).
+          const auto needs = needs_one;
+          int n = 0;
+          for (int f = fa; f <= fb; ++f) n |= needs(f, f + o1, f + o2);
+          need = n;
+        });
+        if (need != 0) {
+          for (int f = fa; f <= fb; ++f) one(f, f + o1, f + o2);
+          return;
+        }
         exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE {
 #pragma omp simd
           for (int f = fa; f <= fb; ++f) in_run(f, f + o1, f + o2);
@@ -114,6 +132,10 @@ void tel_face_pairs(const TelFaceView& s, One&& one, InRun&& in_run) {
     const int f = s.inter[i];
     one(f, s.cells[4 * f], s.cells[4 * f + 1]);
   }
+}
+template <class One, class InRun>
+void tel_face_pairs(const TelFaceView& s, One&& one, InRun&& in_run) {
+  tel_face_pairs(s, one, in_run, [](int, int, int) EXP_INLINE { return 0; });
 }
 template <class One>
 void tel_face_pairs(const TelFaceView& s, One&& one) {
@@ -151,6 +173,13 @@ inline int tel_cell_beyond(const TelFaceView& s, int e, int c) {
   const int b = s.cells[4 * e];
   return b > 0 ? b : c;
 }
+
+// The interface faces of s in the calling thread's share of their list
+// (called by every thread of a team): the change of their advective corner
+// fluxes when the cross flux is taken from the new fluxes (into the corner
+// fluxes and kdelta), and their new fluxes.
+void exp_tel_interface_corner_change(const TelFaceView& s, float adv);
+void exp_tel_interface_momentum(const TelFaceView& s, const TelCells& k, const TelForcing& in);
 
 // Momentum flux along the direction through the centre of cell c (cell 1 of
 // face f, with far face e): first-order upwind advection, the momentum flux

@@ -147,6 +147,21 @@ inline void fetch_momentum(const TelFaceView& s, const TelCells& k, const TelFor
   }
 }
 
+// The cross flux at the corner of an interface face with corner table r:
+// the length-weighted mean of the cross fluxes q of the four faces there.
+inline float corner_cross_flux(const TelFaceView& s, const float* q, const int* r) {
+  const int r1 = r[0], r2 = r[1], r7 = r[6], r8 = r[7];
+  const float len = s.dscross[r1] + s.dscross[r2] + s.dscross[r7] + s.dscross[r8];
+  const float sum = q[r1] * s.dscross[r1] + q[r2] * s.dscross[r2] + q[r7] * s.dscross[r7] + q[r8] * s.dscross[r8];
+  return len > 0.0f ? sum / len : 0.0f;
+}
+
+// The upwind velocity of cross flux dq at the corner of interface face f:
+// the mean of the faces above it for dq < 0, else the face's own.
+inline float corner_upwind(const TelFaceView& s, int f, const int* r, float dq) {
+  return dq < 0.0f ? (s.vel[r[4]] + s.vel[r[2]]) * 0.5f : s.vel[f];
+}
+
 // Entries lo..hi of the interface list; false when an x face's corner table
 // misses entries (the face's corner flux is then formed from face 0).
 bool advection_interface(const TelFaceView& s, const TelCells& k, int lo, int hi, float adv, bool mix, TelShift sh) {
@@ -176,12 +191,9 @@ bool advection_interface(const TelFaceView& s, const TelCells& k, int lo, int hi
       continue;
     }
     const int* r = s.stencil + 8 * f;
-    const int r1 = r[0], r2 = r[1], r3 = r[2], r5 = r[4], r7 = r[6], r8 = r[7];
-    const float len = s.dscross[r1] + s.dscross[r2] + s.dscross[r7] + s.dscross[r8];
-    const float sum = s.qcross[r1] * s.dscross[r1] + s.qcross[r2] * s.dscross[r2] + s.qcross[r7] * s.dscross[r7] +
-                      s.qcross[r8] * s.dscross[r8];
-    const float dq = len > 0.0f ? sum / len : 0.0f;
-    const float up = dq < 0.0f ? (s.vel[r5] + s.vel[r3]) * 0.5f : s.vel[f];
+    const int r5 = r[4];
+    const float dq = corner_cross_flux(s, s.qcross, r);
+    const float up = corner_upwind(s, f, r, dq);
     const float d = mix ? tel_corner_shear(s, k, f, r5) : 0.0f;
     s.kflux[f] = adv * dq * up - d;
   }
@@ -244,6 +256,26 @@ void momentum_interface(const TelFaceView& s, const TelCells& k, const TelForcin
 }
 
 }  // namespace
+
+void exp_tel_interface_corner_change(const TelFaceView& s, float adv) {
+  const auto [lo, hi] = exp_my_block(1, s.nint);
+  for (int i = lo; i <= hi; ++i) {
+    const int f = s.inter[i];
+    float d = 0.0f;
+    if (s.bnd[f] == 0 && (!s.is_x || corner_table_whole(s, f))) {
+      const int* r = s.stencil + 8 * f;
+      const float dq = corner_cross_flux(s, s.qcross, r), dqn = corner_cross_flux(s, s.qncross, r);
+      d = adv * (dqn * corner_upwind(s, f, r, dqn) - dq * corner_upwind(s, f, r, dq));
+    }
+    s.kdelta[f] = d;
+    s.kflux[f] += d;
+  }
+}
+
+void exp_tel_interface_momentum(const TelFaceView& s, const TelCells& k, const TelForcing& in) {
+  const auto [lo, hi] = exp_my_block(1, s.nint);
+  momentum_interface(s, k, in, lo, hi);
+}
 
 void UPDATE_ADVECTION_TEL(Model& m) {
   const float adv = static_cast<float>(m.exp.g.use_advection_exp);

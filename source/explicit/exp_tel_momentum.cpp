@@ -79,6 +79,8 @@ TelFaceView tel_x_faces(Model& m) {
   s.size = from_one(m.geo.dx.data());
   s.wave = from_one(m.wave.wavestrx.data());
   s.wind = from_one(m.met.tauwindx.data());
+  s.qncross = t.qyn_tel.data();
+  s.kdelta = t.qxwork_tel.data();
   s.is_x = true;
   return s;
 }
@@ -110,6 +112,8 @@ TelFaceView tel_y_faces(Model& m) {
   s.size = from_one(m.geo.dy.data());
   s.wave = from_one(m.wave.wavestry.data());
   s.wind = from_one(m.met.tauwindy.data());
+  s.qncross = t.qxn_tel.data();
+  s.kdelta = t.qywork_tel.data();
   s.is_x = false;
   return s;
 }
@@ -197,30 +201,40 @@ void advection_regular(const TelFaceView& s, const TelCells& k, int a, int b, fl
 }
 
 // New flux of regular face f with cells c1, c2, w the far face of cell 2 and
-// s6 the face below.
+// s6 the face below.  Again: the flux of the first pass changed by the
+// change of the corner fluxes (kdelta) at the new cross fluxes, under the
+// same friction.
+template <bool Again>
 EXP_BODY void momentum_face(const TelFaceView& s, const TelCells& k, const TelForcing& in, int f, int c1, int c2, int w,
                           int s6, float floor) {
+  const float cf = std::max((in.cfr[c1] + in.cfr[c2]) * 0.5f, floor);
+  const float uf = std::max((in.ubed[c1] + in.ubed[c2]) * 0.5f, floor);
+  const float hf = std::max(((k.eta[c1] - k.zb[c1]) + (k.eta[c2] - k.zb[c2])) * 0.5f, floor);
+  if constexpr (Again) {
+    const float dk = (s.kdelta[f] - s.kdelta[s6]) / s.ds[f];
+    s.qn[f] = exp_pick(hf > 0.0f, s.qn[f] - in.dt * dk / (1.0f + in.dt * cf * uf / hf), 0.0f);
+    return;
+  }
   const float tl = exp_level_term(k.eta[c1], k.eta[c2], k.zb[c1], k.zb[c2], in.rho[c1], in.rho[c2],
                                   in.headfac * in.pat[c1], in.headfac * in.pat[c2]);
   const float dxf = (s.size[c1] + s.size[c2]) * 0.5f;
   const float am = (s.cflux[2 * f] - s.cflux[2 * w]) / dxf + (s.kflux[f] - s.kflux[s6]) / s.ds[f];
   const float wave = (s.wave[c1] + s.wave[c2]) * 0.5f;
   const float wind = (s.wind[c1] + s.wind[c2]) * 0.5f;
-  const float cf = std::max((in.cfr[c1] + in.cfr[c2]) * 0.5f, floor);
-  const float uf = std::max((in.ubed[c1] + in.ubed[c2]) * 0.5f, floor);
-  const float hf = std::max(((k.eta[c1] - k.zb[c1]) + (k.eta[c2] - k.zb[c2])) * 0.5f, floor);
   s.qn[f] = exp_face_flux(s.q[f], in.dt, -in.ghalf * tl / dxf + wave - am + wind, cf * uf, hf);
 }
 
 // The faces fa..fb of a run, entries at the offsets o from the face number.
+template <bool Again>
 EXP_BODY void momentum_pattern(const TelFaceView& s, const TelCells& k, const TelForcing& in, int fa, int fb,
                                const int* o, float floor) {
   const int oc1 = o[kRunCell1], oc2 = o[kRunCell2], ow = o[kRunFar2], ob = o[kRunBelow];
 #pragma omp simd
-  for (int f = fa; f <= fb; ++f) momentum_face(s, k, in, f, f + oc1, f + oc2, f + ow, f + ob, floor);
+  for (int f = fa; f <= fb; ++f) momentum_face<Again>(s, k, in, f, f + oc1, f + oc2, f + ow, f + ob, floor);
 }
 
 // New fluxes of the regular faces k = a..b of the list.
+template <bool Again = false>
 void momentum_regular(const TelFaceView& s, const TelCells& k, const TelForcing& in, int a, int b) {
   const float floor = s.is_x ? 1.0e-6f : -3.0e38f;  // the x faces' least friction factors
   tel_by_runs(
@@ -229,12 +243,45 @@ void momentum_regular(const TelFaceView& s, const TelCells& k, const TelForcing&
         for (int j = ja; j <= jb; ++j) {
           const int f = s.reg[j];
           if (s.bnd[f] != 0) continue;
-          momentum_face(s, k, in, f, s.cells[4 * f], s.cells[4 * f + 1], s.far[4 * f + 2], s.stencil[8 * f + 5],
-                        floor);
+          momentum_face<Again>(s, k, in, f, s.cells[4 * f], s.cells[4 * f + 1], s.far[4 * f + 2],
+                               s.stencil[8 * f + 5], floor);
         }
       },
       [&](int fa, int fb, const int* o) {
-        exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE { momentum_pattern(s, k, in, fa, fb, o, floor); });
+        exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE { momentum_pattern<Again>(s, k, in, fa, fb, o, floor); });
+      });
+}
+
+// The change of the advective corner flux of regular face f (cross faces x1,
+// x2 at its north end, a the face above) when the cross flux is taken from
+// the new fluxes; the corner flux takes it, kdelta keeps it.
+EXP_BODY void corner_change(const TelFaceView& s, int f, int x1, int x2, int a, float adv) {
+  const float bq = (s.qcross[x1] + s.qcross[x2]) * 0.5f;
+  const float bqn = (s.qncross[x1] + s.qncross[x2]) * 0.5f;
+  const float d = adv * (bqn * (bqn < 0.0f ? s.vel[a] : s.vel[f]) - bq * (bq < 0.0f ? s.vel[a] : s.vel[f]));
+  s.kdelta[f] = d;
+  s.kflux[f] += d;
+}
+
+// The corner changes of the regular faces k = a..b of the list (none at a
+// boundary face).
+void corner_change_regular(const TelFaceView& s, int a, int b, float adv) {
+  tel_by_runs(
+      s, a, b,
+      [&](int ja, int jb) {
+        for (int j = ja; j <= jb; ++j) {
+          const int f = s.reg[j];
+          const int* r = s.stencil + 8 * f;
+          if (s.bnd[f] == 0) corner_change(s, f, r[0], r[1], r[4], adv);
+          else s.kdelta[f] = 0.0f;
+        }
+      },
+      [&](int fa, int fb, const int* o) {
+        const int ox1 = o[kRunCross1], ox2 = o[kRunCross2], oa = o[kRunAbove];
+        exp_vectors(exp_wide_vectors(), [&]() EXP_INLINE {
+#pragma omp simd
+          for (int f = fa; f <= fb; ++f) corner_change(s, f, f + ox1, f + ox2, f + oa, adv);
+        });
       });
 }
 
@@ -256,16 +303,41 @@ void UPDATE_ADVECTION_TEL_REG(Model& m) {
   }
 }
 
+// The last of the momentum rows.  With advection the transverse transport
+// is then taken at the new step, as on Cartesian grids (exp_momentum.cpp):
+// the advective corner fluxes of every face, regular and interface, are
+// formed again with the cross fluxes of the first new fluxes (the face
+// velocities and the corner shear stay those of the current step), and every
+// face is updated again with them: an interface face in full, a regular face
+// by the change of its corner difference under the same friction.  With the
+// current cross fluxes the x momentum carried across rows does not balance
+// continuity, which takes the new ones, and a strong current splits into
+// rows.  One team region: the regular faces, a barrier, the corner changes,
+// a barrier, the faces again.
 void UPDATE_MOMENTUM_TEL_REG(Model& m) {
   const TelFaceView x = tel_x_faces(m), y = tel_y_faces(m);
   const TelCells k = tel_cells(m);
   const TelForcing in = tel_forcing(m);
-#pragma omp parallel if (x.nreg + y.nreg > kParallelMinItems)
+  const float adv = static_cast<float>(m.exp.g.use_advection_exp);
+  const int items = x.nreg + y.nreg + (adv != 0.0f ? x.nint + y.nint : 0);
+#pragma omp parallel if (items > kParallelMinItems)
   {
     const auto [xa, xb] = exp_my_block(1, x.nreg);
     momentum_regular(x, k, in, xa, xb);
     const auto [ya, yb] = exp_my_block(1, y.nreg);
     momentum_regular(y, k, in, ya, yb);
+    if (adv != 0.0f) {
+#pragma omp barrier
+      corner_change_regular(x, xa, xb, adv);
+      corner_change_regular(y, ya, yb, adv);
+      exp_tel_interface_corner_change(x, adv);
+      exp_tel_interface_corner_change(y, adv);
+#pragma omp barrier
+      exp_tel_interface_momentum(x, k, in);
+      exp_tel_interface_momentum(y, k, in);
+      momentum_regular<true>(x, k, in, xa, xb);
+      momentum_regular<true>(y, k, in, ya, yb);
+    }
   }
 }
 

@@ -9,9 +9,10 @@
 #include <string>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <vector>
 
-#include "cases/explicit_cases.h"
+#include "cases/explicit_tel_cases.h"
 #include "support/harmonic_fit.h"
 
 namespace zeb::expcase {
@@ -351,6 +352,78 @@ TEST(ExplicitFlowCase, TideAtLargerCourantNumbers) {
   const std::string log = read_file(mp->run.dgfile);
   EXPECT_NE(log.find("Largest gravity-wave Courant number: 0.770"), std::string::npos) << log;
   EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+}
+
+// The set-up's warning of a strong river current in still water, on either
+// grid family: a channel 25 m long of 1/16 m cells, 2 m of still water at
+// the start, a river string across one end and a level across the other.
+// The river's own figure R = dt (u + sqrt(g h)) / dx, u = q / h at the
+// string, sets the warning where the runs stop being clean: at Froude 0.5
+// over the bump on three rows from a gravity-wave Courant number of 0.6
+// (R 0.64), on ten rows from 0.65 (R 0.69), at Froude 0.8 from 0.55 (R 0.70),
+// on one row from 0.7 (R 0.74); it is clean up to R 0.63.  Counted as slow
+// flow these currents were warned only above Courant 0.8.  A weak river into
+// 5 m of water at Courant 0.77 (R 0.56), like the tide, stays unwarned.  A
+// river onto a dry end of the channel is fast flow, warned above 0.5, on
+// whichever side it enters.
+TEST(ExplicitFlowCase, StrongRiverIsWarnedWhereItStopsBeingClean) {
+  const char* warning[] = {nullptr, "A river enters still water", "fast flow (a bore, a dam break, water running"};
+  const char* slow_warning = "even slow flow (a tide) grows oscillations across the flow";
+  enum Side { west, east, south, north };  // the end the river enters at
+  enum Warned { none, river, fast };
+  struct Case {
+    bool tel;
+    int rows;
+    double q, depth, courant;
+    Side side;
+    Warned warned;
+    bool dry_end = false;  // the river's cells stand dry at the start
+  };
+  const char* side_name[] = {"west", "east", "south", "north"};
+  const double dx = 0.0625;
+  const int n = 400;
+  for (const Case& c : {Case{false, 3, 4.42, 2.0, 0.55, west, none},   Case{false, 3, 4.42, 2.0, 0.6, west, river},
+                        Case{false, 10, 4.42, 2.0, 0.58, east, none},  Case{false, 10, 4.42, 2.0, 0.65, east, river},
+                        Case{false, 3, 7.09, 2.0, 0.45, south, none},  Case{false, 3, 7.09, 2.0, 0.55, north, river},
+                        Case{false, 1, 4.42, 2.0, 0.7, west, river},   Case{false, 3, 0.2, 5.0, 0.77, west, none},
+                        Case{true, 3, 4.42, 2.0, 0.55, west, none},    Case{true, 3, 4.42, 2.0, 0.65, east, river},
+                        Case{true, 3, 7.09, 2.0, 0.45, north, none},   Case{true, 3, 7.09, 2.0, 0.55, south, river},
+                        Case{false, 3, 4.42, 2.0, 0.55, east, fast, true}, Case{true, 3, 4.42, 2.0, 0.55, west, fast, true},
+                        Case{true, 3, 4.42, 2.0, 0.45, north, none, true}}) {
+    const std::string what = std::string(c.tel ? "telescoping" : "Cartesian") + ", " + std::to_string(c.rows) +
+                             " rows, q " + std::to_string(c.q) + " from the " + side_name[c.side] +
+                             (c.dry_end ? " onto dry ground" : "") + ", Courant " + std::to_string(c.courant);
+    SCOPED_TRACE(what);
+    const bool along_x = c.side == west || c.side == east;
+    const bool first = c.side == west || c.side == south;
+    const int nx = along_x ? n : c.rows, ny = along_x ? c.rows : n;
+    std::vector<int> river_cells, sea;  // cells numbered row by row
+    for (int k = 1; k <= c.rows; ++k) {
+      auto id = [&](int along) { return along_x ? nx * (k - 1) + along : nx * (along - 1) + k; };
+      river_cells.push_back(id(first ? 1 : n));
+      sea.push_back(id(first ? n : 1));
+    }
+    const double dt = c.courant * dx / (std::sqrt(9.81 * c.depth) * std::sqrt(2.0));
+    std::ostringstream k;
+    k.precision(10);
+    k << explicit_cards(dt, 0.01) << "MANNINGS_N_CONSTANT 0.0\n"
+      << "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING case.bid 1\n  FLUX_BEGIN\n    FLUX_VALUE " << c.q * c.rows * dx
+      << " m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
+      << "BOUNDARY_BEGIN\n  NAME Sea\n  CELLSTRING case.bid 2\n  WSE_BEGIN\n    WSE_VALUE 0.0 m\n  WSE_END\n"
+      << "BOUNDARY_END\n";
+    // Depth below the start level 0; the river's end at the level (dry) when asked.
+    auto depth = [&](double x, double y) {
+      const double s = along_x ? x : y;
+      return c.dry_end && (first ? s < dx : s > (n - 1) * dx) ? 0.0 : c.depth;
+    };
+    const Lattice lattice{nx, ny, static_cast<float>(dx), [](int, int) { return false; }, depth};
+    auto mp = family_set_up(kFamilies[c.tel ? 1 : 0], fresh_dir("river_warning"), k.str(), lattice,
+                            {{"case.bid", bid_text({river_cells, sea})}});
+    const std::string log = read_file(mp->run.dgfile);
+    for (const Warned w : {river, fast})
+      EXPECT_EQ(log.find(warning[w]) != std::string::npos, c.warned == w) << warning[w] << "\n" << log;
+    EXPECT_EQ(log.find(slow_warning), std::string::npos) << log;
+  }
 }
 
 }  // namespace
