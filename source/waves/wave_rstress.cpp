@@ -12,6 +12,7 @@
 // own, is taken off (Sxx, Sxy, Syy).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/model.h"
 #include "waves/wave_march.h"
@@ -36,23 +37,51 @@ void roller_celerity(GLOBAL_INLINE& w, WaveMarch* mr, WaveCopy copy, WPlane& c) 
     }
 }
 
+// The march takes the roller's flux across the rows, d(sin th c e)/dy, in
+// the new column (central, implicit: one tridiagonal system per column), so
+// that it stays bounded for waves at any angle to the rows; taken from the
+// previous column it grows by sqrt(1 + (tan th dx / dy)^2) per column
+// (30 % at 40 degrees), which on a grid turned against the waves' direction
+// lets the roller energy run away.  A row without water or waves keeps e =
+// 0; the lateral rows copy their neighbours.
 void roller(GLOBAL_INLINE& w, WaveMarch* mr, WaveCopy copy, WPlane& e, WPlane& c) {
   const int nic = w.nic, njc = w.njc;
   roller_celerity(w, mr, copy, c);
   const float r = static_cast<float>(w.iroll);
   auto th = [&](int i, int j) { return w.dirw(i, j) * w.deg2rad; };
+  // The column's system a(j) e(j-1) + b(j) e(j) + u(j) e(j+1) = f(j), rows
+  // 2 .. njc-1 (index j-1), and the elimination's factors.
+  std::vector<float> a(static_cast<std::size_t>(njc)), b(a), u(a), f(a);
   for (int i = 1; i <= nic - 1; ++i) {
     const float dx = w.dxl[i - 1];
+    auto flux = [&](int j) { return std::sin(th(i + 1, j)) * c(i + 1, j); };  // sin th c of the new column
     for (int j = 2; j <= njc - 1; ++j) {
+      const std::size_t k = static_cast<std::size_t>(j - 1);
+      a[k] = u[k] = 0.0f, b[k] = 1.0f, f[k] = 0.0f;
       if (w.dloc(i, j) < 0.01f || w.hwp(i, j) < 0.01f) continue;
-      const float ds = w.dyl[j - 1] + (w.dyl[j - 2] + w.dyl[j]) / 2.0f;
-      const float gy = (std::sin(th(i, j + 1)) * c(i, j + 1) * e(i, j + 1) -
-                        std::sin(th(i, j - 1)) * c(i, j - 1) * e(i, j - 1)) / ds;
-      float s = 0.25f * r * w.dissw(i + 1, j) - gy - 0.025f * r * w.gacc * e(i, j) / c(i, j);
+      const float q = dx / (w.dyl[j - 1] + (w.dyl[j - 2] + w.dyl[j]) / 2.0f);
+      float s = 0.25f * r * w.dissw(i + 1, j) - 0.025f * r * w.gacc * e(i, j) / c(i, j);
       if (dx > 10.0f && (w.ibrw(i + 1, j - 1) == 0 || w.ibrw(i + 1, j) == 0 || w.ibrw(i + 1, j + 1) == 0))
         s = std::max(s, -1.0e-7f);
-      e(i + 1, j) = (std::cos(th(i, j)) * c(i, j) * e(i, j) + dx * s) /
-                    std::max(0.5f, std::cos(th(i + 1, j)) * c(i + 1, j));
+      b[k] = std::max(0.5f, std::cos(th(i + 1, j)) * c(i + 1, j));
+      f[k] = std::cos(th(i, j)) * c(i, j) * e(i, j) + dx * s;
+      const bool below = j > 2, above = j < njc - 1;  // else the lateral row, a copy of this one
+      const bool wet_below = !below || !(w.dloc(i, j - 1) < 0.01f || w.hwp(i, j - 1) < 0.01f);
+      const bool wet_above = !above || !(w.dloc(i, j + 1) < 0.01f || w.hwp(i, j + 1) < 0.01f);
+      if (wet_below) (below ? a[k] : b[k]) -= q * flux(j - 1);
+      if (wet_above) (above ? u[k] : b[k]) += q * flux(j + 1);
+    }
+    // Forward elimination and back substitution (the pivots stay near b:
+    // the coupling is skew, q flux(j-1) against q flux(j+1)).
+    for (int j = 3; j <= njc - 1; ++j) {
+      const std::size_t k = static_cast<std::size_t>(j - 1);
+      const float m = a[k] / b[k - 1];
+      b[k] -= m * u[k - 1];
+      f[k] -= m * f[k - 1];
+    }
+    for (int j = njc - 1; j >= 2; --j) {
+      const std::size_t k = static_cast<std::size_t>(j - 1);
+      e(i + 1, j) = (f[k] - (j < njc - 1 ? u[k] * e(i + 1, j + 1) : 0.0f)) / b[k];
     }
     e(i + 1, 1) = e(i + 1, 2);
     e(i + 1, njc) = e(i + 1, njc - 1);

@@ -321,7 +321,7 @@ TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
 // march across the diagonal contours of a turned grid breaks the waves a
 // little later, and without the roller its peak current is 6.1 % and 9.5 %
 // below the unturned grid's), and the roller changes it by the same factor
-// in every frame within 2 % (measured 0.05 % and 0.3 %; a roller stress Sxy
+// in every frame within 2 % (measured 1.0 % and 0.9 %; a roller stress Sxy
 // of sin 2th in place of sin th cos th, which does not turn with the frame,
 // makes it 16 % at 30 degrees).  Six coupled runs: each frame with the
 // roller and without.
