@@ -15,6 +15,7 @@ constexpr float kRms = 1.414f;            // Hs / Hrms of the stand-alone formul
 constexpr float kRmsInline = 1.4142135f;  // and of the inline ones
 constexpr float kSteep = 0.04f;           // slopes from here on break no waves (stand-alone)
 constexpr float kBreakingShare = 0.02f;   // fraction of breaking waves from which a cell breaks
+constexpr float kBreakerIndex = 0.73f;    // Battjes and Janssen's breaker height over the depth
 
 // The row's representative wave.
 struct RowWave {
@@ -66,24 +67,32 @@ float chawla_kirby(float k, float d, float hrms) {
   return 0.0529f * 0.4f * k * std::sqrt(kG * x) * (x / 0.6f) * (x / 0.6f) * (1.0f - std::pow(a, -2.5f));
 }
 
-// The limit height of the inline BJ78 and JB07 routines and the
-// coupling's statistics; false when the wave number is too small.
-bool coupling_breaking(const BreakingContext& c, const RowWave& a, bool jb07, CellBreaking& cell, float& brk) {
+// The limit height of the inline JB07 routine and the coupling's
+// statistics; false when the wave number is too small.
+bool coupling_breaking(const BreakingContext& c, const RowWave& a, CellBreaking& cell, float& brk) {
   if (!(a.k >= 1.0e-6f)) return false;
   float hmax = 0.0f, qb = 0.0f, dis = 0.0f;
   int ibr = 0;
   WAVE_HMAX(a.d, a.s, a.k, hmax);
   const float hrms = a.hs / kRmsInline, fm = a.sigma / c.w.pi2;
-  if (jb07)
-    WAVEBREAK_JB07(a.d, hmax, hrms, fm, qb, dis, ibr, brk);
-  else
-    WAVEBREAK_BJ78(hmax, hrms, fm, qb, dis, ibr, brk);
+  WAVEBREAK_JB07(a.d, hmax, hrms, fm, qb, dis, ibr, brk);
   if (c.mr.ibackpass == 0) cell.dissw = dis, cell.ibrw = ibr;
   return true;
 }
 
 // The inline routines start from a cell that does not break.
 void clear(CellBreaking& cell) { cell = {true, 0, 0.0f}; }
+
+// Battjes and Janssen's rate at the angular frequency om: the fraction Qb
+// of breaking waves under the breaker height hb, renewed at
+// 0.04 0.707 8 Qb (hb / Hrms)^2 om.
+float bj78_rate(float qb, float hb, float hrms, float om) {
+  return 0.04f * 0.707f * 8.0f * qb * (hb / hrms) * (hb / hrms) * om;
+}
+float bj78_fraction(float hb, float hrms) {
+  const double b = hb > 0.0f && hrms > 0.0f ? static_cast<double>(hrms) / hb : 0.0;
+  return static_cast<float>(wave_bj78_fraction(b));
+}
 
 }  // namespace
 
@@ -161,19 +170,27 @@ float WVBRK1_INLINE(const BreakingContext& c, int code, int i, int r, int j, Cel
 float WVBRK2(const BreakingContext& c, int code, int /*i*/, int r, int j, float om, CellBreaking& cell) {
   const RowWave a = row_wave(c, r, j);
   if (c.mr.ibackdone == 1 || code >= 6 || a.s >= kSteep || a.k < 0.0f) return 0.0f;
-  const float hb = 0.73f * a.d, hrms = a.hs / kRms;
-  const double b = hb > 0.0f && hrms > 0.0f ? static_cast<double>(hrms) / hb : 0.0;
-  const float qb = static_cast<float>(wave_bj78_fraction(b));
+  const float hb = kBreakerIndex * a.d, hrms = a.hs / kRms;
+  const float qb = bj78_fraction(hb, hrms);
   if (!(qb > 0.0f)) return 0.0f;
   cell.breaks = qb > kBreakingShare;
-  return 0.04f * 0.707f * 8.0f * qb * (hb / hrms) * (hb / hrms) * om;
+  return bj78_rate(qb, hb, hrms, om);
 }
 
-float WVBRK2_VESK(const BreakingContext& c, int /*code*/, int /*i*/, int r, int j, CellBreaking& cell) {
+// Inline: the stand-alone rate, the one Battjes and Janssen formula of both
+// copies; the cell breaks where more than 2 % of the waves break, and its
+// dissipation record is g Hrms^2 / 8 times the rate at the row's
+// representative frequency.
+float WVBRK2_VESK(const BreakingContext& c, int /*code*/, int /*i*/, int r, int j, float om, CellBreaking& cell) {
   if (c.mr.ibackpass == 0) clear(cell);
-  float brk = 0.0f;
-  coupling_breaking(c, row_wave(c, r, j), false, cell, brk);
-  return brk;
+  const RowWave a = row_wave(c, r, j);
+  if (!(a.k >= 1.0e-6f)) return 0.0f;
+  const float hb = kBreakerIndex * a.d, hrms = a.hs / kRmsInline;
+  const float qb = bj78_fraction(hb, hrms);
+  if (!(qb > 0.0f)) return 0.0f;
+  if (c.mr.ibackpass == 0 && qb > kBreakingShare)
+    cell.ibrw = 1, cell.dissw = dissipation_of(bj78_rate(qb, hb, hrms, a.sigma), hrms);
+  return bj78_rate(qb, hb, hrms, om);
 }
 
 float WVBRK3(const BreakingContext& c, int code, int /*i*/, int r, int j, CellBreaking& cell) {
@@ -226,7 +243,7 @@ float WVBRK4_VESK(const BreakingContext& c, int code, int /*i*/, int r, int j, C
   if (c.mr.ibackpass == 0) clear(cell);
   if (c.mr.ibackdone == 1 || code >= 6) return 0.0f;
   float brk = 0.0f;
-  coupling_breaking(c, row_wave(c, r, j), true, cell, brk);
+  coupling_breaking(c, row_wave(c, r, j), cell, brk);
   return brk;
 }
 
@@ -245,7 +262,7 @@ float wave_breaking_rate(const BreakingContext& c, WaveCopy copy, int code, int 
   }
   switch (opt) {
     case 1: return WVBRK1_INLINE(c, code, i, r, j, cell);
-    case 2: return WVBRK2_VESK(c, code, i, r, j, cell);
+    case 2: return WVBRK2_VESK(c, code, i, r, j, c.w.pi2 * fr, cell);
     case 3: return WVBRK3_INLINE(c, code, i, r, j, cell);
     case 4: return WVBRK4_VESK(c, code, i, r, j, cell);
     default: return WVBRK_INLINE(c, code, i, r, j, uc, vc, cell);

@@ -32,11 +32,13 @@
 // Option iwvbk chooses the formula.  The stand-alone copy: 0 Goda, 1 Miche,
 // 2 BJ78 (closed form), 3 CK, 4 JB07 (Hmax at least 0.64 d); other values
 // (5 relaxing and 6 lifting breaking) give no rate.  The inline copy: 1
-// Miche, 2 BJ78 and 4 JB07 through the flow coupling's formulas, 3 CK, and
-// every other value Goda; its routines also record whether the cell breaks
-// (ibrw) and its breaking dissipation (dissw, negative), which the coefficient
-// routine stores from the last frequency bin of the column only, so the
-// record is that of the serial order whatever order the bins are solved in;
+// Miche, 2 BJ78 (the stand-alone's rate; its dissipation record at the
+// row's representative frequency), 4 JB07 through the flow coupling's
+// formulas, 3 CK, and every other value Goda; its routines also record
+// whether the cell breaks (ibrw) and its breaking dissipation (dissw,
+// negative), which the coefficient routine stores from the last frequency
+// bin of the column only, so the record is that of the serial order
+// whatever order the bins are solved in;
 // the stand-alone routines flag a breaking cell (ibrw 1) the same way.
 #pragma once
 
@@ -81,7 +83,7 @@ float WVBRK3(const BreakingContext& c, int code, int i, int r, int j, CellBreaki
 float WVBRK4(const BreakingContext& c, int code, int i, int r, int j, CellBreaking& cell);
 float WVBRK_INLINE(const BreakingContext& c, int code, int i, int r, int j, float uc, float vc, CellBreaking& cell);
 float WVBRK1_INLINE(const BreakingContext& c, int code, int i, int r, int j, CellBreaking& cell);
-float WVBRK2_VESK(const BreakingContext& c, int code, int i, int r, int j, CellBreaking& cell);
+float WVBRK2_VESK(const BreakingContext& c, int code, int i, int r, int j, float om, CellBreaking& cell);
 float WVBRK3_INLINE(const BreakingContext& c, int code, int i, int r, int j, CellBreaking& cell);
 float WVBRK4_VESK(const BreakingContext& c, int code, int i, int r, int j, CellBreaking& cell);
 

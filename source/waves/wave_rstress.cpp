@@ -12,6 +12,7 @@
 // own, is taken off (Sxx, Sxy, Syy).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/model.h"
 #include "waves/wave_march.h"
@@ -36,23 +37,56 @@ void roller_celerity(GLOBAL_INLINE& w, WaveMarch* mr, WaveCopy copy, WPlane& c) 
     }
 }
 
+// The march takes the roller's flux across the rows, d(sin th c e)/dy, and
+// its damping in the new column (implicit: one tridiagonal system per
+// column, central across the rows), so that it stays bounded for waves at
+// any angle to the rows and at any depth: taken from the previous column the
+// flux across the rows grows by sqrt(1 + (tan th dx / dy)^2) per column (30
+// % at 40 degrees), and the damping overshoots where 0.025 r g dx / (c^2 cos
+// th) exceeds 2 (shallow water at the shoreline: e changes sign and grows
+// tenfold a column along a shoreline oblique to the grid).  A cell without
+// water, or behind one without water or waves, keeps e = 0; the lateral
+// rows copy their neighbours.
 void roller(GLOBAL_INLINE& w, WaveMarch* mr, WaveCopy copy, WPlane& e, WPlane& c) {
   const int nic = w.nic, njc = w.njc;
   roller_celerity(w, mr, copy, c);
   const float r = static_cast<float>(w.iroll);
   auto th = [&](int i, int j) { return w.dirw(i, j) * w.deg2rad; };
+  // The column's system a(j) e(j-1) + b(j) e(j) + u(j) e(j+1) = f(j), rows
+  // 2 .. njc-1 (index j-1), and the elimination's factors.
+  std::vector<float> a(static_cast<std::size_t>(njc)), b(a), u(a), f(a);
   for (int i = 1; i <= nic - 1; ++i) {
     const float dx = w.dxl[i - 1];
+    auto flux = [&](int j) { return std::sin(th(i + 1, j)) * c(i + 1, j); };  // sin th c of the new column
+    // A row carries the roller on from a cell with water and waves into one with water.
+    auto active = [&](int j) { return w.dloc(i, j) >= 0.01f && w.hwp(i, j) >= 0.01f && w.dloc(i + 1, j) >= 0.01f; };
     for (int j = 2; j <= njc - 1; ++j) {
-      if (w.dloc(i, j) < 0.01f || w.hwp(i, j) < 0.01f) continue;
-      const float ds = w.dyl[j - 1] + (w.dyl[j - 2] + w.dyl[j]) / 2.0f;
-      const float gy = (std::sin(th(i, j + 1)) * c(i, j + 1) * e(i, j + 1) -
-                        std::sin(th(i, j - 1)) * c(i, j - 1) * e(i, j - 1)) / ds;
-      float s = 0.25f * r * w.dissw(i + 1, j) - gy - 0.025f * r * w.gacc * e(i, j) / c(i, j);
+      const std::size_t k = static_cast<std::size_t>(j - 1);
+      a[k] = u[k] = 0.0f, b[k] = 1.0f, f[k] = 0.0f;
+      if (!active(j)) continue;
+      const float q = dx / (w.dyl[j - 1] + (w.dyl[j - 2] + w.dyl[j]) / 2.0f);
+      float s = 0.25f * r * w.dissw(i + 1, j);
       if (dx > 10.0f && (w.ibrw(i + 1, j - 1) == 0 || w.ibrw(i + 1, j) == 0 || w.ibrw(i + 1, j + 1) == 0))
         s = std::max(s, -1.0e-7f);
-      e(i + 1, j) = (std::cos(th(i, j)) * c(i, j) * e(i, j) + dx * s) /
-                    std::max(0.5f, std::cos(th(i + 1, j)) * c(i + 1, j));
+      b[k] = std::max(0.5f, std::cos(th(i + 1, j)) * c(i + 1, j)) + dx * 0.025f * r * w.gacc / c(i + 1, j);
+      f[k] = std::cos(th(i, j)) * c(i, j) * e(i, j) + dx * s;
+      const bool below = j > 2, above = j < njc - 1;  // else the lateral row, a copy of this one
+      const bool wet_below = !below || active(j - 1);
+      const bool wet_above = !above || active(j + 1);
+      if (wet_below) (below ? a[k] : b[k]) -= q * flux(j - 1);
+      if (wet_above) (above ? u[k] : b[k]) += q * flux(j + 1);
+    }
+    // Forward elimination and back substitution (the pivots stay near b:
+    // the coupling is skew, q flux(j-1) against q flux(j+1)).
+    for (int j = 3; j <= njc - 1; ++j) {
+      const std::size_t k = static_cast<std::size_t>(j - 1);
+      const float m = a[k] / b[k - 1];
+      b[k] -= m * u[k - 1];
+      f[k] -= m * f[k - 1];
+    }
+    for (int j = njc - 1; j >= 2; --j) {
+      const std::size_t k = static_cast<std::size_t>(j - 1);
+      e(i + 1, j) = (f[k] - (j < njc - 1 ? u[k] * e(i + 1, j + 1) : 0.0f)) / b[k];
     }
     e(i + 1, 1) = e(i + 1, 2);
     e(i + 1, njc) = e(i + 1, njc - 1);

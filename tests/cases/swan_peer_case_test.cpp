@@ -16,6 +16,7 @@
 // current), with the peer's grid points as cell centres.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -74,14 +75,14 @@ const double kNone = std::nan("");
 //   turn 3.3 degrees too little by x = 2.5 km (29.7 against 26.4), within
 //   half a bin;
 // - breaking beach (compared from x = 4.8 km, the height's maximum, to the
-//   last point, h = 1.12 m): within 2.0 %, bound 10 %: the breaking models
-//   differ in their numerics (a closed form of the fraction of breaking
-//   waves, the rate of the bin's frequency, no second-order propagation),
-//   and the height enters the surf zone 1.6 % above the peer's, as on the
-//   beach without breaking; the inline copy, whose Battjes and Janssen
-//   formula takes the flow coupling's limit height (about 0.63 times the
-//   depth in shallow water, against the peer's 0.73), falls to 21.3 % below
-//   the peer at the last point, bound 22 %;
+//   last point, h = 1.12 m): within 2.0 % (rms 1.5 %), bound 10 %: the
+//   breaking models differ in their numerics (a closed form of the fraction
+//   of breaking waves, the rate of the bin's frequency, no second-order
+//   propagation), and the height enters the surf zone 1.6 % above the
+//   peer's, as on the beach without breaking; the inline copy, whose Battjes and Janssen
+//   formula is the stand-alone's, within 2.0 % too (rms 1.5 %), bound 5 %
+//   (the flow coupling's limit height, about 0.63 times the depth in
+//   shallow water against the peer's 0.73, left it 21 % low);
 // - shoal: the depth-weighted three-row smoothing of every column costs 7 %
 //   at the focus and the first-order steps in space and direction 6 % more
 //   (1.76 m against 2.02 m at x = 2250 m; the peer's own first-order run
@@ -102,7 +103,7 @@ std::vector<PeerCase> cases() {
        {{"transect_um10_periodic.csv", true}}},
       {"PlaneBeachBreaking", "swan_plane_beach_breaking", "beach", 200, 40, 25.0, beach, kNone, 0.10,
        {{"transect_periodic.csv", true}}, 4800.0},
-      {"PlaneBeachBreakingInline", "swan_plane_beach_breaking", "beach", 200, 40, 25.0, beach, kNone, 0.22,
+      {"PlaneBeachBreakingInline", "swan_plane_beach_breaking", "beach", 200, 40, 25.0, beach, kNone, 0.05,
        {{"transect_periodic.csv", true}}, 4800.0, WaveCopy::inline_copy},
       {"GaussianShoal", "swan_gaussian_shoal", "shoal", 200, 200, 20.0, shoal, kNone, 0.14,
        {{"transect_x_y2000_wide.csv", true},
@@ -211,19 +212,22 @@ TEST_P(PeerCaseTest, HeightAndDirectionAlongTheTransectMatchThePeer) {
     ASSERT_FALSE(peer.empty()) << t.file;
     const PeerPoint* worst_h = nullptr;
     const PeerPoint* worst_d = nullptr;
-    double dh = 0.0, dd = 0.0, zh = 0.0, zd = 0.0;
+    double dh = 0.0, dd = 0.0, zh = 0.0, zd = 0.0, ss = 0.0;
+    int n = 0;
     for (const PeerPoint& p : peer) {
       const double h = sample(wg.hwp, c, p.x, p.y);
       const double d = sample(wg.dirw, c, p.x, p.y);
       const double eh = h / p.hs - 1.0;
       const double ed = std::remainder(d - p.dir, 360.0);
+      if (p.x >= c.xfrom) ss += eh * eh, ++n;
       if (p.x >= c.xfrom && (!worst_h || std::fabs(eh) > std::fabs(dh))) worst_h = &p, dh = eh, zh = h;
       if (!worst_d || std::fabs(ed) > std::fabs(dd)) worst_d = &p, dd = ed, zd = d;
     }
     std::ostringstream report;
     report << c.name << " " << t.file << (c.xfrom > 0.0 ? " from x = " + fmt_f(static_cast<float>(c.xfrom), 0, 1) : "")
            << ": worst Hs " << zh << " m against the peer's " << worst_h->hs << " m ("
-           << 100.0 * dh << " %) at x = " << worst_h->x << ", y = " << worst_h->y << " m; worst direction " << zd
+           << 100.0 * dh << " %) at x = " << worst_h->x << ", y = " << worst_h->y << " m, rms "
+           << 100.0 * std::sqrt(ss / std::max(n, 1)) << " %; worst direction " << zd
            << " deg against " << worst_d->dir << " deg (" << dd << " deg) at x = " << worst_d->x
            << ", y = " << worst_d->y << " m";
     std::cout << report.str() << "\n";

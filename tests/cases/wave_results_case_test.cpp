@@ -167,8 +167,7 @@ Case plane_beach(const std::string& options) {
 // the model's set-up is the balance of its own spectral stresses, and on
 // this beach, cut off at 1 m depth, the grid's last column copies the one
 // before it: the rise must reach at least half the balance's (measured
-// 3.8 cm against 5.3 cm in the stand-alone copy, 4.7 against 5.8 cm in the
-// inline one; the beaches carried on to land
+// 3.9 cm against 5.4 cm in both copies; the beaches carried on to land
 // of wave_balance_case_test.cpp hold it within 15 %).
 TEST_F(WaveRuns, SetUpRisesShorewardThroughTheSurfZone) {
   for (const WaveCopy copy : {WaveCopy::standalone, WaveCopy::inline_copy}) {

@@ -124,13 +124,22 @@ TEST(WaveBreaking, BattjesJanssenFractionAgainstTheImplicitEquation) {
   EXPECT_NEAR(wave_bj78_fraction(0.4), bj78_implicit(0.4), 1e-3 * bj78_implicit(0.4)) << "below b = 0.5";
 }
 
-// The stand-alone BJ78 rate, d = 2 m (Hb = 1.46 m), Hs = 1.2 m, f = 0.1 Hz:
-// b = 0.5813, Qb = 0.06195, brk = 0.02606 1/s, at the bin's frequency.
+// The BJ78 rate, d = 2 m (Hb = 1.46 m), Hs = 1.2 m, f = 0.1 Hz: b = 0.5813,
+// Qb = 0.06195, brk = 0.02606 1/s, at the bin's frequency, in both copies;
+// the inline record is the dissipation g Hrms^2 / 8 times the rate at the
+// row's own frequency (8 s: 1.25 times the bin's).
 TEST(WaveBreaking, BattjesJanssenRate) {
   EXPECT_NEAR(wave_bj78_fraction(0.5813), 0.06195, 2e-5) << "Qb at b = 0.5813";
-  Row row(2.0f, 0.01f, 8.0f, 1.2f);  // the row's own period does not enter
-  const float brk = row.rate(2);
-  EXPECT_NEAR(brk, 0.02606f, 5e-5f) << "rate measured " << brk << " expected 0.02606";
+  Row row(2.0f, 0.01f, 8.0f, 1.2f);  // the row's own period does not enter the rate
+  for (WaveCopy copy : {WaveCopy::standalone, WaveCopy::inline_copy}) {
+    CellBreaking rec;
+    const float brk = row.rate(2, copy, 0.0f, &rec);
+    EXPECT_NEAR(brk, 0.02606f, 5e-5f) << "rate measured " << brk << " expected 0.02606";
+    if (copy == WaveCopy::standalone) continue;
+    const double hrms = 1.2 / std::sqrt(2.0), dis = -1.25 * 0.02606 * kG * hrms * hrms / 8.0;
+    EXPECT_EQ(rec.ibrw, 1);
+    EXPECT_NEAR(rec.dissw, dis, 3e-3 * std::fabs(dis)) << "inline record measured " << rec.dissw << " expected " << dis;
+  }
   row.hs() = 0.0f;
   EXPECT_EQ(row.rate(2), 0.0f) << "no waves";
 }
@@ -263,7 +272,7 @@ TEST(WaveBreaking, OptionTableAndBackwardPass) {
   const bool goes_on[] = {true, false, true, true, false};
   for (int opt = 0; opt <= 4; ++opt)
     EXPECT_EQ(row.rate(opt, WaveCopy::inline_copy) > 0.0f, goes_on[opt]) << "inline option " << opt;
-  // The coupling's BJ78 leaves the cell alone during the backward pass.
+  // The inline BJ78 leaves the cell alone during the backward pass.
   row.g.mr.ibackpass = 1;
   CellBreaking rec;
   EXPECT_GT(row.rate(2, WaveCopy::inline_copy, 0.0f, &rec), 0.0f);

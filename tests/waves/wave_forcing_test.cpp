@@ -214,21 +214,29 @@ TEST_P(Forcing, FullPlanePasses) {
 }
 
 // Surface roller on a flat bottom, uniform dissipation D, waves at angle th:
-// the march c cos th (e(i+1) - e(i)) = dx (0.25 r D - 0.025 r g e(i) / c)
+// the march c cos th (e(i+1) - e(i)) = dx (0.25 r D - 0.025 r g e(i+1) / c)
 // from e = 0 at the first column gives
-//   e(i) = e* (1 - (1 - q)^(i-1)),  e* = 10 c D / g,  q = 0.025 r g dx / (c^2 cos th),
+//   e(i) = e* (1 - (1 + q)^-(i-1)),  e* = 10 c D / g,  q = 0.025 r g dx / (c^2 cos th),
 // and the stresses lose e (cos^2 th, sin th cos th, sin^2 th): the momentum
 // flux of a roller moving along th, a tensor of rank one whose Sxy^2 is
 // Sxx Syy, so that it turns with the grid's frame.  The inline copy's
 // celerity is the smaller of sqrt(g d) and the peak wave's 2 pi / (T k),
-// which it keeps per cell in place of k.  No dissipation, no roller.
+// which it keeps per cell in place of k.  No dissipation, no roller.  In
+// 3 cm of water q is 3.3: a damping taken from the previous column, factor
+// 1 - q a column, would flip the roller's sign and multiply it by 2.3 a
+// column.
 TEST_P(Forcing, RollerMarch) {
   const int ni = 30, nj = 5, r = 2;
-  const double dx = 2.0, d = 1.0, T = 8.0;
+  const double dx = 2.0, T = 8.0;
   struct Case {
-    double th_deg, D, k;  // k: the peak wave number per cell
-  } cases[] = {{0.0, -0.02, 0.0}, {30.0, -0.02, 0.0}, {0.0, -0.02, 0.3}, {20.0, 0.0, 0.0}};
+    double th_deg, D, k, d;  // k: the peak wave number per cell; d the depth [m]
+  } cases[] = {{0.0, -0.02, 0.0, 1.0},
+               {30.0, -0.02, 0.0, 1.0},
+               {0.0, -0.02, 0.3, 1.0},
+               {20.0, 0.0, 0.0, 1.0},
+               {0.0, -0.02, 0.0, 0.03}};
   for (const Case& cs : cases) {
+    const double d = cs.d;
     stress_grid(m(), ni, nj, static_cast<float>(dx), 5.0f, [&](int, int) { return static_cast<float>(d); });
     clear_stresses();
     w().ibk = 2;
@@ -245,9 +253,10 @@ TEST_P(Forcing, RollerMarch) {
     const double q = 0.025 * r * kG * dx / (c * c * std::cos(th)), es = 10.0 * c * cs.D / kG;
     for (int j = 1; j <= nj; ++j)
       for (int i = 1; i <= ni; ++i) {
-        const double e = es * (1.0 - std::pow(1.0 - q, i - 1));
+        const double e = es * (1.0 - std::pow(1.0 + q, -(i - 1)));
         const double tol = 1e-4 * std::fabs(es) + 1e-12;
-        const std::string where = at(i, j) + ", th " + std::to_string(cs.th_deg) + ", k " + std::to_string(cs.k);
+        const std::string where =
+            at(i, j) + ", th " + std::to_string(cs.th_deg) + ", k " + std::to_string(cs.k) + ", d " + std::to_string(d);
         EXPECT_NEAR(w().sxx(i, j), -std::pow(std::cos(th), 2) * e, tol)
             << where << ": Sxx measured " << w().sxx(i, j) << " expected " << -std::pow(std::cos(th), 2) * e;
         EXPECT_NEAR(w().sxy(i, j), -std::sin(th) * std::cos(th) * e, tol)
@@ -266,22 +275,25 @@ TEST_P(Forcing, RollerMarch) {
 // The roller's forcing turns with the grid.  One beach, uniform alongshore:
 // depth 4 m falling 1:100 shoreward to a shelf of 0.5 m, waves at 10
 // degrees to the shore normal dissipating 2e-3 m^3/s^3 over a band from 150
-// to 300 m; laid out in grids turned by 30 and 45 degrees against the beach
-// (the waves then cross the grid at -20 and -35 degrees), the roller's
+// to 300 m; laid out in grids turned by 30, 45 and 60 degrees against the
+// beach (the waves then cross the grid at -20, -35 and -50 degrees), the roller's
 // forcing along the middle row, turned into the beach's frame and summed
 // across the shore from 100 to 250 m (where the roller grows: the sum is
 // the roller stress there), points as in the unturned grid, its component
 // along the shore over the one across within 1 % (tan 10 degrees: the
 // roller's momentum flows along the waves), and has the unturned
 // grid's size within 5 % (what the march along a turned grid's columns
-// loses in the first cells of the band).  A stress Sxy of sin 2th in place
-// of sin th cos th turns that ratio by a factor of 20 at 30 degrees.
+// loses in the first cells of the band; measured 1.7 %, 0.5 % and 2.0 %).
+// A stress Sxy of sin 2th in place of sin th cos th turns that ratio by a
+// factor of 20 at 30 degrees; the roller's flux across the rows taken from
+// the previous column grows 56 % a column at 50 degrees to the rows: the sum
+// at 60 degrees is then 680 m^3/s^2.
 TEST_P(Forcing, RollerForcingTurnsWithTheGrid) {
   const double dx = 10.0, thb = 10.0;
   auto depth = [](double s) { return std::max(0.5, 4.0 - 0.01 * s); };
   auto diss = [](double s) { return s > 150.0 && s < 300.0 ? -2.0e-3 : 0.0; };
   double ref[2] = {0.0, 0.0};
-  for (const double alpha : {0.0, 30.0, 45.0}) {
+  for (const double alpha : {0.0, 30.0, 45.0, 60.0}) {
     const double a = alpha * kPi / 180.0, ca = std::cos(a), sa = std::sin(a);
     const int nj = alpha == 0.0 ? 5 : 121, jm = (nj + 1) / 2;
     const int ni = static_cast<int>(750.0 / (dx * ca)) + 2;
