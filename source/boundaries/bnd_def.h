@@ -192,6 +192,10 @@ struct CS_TYPE {
   int ncells = 0;
   Array<int> cells, faces;
   Array<float> xswse, xsu, xsv;  // (ncells) cross-shore balance terms
+  // (ncells) the face's pressure-correction coefficient where the correction
+  // took it as a known-level face (outflow), -1 where it closed it; and the
+  // face's flux in the last solve, the correction made with it included
+  Array<float> xscoef, xsflux;
 };
 
 // Parent simulation, shared by every nested boundary naming its grid file.

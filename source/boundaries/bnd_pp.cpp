@@ -18,7 +18,8 @@
 // diagonal keeps the face's coefficient a and the ghost's new p is g L.  A
 // flux face is closed (acoef = 0 alone): its discharge is prescribed.  A
 // cross-shore face is a known-level face at outflow, with the coefficient of
-// the face opposite to it, and closed otherwise.
+// the face opposite to it, and closed otherwise.  The coefficient is kept
+// (xscoef) for the flux that the correction moves through the face.
 #include "boundaries/bnd_flow.h"
 #include "core/model.h"
 #include "core/omp_grain.h"
@@ -57,10 +58,12 @@ void cross_shore_pp(Model& m) {
   auto& flow = m.flow;
   const auto& geo = m.geo;
   XSHORE_WSE(m);
-  for (const auto& r : m.bnd.bnd_cs) {
+  for (auto& r : m.bnd.bnd_cs) {
+    if (r.xscoef.size() != static_cast<std::size_t>(r.ncells)) r.xscoef.allocate(r.ncells);
     for (int j = 1; j <= r.ncells; ++j) {
       const int c = r.cells(j), k = r.faces(j);
       const int g = geo.cell2cell(k, c);
+      r.xscoef(j) = -1.0f;
       if (flow.flux(k, c) > 0.0f) {
         flow.pp(g) = flow.grav * r.xswse(j) - flow.p(g);
         float b = 0.0f;
@@ -75,6 +78,7 @@ void cross_shore_pp(Model& m) {
         }
         flow.su(c) += b * flow.pp(g);
         flow.sp(c) -= b;
+        r.xscoef(j) = b;
       }
       flow.acoef(k, c) = 0.0f;
     }

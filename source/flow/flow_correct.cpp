@@ -9,6 +9,16 @@
 //   p += relax_p pp,  pp = pcorfac pp,  h = max(hmin, p/g - zb).
 // Ghost cells of walls and of flux and cross-shore strings follow their
 // active cell, before (pp) and after (p, h) the correction.
+//
+// A cross-shore face where the current leaves is a known-level face of the
+// correction, with a coefficient a: the cell's continuity was solved with
+// the face's flux moved by -a (pp(g) - pp(i)), pp(g) the correction towards
+// the string's level.  The face's flux formed again from the ghost velocity
+// does not hold that share.  The flux each cross-shore face had in the solve,
+// its correction included, is kept (xsflux) and is the face's flux at the
+// end of the step (flow_cross_shore_fluxes), so that the water the face
+// carries, as the ledger, the transport and the outputs see it, is the water
+// the levels gained or lost through it.
 #include <cmath>
 
 #include "core/model.h"
@@ -56,6 +66,19 @@ void ghost_level(Model& m, const Records& recs, int nrec, bool outflow_keeps) {
 
 }  // namespace
 
+void flow_cross_shore_fluxes(Model& m) {
+  const auto& geo = m.geo;
+  auto& flow = m.flow;
+  for (const auto& s : m.bnd.bnd_cs) {
+    if (s.xsflux.size() != static_cast<std::size_t>(s.ncells)) continue;
+    for (int j = 1; j <= s.ncells; ++j) {
+      const int c = s.cells(j), k = s.faces(j);
+      flow.flux(k, c) = s.xsflux(j);
+      flow.flux(geo.kkface(k, c), geo.cell2cell(k, c)) = -s.xsflux(j);
+    }
+  }
+}
+
 void PVFC(Model& m) {
   const auto& geo = m.geo;
   const auto& bnd = m.bnd;
@@ -64,6 +87,19 @@ void PVFC(Model& m) {
   auto& flow = m.flow;
   const int nc = geo.ncells;
   const int ncd = geo.ncellsD;
+
+  // 0. The fluxes of the cross-shore faces in the solve: the known-level
+  //    faces' with their correction, from the ghost's correction as the
+  //    boundary treatment set it.
+  for (auto& s : m.bnd.bnd_cs) {
+    if (s.xsflux.size() != static_cast<std::size_t>(s.ncells)) s.xsflux.allocate(s.ncells);
+    for (int j = 1; j <= s.ncells; ++j) {
+      const int c = s.cells(j), k = s.faces(j);
+      const bool known = s.xscoef.size() > 0 && s.xscoef(j) > 0.0f && flow.iwet(c) == 1;
+      const float dq = known ? -s.xscoef(j) * (flow.pp(geo.cell2cell(k, c)) - flow.pp(c)) : 0.0f;
+      s.xsflux(j) = flow.flux(k, c) + dq;
+    }
+  }
 
   // 1. Ghost corrections of walls, flux and cross-shore strings.
   for (int w = 1; w <= bnd.nbnd_wall; ++w) {

@@ -342,6 +342,7 @@ Attempt flow_step_attempt(Model& m, StepCount& count) {
   }
 
   // J. End of the step.
+  flow_cross_shore_fluxes(m);
   if (met.rainevap_on) FLOW_RAINEVAP(m);
   VELFACE_ETA(m);
   FRIC_EVAL(m);

@@ -132,6 +132,10 @@ void PVFC(Model& m);
 // walls p; behind flux strings, and cross-shore strings where the face
 // carries no outflow, p and the depth over their own bed.
 void flow_ghost_levels(Model& m);
+// Gives each cross-shore face the flux it had in the last pressure-correction
+// solve, the correction of a known-level (outflow) face included (end of the
+// step).
+void flow_cross_shore_fluxes(Model& m);
 
 // ---- Checks (flow_checks.cpp) --------------------------------------------------
 // Convergence decision of an outer iteration into solv.solvstat.

@@ -14,6 +14,8 @@
 //     degrees against the beach give the unturned grid's waves and current.
 //   - With the current fed back to the waves, wave cells finer than the flow
 //     cells give the same longshore current and the incident Sxy.
+//   - The water under the written levels changes by what the cross-shore
+//     strings carry in, as the run's water balance adds it up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -503,3 +505,81 @@ TEST(CoupledBeachCase, WaveResultFileHoldsEveryWaveRun) {
   }
 }
 
+// The oblique beach with the water balance on, as examples/coupled_beach
+// has it (1:100) and steepened to 1:50 (110 columns, to 2 m above the datum):
+// the current runs in through one side string and out through the other,
+// and the set-up draws water in.  The change of the water under the written
+// levels (the wet cells at the start and after 2 hours, over the bed of the
+// grid file) against the net inflow through the strings that the balance
+// prints, the sum of their face fluxes.
+//
+// Measured: 151.9 m^3 under the levels and 152.0 m^3 through the strings
+// (1:100), 103.1 and 103.4 m^3 (1:50), the difference that of the single-
+// precision levels over the water held (about 6e-7 of it).  While the face
+// where the current leaves, a known-level face of the pressure correction,
+// kept the flux formed from the ghost velocity without the correction its
+// cell was solved with, the strings reported 258.3 m^3 in (1:100) and
+// 136.8 m^3 out (1:50) while the levels rose by 151.9 and 98.7 m^3.
+TEST(CoupledBeachCase, WaterUnderTheLevelsChangesByWhatTheStringsCarry) {
+  struct Case {
+    const char* name;
+    int nx;
+    double slope;
+  };
+  for (const Case& k : {Case{"1:100", kNx, kSlope}, Case{"1:50", 110, 0.02}}) {
+    SCOPED_TRACE(k.name);
+    const std::string dir = zeb::test::fresh_dir(std::string("coupled_beach_water_") + (k.nx == kNx ? "100" : "50"));
+    zeb::test::copy_example_inputs("coupled_beach", dir);
+    auto bed = [&k](int i) { return std::round(1000.0 * (kD0 - k.slope * x_of(i))) / 1000.0; };  // depth of column i
+    if (k.nx != kNx) {
+      std::string cart = "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
+                         "GRID_NUMBER_CELLS_X " + std::to_string(k.nx) + "\nGRID_NUMBER_CELLS_Y 4\nGRID_RESOLUTION_X_BEGIN\n";
+      for (int i = 0; i < k.nx; ++i) cart += "10.0\n";
+      cart += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n10.0\n10.0\n10.0\n10.0\nGRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
+      std::string dep = std::to_string(k.nx) + " 4 10.0\n";
+      char v[32];
+      for (int j = 0; j < kNy; ++j) {
+        for (int i = 0; i < k.nx; ++i) {
+          std::snprintf(v, sizeof v, "%.3f", bed(i));
+          cart += std::string(v) + "\n";
+          dep += std::string(v) + (i + 1 < k.nx ? " " : "\n");
+        }
+      }
+      zeb::test::write_file(dir + "/beach.cart", cart + "GRID_DEPTHS_END\n");
+      zeb::test::write_file(dir + "/beach.dep", dep);
+      std::string bid = "2\n" + std::to_string(k.nx) + "\n";
+      for (int i = 1; i <= k.nx; ++i) bid += std::to_string(i) + "\n";
+      bid += std::to_string(k.nx) + "\n";
+      for (int i = 1; i <= k.nx; ++i) bid += std::to_string(3 * k.nx + i) + "\n";
+      zeb::test::write_file(dir + "/beach.bid", bid);
+    }
+    std::string cards = zeb::test::read_file(dir + "/beach.zbcards");
+    cards.replace(cards.find("END_PARAMETERS"), 14, "WATER_BALANCE ON\nEND_PARAMETERS");
+    zeb::test::write_file(dir + "/beach.zbcards", cards);
+    const auto r = zeb::test::run_zeb2d(dir, {"beach.zbcards"}, "", true);
+    ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+    const auto eta = zeb::test::read_kova_series(dir + "/beach_wse.h5", "Simulation/Water_Elevation");
+    ASSERT_GE(eta.steps.size(), 2u);
+    auto water = [&](const std::vector<float>& e) {
+      double w = 0.0;
+      for (int j = 0; j < kNy; ++j)
+        for (int i = 0; i < k.nx; ++i) {
+          const float z = e[static_cast<std::size_t>(j * k.nx + i)];
+          if (z > -900.0f) w += kDx * kDx * std::max(0.0, z + bed(i));
+        }
+      return w;
+    };
+    const double dv = water(eta.steps.back()) - water(eta.steps.front());
+    // The last block's first cumulative line: storage, then the outflow through the strings.
+    const std::string key = " Cumulative";
+    const auto at = r.output.rfind(key, r.output.rfind(key) - 1);
+    ASSERT_NE(at, std::string::npos);
+    double store = 0.0, outflow = 0.0;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + at + key.size(), "%lf %lf", &store, &outflow), 2);
+    std::printf("%s beach: water under the levels changed by %+.2f m^3; the strings carried %+.2f m^3 in (balance "
+                "storage %+.2f m^3)\n", k.name, dv, -outflow, store);
+    EXPECT_GT(-outflow, 50.0) << "the set-up draws water in through the strings, m^3";
+    EXPECT_NEAR(dv, -outflow, 0.005 * std::fabs(outflow))
+        << "water change under the levels against the strings' net inflow, m^3";
+  }
+}
