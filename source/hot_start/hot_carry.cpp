@@ -44,6 +44,7 @@
 // A file written before these were kept starts the run all the same: what
 // it lacks takes its cold-start value, named in one warning.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +54,7 @@
 #include "hot_start/hot_carry.h"
 #include "hot_start/hot_lib.h"
 #include "input/in_kova_lib.h"
+#include "input/series_checks.h"
 #include "kova/kova.h"
 #include "main/subsystems.h"
 #include "output/out_lib.h"
@@ -149,6 +151,11 @@ class PropertyReader : public HotGroupSource {
       int err = 0;
       KV_READ_PROPERTY_FLOAT(pid_, name, n, v.data(), err);
       if (err < 0) fail(name, "cannot be read as reals");
+      // The state of a run is finite, as the text form's reader requires too.
+      for (std::size_t k = 0; k < v.size(); ++k)
+        if (!std::isfinite(v[k]))
+          fail(name, "holds a value that is not a finite number (value " + std::to_string(k + 1) + ": " +
+                         in_number_text(v[k]) + ")");
     }
     return v;
   }

@@ -5,6 +5,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -182,10 +183,18 @@ void version_scan(Model& m) {
   }
 }
 
+// The shortest text that reads back as v.
+std::string shortest_text(float v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
 // A run needs a positive time step and duration; without them the loop would
-// run for ever or end before its first step.
+// run for ever or end before its first step.  An implicit step longer than the
+// run is clamped to it.
 void check_run_length(Model& m) {
-  const auto& com = m.com;
+  auto& com = m.com;
   if (!(com.dtime0 > 0.0)) {
     DIAG_PRINT_ERROR(m, "Invalid time step: " + list_directed(static_cast<float>(com.dtime0)),
                      "  The card HYDRO_TIMESTEP must give a positive time step.");
@@ -193,6 +202,18 @@ void check_run_length(Model& m) {
   if (!(com.stimet > 0.0f)) {
     DIAG_PRINT_ERROR(m, "Invalid simulation duration: " + list_directed(com.durationhrs) + " hrs",
                      "  The card DURATION_RUN must give a positive duration.");
+  }
+  // A step longer than the whole run would take the implicit run past its end
+  // in one step: the step becomes the run's duration, which the log says.  (The
+  // explicit solver refuses such a step with its own message.)
+  if (com.nfsch == 0 && com.dtime0 > static_cast<double>(com.stimet)) {
+    DIAG_PRINT_WARNING(m, "HYDRO_TIMESTEP " + shortest_text(static_cast<float>(com.dtime0)) + " sec (" + com.dtwhere +
+                              ") is longer than the run: the step is clamped to the run's duration, " +
+                              shortest_text(com.stimet) + " sec.");
+    com.dt = com.stimet;
+    com.dtime = com.stimet;
+    com.dtime0 = com.stimet;
+    com.dtlast = com.stimet;
   }
   // The step counter must count every step of the run, even at the smallest
   // step the halving can reach (a sixteenth of the time step); a duration

@@ -97,6 +97,7 @@ struct COMVARBL {
 
   // Time step and scheme.
   double dtime0 = 0.0;      // step of the card HYDRO_TIMESTEP [s]
+  std::string dtwhere;      // file and line of that card, for messages
   double dtime = 0.0;       // current step [s]
   float dt = 0.0f;          // current step, single precision [s]
   float dtlast = 0.0f;      // step of the previous step [s]

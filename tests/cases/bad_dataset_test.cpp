@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kRestart = "basin_restart";
 constexpr const char* kContinued = "basin_24h_continued.zbcards";
 constexpr int kBasinCells = 60;    // full-grid cells of the basin examples (10 x 6)
+constexpr int kBasinDummyCells = 38;  // the dummy cells of the basin examples' grid, beyond its cells
 constexpr int kChannelCells = 30;  // full-grid cells of the salinity channel (10 x 3)
 const float kNaN = std::nanf("");
 
@@ -202,6 +203,26 @@ TEST(BadDataset, StopsAtSetUpNamingTheFileAndWhatIsWrong) {
        }),
        {"Invalid wet/dry state in a hot-start file: AutoHotStart.h5", "Path: Datasets/Wet, cell 1: 2",
         "A wet/dry state is 0 (dry) or 1 (wet)."},
+       false,
+       kContinued},
+      {"hot start whose dummy-cell state holds a NaN",
+       kRestart,
+       hot_state({}, [](const std::string& f) {
+         std::vector<float> p(kBasinDummyCells, 9.80665f * 0.1f);
+         p[7] = kNaN;
+         int err = 0;
+         hid_t fid = -1, gid = -1, pid = -1;
+         zeb::KV_OPEN_FILE(f, false, fid, err);
+         zeb::KV_CREATE_GENERIC_GROUP(fid, "Datasets/Dummy_Cells", gid, err);
+         zeb::KV_CREATE_PROPERTY_GROUP(gid, pid, err);
+         zeb::KV_WRITE_PROPERTY_FLOAT(pid, "Water_Pressure", kBasinDummyCells, p.data(), -1, err);
+         ASSERT_GE(err, 0);
+         zeb::KV_CLOSE_GROUP(pid, err);
+         zeb::KV_CLOSE_GROUP(gid, err);
+         zeb::KV_CLOSE_FILE(fid, err);
+       }),
+       {"The hot-start file does not fit this run: AutoHotStart.h5",
+        "Datasets/Dummy_Cells/PROPERTIES/Water_Pressure holds a value that is not a finite number (value 8: nan)."},
        false,
        kContinued},
       {"hot start of another grid's size",

@@ -1,5 +1,5 @@
 // Stored input files in the forms users and pre-processors write them run:
-// comments, blank lines, spelt-out keywords and another model's word in the
+// comments, blank lines, a byte-order mark, spelt-out keywords and another model's word in the
 // wave simulation file; intervals and increments of 0 (every step); cell 0
 // ending an observation block; explicit lists that run over lines.  Each
 // case runs to the end with status 0, and where a form says the same as a
@@ -140,6 +140,31 @@ TEST(StoredInput, IntervalsAndIncrementsOfZeroMeanEveryStep) {
                             both(short_run("basin_explicit.zbcards", "0.02"),
                                  set_line("basin_explicit.zbcards", "TIME_SERIES_INCREMENT", "TIME_SERIES_INCREMENT 0")));
   EXPECT_EQ(read_lines(rows.dir + "/basin_explicit_eta.txt").size(), 1u + 73u);
+}
+
+// A card file and a grid file saved with the UTF-8 byte-order mark before
+// their first line (a card of each): read as without it, with no warning,
+// and the run writes the same bytes.
+TEST(StoredInput, FilesSavedWithAByteOrderMarkReadAsWithout) {
+  const std::string cards = "basin.zbcards";
+  auto first_line_a_card = [cards](const std::string& mark) {
+    return [cards, mark](const std::string& dir) {
+      short_run(cards, "1.0")(dir);
+      std::string text = read_file(dir + "/" + cards);
+      text.erase(0, text.find("\nZEB_VERSION") + 1);  // the comment lines before the first card
+      write_file(dir + "/" + cards, mark + text);
+      write_file(dir + "/basin.cart", mark + read_file(dir + "/basin.cart"));
+    };
+  };
+  const CaseRun plain = run_case("basin", "plain", cards, first_line_a_card(""));
+  const CaseRun marked = run_case("basin", "marked", cards, first_line_a_card("\xEF\xBB\xBF"));
+  ASSERT_EQ(read_file(marked.dir + "/" + cards).rfind("\xEF\xBB\xBFZEB_VERSION", 0), 0u);
+  ASSERT_EQ(read_file(marked.dir + "/basin.cart").rfind("\xEF\xBB\xBFGRID_VERSION", 0), 0u);
+  expect_ran(plain, {});
+  expect_ran(marked, {});
+  EXPECT_EQ(marked.log.find("WARNING"), std::string::npos) << marked.log;
+  expect_same_file(plain, marked, "basin_eta.txt");
+  expect_same_file(plain, marked, "basin_u.txt");
 }
 
 // Cell 0 ends an observation block: the cells before it are written, the
