@@ -180,18 +180,7 @@ class PeerCaseTest : public WaveCase, public ::testing::WithParamInterface<PeerC
   // The stand-alone run to the end of its spectrum file; false when it
   // stopped with an error.
   bool run_waves(WaveCopy copy) {
-    ::testing::internal::CaptureStdout();
-    int status = 0;
-    std::string what;
-    try {
-      wave_run(m(), copy, wave_default_hooks(copy));
-    } catch (const RunStopped& e) {
-      status = e.status;
-      what = e.what();
-    }
-    const std::string screen = ::testing::internal::GetCapturedStdout();
-    if (status != 0) ADD_FAILURE() << "the run stopped (" << status << "): " << what << "\n" << screen;
-    return status == 0;
+    return run_waves_to_end(copy, wave_default_hooks(copy));
   }
 };
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/fortran_format.h"
+#include "support/linear_waves.h"
 #include "waves/wave_case_fixture.h"
 #include "waves/wave_driver.h"
 
@@ -30,15 +31,7 @@ namespace {
 
 constexpr double kG = 9.806;
 
-double wave_number(double om, double h) {
-  double k = om * om / kG;
-  for (int it = 0; it < 200; ++it) k = om * om / (kG * std::tanh(k * h));
-  return k;
-}
-double n_ratio(double om, double h) {
-  const double kh = wave_number(om, h) * h;
-  return 0.5 * (1.0 + 2.0 * kh / std::sinh(2.0 * kh));
-}
+double n_ratio(double om, double h) { return linear_n_ratio(om, h, kG); }
 
 const char* copy_name(WaveCopy c) { return c == WaveCopy::standalone ? "stand-alone" : "inline"; }
 
@@ -82,18 +75,7 @@ class WaveBalance : public WaveCase {
 
   bool run(WaveCopy copy) {
     for (const char* f : {"wavfld", "setup.wav", "radstress"}) std::filesystem::remove(f);
-    ::testing::internal::CaptureStdout();
-    int status = 0;
-    std::string what;
-    try {
-      wave_run(m(), copy, wave_default_hooks(copy));
-    } catch (const RunStopped& e) {
-      status = e.status;
-      what = e.what();
-    }
-    const std::string screen = ::testing::internal::GetCapturedStdout();
-    if (status != 0) ADD_FAILURE() << "the run stopped (" << status << "): " << what << "\n" << screen;
-    return status == 0;
+    return run_waves_to_end(copy, wave_default_hooks(copy));
   }
 
   // Block b of a field file (nj records of ni values, the last row first)

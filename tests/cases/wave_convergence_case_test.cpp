@@ -91,26 +91,15 @@ class WaveConvergence : public WaveCase {
 
   bool run(const WaveGridCase& c, WaveCopy copy) {
     write_case(c);
-    ::testing::internal::CaptureStdout();
-    int status = 0;
-    std::string what;
-    try {
-      // The forcing as the pass leaves it (the head of the next pass,
-      // which meets the end of the spectrum file, clears it).
-      WaveHooks hooks = wave_default_hooks(copy);
-      hooks.rstress = [base = hooks.rstress, this](Model& mm) {
-        base(mm);
-        fx_ = mm.waveglobal.sxw;
-        fy_ = mm.waveglobal.syw;
-      };
-      wave_run(m(), copy, hooks);
-    } catch (const RunStopped& e) {
-      status = e.status;
-      what = e.what();
-    }
-    const std::string screen = ::testing::internal::GetCapturedStdout();
-    if (status != 0) ADD_FAILURE() << "the run stopped (" << status << "): " << what << "\n" << screen;
-    return status == 0;
+    // The forcing as the pass leaves it (the head of the next pass, which
+    // meets the end of the spectrum file, clears it).
+    WaveHooks hooks = wave_default_hooks(copy);
+    hooks.rstress = [base = hooks.rstress, this](Model& mm) {
+      base(mm);
+      fx_ = mm.waveglobal.sxw;
+      fy_ = mm.waveglobal.syw;
+    };
+    return run_waves_to_end(copy, hooks);
   }
 
   WPlane fx_, fy_;  // the wave forcing of the last pass, along and across the march

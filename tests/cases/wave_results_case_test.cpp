@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/fortran_format.h"
+#include "support/linear_waves.h"
 #include "waves/wave_case_fixture.h"
 #include "waves/wave_driver.h"
 #include "waves/wave_march.h"
@@ -45,17 +46,7 @@ struct Case {
   std::string options, spectrum;
 };
 
-// Linear waves: the wave number of angular frequency om at depth h, and the
-// ratio n of group to phase speed.
-double wave_number(double om, double h) {
-  double k = om * om / kG;
-  for (int it = 0; it < 200; ++it) k = om * om / (kG * std::tanh(k * h));
-  return k;
-}
-double n_ratio(double om, double h) {
-  const double kh = wave_number(om, h) * h;
-  return 0.5 * (1.0 + 2.0 * kh / std::sinh(2.0 * kh));
-}
+double n_ratio(double om, double h) { return linear_n_ratio(om, h, kG); }
 
 class WaveRuns : public WaveCase {
  protected:

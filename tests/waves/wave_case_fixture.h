@@ -13,6 +13,7 @@
 #include "core/model.h"
 #include "core/run_stopped.h"
 #include "support/run_program.h"
+#include "waves/wave_driver.h"
 
 namespace zeb::test {
 
@@ -49,6 +50,24 @@ class WaveCase : public ::testing::Test {
       s += "\n";
     }
     return s;
+  }
+
+  // The stand-alone run to the end of its spectrum file with these hooks,
+  // its screen captured; a stop is a test failure naming its status, its
+  // message and the screen, and returns false.
+  bool run_waves_to_end(WaveCopy copy, const WaveHooks& hooks) {
+    ::testing::internal::CaptureStdout();
+    int status = 0;
+    std::string what;
+    try {
+      wave_run(m(), copy, hooks);
+    } catch (const RunStopped& e) {
+      status = e.status;
+      what = e.what();
+    }
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    if (status != 0) ADD_FAILURE() << "the run stopped (" << status << "): " << what << "\n" << screen;
+    return status == 0;
   }
 
   std::string dir_;
