@@ -429,6 +429,13 @@ void DREDGE_INIT(Model& m) {
 
   // 10. After all operations.
   dr.dredge_interval = 60.0f * dr.dredge_interval_min;
+  // An update interval longer than the run means no operation ever dredges.
+  const double run = static_cast<double>(m.com.stimet) - m.com.timesec;
+  if (nops > 0 && run > 0.0 && static_cast<double>(dr.dredge_interval) > run) {
+    DIAG_PRINT_WARNING(m, "Card DREDGE_UPDATE_INTERVAL: the interval of " + in_number_text(dr.dredge_interval_min) +
+                              " min is longer than the run (" + in_number_text(run / 60.0) +
+                              " min): the dredging operations never run.");
+  }
   if (!geo.zb0.allocated()) geo.zb0 = geo.zb;
   int most = 0;
   for (const auto& op : dr.dredge_operations) {

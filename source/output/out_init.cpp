@@ -98,6 +98,26 @@ void copy_group(OUT_DEF& out, int to, int from) {
   out.outgrp[to] = out.outgrp[from];
 }
 
+// An output card that names a time list no card filled (its TIME_LIST_k
+// deleted, misspelt or left after END_PARAMETERS) writes nothing: say so,
+// once per list, naming the groups that follow it.  Groups 9, 11 and 12 write
+// no datasets of their own and are not named.
+void warn_empty_time_lists(Model& m) {
+  const auto& grp = m.out.outgrp;
+  for (int k = 1; k <= 4; ++k) {
+    std::string names;
+    for (int g = 1; g <= kNumOutGroups; ++g) {
+      if (g == kGrpTrans || g == kGrpSedfrac || g == kGrpWaveadv) continue;
+      if (grp[g].tlistno != k || grp[g].active) continue;
+      names += (names.empty() ? "" : ", ") + grp[g].name;
+    }
+    if (names.empty()) continue;
+    const std::string n = std::to_string(k);
+    DIAG_PRINT_WARNING(m, "Output follows time list " + n + ", which holds no times: nothing is written for " + names,
+                       "  No TIME_LIST_" + n + " or TIME_SERIES_" + n + " card gives the list a time.");
+  }
+}
+
 }  // namespace
 
 std::string_view out_group_suffix(int k) { return kGroups[k].suffix; }
@@ -242,6 +262,8 @@ void OUT_INIT(Model& m) {
     FILEPARTS(g.file, dir, name, ext);
     if (dir.empty()) g.file = cut200(carddir + g.file);
   }
+
+  warn_empty_time_lists(m);
 
   if (grp[kGrpTrans].tlistno != 0) {
     if (grp[kGrpSed].tlistno == 0 && sed) copy_group(out, kGrpSed, kGrpTrans);

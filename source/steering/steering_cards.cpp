@@ -64,9 +64,12 @@ int read_int(Model& m, CardStream& cs, int current) {
   return v;
 }
 
-void read_dataset(Model& m, CardStream& cs, std::string& file_of_card, std::string& path) {
+void read_dataset(Model& m, CardStream& cs, std::string_view card, std::string& file_of_card, std::string& path) {
   std::string file, dset;
   card_read(cs, as_name(file), as_name(dset));
+  // Without a path the card would turn the dataset forcing on and read nothing.
+  if (trim(dset).empty())
+    card_value_error(m, cs, card, "Missing Card Value: the card gives a file name and the path of the dataset in it.");
   m.run.wavdatafile = file;
   file_of_card = file;
   path = dset;
@@ -137,15 +140,15 @@ void STEERING_CARDS(Model& m, CardStream& cs, std::string_view card) {
     CARD_SCALAR(m, cs, "m", "m", run.extrapdist_wavfl, ierr);
     run.extrapmode_wavfl = extrap_mode(run.extrapdist_wavfl);
   } else if (card == "WAVE_RSTRESS_DATASET") {
-    read_dataset(m, cs, run.wavedsetfile_rstress, run.wavedsetpath_rstress);
+    read_dataset(m, cs, card, run.wavedsetfile_rstress, run.wavedsetpath_rstress);
   } else if (card == "WAVE_HEIGHT_DATASET") {
-    read_dataset(m, cs, run.wavedsetfile_height, run.wavedsetpath_height);
+    read_dataset(m, cs, card, run.wavedsetfile_height, run.wavedsetpath_height);
   } else if (card == "WAVE_PERIOD_DATASET") {
-    read_dataset(m, cs, run.wavedsetfile_period, run.wavedsetpath_period);
+    read_dataset(m, cs, card, run.wavedsetfile_period, run.wavedsetpath_period);
   } else if (card == "WAVE_DIRECTION_DATASET") {
-    read_dataset(m, cs, run.wavedsetfile_dir, run.wavedsetpath_dir);
+    read_dataset(m, cs, card, run.wavedsetfile_dir, run.wavedsetpath_dir);
   } else if (card == "WAVE_DISS_DATASET") {
-    read_dataset(m, cs, run.wavedsetfile_diss, run.wavedsetpath_diss);
+    read_dataset(m, cs, card, run.wavedsetfile_diss, run.wavedsetpath_diss);
   } else if (card_is(card, {"WAVE_BREAKING_SMOOTHING_ITERATIONS", "WAVE_BREAKING_SMOOTHING_ITER",
                               "WAVE_BREAKING_SMOOTH_ITER"})) {
     run.nsmooth_brk = std::clamp(read_int(m, cs, run.nsmooth_brk), 0, 10);

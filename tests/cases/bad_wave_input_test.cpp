@@ -170,6 +170,16 @@ TEST(BadWaveInput, StopsAtSetUpNamingTheFileTheLineAndTheValue) {
          H5Fclose(f);
        },
        {"The wave dataset of card WAVE_DIRECTION_DATASET is not in its file:", "Path: Waves/Direction"}},
+      // The coupling cards are read with the command line, before the log is begun.
+      {"forcing card without its file and path", kDatasets,
+       set_line("wave_setup.zbcards", "WAVE_RSTRESS_DATASET", "WAVE_RSTRESS_DATASET"),
+       {"Invalid value for card: WAVE_RSTRESS_DATASET", "File: wave_setup.zbcards", "Line 27: WAVE_RSTRESS_DATASET",
+        "Missing Card Value: the card gives a file name and the path of the dataset in it."},
+       true},
+      {"period card with a file and no path", kDatasets,
+       set_line("wave_setup.zbcards", "WAVE_PERIOD_DATASET", "WAVE_PERIOD_DATASET \"waves.h5\""),
+       {"Invalid value for card: WAVE_PERIOD_DATASET", "Missing Card Value"},
+       true},
       {"no height dataset", kDatasets, set_line("wave_setup.zbcards", "WAVE_HEIGHT_DATASET", "! no heights"),
        {"Wave datasets without a height dataset:"}},
       {"period file of its own that does not exist", kDatasets,

@@ -120,3 +120,56 @@ TEST(BasinOutputCase, ClosedBasinWritesVolumeErrorsNearZero) {
   EXPECT_EQ(wet, 7 * 60);
   EXPECT_LT(worst, 1e-3) << "largest volume error " << worst << " %";
 }
+
+// Output cards that name a time list no card fills write nothing: the log
+// says so, once per list, naming the groups that follow it; groups on a
+// filled list are written as before.
+TEST(BasinOutputCase, OutputOnATimeListWithoutTimesIsWarned) {
+  struct Case {
+    const char* name;
+    std::string (*edit)(std::string);
+    const char* warning;  // "" none
+    bool wse_written;
+  };
+  const Case cases[] = {
+      {"as given", [](std::string t) { return t; }, "", true},
+      {"list card deleted",
+       [](std::string t) {
+         const std::size_t at = t.find("TIME_LIST_1 ");
+         return t.erase(at, t.find('\n', at) + 1 - at);
+       },
+       "Output follows time list 1, which holds no times: nothing is written for WSE, VEL, MET", false},
+      {"list card after END_PARAMETERS",
+       [](std::string t) {
+         const std::size_t at = t.find("TIME_LIST_1 ");
+         const std::string line = t.substr(at, t.find('\n', at) + 1 - at);
+         return t.erase(at, line.size()) + line;
+       },
+       "Output follows time list 1, which holds no times: nothing is written for WSE, VEL, MET", false},
+      {"currents on list 2",
+       [](std::string t) {
+         const std::size_t at = t.find("VEL_OUT_TIMES_LIST    1");
+         return t.replace(at, 23, "VEL_OUT_TIMES_LIST    2");
+       },
+       "Output follows time list 2, which holds no times: nothing is written for VEL", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = fresh_dir("empty_list");
+    zeb::test::copy_example_inputs("basin_wind", dir);
+    const std::string cards = dir + "/basin_wind.zbcards";
+    zeb::test::write_file(cards, c.edit(zeb::test::read_file(cards)));
+    const auto r = run_zeb2d(dir, {"basin_wind.zbcards"}, "", /*closed_stdin=*/true);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto log = read_lines(dir + "/ZEB_DIAG.txt");
+    const int w = find_line(log, "which holds no times");
+    if (*c.warning == '\0') {
+      EXPECT_EQ(w, -1) << log[static_cast<std::size_t>(std::max(w, 0))];
+    } else {
+      ASSERT_NE(w, -1) << r.output;
+      EXPECT_NE(log[static_cast<std::size_t>(w)].find(c.warning), std::string::npos) << log[static_cast<std::size_t>(w)];
+      EXPECT_EQ(find_line(log, "which holds no times", w + 1), -1) << "one warning per list";
+    }
+    EXPECT_EQ(fs::exists(dir + "/basin_wind_wse.h5"), c.wse_written);
+  }
+}

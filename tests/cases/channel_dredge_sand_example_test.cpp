@@ -101,3 +101,37 @@ TEST(ExampleCases, ChannelDredgeSandKeepsTheReachWhileTheSandMoves) {
   EXPECT_NEAR(off_lo, offshore, 0.05);
   EXPECT_NEAR(off_hi, offshore, 0.05);
 }
+
+// An update interval longer than the run would set the dredge up and never
+// dredge: the log says so.  One of exactly the run's length dredges once, at
+// its end, and is not warned of.
+TEST(ExampleCases, ChannelDredgeSandIntervalLongerThanTheRunIsWarned) {
+  struct Case {
+    const char* minutes;
+    bool warned;
+    std::size_t rows;  // report lines, its header included
+  };
+  for (const Case& c : {Case{"1440", false, 2}, Case{"1441", true, 1}, Case{"1000000000", true, 1}}) {
+    SCOPED_TRACE(c.minutes);
+    const std::string dir = zeb::test::fresh_dir(std::string("dredge_interval_") + c.minutes);
+    zeb::test::copy_example_inputs("channel_dredge_sand", dir);
+    const std::string cards = dir + "/channel_dredge_sand.zbcards";
+    std::string text = zeb::test::read_file(cards);
+    const std::size_t at = text.find("DREDGE_UPDATE_INTERVAL");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\n', at) - at, std::string("DREDGE_UPDATE_INTERVAL ") + c.minutes + " min");
+    zeb::test::write_file(cards, text);
+    const auto r = zeb::test::run_zeb2d(dir, {"channel_dredge_sand.zbcards"}, "", true);
+    ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+    const auto log = zeb::test::read_lines(dir + "/ZEB_DIAG.txt");
+    const int w = zeb::test::find_line(log, " WARNING: Card DREDGE_UPDATE_INTERVAL: the interval of ");
+    EXPECT_EQ(w != -1, c.warned) << r.output;
+    if (w != -1) {
+      EXPECT_NE(log[static_cast<std::size_t>(w)].find(" min is longer than the run (1440 min): the dredging "
+                                                       "operations never run."),
+                std::string::npos)
+          << log[static_cast<std::size_t>(w)];
+    }
+    EXPECT_EQ(zeb::test::read_lines(dir + "/DredgeDetailsOpNum_1.csv").size(), c.rows);
+  }
+}
