@@ -9,9 +9,6 @@ namespace zeb {
 bool CardStream::open(const std::string& path, Kind kind) {
   close();
   if (!read_text_lines(path, lines_, &problem_)) return false;
-  // An editor may save a text file with the UTF-8 byte-order mark before its
-  // first line: the mark is not part of the first card.
-  if (!lines_.empty() && lines_.front().starts_with("\xEF\xBB\xBF")) lines_.front().erase(0, 3);
   path_ = path;
   open_ = true;
   kind_ = kind;

@@ -63,6 +63,9 @@ bool read_text_lines(const std::string& path, std::vector<std::string>& lines, s
       lines.push_back(std::move(line));
     }
   }
+  // An editor may save a text file with the UTF-8 byte-order mark before its
+  // first line: the mark is not part of the first line's text.
+  if (!lines.empty() && lines.front().starts_with("\xEF\xBB\xBF")) lines.front().erase(0, 3);
   if (problem) *problem = why;
   return why.empty();
 }

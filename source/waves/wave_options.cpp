@@ -211,8 +211,6 @@ bool wave_read_option_file(Model& m, WaveCopy copy) {
   wave_option_defaults(m);
   std::string line;
   if (!in.read_line(line)) wave_stop(m, "The wave option file is empty.", "  File: " + in.name());
-  if (line.starts_with("\xEF\xBB\xBF"))
-    option_error(m, "the file begins with a byte-order mark (an editor's text-encoding mark); save it as plain text", 1);
   line = pad_to(line, 150);
   if (line.substr(0, 80).find('!') != std::string::npos) {
     read_keyword_form(m, copy);

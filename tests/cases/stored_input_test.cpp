@@ -167,6 +167,20 @@ TEST(StoredInput, FilesSavedWithAByteOrderMarkReadAsWithout) {
   expect_same_file(plain, marked, "basin_u.txt");
 }
 
+// The wave model's files saved with the mark: the simulation, option,
+// depth and spectrum files of a waves-only run, each read as without it.
+TEST(StoredInput, WaveFilesSavedWithAByteOrderMarkReadAsWithout) {
+  const CaseRun plain = run_case("wave_beach", "plain", "beach.sim", no_change());
+  const CaseRun marked = run_case("wave_beach", "marked", "beach.sim", [](const std::string& dir) {
+    for (const char* f : {"beach.sim", "beach.std", "beach.dep", "beach.eng"})
+      write_file(dir + "/" + f, "\xEF\xBB\xBF" + read_file(dir + "/" + f));
+  });
+  expect_ran(plain, {});
+  expect_ran(marked, {});
+  ASSERT_EQ(read_file(marked.dir + "/beach.dep").rfind("\xEF\xBB\xBF", 0), 0u);
+  expect_same_file(plain, marked, "beach_wave.out");
+}
+
 // Cell 0 ends an observation block: the cells before it are written, the
 // cell lines after it are warned of and not read as cards.
 TEST(StoredInput, ObservationCellZeroEndsTheBlock) {

@@ -86,7 +86,6 @@ TEST_F(OptionsTest, BadOptionFilesStopNamingTheOptionAndTheValue) {
       {"ark 1e999", {"1 0 0 0 0 0 0 0 0 0 1.0 0.0 1e999"}, {"option 13 (ark) is not a finite number: 1e999"}},
       {"a real where an integer belongs", {"1 0 1.5 0"}, {"option 3 (ibk) is not an integer: 1.5"}},
       {"a garbage line", {"beach options"}, {"option 1 (iprp) is not an integer: beach"}},
-      {"a byte-order mark", {"\xEF\xBB\xBF" "1 0 0 0"}, {"the file begins with a byte-order mark"}},
       {"negative friction coefficient", {"1 0 0 0 0 0 0 1 0 0 1.0 -0.05"},
        {"Invalid wave option: bf -0.05", "File: o.std, line 1", "cannot be negative"}},
       {"negative diffraction factor", {"-1.5 !akap"}, {"Invalid wave option: akap -1.5", "File: o.std, line 1"}},
