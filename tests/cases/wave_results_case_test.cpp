@@ -89,18 +89,7 @@ class WaveRuns : public WaveCase {
       last.hsw = wg.hsw, last.dirw = wg.dirw, last.ibrw = wg.ibrw;
       last.imod = wg.imod, last.ni = wg.niw, last.nj = wg.njw;
     };
-    ::testing::internal::CaptureStdout();
-    int status = 0;
-    std::string what;
-    try {
-      wave_run(m(), copy, hooks);
-    } catch (const RunStopped& e) {
-      status = e.status;
-      what = e.what();
-    }
-    screen = ::testing::internal::GetCapturedStdout();
-    if (status != 0) ADD_FAILURE() << "the run stopped (" << status << "): " << what << "\n" << screen;
-    return status == 0;
+    return run_waves_to_end(copy, hooks, &screen);
   }
 
   // The lines of the diagnostic log that start with text.

@@ -53,9 +53,10 @@ class WaveCase : public ::testing::Test {
   }
 
   // The stand-alone run to the end of its spectrum file with these hooks,
-  // its screen captured; a stop is a test failure naming its status, its
-  // message and the screen, and returns false.
-  bool run_waves_to_end(WaveCopy copy, const WaveHooks& hooks) {
+  // its screen captured (and kept in *screen_out when given); a stop is a
+  // test failure naming its status, its message and the screen, and returns
+  // false.
+  bool run_waves_to_end(WaveCopy copy, const WaveHooks& hooks, std::string* screen_out = nullptr) {
     ::testing::internal::CaptureStdout();
     int status = 0;
     std::string what;
@@ -67,6 +68,7 @@ class WaveCase : public ::testing::Test {
     }
     const std::string screen = ::testing::internal::GetCapturedStdout();
     if (status != 0) ADD_FAILURE() << "the run stopped (" << status << "): " << what << "\n" << screen;
+    if (screen_out) *screen_out = screen;
     return status == 0;
   }
 
