@@ -33,6 +33,10 @@
 //   wall/full         (flood = 1 or 2) the wall distances' mean time per
 //                     update over the mean time of a full search of the dry
 //                     sets met, same run
+//   friction/step     the bed friction of every step (FRIC_EVAL, Manning's n,
+//                     no waves: drag coefficient from the depth, near-bed
+//                     speed and stress from the current), mean of 20 calls,
+//                     over the plain step, same run
 //   speedup, triad_speedup, speedup/triad   at all threads, the plain step's
 //                     and the triad's speed-up over one thread, both thread
 //                     counts timed in turns in the same case (medians of
@@ -52,6 +56,7 @@
 #include "explicit/exp_blocks.h"
 #include "explicit/exp_lib.h"
 #include "explicit/exp_wide.h"
+#include "main/subsystems.h"
 
 namespace {
 
@@ -77,8 +82,9 @@ void basin_state(zeb::Model& m, int n, bool island) {
   g.adv_exp = g.mix_exp = true;
   for (auto* a : {&flow.eta, &flow.h, &flow.u, &flow.v, &flow.uv}) a->allocate(for_overwrite, nd);
   for (auto* a : {&flow.vis, &flow.dux, &flow.duy, &flow.dvx, &flow.dvy, &flow.dwall, &m.fric.cfrict,
-                  &m.fric.uelwc})
+                  &m.fric.uelwc, &m.fric.coefman, &m.fric.rough, &m.fric.taub, &m.fric.ustar})
     a->allocate(for_overwrite, nd);
+  m.fric.ifric = 2;  // Manning's n
   flow.iwet.allocate(for_overwrite, nd);
 #pragma omp parallel
   {
@@ -89,6 +95,8 @@ void basin_state(zeb::Model& m, int n, bool island) {
       flow.dux(i) = flow.duy(i) = flow.dvx(i) = flow.dvy(i) = flow.dwall(i) = 0.0f;
       m.fric.cfrict(i) = 0.0025f;
       m.fric.uelwc(i) = 0.3f;
+      m.fric.coefman(i) = 0.025f;
+      m.fric.rough(i) = m.fric.taub(i) = m.fric.ustar(i) = 0.0f;
       flow.iwet(i) = 1;
     }
   }
@@ -169,6 +177,24 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
     cycle = total / (kCycles * kCycle);
     state.SetIterationTime(cycle);
   }
+  // Bed friction as every step now renews it, from the basin's depths and
+  // currents (the depth h = eta - zb the step's cell pass forms); the drag
+  // it leaves is that of the momentum step's inputs above, so the timing of
+  // the step stays as measured.
+  for (int i = 1; i <= m.geo.ncellsD; ++i) m.flow.h(i) = m.flow.eta(i) - m.geo.zb(i);
+  const auto drag = m.fric.cfrict, speed = m.fric.uelwc;
+  const auto cell_speed = m.flow.uv;
+  FRIC_EVAL(m);  // a first call outside the timing
+  double tfric = 0.0;
+  for (int s = 0; s < kCycle; ++s) {
+    const double t0 = omp_get_wtime();
+    FRIC_EVAL(m);
+    tfric += omp_get_wtime() - t0;
+  }
+  tfric /= kCycle;
+  m.fric.cfrict = drag;
+  m.fric.uelwc = speed;
+  m.flow.uv = cell_speed;
   // A full search of each dry set the updates met (with the flooding cells
   // wet and dry), twice each, the faster counted; their mean.
   double tfull = 0.0;
@@ -190,6 +216,7 @@ void BM_EXP_MOMENTUM(benchmark::State& state) {
   state.counters["cell_steps/s"] = m.geo.ncells / plain;
   state.counters["triads/step"] = plain / triad_time;
   state.counters["update_raise"] = cycle / plain - 1.0;
+  state.counters["friction/step"] = tfric / plain;
   state.counters["wall_searches"] = static_cast<double>(m.exp.wall_searches - searches0 - 2 * sets) / std::max(updates, 1);
   state.counters["wall_partial"] = static_cast<double>(m.exp.wall_partial - partial0) / std::max(updates, 1);
   if (!flooding.empty()) state.counters["wall/full"] = twall / std::max(updates, 1) / tfull;

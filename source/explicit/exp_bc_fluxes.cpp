@@ -4,7 +4,12 @@
 // Flux strings: the set-up turned each discharge series into a unit-flux
 // series q = Q / W and each string cell into the face the water enters
 // through; the step sets that face's current and new flux to sign * ramp * q,
-// so a positive discharge flows into the domain on every side.
+// so a positive discharge flows into the domain on every side.  The wet/dry
+// rule of the step does not close such a face while it carries water in: a
+// river delivers its discharge whatever the wetness of its cells (both cells
+// of the face of a river onto dry ground are dry, the ghost taking its cell's
+// level), and a dry cell that receives water becomes wet.  A string that
+// draws water out keeps the rule: no water is taken out of a dry cell.
 //
 // Face velocities: u = qx / hbar on the west face and v = qy / hbar on the
 // south face of every cell (telescoping grids: exp_tel_continuity.cpp), hbar
@@ -72,6 +77,22 @@ void extrapolate(const Array<int, 2>& tab, int n, bool outflow_positive, float w
 }
 
 }  // namespace
+
+void exp_flux_strings_inflow(Model& m, const Array<float>& qx, Array<float>& qxn, const Array<float>& qy,
+                             Array<float>& qyn) {
+  const auto& bnd = m.bnd;
+  const auto& bc = m.exp.bc;
+  for (std::size_t i = 0; i < bnd.bnd_q.size() && i < bc.qstr_exp.size(); ++i) {
+    const auto& s = bnd.bnd_q[i];
+    const auto& str = bc.qstr_exp[i];
+    const auto& cur = str.yface ? qy : qx;
+    auto& nxt = str.yface ? qyn : qxn;
+    for (int k = 1; k <= s.ncells; ++k) {
+      const int f = s.cells(k);
+      if (static_cast<float>(str.dirsign) * cur(f) > 0.0f) nxt(f) = cur(f);
+    }
+  }
+}
 
 void UPDATE_Q_BC(Model& m) {
   auto& g = m.exp.g;

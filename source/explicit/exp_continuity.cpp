@@ -8,7 +8,8 @@
 // water into the dry cell (a stream that thins to the drying depth passes on
 // what it receives through each such face, and the dry cell is not drained
 // below its floor, which would add water); water may always flow into a dry
-// cell.
+// cell, and the face of a river string that carries water in keeps the
+// string's flux whatever the wetness of its cells.
 //
 // Continuity on the staggered grid, for every cell whose level is not imposed:
 //   etan = eta + ((qx_w - qx_e) dy + (qy_s - qy_n) dx) dt / (dx dy)
@@ -71,6 +72,7 @@ void UPDATE_WETDRY(Model& m) {
     qxn[i] = exp_wetdry_face_fed(qxn[i], w, i, eta[w] - zb[w] <= hdry, dry, dy[i], inflow);
     qyn[i] = exp_wetdry_face_fed(qyn[i], s, i, eta[s] - zb[s] <= hdry, dry, dx[i], inflow);
   }
+  exp_flux_strings_inflow(m, g.qx_exp, g.qxn_exp, g.qy_exp, g.qyn_exp);
 }
 
 void UPDATE_WSE(Model& m) {
@@ -242,7 +244,8 @@ void exp_level_check_start(Model& m) {
   g.eta_high_check_exp = 100.0f;
   g.eta_margin_check_exp = 100.0f;
   ForcingRange r;
-  g.eta_bound_follows_exp = n > 0 && top >= bottom && forcing_range(m, r);
+  // Rain of the meteorological cards does not bound the levels either.
+  g.eta_bound_follows_exp = n > 0 && top >= bottom && !m.met.rainevap_on && forcing_range(m, r);
   if (!g.eta_bound_follows_exp) return;
   const double rise = area > 0.0 ? r.inflow * m.com.durationhrs * 3600.0 / area : 0.0;
   const double wet_range = wet_hi >= wet_lo ? wet_hi - wet_lo : 0.0;

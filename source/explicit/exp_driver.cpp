@@ -5,11 +5,12 @@
 // velocities; open-boundary extrapolation; in one pass over the cells the
 // depth h = eta - zb, the cell-centre velocities u = (uf_w + uf_e)/2,
 // v = (vf_s + vf_n)/2 and their ghost copies (exp_cell_pass.cpp);
-// on update steps the meteorological forcing, friction, velocity gradients,
-// wall distance and eddy viscosity; the blow-up check; momentum, wet/dry, continuity,
-// along-boundary fluxes; sediment, salinity, rainfall; the new level and
-// fluxes become current; culverts; the blow-up check again, so that no
-// record of a blown-up state is written; output; dredging; progress line.
+// on update steps the meteorological forcing; bed friction at every step;
+// on update steps the velocity gradients, wall distance and eddy viscosity;
+// the blow-up check; momentum, wet/dry, continuity, along-boundary fluxes;
+// sediment, salinity, rainfall; the new level and fluxes become current;
+// culverts; the blow-up check again, so that no record of a blown-up state
+// is written; output; dredging; progress line.
 //
 // The observation cells and save points are written once per output time by
 // WRITE_OUTPUT, with the end-of-step state.
@@ -213,7 +214,14 @@ void exp_step(Model& m, const ExpFamily& fam) {
     if (met.pres_curve_on) exp_call(m, "PRESCURVE_EVAL", PRESCURVE_EVAL);
     if (met.wind_field_on || met.pres_field_on) exp_call(m, "WINDPRESFIELD_EVAL", WINDPRESFIELD_EVAL);
     if (met.wind_sta_on || met.pres_sta_on) exp_call(m, "METSTA_EVAL", METSTA_EVAL);
-    exp_call(m, "FRIC_EVAL", FRIC_EVAL);
+  }
+  // Bed friction follows the flow at every step: the drag c_f |U| of the
+  // momentum update is that of the step's own depths and velocities.  (Held
+  // for the update cycle, a flow starting from rest had no friction for 20
+  // steps, and a thin sheet on a slope swung between 0.03 and 1.9 m/s about
+  // its Manning speed of 0.25 m/s.)
+  exp_call(m, "FRIC_EVAL", FRIC_EVAL);
+  if (upd) {
     if (flow.iturb >= 3) exp_call(m, "DERIVATIVEEXP", DERIVATIVEEXP);
     if (flow.iturb == 4) exp_call(m, "DISWALLEXP", DISWALLEXP);
     exp_call(m, "FLOW_EDDYVIS", FLOW_EDDYVIS);
@@ -229,6 +237,7 @@ void exp_step(Model& m, const ExpFamily& fam) {
   if (fam.sediment_on(m)) fam.sediment(m);
   if (m.sal.saltrans) exp_call(m, fam.salinity);
   if (g.rain_on_exp) exp_call(m, "RAIN_EVAP", RAIN_EVAP);
+  if (met.rainevap_on) exp_call(m, "exp_met_rain", exp_met_rain);
   exp_call(m, fam.variables);
   exp_call(m, "UPDATE_CULVERTS", UPDATE_CULVERTS);
   // A blown-up state is never written.

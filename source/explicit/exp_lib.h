@@ -110,6 +110,12 @@ void UPDATE_MOMENTUM(Model& m);
 // only where exp_wide_vectors() holds) or for the baseline: the same bits.
 void exp_update_momentum(Model& m, bool wide);
 void UPDATE_WETDRY(Model& m);
+// After the wet/dry rule: every face of a flux string that carries water into
+// the domain takes again the flux the string imposes (qx, qy: the current
+// fluxes, which the string's step set to it), whatever the wetness of its
+// cells.  The same for both grid families (face arrays of either).
+void exp_flux_strings_inflow(Model& m, const Array<float>& qx, Array<float>& qxn, const Array<float>& qy,
+                             Array<float>& qyn);
 void UPDATE_WSE(Model& m);
 void UPDATE_WABC(Model& m);
 void UPDATE_SEDTRANS(Model& m);
@@ -135,6 +141,9 @@ void exp_mound_volumes(Model& m);
 void exp_rain_start(Model& m);
 // Reads and checks every record of the open rainfall file, once.
 void exp_rain_read(Model& m);
+// Every step of a run with rain or evaporation rates from the meteorological
+// cards: the step's share of them on the new levels (after RAIN_EVAP).
+void exp_met_rain(Model& m);
 
 // Telescoping grids: the driver split for tests as the Cartesian one (the
 // start and the end are shared: exp_start_c, exp_finish_c), its set-up and

@@ -19,6 +19,11 @@
 // fewer records than the run has hours keeps its last record in force, with
 // one warning.  A run that starts from a hot start at time t0 begins with
 // the record of hour floor(t0 / 3600) + 1, its clock at the rest of that hour.
+//
+// The rates of the meteorological cards (RAIN_VALUE, EVAPORATION_VALUE, or
+// the hourly rates of RAIN_EVAP_INPUT_CURVE) [m/hr] fall at every step, as
+// in an implicit run: a wet cell gains ramp (R - E) dt / 3600, a dry cell
+// ramp R dt / 3600 times the share RF_FRAC_RO, with the same dilution.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -28,6 +33,7 @@
 #include "core/text_file.h"
 #include "core/omp_grain.h"
 #include "explicit/exp_lib.h"
+#include "flow/flow_lib.h"
 #include "utilities/diag_lib.h"
 
 namespace zeb {
@@ -145,6 +151,9 @@ void exp_rain_read(Model& m) {
 void exp_rain_start(Model& m) {
   auto& g = m.exp.g;
   if (!g.rain_on_exp) return;
+  if (m.met.rainevap_on)
+    DIAG_PRINT_WARNING(m, "Rain is given twice: by the hourly file " + g.rain_file_exp + " (RF_FILENAME)",
+                       "  and by the precipitation and evaporation cards; both fall on the cells.");
   exp_rain_read(m);
   if (m.hot.coldstart) return;
   const double t0 = std::max(m.com.timesec, 0.0);
@@ -154,17 +163,15 @@ void exp_rain_start(Model& m) {
   g.rain_clock_exp = static_cast<float>(t0 - 3600.0 * static_cast<double>(hours));
 }
 
-void RAIN_EVAP(Model& m) {
-  auto& g = m.exp.g;
-  if (g.rain_clock_exp < 3600.0f) return;
-  g.rain_clock_exp -= 3600.0f;
-  exp_rain_read(m);
-  next_rain_record(m);
+namespace {
 
+// Adds the depth wet_rate [m] to every wet active cell and dry_rate to every
+// dry one (evaporation down to the floor at most), with the dilution of the
+// salinity and the A-D sediment.
+void apply_rain(Model& m, float wet_rate, float dry_rate) {
+  auto& g = m.exp.g;
   const auto& geo = m.geo;
   const int ncells = geo.ncells;
-  const float wet_rate = g.rain_rate_exp - g.evap_rate_exp;
-  const float dry_rate = g.rain_rate_exp * g.rf_frac_ro;
   const float* zb = geo.zb.data() - 1;
   const float* dx = geo.dx.data() - 1;
   const float* dy = geo.dy.data() - 1;
@@ -205,6 +212,25 @@ void RAIN_EVAP(Model& m) {
       rec.sed_vol = std::max(vn, 0.0f);
     }
   }
+}
+
+}  // namespace
+
+void RAIN_EVAP(Model& m) {
+  auto& g = m.exp.g;
+  if (g.rain_clock_exp < 3600.0f) return;
+  g.rain_clock_exp -= 3600.0f;
+  exp_rain_read(m);
+  next_rain_record(m);
+  apply_rain(m, g.rain_rate_exp - g.evap_rate_exp, g.rain_rate_exp * g.rf_frac_ro);
+}
+
+void exp_met_rain(Model& m) {
+  const auto& met = m.met;
+  if (!met.rainevap_on) return;
+  flow_rainevap_clock(m);
+  const float scale = m.com.ramp * m.exp.g.dtexp / 3600.0f;
+  apply_rain(m, scale * (met.rain_rate - met.evap_rate), scale * met.rain_rate * m.exp.g.rf_frac_ro);
 }
 
 }  // namespace zeb

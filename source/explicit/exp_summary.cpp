@@ -67,13 +67,17 @@ void exp_summary_print(Model& m) {
   out.item("  Structures:", on_off(s.nrm_exp > 0 || s.ncul_exp > 0));
   if (s.nrm_exp > 0) out.item("    Rubble Mound Cells:", std::to_string(s.nrm_exp));
   if (s.ncul_exp > 0) out.item("    Culverts:", std::to_string(s.ncul_exp));
-  out.item("  Rainfall:", on_off(g.rain_on_exp));
+  // Rain comes from the hourly file or from the meteorological rates (the
+  // summary of the meteorological forcing gives those).
+  const bool met_rain = m.met.rainevap_on;
+  out.item("  Rainfall:", on_off(g.rain_on_exp || met_rain));
   if (g.rain_on_exp) {
     std::string dir, name, ext;
     FILEPARTS(g.rain_file_exp, dir, name, ext);
     out.item("    Rainfall File:", ext.empty() ? name : name + "." + ext);
-    out.item("    Share on Dry Cells:", VSTRLZ(g.rf_frac_ro, "(F0.3)"));
   }
+  if (met_rain) out.item("    Rates:", "PRECIPITATION/EVAPORATION CARDS");
+  if (g.rain_on_exp || met_rain) out.item("    Share on Dry Cells:", VSTRLZ(g.rf_frac_ro, "(F0.3)"));
 }
 
 }  // namespace zeb

@@ -10,7 +10,8 @@
 // flux and is flagged not wet; after it, every face, boundary faces
 // included, follows the face rule (no flow between dry cells, none out of a
 // dry cell into a wet one beyond what the step's current fluxes carry into
-// the dry cell, as on Cartesian grids).
+// the dry cell, as on Cartesian grids); the face of a river string that
+// carries water in keeps the string's flux.
 //
 // Continuity: a cell with one face per side
 //   etan = eta + ((qx_w - qx_e) dy + (qy_s - qy_n) dx) dt / (dx dy)
@@ -121,6 +122,8 @@ void UPDATE_WETDRY_TEL(Model& m) {
     tel_face_pairs(x, rule(x), rule_run(x), fed_run(x));
     tel_face_pairs(y, rule(y), rule_run(y), fed_run(y));
   }
+  auto& t = m.exp.tel;
+  exp_flux_strings_inflow(m, t.qx_tel, t.qxn_tel, t.qy_tel, t.qyn_tel);
 }
 
 void UPDATE_UV_FROM_QXQY_TEL(Model& m) {

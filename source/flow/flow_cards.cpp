@@ -160,6 +160,9 @@ bool flow_model_cards(Model& m, CardStream& cs, std::string_view card, bool msgf
     CARD_BOOLEAN(m, cs, flow.volcorr, ierr);
   } else if (card_is(card, {"WATER_BALANCE", "WATER_VOLUME_BALANCE"})) {
     CARD_BOOLEAN(m, cs, flow.waterbal, ierr);
+    if (msgflag && flow.waterbal)
+      card_unused_by_explicit(m, cs, std::string(rtrim(card)) + " ON",
+                              "its step keeps no water volume ledger (the levels it writes give the volumes).");
   } else {
     return false;
   }

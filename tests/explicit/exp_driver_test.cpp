@@ -84,7 +84,12 @@ TEST(ExplicitDriver, RowsInOrderAndTheUpdateCycle) {
   exp_start_c(m);
   for (int k = 1; k <= 41; ++k) exp_step_c(m);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(steps_of(t, "FRIC_EVAL"), (std::vector<int>{1, 21, 41}));
+  // Friction follows the flow at every step; the slow terms on update steps.
+  std::vector<int> every(41);
+  for (int k = 0; k < 41; ++k) every[static_cast<std::size_t>(k)] = k + 1;
+  EXPECT_EQ(steps_of(t, "FRIC_EVAL"), every);
+  EXPECT_EQ(steps_of(t, "FLOW_EDDYVIS"), (std::vector<int>{1, 21, 41}));
+  EXPECT_EQ(steps_of(t, "WINDCURVE_EVAL"), (std::vector<int>{1, 21, 41}));
   EXPECT_EQ(rows_of_step(t, 21),
             (std::vector<std::string>{"EXP_TIMING", "WAVE_EVAL", "UPDATE_WSE_BC", "UPDATE_Q_BC", "UPDATE_UV_FROM_QXQY",
                                       "UPDATE_Q_AND_U_EXTRAPOLATIONS", "WAVE_WETDRY", "WINDCURVE_EVAL", "FRIC_EVAL",
@@ -94,7 +99,7 @@ TEST(ExplicitDriver, RowsInOrderAndTheUpdateCycle) {
                                       "WRITE_OUTPUT"}));
   EXPECT_EQ(rows_of_step(t, 2),
             (std::vector<std::string>{"EXP_TIMING", "WAVE_EVAL", "UPDATE_WSE_BC", "UPDATE_Q_BC", "UPDATE_UV_FROM_QXQY",
-                                      "UPDATE_Q_AND_U_EXTRAPOLATIONS", "UPDATE_MOMENTUM", "UPDATE_WETDRY",
+                                      "UPDATE_Q_AND_U_EXTRAPOLATIONS", "FRIC_EVAL", "UPDATE_MOMENTUM", "UPDATE_WETDRY",
                                       "UPDATE_WSE", "UPDATE_WABC", "UPDATE_SEDTRANS", "UPDATE_SALINITY", "RAIN_EVAP",
                                       "UPDATE_VARIABLES", "UPDATE_CULVERTS", "WRITE_OUTPUT"}));
   // After an update step every cell carries the curve's uniform stress.
