@@ -3,17 +3,30 @@
 //   C = dt sqrt(g h) sqrt(1/dx^2 + 1/dy^2),  h = eta - zb at the start,
 // the ratio of the step to the time a long wave takes to cross the cell.
 // The explicit step becomes unstable above 1 in still water; the run keeps
-// the step the cards give and warns.  Flow adds its speed to the wave's.  A
-// start with fast flow in it (neighbouring wet cells whose levels differ by
+// the step the cards give and warns.  Flow adds its speed to the wave's.
+//
+// A start with a bore in it (neighbouring wet cells whose levels differ by
 // more than a tenth of the shallower depth: a dam, a bore; water beside dry
-// ground it can run onto; a river onto dry ground) is clean up to
-// kCleanFastFlow: a bore of 1 m onto 0.1 m up to 0.8, of 1.5 m onto 0.03 m
-// up to 0.64 (it blows up from 0.66 at every cell size, sooner the finer the
-// cells), water running onto dry land (a dam break on a dry bed, drying depth
-// 0.005 m or less) up to 0.5.  A
-// start without (a lake, a tide over wet ground) is clean up to kCleanSlowFlow:
-// a tide of 0.5 m on 5 m (0.77 m/s) keeps within 1.3 cm of its Courant-0.3
-// levels up to 0.8, and from 0.9 grows a cross-channel oscillation.  A
+// ground it can run onto, whose film of 0.9 hdry it runs onto as onto still
+// water) is clean up to a Courant number that falls as the bore grows
+// stronger.  The strength is the plateau Froude number F = u_m / sqrt(g h_m)
+// of the dam break between the deepest and the shallowest such neighbours
+// (Stoker's solution; it depends on their depth ratio alone).  Measured on
+// plateau dam breaks along a frictionless channel, the limit falls as the
+// cells shrink (on 0.5, 0.25 and 0.125 m cells):
+//   F  1.18 (1 m onto 0.1 m)      clean to 0.88, 0.85
+//   F  2.24 (1.5 m onto 0.03 m)   0.69, 0.66, 0.65
+//   F  3    (10 m onto 0.084 m)   0.61, 0.59, 0.58
+//   F  3.66 (1 m onto the film of a 0.005 m drying depth)  0.60, 0.57
+//   F  5    (10 m onto 0.016 m)   0.54, 0.51
+//   F  8    (10 m onto 3.1 mm)    0.50, 0.47, 0.455
+//   F 12    (10 m onto 0.7 mm)    0.43 on 0.125 m cells
+// and the warning takes the limits those figures tend to (kCleanBore below,
+// interpolated in F, the last one beyond F = 12).  A river onto dry ground
+// is clean up to kCleanFastFlow.  A start without fast flow (a lake, a tide
+// over wet ground) is clean up to kCleanSlowFlow: a tide of 0.5 m on 5 m
+// (0.77 m/s) keeps within 1.3 cm of its Courant-0.3 levels up to 0.8, and
+// from 0.9 grows a cross-channel oscillation.  A
 // river (flux string) entering still wet water brings a strong current the
 // gravity-wave figure does not see: its own figure is
 //   R = dt (u + sqrt(g h)) / dx,  u = q / h,
@@ -36,11 +49,45 @@ namespace zeb {
 
 namespace {
 
-// The largest gravity-wave Courant numbers at which fast flow (bores, dam
-// breaks, water running onto dry land) and slow flow (tides over wet ground)
-// stay clean.
+// The largest gravity-wave Courant numbers at which a river onto dry ground
+// and slow flow (tides over wet ground) stay clean.
 constexpr float kCleanFastFlow = 0.5f;
 constexpr float kCleanSlowFlow = 0.8f;
+// The limit of a bore by its plateau Froude number (the measured limits on
+// fine cells, above).
+struct BoreLimit {
+  double froude, courant;
+};
+constexpr BoreLimit kCleanBore[] = {{1.18, 0.80}, {2.24, 0.64}, {3.0, 0.56}, {5.0, 0.48}, {8.0, 0.43}, {12.0, 0.40}};
+constexpr int kBoreLimits = static_cast<int>(sizeof(kCleanBore) / sizeof(kCleanBore[0]));
+
+// The plateau Froude number of the dam break from depth h0 onto h1 < h0
+// (Stoker): the plateau depth hm where the rarefaction's speed
+// 2 (sqrt(g h0) - sqrt(g hm)) meets the bore's
+// (hm - h1) sqrt(g (hm + h1) / (2 hm h1)).
+double plateau_froude(double h0, double h1) {
+  const double g = 9.81, c0 = std::sqrt(g * h0);
+  double lo = h1, hi = h0;
+  for (int k = 0; k < 100; ++k) {
+    const double m = 0.5 * (lo + hi);
+    const double ur = 2.0 * (c0 - std::sqrt(g * m));
+    const double us = (m - h1) * std::sqrt(0.5 * g * (m + h1) / (m * h1));
+    (ur > us ? lo : hi) = m;
+  }
+  const double hm = 0.5 * (lo + hi);
+  return 2.0 * (c0 - std::sqrt(g * hm)) / std::sqrt(g * hm);
+}
+
+// The clean Courant number of a bore of plateau Froude number f.
+double bore_limit(double f) {
+  const BoreLimit* t = kCleanBore;
+  if (f <= t[0].froude) return t[0].courant;
+  for (int k = 1; k < kBoreLimits; ++k)
+    if (f <= t[k].froude)
+      return t[k - 1].courant +
+             (t[k].courant - t[k - 1].courant) * (f - t[k - 1].froude) / (t[k].froude - t[k - 1].froude);
+  return t[kBoreLimits - 1].courant;
+}
 // The largest river figure R (above) at which a river entering wet water
 // stays clean.
 constexpr float kCleanRiverFlow = 0.63f;
@@ -64,18 +111,39 @@ int flux_string_cell(const Model& m, std::size_t i, int k) {
   return f > ncells && f - ncells <= static_cast<int>(src.size()) ? src(f - ncells) : 0;
 }
 
-// Whether the start holds fast flow: neighbouring wet cells whose levels
-// differ by more than a tenth of the shallower depth, a wet cell beside a
-// dry one whose bed lies below the wet cell's level, or a flux string that
-// brings water onto a dry cell.
-bool fast_flow_at_start(const Model& m) {
+// The fast flow of the start: a flux string that brings water onto a dry
+// cell, and the strongest bore (neighbouring wet cells whose levels differ
+// by more than a tenth of the shallower depth, or a wet cell beside a dry
+// one whose bed lies below the wet cell's level) as the largest ratio of
+// the deeper depth h0 to the shallower h1 (a dry cell's: its film, at least
+// the floor of 0.1 hdry).
+struct FastFlow {
+  bool river_dry = false;
+  double ratio = 0.0;  // 0: no bore
+  int at = 0;          // the deeper cell of the strongest bore
+  double h0 = 0.0, h1 = 0.0;
+  bool any() const { return river_dry || ratio > 0.0; }
+};
+FastFlow fast_flow_at_start(const Model& m) {
   const auto& geo = m.geo;
   const float hdry = m.exp.g.hdry_exp;
-  for (std::size_t i = 0; i < m.bnd.bnd_q.size(); ++i)
+  FastFlow r;
+  for (std::size_t i = 0; i < m.bnd.bnd_q.size() && !r.river_dry; ++i)
     for (int k = 1; k <= m.bnd.bnd_q[i].ncells; ++k) {
       const int c = flux_string_cell(m, i, k);
-      if (c >= 1 && !(m.flow.eta(c) - geo.zb(c) > hdry)) return true;
+      if (c >= 1 && !(m.flow.eta(c) - geo.zb(c) > hdry)) r.river_dry = true;
     }
+  const double floor_depth = 0.1 * static_cast<double>(hdry);
+  auto take = [&](int i, double deep, double shallow) {
+    shallow = std::max(shallow, floor_depth);
+    const double ratio = deep / shallow;
+    if (ratio > r.ratio) {
+      r.ratio = ratio;
+      r.at = i;
+      r.h0 = deep;
+      r.h1 = shallow;
+    }
+  };
   const int nf = static_cast<int>(geo.cell2cell.size(1));
   for (int i = 1; i <= geo.ncells; ++i) {
     const float ei = m.flow.eta(i), di = ei - geo.zb(i);
@@ -85,13 +153,13 @@ bool fast_flow_at_start(const Model& m) {
       if (j <= 0 || j > geo.ncells) continue;
       const float ej = m.flow.eta(j), dj = ej - geo.zb(j);
       if (!(dj > hdry)) {
-        if (geo.zb(j) < ei) return true;
+        if (geo.zb(j) < ei) take(i, di, dj);
         continue;
       }
-      if (std::fabs(ei - ej) > 0.1f * std::min(di, dj)) return true;
+      if (std::fabs(ei - ej) > 0.1f * std::min(di, dj) && di > dj) take(i, di, dj);
     }
   }
-  return false;
+  return r;
 }
 
 // The largest river figure R = dt (u + sqrt(g h)) / dx over the wet cells of
@@ -150,9 +218,22 @@ double exp_courant_report(Model& m) {
                        where, "  Reduce HYDRO_TIMESTEP.");
   } else {
     DIAG_PRINT_MESSAGE(m, "Largest gravity-wave Courant number: " + fmt_f(static_cast<float>(cmax), 0, 3), where);
-    const bool fast = fast_flow_at_start(m);
-    const RiverFigure river = fast ? RiverFigure{} : river_figure(m);
-    if (!fast && river.r > kCleanRiverFlow) {
+    // The figure as the message shows it (three decimals) is the one
+    // compared with the limits.
+    const double shown = std::round(cmax * 1000.0) / 1000.0;
+    const FastFlow fast = fast_flow_at_start(m);
+    const RiverFigure river = fast.any() ? RiverFigure{} : river_figure(m);
+    // The limit of the start's fast flow: its strongest bore's, or a river
+    // onto dry ground's where that is lower.
+    double froude = 0.0, fast_limit = kCleanSlowFlow;
+    if (fast.ratio > 0.0) {
+      froude = plateau_froude(fast.h0, fast.h1);
+      fast_limit = bore_limit(froude);
+    }
+    const bool river_sets = fast.river_dry && kCleanFastFlow < fast_limit;
+    if (river_sets) fast_limit = kCleanFastFlow;
+    fast_limit = std::round(fast_limit * 100.0) / 100.0;  // as the message shows it
+    if (!fast.any() && river.r > kCleanRiverFlow) {
       const double dt_clean = kCleanRiverFlow * river.size / (river.u + std::sqrt(grav * river.h));
       DIAG_PRINT_WARNING(m,
                          "A river enters still water at (u + sqrt(g h)) dt/dx = " +
@@ -163,20 +244,29 @@ double exp_courant_report(Model& m) {
                              " m of water; such a current may split into rows or oscillate;",
                          "  the explicit step is clean for it up to " + fmt_f(kCleanRiverFlow, 0, 2) + ".",
                          "  Reduce HYDRO_TIMESTEP to " + fmt_f(static_cast<float>(dt_clean), 0, 4) + " s or less.");
-    } else if (fast && cmax > kCleanFastFlow) {
+    } else if (fast.any() && shown > fast_limit) {
+      const std::string what =
+          river_sets ? std::string("a river onto dry ground")
+                     : "a bore of plateau Froude number " + fmt_f(static_cast<float>(froude), 0, 1) + " (" +
+                           fmt_f(static_cast<float>(fast.h0), 0, 3) + " m onto " +
+                           fmt_f(static_cast<float>(fast.h1), 0, 4) + " m at cell " + std::to_string(fast.at) + ")";
+      const double dt_clean = dt * fast_limit / cmax;
       DIAG_PRINT_WARNING(m,
-                         "The largest gravity-wave Courant number is above " + fmt_f(kCleanFastFlow, 0, 1) +
+                         "The largest gravity-wave Courant number is above " +
+                             fmt_f(static_cast<float>(fast_limit), 0, 2) +
                              ": fast flow (a bore, a dam break, water running onto dry land)",
-                         "  may oscillate or blow up; the explicit step is clean for such flow up to " +
-                             fmt_f(kCleanFastFlow, 0, 1) + ".",
-                         "  Reduce HYDRO_TIMESTEP if the run has such flow.");
-    } else if (!fast && cmax > kCleanSlowFlow) {
+                         "  may oscillate or blow up; the explicit step is clean for such flow, here " + what + ",",
+                         "  up to " + fmt_f(static_cast<float>(fast_limit), 0, 2) + ".",
+                         "  Reduce HYDRO_TIMESTEP to " + fmt_f(static_cast<float>(dt_clean), 0, 4) +
+                             " s or less if the run has such flow.");
+    } else if (!fast.any() && shown > kCleanSlowFlow) {
       DIAG_PRINT_WARNING(m,
                          "The largest gravity-wave Courant number is above " + fmt_f(kCleanSlowFlow, 0, 1) +
                              ": even slow flow (a tide) grows oscillations across the flow;",
                          "  the explicit step is clean for it up to " + fmt_f(kCleanSlowFlow, 0, 1) +
                              ", and for fast flow (a bore, a dam break, water running onto dry land) up to " +
-                             fmt_f(kCleanFastFlow, 0, 1) + ".",
+                             fmt_f(static_cast<float>(kCleanBore[kBoreLimits - 1].courant), 0, 2) + " to " +
+                             fmt_f(static_cast<float>(kCleanBore[0].courant), 0, 2) + ".",
                          "  Reduce HYDRO_TIMESTEP.");
     }
   }

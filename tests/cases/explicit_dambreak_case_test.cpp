@@ -285,7 +285,8 @@ TEST(ExplicitDamBreak, TranscriptionOfTheCentreFlux) {
 // takes without a warning (0.25, 0.44 and 0.49): on 1, 0.5 and 0.25 m cells
 // the L1 error falls at a rate of at least 0.5, no depth passes the dam's
 // 1 m, the plateau is Stoker's 0.39617 m within 0.5 % and flat, and the bore
-// lies within two cells of Stoker's 212.2 m.  At 0.6 the set-up warns.
+// lies within two cells of Stoker's 212.2 m.  Above 0.8, the limit of a bore
+// of its plateau Froude number (1.18), the set-up warns.
 TEST(ExplicitDamBreak, StokerConvergesWithoutWarning) {
   const DamBreakExact e(kGrav, kUp, 0.1);
   const double dxs[3] = {1.0, 0.5, 0.25};
@@ -311,7 +312,9 @@ TEST(ExplicitDamBreak, StokerConvergesWithoutWarning) {
                                                              " " + std::to_string(l1[2]) + " rate " +
                                                              std::to_string(r));
   }
-  DamBreakRun warned("stoker_warned", 1.0, step_for(0.6, 1.0), 1.0, 0.1, 0.05);
+  DamBreakRun clean("stoker_unwarned", 1.0, step_for(0.78, 1.0), 1.0, 0.1, 0.05);
+  EXPECT_EQ(clean.log.find(kFastFlowWarning), std::string::npos) << clean.log;
+  DamBreakRun warned("stoker_warned", 1.0, step_for(0.85, 1.0), 1.0, 0.1, 0.05);
   EXPECT_NE(warned.log.find(kFastFlowWarning), std::string::npos) << warned.log;
 }
 
@@ -321,9 +324,11 @@ TEST(ExplicitDamBreak, StokerConvergesWithoutWarning) {
 // the dam's, the plateau is Stoker's within 1 % and the bore within two cells
 // of his, the bore within two and a half cells of his (the front onto the
 // thin water spreads over a cell more than onto 0.1 m) and the L1 error falls
-// at a rate of at least 0.5; the set-up warns of fast flow.  At 0.66 and 0.7 the step blows up
-// at every cell size, after a number of steps that falls as the Courant
-// number grows (on 0.25 m cells within 22 s and 8.2 s); the run stops as soon
+// at a rate of at least 0.5, and the set-up, whose limit for a bore of its
+// plateau Froude number (2.24) is 0.64, does not warn.  At 0.66 and 0.7 the
+// step blows up at every cell size, after a number of steps that falls as the
+// Courant number grows (on 0.25 m cells within 22 s and 8.2 s), and the
+// set-up warns of fast flow; the run stops as soon
 // as a level leaves the range the start allows (1.5 m plus three times the
 // start's range of 1.47 m: 5.91 m), so no completed step holds a depth above
 // it.
@@ -339,7 +344,7 @@ TEST(ExplicitDamBreak, StrongBoreLimit) {
       SCOPED_TRACE("Courant " + std::to_string(courant) + ", dx " + std::to_string(dx));
       DamBreakRun run("strong_bore", dx, step_for(courant, dx, up), 20.0, down, hdry, "", up);
       ASSERT_FALSE(run.stopped);
-      EXPECT_NE(run.log.find(kFastFlowWarning), std::string::npos) << run.log;
+      EXPECT_EQ(run.log.find(kFastFlowWarning), std::string::npos) << run.log;
       const Profile p = measure(run.h, dx, run.t, e, 0.5 * (e.hm + e.h1));
       EXPECT_LE(run.hmax, up + 1e-6) << "highest depth " << run.hmax;
       EXPECT_NEAR(p.mean, e.hm, 0.01 * e.hm) << "plateau " << p.mean << " expected " << e.hm;
@@ -358,10 +363,53 @@ TEST(ExplicitDamBreak, StrongBoreLimit) {
     SCOPED_TRACE("Courant " + std::to_string(courant));
     DamBreakRun run("strong_bore_blows_up", 0.25, step_for(courant, 0.25, up), 30.0, down, hdry, "", up);
     EXPECT_TRUE(run.stopped) << "ran to " << run.t << " s";
+    EXPECT_NE(run.log.find(kFastFlowWarning), std::string::npos) << run.log;
     EXPECT_LE(run.hmax, bound) << "a completed step held a depth of " << run.hmax << " m";
     std::printf("strong bore at Courant %.2f, dx 0.25 m: stopped after %.2f s, highest completed depth %.3f m "
                 "(bound %.2f m)\n",
                 courant, run.t, run.hmax, bound);
+  }
+}
+
+// Strong bores, 10 m onto still water of plateau Froude numbers 3, 5 and 8
+// (0.084 m, 0.016 m and 3.1 mm; drying depth 0.001 m, or half the shallow
+// depth), from their card files on 0.5 m and 0.25 m cells, as long as the
+// bore stays in the channel: at the Courant number up to which the set-up
+// takes such a bore without a warning (0.56, 0.48, 0.43) each run is clean,
+// no depth passes the dam's and the plateau is Stoker's (1.6001, 0.8163 and
+// 0.4000 m) within 1 %, the Froude-8 one, 18 m long, within 13 % on 0.5 m
+// cells and 1.5 % on 0.25 m cells; just above the limit measured on 0.25 m cells (0.59, 0.51,
+// 0.47) the step blows up there, and the set-up warns of it.  (The warning
+// stood at 0.5 for every bore: a Froude-8 bore blew up unwarned from 0.47,
+// and a Froude-3 one clean to 0.59 was warned.)
+TEST(ExplicitDamBreak, StrongBoreLimitsFollowTheirFroudeNumbers) {
+  struct Case {
+    double down, froude, clean, blows_up, tol_coarse, tol_fine;  // plateau tolerances on 0.5 and 0.25 m cells
+  };
+  const double up = 10.0;
+  for (const Case& c : {Case{0.084, 3.0, 0.56, 0.60, 0.01, 0.01}, Case{0.016, 5.0, 0.48, 0.52, 0.01, 0.01},
+                        Case{0.0031, 8.0, 0.43, 0.48, 0.13, 0.015}}) {
+    const DamBreakExact e(kGrav, up, c.down);
+    EXPECT_NEAR(e.um / e.cm, c.froude, 0.01) << "plateau Froude number of 10 m onto " << c.down << " m";
+    const double secs = 0.9 * (kLength - kDam) / e.s;
+    const double hdry = std::min(0.001, 0.5 * c.down);
+    for (double dx : {0.5, 0.25}) {
+      SCOPED_TRACE("Froude " + std::to_string(c.froude) + ", dx " + std::to_string(dx));
+      DamBreakRun run("froude_bore", dx, step_for(c.clean, dx, up), secs, c.down, hdry, "", up);
+      ASSERT_FALSE(run.stopped) << "blew up after " << run.t << " s";
+      EXPECT_EQ(run.log.find(kFastFlowWarning), std::string::npos) << run.log;
+      const Profile p = measure(run.h, dx, run.t, e, 0.5 * (e.hm + e.h1));
+      EXPECT_LE(run.hmax, up + 1e-5) << "highest depth " << run.hmax;
+      const double tol = dx > 0.4 ? c.tol_coarse : c.tol_fine;
+      EXPECT_NEAR(p.mean, e.hm, tol * e.hm) << "plateau " << p.mean << " expected " << e.hm;
+      std::printf("bore of Froude %.0f at Courant %.2f, dx %.2f m: plateau %.4f m (Stoker %.4f), clean\n", c.froude,
+                  c.clean, dx, p.mean, e.hm);
+    }
+    DamBreakRun run("froude_bore_blows_up", 0.25, step_for(c.blows_up, 0.25, up), secs, c.down, hdry, "", up);
+    EXPECT_TRUE(run.stopped) << "ran to " << run.t << " s";
+    EXPECT_NE(run.log.find(kFastFlowWarning), std::string::npos) << run.log;
+    std::printf("bore of Froude %.0f at Courant %.2f, dx 0.25 m: stopped after %.2f s, warned\n", c.froude,
+                c.blows_up, run.t);
   }
 }
 
@@ -583,3 +631,4 @@ TEST(ExplicitDamBreak, StrongBoreAtARefinementEdgeOnAnyThreadCount) {
 
 }  // namespace
 }  // namespace zeb::expcase
+
