@@ -105,6 +105,36 @@ inline bool run(Model& m, const std::function<void(Model&)>& after_step = {}) {
   return stopped;
 }
 
+// A channel of nx x ny cells of dx on a bed falling eastward from 1 m below
+// the datum at slope S, Manning's n, fed q [m^2/s] across its west column
+// and held at the depth hn on its east column (a level string at zb + hn
+// there), started at the depth hn at rest; `extra` cards are added.
+inline std::unique_ptr<Model> normal_flow_channel(const std::string& dir, int nx, int ny, double dx, double S,
+                                                  double n_man, double q, double hn, double dt, double hours,
+                                                  const std::string& extra = "") {
+  auto bed = [S](double x) { return -(1.0 + S * x); };
+  std::ostringstream c;
+  c.precision(10);
+  c << explicit_cards(dt, hours) << "MANNINGS_N_CONSTANT " << n_man << "\n" << extra
+    << "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING case.bid 1\n"
+    << "  FLUX_BEGIN\n    FLUX_VALUE " << q * ny * dx << " m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
+    << "BOUNDARY_BEGIN\n  NAME Outlet\n  CELLSTRING case.bid 2\n"
+    << "  WSE_BEGIN\n    WSE_VALUE " << bed((nx - 0.5) * dx) + hn << " m\n  WSE_END\nBOUNDARY_END\n";
+  std::vector<int> head, foot;
+  for (int j = 1; j <= ny; ++j) {
+    head.push_back(nx * (j - 1) + 1);
+    foot.push_back(nx * j);
+  }
+  auto mp = set_up(dir, c.str(),
+                   cart_text(nx, ny, static_cast<float>(dx), static_cast<float>(dx),
+                             [&](double x, double) { return -bed(x); }),
+                   {{"case.bid", bid_text({head, foot})}});
+  EXPECT_EQ(mp->bnd.nbnd_q, 1);
+  EXPECT_EQ(mp->bnd.nbnd_h, 1);
+  set_level(*mp, [&](double x, double) { return bed(x) + hn; });
+  return mp;
+}
+
 // Water volume of the active cells [m^3].
 inline double volume(const Model& m) {
   double v = 0.0;

@@ -91,23 +91,8 @@ TEST(ExplicitForcingCase, ManningNormalFlow) {
   const double dx = 100.0;
   // Bed 1 m below the datum at the west edge, falling eastward; the level
   // string on the east column holds its cells at zb + h_n.
-  auto bed = [&](double x) { return -(1.0 + S * x); };
-  const double level_out = bed((nx - 0.5) * dx) + hn;
-  std::ostringstream c;
-  c.precision(10);
-  c << explicit_cards(5.0, 6.0) << "MANNINGS_N_CONSTANT 0.025\n"
-    << "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING case.bid 1\n"
-    << "  FLUX_BEGIN\n    FLUX_VALUE " << q * ny * dx << " m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
-    << "BOUNDARY_BEGIN\n  NAME Outlet\n  CELLSTRING case.bid 2\n"
-    << "  WSE_BEGIN\n    WSE_VALUE " << level_out << " m\n  WSE_END\nBOUNDARY_END\n";
-  auto mp = set_up(fresh_dir("manning"), c.str(),
-                   cart_text(nx, ny, static_cast<float>(dx), static_cast<float>(dx),
-                             [&](double x, double) { return -bed(x); }),
-                   {{"case.bid", bid_text({{1, nx + 1, 2 * nx + 1}, {nx, 2 * nx, 3 * nx}})}});
+  auto mp = normal_flow_channel(fresh_dir("manning"), nx, ny, dx, S, n_man, q, hn, 5.0, 6.0);
   Model& m = *mp;
-  ASSERT_EQ(m.bnd.nbnd_q, 1);
-  ASSERT_EQ(m.bnd.nbnd_h, 1);
-  set_level(m, [&](double x, double) { return bed(x) + hn; });
   ASSERT_FALSE(run(m));
   double worst = 0.0;
   for (int i = nx / 4 + 1; i <= 3 * nx / 4; ++i) {

@@ -111,22 +111,9 @@ TEST(ExplicitThinSheet, RunsAtItsManningSpeedAtAStepOfOneSecond) {
   const double U = std::pow(hn, 2.0 / 3.0) * std::sqrt(S) / n_man;
   EXPECT_NEAR(U, 0.2537, 1e-4);
   const int nx = 50, ny = 3;
-  const double dx = 2.0;
-  auto bed = [&](double x) { return -(1.0 + S * x); };
-  const double level_out = bed((nx - 0.5) * dx) + hn;
-  std::ostringstream c;
-  c.precision(10);
-  c << explicit_cards(1.0, 0.5) << "MANNINGS_N_CONSTANT 0.03\nDRYING_DEPTH 0.005 m\n"
-    << "BOUNDARY_BEGIN\n  NAME River\n  CELLSTRING case.bid 1\n"
-    << "  FLUX_BEGIN\n    FLUX_VALUE " << U * hn * ny * dx << " m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n"
-    << "BOUNDARY_BEGIN\n  NAME Outlet\n  CELLSTRING case.bid 2\n"
-    << "  WSE_BEGIN\n    WSE_VALUE " << level_out << " m\n  WSE_END\nBOUNDARY_END\n";
-  auto mp = set_up(fresh_dir("thin_sheet"), c.str(),
-                   cart_text(nx, ny, static_cast<float>(dx), static_cast<float>(dx),
-                             [&](double x, double) { return -bed(x); }),
-                   {{"case.bid", bid_text({{1, nx + 1, 2 * nx + 1}, {nx, 2 * nx, 3 * nx}})}});
+  auto mp = normal_flow_channel(fresh_dir("thin_sheet"), nx, ny, 2.0, S, n_man, U * hn, hn, 1.0, 0.5,
+                                "DRYING_DEPTH 0.005 m\n");
   Model& m = *mp;
-  set_level(m, [&](double x, double) { return bed(x) + hn; });
   double lo = 1e30, hi = -1e30;
   ASSERT_FALSE(run(m, [&](Model& mm) {
     if (mm.com.timesec < 1500.0) return;
