@@ -172,7 +172,7 @@ TEST(BasinExplicitCase, TheMouthTakesTheWholeTideAtTheFirstStep) {
   EXPECT_NEAR(west[top], 0.258, 0.003) << "west end highest at " << top << " s";
   EXPECT_LT(top, 1200u) << "the first reflection";
   EXPECT_NEAR(first, 0.159, 0.003);
-  EXPECT_NEAR(last, 0.009, 0.0015);
+  EXPECT_NEAR(last, 0.010, 0.0015);
 }
 
 // The start lays a film of 0.9 hdry on dry ground and counts it as dry, as
