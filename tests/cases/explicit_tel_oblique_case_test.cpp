@@ -12,8 +12,11 @@
 // image of the levels on either family: the walls of one side of the box act
 // as those of the other.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -32,9 +35,7 @@ using zeb::test::write_file;
 
 constexpr double kGrav = 9.81;
 constexpr double kUp = 10.0, kDown = 0.084;  // depths behind and beyond the dam [m]
-constexpr int kN = 50;                       // squares a side
-constexpr float kH = 2.0f;                   // their side [m]
-constexpr double kSide = kN * 2.0;           // the box [m]
+constexpr double kSide = 100.0;              // the box [m]
 constexpr double kSeconds = 30.0;            // the bore runs into all four walls and back
 
 // The set-up's fast-flow warning (a start with a dam in it).
@@ -44,8 +45,15 @@ const std::string kFastFlow = "fast flow";
 // half the box's side) or its mirror image across the north-east corner.
 enum class Dam { south_west, north_east };
 
-// The dam break from its card file in the given family; the squares where
-// refine(i, j) holds are split into four on a telescoping grid.  `courant`
+// The lattice of the box: n x n squares of side h.
+struct Box {
+  int n = 50;
+  float h = 2.0f;
+};
+
+// The dam break from its card file in the given family on `threads`
+// threads; the squares where refine(i, j) holds are split into four on a
+// telescoping grid.  `courant`
 // is the set-up's gravity-wave Courant number over the smallest cells.  The
 // levels of the active cells at the end and the highest depth of any
 // completed step.
@@ -53,14 +61,13 @@ struct ObliqueRun {
   std::string log;
   double t = 0.0, hmax = 0.0;
   bool stopped = false, warned = false;
+  double volume0 = 0.0, volume = 0.0;  // water in the box at the start and the end [m^3]
   std::vector<float> levels;
-  std::vector<testgrids::TelCell> cells;
   ObliqueRun(const std::string& name, const Family& f, const std::function<bool(int, int)>& refine, double courant,
-             Dam dam = Dam::south_west) {
-    const Lattice l{kN, kN, kH, refine, [](double, double) { return 0.0; }};
+             Dam dam = Dam::south_west, Box box = {}, int threads = 1) {
+    const Lattice l{box.n, box.n, box.h, refine, [](double, double) { return 0.0; }};
     const TelGrid grid = l.grid(f);
-    cells = grid.cells;
-    float small = kH;
+    float small = box.h;
     for (const auto& c : grid.cells) small = std::min(small, c.size);
     const double dt = courant * small / (std::sqrt(kGrav * kUp) * std::sqrt(2.0));
     const std::string dir = fresh_dir(name);
@@ -76,7 +83,7 @@ struct ObliqueRun {
     write_file(dir + "/dam_eta.dat", eta.str());
     write_file(dir + "/dam.sup", "SUPER\nDATA    \"" + dir + "/dam_eta.dat\"\n");
     std::ostringstream cards;
-    cards << explicit_cards(dt, kSeconds / 3600.0)
+    cards << explicit_cards(dt, kSeconds / 3600.0, threads)
           << "MANNINGS_N_CONSTANT 0.0\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
           << "DRYING_DEPTH 0.005 m\nINITIAL_CONDITION_FILE \"" << dir << "/dam.sup\"\n";
     auto mp = family_set_up(f, dir, cards.str(), l, {});
@@ -84,10 +91,12 @@ struct ObliqueRun {
     log = read_file(m.run.dgfile);
     warned = log.find(kFastFlow) != std::string::npos;
     const int n = m.geo.ncells;
+    volume0 = expcase::volume(m);
     stopped = family_run(f, m, [&](Model& mm) {
       for (int i = 1; i <= n; ++i) hmax = std::max(hmax, static_cast<double>(mm.flow.eta(i) - mm.geo.zb(i)));
     });
     t = m.com.timesec;
+    volume = expcase::volume(m);
     for (int i = 1; i <= n; ++i) levels.push_back(m.flow.eta(i));
   }
 };
@@ -102,13 +111,13 @@ double largest_difference(const ObliqueRun& a, const ObliqueRun& b) {
   return d;
 }
 
-// Largest |a(x, y) - b(L - x, L - y)| over the cells of a grid without
-// refinement (cells numbered row by row) [m].
-double largest_mirror_difference(const ObliqueRun& a, const ObliqueRun& b) {
+// Largest |a(x, y) - b(L - x, L - y)| over the cells of a grid of n x n
+// cells without refinement (numbered row by row) [m].
+double largest_mirror_difference(const ObliqueRun& a, const ObliqueRun& b, int n) {
   double d = 0.0;
-  for (int j = 0; j < kN; ++j)
-    for (int i = 0; i < kN; ++i) {
-      const auto k = static_cast<std::size_t>(j * kN + i), km = static_cast<std::size_t>((kN - 1 - j) * kN + (kN - 1 - i));
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const auto k = static_cast<std::size_t>(j * n + i), km = static_cast<std::size_t>((n - 1 - j) * n + (n - 1 - i));
       d = std::max(d, std::fabs(static_cast<double>(a.levels[k]) - b.levels[km]));
     }
   return d;
@@ -141,12 +150,14 @@ TEST(ExplicitObliqueBore, UnrefinedTelescopingGridIsTheCartesianGrid) {
     EXPECT_LT(diff, 0.005) << "largest level difference " << diff << " m";
     EXPECT_NEAR(tel.hmax, cart.hmax, 0.05) << "highest depth " << tel.hmax << " m, Cartesian " << cart.hmax << " m";
     EXPECT_LE(tel.hmax, 1.5 * kUp) << "highest depth " << tel.hmax << " m";
+    const double dv = std::fabs(tel.volume - tel.volume0) / tel.volume0;
+    EXPECT_LT(dv, 1e-5) << "water in the box " << tel.volume << " m^3, at the start " << tel.volume0;
     if (courant == 0.35) {
       for (const auto& f : kFamilies) {
         const ObliqueRun a(std::string("oblique_sw_") + f.name, f, kNoRefinement, courant, Dam::south_west);
         const ObliqueRun b(std::string("oblique_ne_") + f.name, f, kNoRefinement, courant, Dam::north_east);
-        ASSERT_FALSE(b.stopped) << f.name << ": the mirror image stopped at " << b.t << " s";
-        const double md = largest_mirror_difference(a, b);
+        ASSERT_FALSE(a.stopped || b.stopped) << f.name << ": the mirror image stopped at " << b.t << " s";
+        const double md = largest_mirror_difference(a, b, Box{}.n);
         std::printf("  %s: mirror image within %.2e m (highest depths %.3f and %.3f m)\n", f.name, md, a.hmax,
                     b.hmax);
         EXPECT_LT(md, 0.05) << f.name << ": mirror image differs by " << md << " m";
@@ -193,6 +204,45 @@ TEST(ExplicitObliqueBore, RefinedBandIsCleanUpToTheWarning) {
     std::printf("  %s: clean up to Courant %.3f of those run, warned from %.3f\n", b.name, clean, warned_from);
     EXPECT_GE(clean, 0.467) << b.name;
   }
+}
+
+// The finer lattice, 100 x 100 squares of 1 m, at Courant 0.46 (above the
+// grain at which the face loops split among threads): the telescoping grid
+// without refinement runs clean as the Cartesian grid does, with its levels
+// within 5 mm of the Cartesian ones and the water in the box kept; its
+// levels are the same to the bit on one thread and on as many as the machine
+// runs (up to eight); and with the band of columns 41-60 m refined to 0.5 m,
+// at Courant 0.467 on the small cells, it runs clean too, unwarned.
+TEST(ExplicitObliqueBore, FinerLatticeOnAnyThreadCount) {
+  const Box fine{100, 1.0f};
+  const ObliqueRun cart("oblique_fine_cart", kFamilies[0], kNoRefinement, 0.46, Dam::south_west, fine);
+  const ObliqueRun tel("oblique_fine_tel", kFamilies[1], kNoRefinement, 0.46, Dam::south_west, fine);
+  ASSERT_FALSE(cart.stopped) << "the Cartesian run stopped at " << cart.t << " s";
+  ASSERT_FALSE(tel.stopped) << "the telescoping run stopped at " << tel.t << " s";
+  const double diff = largest_difference(tel, cart);
+  const double dv = std::fabs(tel.volume - tel.volume0) / tel.volume0;
+  std::printf("oblique Froude-3 bore on 1 m squares, Courant 0.46: highest depth %.3f m (Cartesian %.3f m), largest "
+              "level difference %.2e m, water kept to %.1e\n",
+              tel.hmax, cart.hmax, diff, dv);
+  EXPECT_LT(diff, 0.005) << "largest level difference " << diff << " m";
+  EXPECT_LT(dv, 1e-5) << "water in the box " << tel.volume << " m^3, at the start " << tel.volume0;
+  for (int asked : {4, 8}) {
+    const int threads = std::min(asked, omp_get_num_procs());
+    if (threads < 2) continue;
+    const ObliqueRun many("oblique_fine_threads", kFamilies[1], kNoRefinement, 0.46, Dam::south_west, fine, threads);
+    ASSERT_EQ(many.levels.size(), tel.levels.size());
+    const auto d = std::mismatch(tel.levels.begin(), tel.levels.end(), many.levels.begin(), [](float x, float y) {
+      return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+    });
+    EXPECT_TRUE(d.first == tel.levels.end()) << threads << " threads: cell " << (d.first - tel.levels.begin()) + 1
+                                             << " level " << *d.second << ", on one thread " << *d.first;
+  }
+  const ObliqueRun band("oblique_fine_band", kFamilies[1], [](int i, int) { return i > 40 && i <= 60; }, 0.467,
+                        Dam::south_west, fine);
+  std::printf("  with the band of 0.5 m squares at Courant 0.467: %s, %s at %.2f s, highest depth %.3f m\n",
+              band.warned ? "warned" : "not warned", band.stopped ? "stopped" : "ran", band.t, band.hmax);
+  EXPECT_FALSE(band.warned);
+  EXPECT_FALSE(band.stopped) << "stopped at " << band.t << " s";
 }
 
 }  // namespace
