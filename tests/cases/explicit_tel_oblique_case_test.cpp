@@ -44,11 +44,25 @@ const std::string kFastFlow = "fast flow";
 // half the box's side) or its mirror image across the north-east corner.
 enum class Dam { south_west, north_east };
 
-// The lattice of the box: n x n squares of side h.
+// The lattice of the box: n x n squares of side h, over a flat bed or, with
+// `rough`, a bed of random heights within 5 cm of the datum (the same at a
+// point on either family).
 struct Box {
   int n = 50;
   float h = 2.0f;
+  bool rough = false;
 };
+
+// Depth below the datum at (x, y) [m]: 0, or a random one within 5 cm.
+double bed_depth(const Box& b, double x, double y) {
+  if (!b.rough) return 0.0;
+  const auto i = static_cast<std::uint32_t>(x * 8.0), j = static_cast<std::uint32_t>(y * 8.0);
+  std::uint32_t k = i * 73856093u ^ j * 19349663u;
+  k ^= k >> 13;
+  k *= 0x5bd1e995u;
+  k ^= k >> 15;
+  return 0.05 * (static_cast<double>(k % 2001u) / 1000.0 - 1.0);
+}
 
 // The dam break from its card file in the given family on `threads`
 // threads; the squares where refine(i, j) holds are split into four on a
@@ -64,7 +78,7 @@ struct ObliqueRun {
   std::vector<float> levels;
   ObliqueRun(const std::string& name, const Family& f, const std::function<bool(int, int)>& refine, double courant,
              Dam dam = Dam::south_west, Box box = {}, int threads = 1) {
-    const Lattice l{box.n, box.n, box.h, refine, [](double, double) { return 0.0; }};
+    const Lattice l{box.n, box.n, box.h, refine, [box](double x, double y) { return bed_depth(box, x, y); }};
     const TelGrid grid = l.grid(f);
     float small = box.h;
     for (const auto& c : grid.cells) small = std::min(small, c.size);
@@ -124,7 +138,9 @@ double largest_mirror_difference(const ObliqueRun& a, const ObliqueRun& b, int n
 // and both blow up at 0.55.  Where the south and west walls took the flux of
 // a face's own upper corner for the corner below it, the telescoping run
 // blew up within 4 s at every one of these Courant numbers.  The mirror
-// image of the case gives the mirror image of the levels on both families.
+// image of the case gives the mirror image of the levels on both families,
+// and over a rough bed (random within 5 cm) at 0.46 the two families' levels
+// agree as closely (6.8e-4 m).
 TEST(ExplicitObliqueBore, UnrefinedTelescopingGridIsTheCartesianGrid) {
   for (double courant : {0.23, 0.35, 0.46, 0.5, 0.55}) {
     SCOPED_TRACE("Courant " + std::to_string(courant));
@@ -145,6 +161,18 @@ TEST(ExplicitObliqueBore, UnrefinedTelescopingGridIsTheCartesianGrid) {
     EXPECT_LE(tel.hmax, 1.5 * kUp) << "highest depth " << tel.hmax << " m";
     const double dv = std::fabs(tel.volume - tel.volume0) / tel.volume0;
     EXPECT_LT(dv, 1e-5) << "water in the box " << tel.volume << " m^3, at the start " << tel.volume0;
+    if (courant == 0.46) {
+      // Over a rough bed: the same on both families.
+      const Box rough{50, 2.0f, true};
+      const ObliqueRun rc("oblique_rough_cart", kFamilies[0], kNoRefinement, courant, Dam::south_west, rough);
+      const ObliqueRun rt("oblique_rough_tel", kFamilies[1], kNoRefinement, courant, Dam::south_west, rough);
+      const double rd = largest_difference(rt, rc);
+      std::printf("  over a rough bed: Cartesian %s, telescoping %s (highest depths %.3f and %.3f m), largest level "
+                  "difference %.2e m\n",
+                  rc.stopped ? "stopped" : "ran", rt.stopped ? "stopped" : "ran", rc.hmax, rt.hmax, rd);
+      EXPECT_FALSE(rc.stopped || rt.stopped);
+      EXPECT_LT(rd, 0.005) << "over a rough bed: largest level difference " << rd << " m";
+    }
     if (courant == 0.35) {
       for (const auto& f : kFamilies) {
         const ObliqueRun a(std::string("oblique_sw_") + f.name, f, kNoRefinement, courant, Dam::south_west);
