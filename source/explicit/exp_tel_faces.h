@@ -167,6 +167,16 @@ struct TelShift {
   float sg, dt;
 };
 
+// The corner flux k[below] at the south (west) end of face f, below the
+// face its table names there.  Where a ghost cell lies below, the table
+// names f itself: that corner lies on the grid's edge, where the cross flux
+// of a wall is 0 and no shear acts, so it carries nothing (as the corners of
+// a Cartesian grid's edge), not the flux of f's own corner above.  Taking
+// k[f] there cancelled the momentum carried across f's north end, so along
+// south and west walls an oblique current kept x (y) momentum it passed on,
+// and a strong bore running into such a wall blew up.
+inline float tel_corner_below(const float* k, int below, int f) { return exp_pick(below != f, k[below], 0.0f); }
+
 // The cell beyond far face e of cell c (e's cell 1), c itself where the table
 // names none.
 inline int tel_cell_beyond(const TelFaceView& s, int e, int c) {

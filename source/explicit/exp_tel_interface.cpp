@@ -18,7 +18,7 @@
 // - The cross flux at a corner is the length-weighted mean over the up to
 //   four faces that meet it, the upwind velocity above it the mean of the
 //   two faces there, and the corner difference uses the mean of the corner
-//   fluxes of the faces below.
+//   fluxes of the faces below (none on the grid's edge).
 //
 // Friction factors are weighted over the four cells (on y faces each at
 // least 1e-6).  No Coriolis term.  Every face writes only its own entries
@@ -243,7 +243,8 @@ void momentum_interface(const TelFaceView& s, const TelCells& k, const TelForcin
     const int p = far[2], q = far[3];
     const float there = q != 0 ? (cf[2 * p] + cf[2 * q]) * 0.5f : cf[2 * p + s.side[i] - 1];
     const int* r = s.stencil + 8 * f;
-    const float corner = (s.kflux[f] - (s.kflux[r[5]] + s.kflux[r[3]]) * 0.5f) / s.ds[f];
+    const float below = (tel_corner_below(s.kflux, r[5], f) + tel_corner_below(s.kflux, r[3], f)) * 0.5f;
+    const float corner = (s.kflux[f] - below) / s.ds[f];
     const float cfric = std::max(0.5f * (w[0] * in.cfr[c1] + w[1] * in.cfr[c2] + w[2] * in.cfr[c3] + w[3] * in.cfr[c4]), floor);
     const float ubed =
         std::max(0.5f * (w[0] * in.ubed[c1] + w[1] * in.ubed[c2] + w[2] * in.ubed[c3] + w[3] * in.ubed[c4]), floor);

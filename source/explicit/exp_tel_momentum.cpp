@@ -16,7 +16,8 @@
 // north end of f (advxy_tel), formed from the cross fluxes of the two y faces
 // there, upwind in the face velocity, minus the corner shear, and K_s the
 // same at the face below.  A face whose cell above is a ghost cell is its own
-// face above: no shear there.  There is no Coriolis term.  The y faces are
+// face above: no shear there; a corner on the grid's edge below carries
+// nothing (tel_corner_below).  There is no Coriolis term.  The y faces are
 // the mirror image (north for east, east for north).
 //
 // Every face writes its centre and corner fluxes, 0 where it has none (no
@@ -211,14 +212,14 @@ EXP_BODY void momentum_face(const TelFaceView& s, const TelCells& k, const TelFo
   const float uf = std::max((in.ubed[c1] + in.ubed[c2]) * 0.5f, floor);
   const float hf = std::max(((k.eta[c1] - k.zb[c1]) + (k.eta[c2] - k.zb[c2])) * 0.5f, floor);
   if constexpr (Again) {
-    const float dk = (s.kdelta[f] - s.kdelta[s6]) / s.ds[f];
+    const float dk = (s.kdelta[f] - tel_corner_below(s.kdelta, s6, f)) / s.ds[f];
     s.qn[f] = exp_pick(hf > 0.0f, s.qn[f] - in.dt * dk / (1.0f + in.dt * cf * uf / hf), 0.0f);
     return;
   }
   const float tl = exp_level_term(k.eta[c1], k.eta[c2], k.zb[c1], k.zb[c2], in.rho[c1], in.rho[c2],
                                   in.headfac * in.pat[c1], in.headfac * in.pat[c2]);
   const float dxf = (s.size[c1] + s.size[c2]) * 0.5f;
-  const float am = (s.cflux[2 * f] - s.cflux[2 * w]) / dxf + (s.kflux[f] - s.kflux[s6]) / s.ds[f];
+  const float am = (s.cflux[2 * f] - s.cflux[2 * w]) / dxf + (s.kflux[f] - tel_corner_below(s.kflux, s6, f)) / s.ds[f];
   const float wave = (s.wave[c1] + s.wave[c2]) * 0.5f;
   const float wind = (s.wind[c1] + s.wind[c2]) * 0.5f;
   s.qn[f] = exp_face_flux(s.q[f], in.dt, -in.ghalf * tl / dxf + wave - am + wind, cf * uf, hf);

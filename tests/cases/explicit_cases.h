@@ -13,10 +13,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cases/open_boundary_cases.h"
 #include "core/run_stopped.h"
 #include "explicit/exp_lib.h"
+#include "support/run_program.h"
 
 namespace zeb::expcase {
 
@@ -33,6 +35,21 @@ inline std::string explicit_cards(double dt, double hours, int threads = 1) {
     << "STARTING_DATE_TIME 2020-01-01 00:00:00 UTC\nDURATION_RUN " << hours << " hrs\n"
     << "DURATION_RAMP 0.0 hrs\nSOLUTION_SCHEME EXPLICIT\nNUM_THREADS " << threads << "\nUSE_WALL_FRICTION OFF\n";
   return s.str();
+}
+
+// Writes start levels, one per active cell in cell order, as an
+// initial-condition file in dir (a super file naming one DEK ASCII dataset
+// of water levels, "dam.sup") and returns the card that names it.
+inline std::string start_level_card(const std::string& dir, const std::vector<double>& levels) {
+  const std::size_t n = levels.size();
+  std::ostringstream eta;
+  eta << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " << n << "\nNC " << n
+      << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
+  for (double e : levels) eta << e << "\n";
+  eta << "ENDDS\n";
+  zeb::test::write_file(dir + "/dam_eta.dat", eta.str());
+  zeb::test::write_file(dir + "/dam.sup", "SUPER\nDATA    \"" + dir + "/dam_eta.dat\"\n");
+  return "INITIAL_CONDITION_FILE \"" + dir + "/dam.sup\"\n";
 }
 
 // Set-up of an explicit case (the screen output swallowed); the model stands

@@ -35,7 +35,6 @@ namespace {
 
 using zeb::test::fresh_dir;
 using zeb::test::read_file;
-using zeb::test::write_file;
 
 constexpr double kLength = 300.0;  // channel [m]
 constexpr double kDam = 150.0;     // dam site [m]
@@ -186,18 +185,12 @@ struct DamBreakRun {
               const std::string& extra = "", double up = kUp) {
     const int n = static_cast<int>(std::lround(kLength / dx));
     const std::string dir = fresh_dir(name);
-    std::ostringstream eta;
-    eta << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " << n << "\nNC " << n
-        << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
-    for (int i = 1; i <= n; ++i) eta << ((i - 0.5) * dx < kDam ? up : down) << "\n";
-    eta << "ENDDS\n";
-    write_file(dir + "/dam_eta.dat", eta.str());
-    write_file(dir + "/dam.sup", "SUPER\nDATA    \"" + dir + "/dam_eta.dat\"\n");
+    std::vector<double> start;
+    for (int i = 1; i <= n; ++i) start.push_back((i - 0.5) * dx < kDam ? up : down);
     std::ostringstream cards;
     cards << explicit_cards(dt, seconds / 3600.0) << "MANNINGS_N_CONSTANT 0.0\nDRYING_DEPTH " << hdry
-          << " m\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\nINITIAL_CONDITION_FILE \"" << dir
-          << "/dam.sup\"\n"
-          << extra;
+          << " m\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
+          << start_level_card(dir, start) << extra;
     mp = set_up(dir, cards.str(), cart_text(n, 1, static_cast<float>(dx), static_cast<float>(dx),
                                             [](double, double) { return 0.0; }));
     Model& m = *mp;
@@ -472,18 +465,12 @@ struct TelDamBreakRun {
                  const std::string& extra = "", int threads = 1, bool tables = false, bool along_y = false) {
     const int n = static_cast<int>(grid.cells.size());
     const std::string dir = fresh_dir(name);
-    std::ostringstream eta;
-    eta << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nND " << n << "\nNC " << n
-        << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
-    for (const auto& c : grid.cells) eta << ((along_y ? c.y0 : c.x0) + 0.5 * c.size < kDam ? up : down) << "\n";
-    eta << "ENDDS\n";
-    write_file(dir + "/dam_eta.dat", eta.str());
-    write_file(dir + "/dam.sup", "SUPER\nDATA    \"" + dir + "/dam_eta.dat\"\n");
+    std::vector<double> start;
+    for (const auto& c : grid.cells) start.push_back((along_y ? c.y0 : c.x0) + 0.5 * c.size < kDam ? up : down);
     std::ostringstream cards;
     cards << tel_cards(dt, seconds / 3600.0, threads)
           << "MANNINGS_N_CONSTANT 0.0\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
-          << "INITIAL_CONDITION_FILE \"" << dir << "/dam.sup\"\n"
-          << extra;
+          << start_level_card(dir, start) << extra;
     mp = set_up_tel(dir, cards.str(), grid);
     Model& m = *mp;
     EXPECT_GT(m.exp.tel.nxint_tel, 0);
