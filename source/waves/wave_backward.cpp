@@ -160,7 +160,7 @@ void backward_pass(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
     if (!stand)
       for (int r = 1; r <= njc; ++r) {
         std::swap(w.ibrw(i, r), w.ibrw(c, r));
-        std::swap(w.dissw(i, r), w.dissw(c, r));
+        std::swap(mr.dissf(i, r), mr.dissf(c, r));
       }
 
     for (int r = 1; r <= njc; ++r) {

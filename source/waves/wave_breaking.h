@@ -35,10 +35,12 @@
 // Miche, 2 BJ78 (the stand-alone's rate; its dissipation record at the
 // row's representative frequency), 4 JB07 through the flow coupling's
 // formulas, 3 CK, and every other value Goda; its routines also record
-// whether the cell breaks (ibrw) and its breaking dissipation (dissw,
-// negative), which the coefficient routine stores from the last frequency
-// bin of the column only, so the record is that of the serial order
-// whatever order the bins are solved in;
+// whether the cell breaks (ibrw), which the coefficient routine stores from
+// the last frequency bin of the column only, so the record is that of the
+// serial order whatever order the bins are solved in, and the formula's own
+// dissipation (dissw of CellBreaking, the rate at the previous column's
+// height), which is not stored: the dissipation field is the energy the
+// solved column loses (wave_march_loss, wave_stress.h);
 // the stand-alone routines flag a breaking cell (ibrw 1) the same way.
 #pragma once
 

@@ -194,6 +194,16 @@ void ColumnStep::segment(int f, int j1, int j2) {
       ws.updates += static_cast<long>(ws.sys.nsweep) * neq;
     }
   }
+  // What breaking takes from each cell: the rate on the diagonal times the
+  // solved action, as energy.
+  for (int j = j1; j <= j2; ++j) {
+    float loss = 0.0f;
+    for (int k = k1; k <= k2; ++k) {
+      const float sg = kin.sigc(j, k);
+      if (sg > 0.0f) loss += ws.brkq(j, k) * ecol(j, k) * sg;
+    }
+    mr.ebrk(j, f) = std::max(0.0f, loss);
+  }
   // The wind after the solve: a wind field's at the segment's last row.
   const float wind = wave_cell_wind(w, copy, i, j2, {w.wspd, w.wdir}).spd;
   if (wind >= kWindLimit || ierr > 0) limit_growth(j1, j2);
@@ -300,7 +310,7 @@ void CALC(Model& m, WaveMarch& mr, WaveCopy copy, int i, int lim) {
   // left it: the bins are then a chain, solved in turn.
   const int team = w.nonln == 1 ? 1 : bin_team(mr, nf);
   for (int f = 1; f <= nf; ++f)
-    for (int j = 1; j <= njc; ++j) mr.einc(j, f) = mr.eblk(j, f) = 0.0f;
+    for (int j = 1; j <= njc; ++j) mr.einc(j, f) = mr.eblk(j, f) = mr.ebrk(j, f) = 0.0f;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(team) if (team > 1)
   for (int f = 1; f <= nf; ++f) {
     ColumnWork& ws = mr.work[static_cast<std::size_t>(omp_get_thread_num())];

@@ -1,5 +1,8 @@
 // The wave energy flux of each finished column and, after the march, the
-// breaking dissipation field as the divergence of that flux.
+// breaking dissipation field: the stand-alone copy's as the divergence of
+// that flux, the inline copy's as the energy the march removes from each
+// cell (what breaking takes from the solved column, and what the height
+// cap cuts off).
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +11,41 @@
 #include "waves/wave_stress.h"
 
 namespace zeb {
+
+void wave_spectral_flux(const GLOBAL_INLINE& w, const WaveMarch& mr, int j, float h, float scale, float& sx,
+                        float& sy) {
+  sx = sy = 0.0f;
+  const auto& wkn = mr.kin.wkn;
+  const float var = wave_variance_factor(w);
+  for (int k = w.idir1; k <= w.ndw; ++k)
+    for (int f = 1; f <= w.nfw; ++f) {
+      const float kw = wkn(j, f, k);
+      if (!(kw > 1.0e-10f)) continue;
+      const float n = 0.5f * (1.0f + 2.0f * kw * h / std::sinh(std::min(2.0f * kw * h, 10.0f)));
+      float c = n * var * mr.ee(j, f, k) * w.pi2 * w.fw[f - 1] / kw;
+      if (scale != 1.0f) c *= scale;
+      sx += w.cthb[k - 1] * c;
+      sy += w.sthb[k - 1] * c;
+    }
+}
+
+void wave_march_loss(GLOBAL_INLINE& w, const WaveMarch& mr, int j) {
+  const float g = w.gacc, var = wave_variance_factor(w);
+  for (int r = 1; r <= w.njc; ++r) {
+    float e = 0.0f;
+    for (int f = 1; f <= w.nfw; ++f) e += mr.ebrk(r, f);
+    float loss = g * var * e;
+    // The cap kept u of the energy: the rest would have been carried on
+    // through the cell at the flux of what it kept, over 1/u of it.
+    const float u = mr.ufac[r - 1];
+    if (u < 1.0f && u > 0.0f) {
+      float sx, sy;
+      wave_spectral_flux(w, mr, r, std::max(w.dloc(j, r), 0.01f), g, sx, sy);
+      loss += std::max(0.0f, sx) * (1.0f - u) / u / w.dxl[j - 1];
+    }
+    w.dissw(j, r) = -loss;
+  }
+}
 
 namespace {
 
@@ -19,22 +57,12 @@ enum class FluxEstimate { spectral, bulk };
 // row's mean direction.
 void row_flux(const GLOBAL_INLINE& w, const WaveMarch& mr, FluxEstimate est, bool scaled, int ic, int j, float h,
               float& sx, float& sy) {
-  sx = sy = 0.0f;
-  const auto& wkn = mr.kin.wkn;
   if (est == FluxEstimate::spectral) {
-    const float var = wave_variance_factor(w);
-    for (int k = w.idir1; k <= w.ndw; ++k)
-      for (int f = 1; f <= w.nfw; ++f) {
-        const float kw = wkn(j, f, k);
-        if (!(kw > 1.0e-10f)) continue;
-        const float n = 0.5f * (1.0f + 2.0f * kw * h / std::sinh(std::min(2.0f * kw * h, 10.0f)));
-        float c = n * var * mr.ee(j, f, k) * w.pi2 * w.fw[f - 1] / kw;
-        if (scaled) c *= w.gacc;
-        sx += w.cthb[k - 1] * c;
-        sy += w.sthb[k - 1] * c;
-      }
+    wave_spectral_flux(w, mr, j, h, scaled ? w.gacc : 1.0f, sx, sy);
     return;
   }
+  sx = sy = 0.0f;
+  const auto& wkn = mr.kin.wkn;
   const float H = w.hwp(ic, j), T = w.tpw(ic, j), th = mr.dirrow[j - 1];
   const int kb = static_cast<int>((th + w.pio2 - w.dth) / w.dth + 1.5f);
   const int k = std::min(w.ndw, std::max(w.idir1, kb));
@@ -119,8 +147,8 @@ void DFDS(GLOBAL_INLINE& w, WaveCopy copy) {
         diss(i, j) = std::min(0.0f, v);
       }
   } else {
-    // The breaking formulas' values: a gain becomes 0, a loss (or a value
-    // that is not a number) stays.
+    // The march's losses (wave_march_loss): a gain becomes 0, a loss (or a
+    // value that is not a number) stays.
     for (int j = 2; j <= njc - 1; ++j)
       for (int i = 1; i <= nic; ++i)
         if (diss(i, j) > 0.0f) diss(i, j) = 0.0f;

@@ -108,6 +108,7 @@ void pass_head_resets(GLOBAL_INLINE& w) {
   for (WPlane& p : w.work) p.fill(0.0f);
   w.fmud.fill(0.0f);
   w.dissw.fill(0.0f);
+  if (w.march) w.march->dissf.fill(0.0f);
   w.dsw.fill(0.0f);
   w.e1d.fill(0.0f);
   w.ein.fill(0.0f);

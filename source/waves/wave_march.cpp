@@ -19,6 +19,8 @@ void ColumnWork::allocate(Model& m, int rows) {
   ecol0.allocate(rows, GLOBAL_INLINE::kMaxDir);
   esum0.assign(static_cast<std::size_t>(rows), 0.0f);
   cgin.allocate(rows + 1, GLOBAL_INLINE::kMaxDir);
+  brkq.allocate(rows, GLOBAL_INLINE::kMaxDir);
+  brkq.fill(0.0f);
 }
 
 void wave_march_allocate(Model& m, WaveMarch& mr) {
@@ -48,6 +50,8 @@ void wave_march_allocate(Model& m, WaveMarch& mr) {
     mr.efr.allocate(rows, nf);
     mr.einc.allocate(rows, nf);
     mr.eblk.allocate(rows, nf);
+    mr.ebrk.allocate(rows, nf);
+    mr.ebrk.fill(0.0f);
     for (std::vector<float>* v : {&mr.erow, &mr.erow2, &mr.hrow, &mr.dirrow, &mr.fprow, &mr.pkdir, &mr.qprow,
                                   &mr.hsm1, &mr.hsm2, &mr.ufac, &mr.hsbuf})
       v->assign(static_cast<std::size_t>(rows), 0.0f);
@@ -68,6 +72,8 @@ void wave_march_allocate(Model& m, WaveMarch& mr) {
     mr.brk1.fill(0);
     mr.diss1.allocate(rows + 1, rows + 1);
     mr.diss1.fill(0.0f);
+    mr.dissf.allocate(rows + 1, rows + 1);
+    mr.dissf.fill(0.0f);
     mr.kcellf.allocate(rows + 1, rows + 1);
     for (std::vector<float>* v : {&mr.rcoef, &mr.bsm, &mr.glat}) v->assign(static_cast<std::size_t>(rows) + 1, 0.0f);
     mr.lhead.assign(static_cast<std::size_t>(rows) + 2, 0);

@@ -53,6 +53,9 @@ struct ColumnWork {
   Array<float, 2> ecol0; // (row, bin): the action at the start of a solve
   std::vector<float> esum0;  // per row: its sum
   Array<float, 2> cgin;  // (corner position, bin): group speed at the entry face of a step of several columns
+  // (row, bin): the breaking rate on the diagonal of each equation of the
+  // segment being solved [1/s] (0 where whitecapping is the larger sink).
+  Array<float, 2> brkq;
   int f = 0;             // the frequency bin being solved
   bool last_bin = false; // f is the column's last bin: the serial order's last word on per-cell values
   // Timing of this thread's bins (WaveMarch::timing), added to the march's
@@ -86,11 +89,21 @@ struct WaveMarch {
   // (row, frequency): the energy that reaches each cell of the column being
   // stepped, and the part of it in components that the cell's current blocks.
   Array<float, 2> einc, eblk;
+  // (row, frequency): the energy that breaking removes from each cell of the
+  // column stepped, per unit area and time: sum over the bins of the
+  // breaking rate times the solved energy (action times the intrinsic
+  // frequency), in the march's energy units.
+  Array<float, 2> ebrk;
 
   // Outputs of the march read by the outputs and the backward pass.
   Array<float, 3> sptout;  // (output cell, frequency, direction plane): |kout| + inest cells
   Array<float, 3> brspec;  // (backward-reflection cell, frequency, bin): incident energy per bin
   WPlane wkcel;            // wave number of the breaking cap per cell [rad/m] (inline roller: its celerity [m/s])
+  // Inline copy: the breaking formulas' own dissipation record per cell
+  // [m^3/s^3, 0 or negative] (the rate at the previous column's height, set
+  // where the cell breaks), the surface roller's source.  The dissipation
+  // field dissw is the energy the march removes (wave_march_loss).
+  WPlane dissf;
   // The waves reflected at the backward-reflection cells, per cell of the
   // forward frame: height [m], period [s] and direction [deg, forward frame].
   WPlane hback, tback, dback;

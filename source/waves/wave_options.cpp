@@ -439,6 +439,11 @@ std::vector<std::string> wave_only_summary(const Model& m, const std::string& si
   if (w.ikova == 0 || w.ikova == -1) put("Output:", "ASCII");
   if (w.ikova == 1) put("Output:", "KOVA");
   if (w.ikova == 2) put("Input/Output:", "KOVA");
+  // Only the inline copy has a KOVA writer, and the stand-alone copy's
+  // field files are ASCII output only: this run writes no wave field.
+  if (w.ikova >= 1)
+    text("  Note: only the inline wave model writes KOVA files (zeb2d <file>.sim inline); this run writes no wave "
+         "field file");
   if (w.iproc == 0 || w.iproc == 1) {
     put("Number of Processors:", "1");
   } else if (w.isolv != 0) {

@@ -6,7 +6,8 @@
 // is marched along x from 0 at the first column,
 //   d(cos th c e)/dx = 0.25 r D - d(sin th c e)/dy - 0.025 r g e / c,
 // fed by the breaking dissipation D (negative where the waves lose energy,
-// so e is negative there) and damped at the rate 0.025 r g / c, with the
+// so e is negative there; the stand-alone copy's dissipation field, the
+// inline copy's breaking formula record of the march, WaveMarch::dissf) and damped at the rate 0.025 r g / c, with the
 // shallow-water celerity c = sqrt(g max(d, 0.01)); its stress e (cos^2 th,
 // sin th cos th, sin^2 th), a tensor of the grid's frame like the waves'
 // own, is taken off (Sxx, Sxy, Syy).
@@ -65,7 +66,9 @@ void roller(GLOBAL_INLINE& w, WaveMarch* mr, WaveCopy copy, WPlane& e, WPlane& c
       a[k] = u[k] = 0.0f, b[k] = 1.0f, f[k] = 0.0f;
       if (!active(j)) continue;
       const float q = dx / (w.dyl[j - 1] + (w.dyl[j - 2] + w.dyl[j]) / 2.0f);
-      float s = 0.25f * r * w.dissw(i + 1, j);
+      // The inline roller's source is the breaking formula's record.
+      const WPlane& D = copy == WaveCopy::inline_copy && mr ? mr->dissf : w.dissw;
+      float s = 0.25f * r * D(i + 1, j);
       if (dx > 10.0f && (w.ibrw(i + 1, j - 1) == 0 || w.ibrw(i + 1, j) == 0 || w.ibrw(i + 1, j + 1) == 0))
         s = std::max(s, -1.0e-7f);
       b[k] = std::max(0.5f, std::cos(th(i + 1, j)) * c(i + 1, j)) + dx * 0.025f * r * w.gacc / c(i + 1, j);

@@ -219,12 +219,15 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, ColumnWork& ws, WaveCopy copy, int i
     const float vS = (w.vcorn(i, j) + w.vcorn(i + 1, j)) / 2.0f;
     const float vN = (w.vcorn(i, j + 1) + w.vcorn(i + 1, j + 1)) / 2.0f;
 
-    // Depth-limited breaking of the row's cell (the cell's breaking is
-    // recorded from the column's last frequency bin, as the bins solved in
-    // order would leave it).
+    // Depth-limited breaking of the row's cell (the cell's breaking flag and
+    // the formula's dissipation record are kept from the column's last
+    // frequency bin, as the bins solved in order would leave them).  The
+    // record (a rate of the previous column's height at one frequency) feeds
+    // the inline roller; the dissipation field the inline copy writes is the
+    // energy the solved column loses (wave_march_loss).
     CellBreaking cell;
     const float brk = wave_breaking_rate({w, mr, kin}, copy, code, i, r, j, uc, vc, fr, cell);
-    if (cell.write && f >= w.nfw) w.ibrw(i, j) = cell.ibrw, w.dissw(i, j) = cell.dissw;
+    if (cell.write && f >= w.nfw) w.ibrw(i, j) = cell.ibrw, mr.dissf(i, j) = cell.dissw;
     if (cell.breaks && f >= w.nfw) w.ibrw(i, j) = 1;
 
     float ftheta = 1.0f / dth;
@@ -300,6 +303,7 @@ void SETAB(GLOBAL_INLINE& w, WaveMarch& mr, ColumnWork& ws, WaveCopy copy, int i
       // south faces and the bin edges, diffraction along the march and
       // angular diffusion.
       const BinSources bs = wave_bin_sources(w, mr, ws.ecol, sc, rs, i, j, k, f, bw, brk);
+      ws.brkq(j, k) = bs.brk;
       float aP = cxE + bs.diag + dC * pm;
       aP = aP + std::max(cyN, 0.0f) - std::min(cyS, 0.0f) + std::max(ct[1], 0.0f) - std::min(ct[0], 0.0f);
       if (inner) aP = aP + dif;

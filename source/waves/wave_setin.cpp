@@ -148,6 +148,7 @@ void SETIN(Model& m, WaveMarch& mr, WaveCopy copy, int lim) {
       wave_output_spectra(w, mr, j);
       march_line(m, copy, j, "Column " + std::to_string(j));
       const float havg = wave_column_heights(w, mr, copy, j);
+      if (copy == WaveCopy::inline_copy) wave_march_loss(w, mr, j);
       wave_column_parameters(w, mr, copy, j);
       if (w.wspd >= 0.1f) update_row_height_limits(m, mr, j);
       march_line(m, copy, j, height_text + fmt_f(havg, 10, 4));

@@ -153,7 +153,7 @@ BinSources wave_bin_sources(const GLOBAL_INLINE& w, const WaveMarch& mr, Array<f
     const float ec = mr.ee(j, f, k), em = f > 1 ? mr.ee(j, f - 1, k) : 0.0f, ep = f < w.nfw ? mr.ee(j, f + 1, k) : 0.0f;
     a = a - b.nbar * (3.0f * ep * ep * ep - 2.0f * ec * ec * ec - em * em * em) * k3 * rs.N2 * n4 / (E + kEmpty);
   }
-  return {a, Sw};
+  return {a, Sw, brk >= Y ? brk : 0.0f};
 }
 
 WindSplit wave_wind_split(float aP, float Sw) {

@@ -90,6 +90,7 @@ struct BinWave {
 struct BinSources {
   float diag = 0.0f;  // net loss rate on the diagonal [1/s]
   float wind = 0.0f;  // wind input rate Sw, a gain, included in diag [1/s]
+  float brk = 0.0f;   // breaking's share of diag: brk where it is the larger of max(brk, Y), else 0 [1/s]
 };
 BinSources wave_bin_sources(const GLOBAL_INLINE& w, const WaveMarch& mr, Array<float, 2>& ecol, const SourceConstants& c,
                             const RowSources& rs, int i, int j, int k, int f, const BinWave& b, float brk);

@@ -59,6 +59,18 @@ inline void SXYCALC_INLINE(GLOBAL_INLINE& w, const WaveMarch& mr, int ic) { SXYC
 // 2..njc-1 only and does not smooth.
 void DISSIP1(GLOBAL_INLINE& w, const WaveMarch& mr, WaveCopy copy, int ic);
 void DISSIP(GLOBAL_INLINE& w, const WaveMarch& mr, int ic);
+// The spectral energy flux (sx, sy) of row j of the column ee holds, at
+// depth h, each bin's term times scale: sum of var E cg (cos, sin) theta.
+void wave_spectral_flux(const GLOBAL_INLINE& w, const WaveMarch& mr, int j, float h, float scale, float& sx,
+                        float& sy);
+// The inline copy's dissipation of finished column j of the forward march,
+// dissw(j, r) = -(what the march removed per unit area and time) [m^3/s^3]:
+// g var times the breaking rate times the solved energy summed over the bins
+// of the row's cell (ebrk of the column stepped, a rate per unit area that
+// holds for every column of a step of several), plus what the row's height
+// cap cut off (1 - ufac of its energy) over the flux it would have carried
+// across the column, sx (1 - u) / u / dx.
+void wave_march_loss(GLOBAL_INLINE& w, const WaveMarch& mr, int j);
 inline void DISSIP1_INLINE(GLOBAL_INLINE& w, const WaveMarch& mr, int ic) {
   DISSIP1(w, mr, WaveCopy::inline_copy, ic);
 }

@@ -10,9 +10,13 @@
 //     flux: once every wave has broken, the integral of -dSxx/dx and -dSxy/dx
 //     from the offshore column to land is Sxx and Sxy of the incident waves
 //     (Sxy being conserved outside the surf zone, its integral is the
-//     longshore thrust of the surf zone).
+//     longshore thrust of the surf zone);
+//   - the written breaking dissipation (option ibk 2, the file "break")
+//     summed across the beach against the energy flux the waves lose from
+//     the offshore column, F = g Hs^2 / 16 cg of the written heights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -176,6 +180,112 @@ TEST_F(WaveBalance, IntegratedForcingIsTheIncidentMomentumFlux) {
                 copy_name(copy), fx, fy, sxx0, sxy0, 100.0 * (fx / sxx0 - 1.0), 100.0 * (fy / sxy0 - 1.0));
     EXPECT_NEAR(fx, sxx0, 0.03 * sxx0) << "cross-shore: measured " << fx << ", expected " << sxx0;
     EXPECT_NEAR(fy, sxy0, 0.03 * sxy0) << "alongshore: measured " << fy << ", expected " << sxy0;
+  }
+}
+
+// Battjes and Janssen's breaking alone (no wind, friction or mud) on a narrow
+// spectrum (Hs 1.6 m, all of its energy at 0.125 Hz in the bin of 0
+// degrees), 6 rows: along the middle row the written dissipation summed
+// from the offshore column to land (trapezoid rule over the cell centres)
+// is the energy flux lost from the offshore column within 2 %, in both
+// copies, at two cell sizes: on a flat bed 2 m deep and 800 m long, where
+// the waves keep breaking to the end, and on a 1:100 slope carried on to
+// land, where they lose all of it.  The flux is linear theory's,
+// F = g Hs^2 / 16 cg, of the written heights; the loss F(1) - F(last wet
+// column).
+TEST_F(WaveBalance, WrittenDissipationIsTheEnergyFluxLost) {
+  const double fp = 0.125, om = 2.0 * M_PI * fp, hs = 1.6;
+  std::string spec = "3 35\n0.12 0.125 0.13\n1 0.0 0.0 0.125 0.0\n";
+  const double dens = (hs / 4.0) * (hs / 4.0) / (0.005 * 5.0 * M_PI / 180.0);
+  for (int f = 1; f <= 3; ++f) {
+    for (int d = 1; d <= 35; ++d) spec += f == 2 && d == 18 ? fmt_f(static_cast<float>(dens), 0, 4) + " " : "0.0 ";
+    spec += "\n";
+  }
+  const std::string options = "1 0 2 0 0 0 0 0 0 0 0.0 0.0 0.5 0.3 2 0 0 0 1 1 0 0 1 0 0";
+  const Beach flat{"flat 2 m", 2.0, 0.0, 800.0}, slope{"1:100", 6.0, 0.01, 640.0};
+  constexpr int nj = 6, jm = nj / 2;
+  for (const Beach& b : {flat, slope})
+    for (const double dx : {5.0, 2.5})
+      for (const WaveCopy copy : {WaveCopy::standalone, WaveCopy::inline_copy}) {
+        SCOPED_TRACE(std::string(b.name) + ", dx " + std::to_string(dx) + " m, " + copy_name(copy));
+        const int ni = write(b, dx, nj, options, spec);
+        std::filesystem::remove("break");
+        ASSERT_TRUE(run(copy));
+        const auto H = file_values("wavfld"), D = file_values("break");
+        ASSERT_GE(H.size(), static_cast<std::size_t>(ni * nj)) << "the heights of the wave-field file";
+        ASSERT_EQ(D.size(), static_cast<std::size_t>(ni * nj)) << "the dissipation of the breaking file";
+        auto still = [&](int i) { return b.h0 - b.slope * (i - 0.5) * dx; };
+        auto flux = [&](int i) {
+          const double h = still(i), k = linear_wave_number(om, h, kG), Hs = at(H, ni, nj, 0, i, jm);
+          return kG * Hs * Hs / 16.0 * n_ratio(om, h) * om / k;
+        };
+        int last = 1;
+        while (last < ni && still(last + 1) > 0.01) ++last;
+        double lost = flux(1) - flux(last), summed = 0.0;
+        for (int i = 1; i <= last; ++i)
+          summed -= (i == 1 || i == last ? 0.5 : 1.0) * at(D, ni, nj, 0, i, jm) * dx;
+        std::printf("%-8s dx %3.1f m, %-11s: dissipation summed over columns 1-%d %.4f m^4/s^3, energy flux lost "
+                    "%.4f (F %.4f -> %.4f; %+.2f %%)\n",
+                    b.name, dx, copy_name(copy), last, summed, lost, flux(1), flux(last),
+                    100.0 * (summed / lost - 1.0));
+        EXPECT_NEAR(summed, lost, 0.02 * lost) << "measured " << summed << ", expected " << lost;
+      }
+}
+
+// The two copies' depth limits on a 1:50 beach carried on to land (5 m
+// cells, 10 rows, the peer's JONSWAP spectrum of 1 m and 10 s, Battjes and
+// Janssen's breaking): the copies agree to 1.5 m depth and part in the last
+// metre, each at its own limit.  The stand-alone copy holds the height to
+// b d, b = 0.6 + 0.2 tanh H (H the height before the cap, so the written
+// height lies within 0.6 + 0.2 tanh Hs and 0.8 of the depth); the inline
+// copy to sqrt(2) times the coupling's limit height, Hrms <= hmax =
+// (0.88 / k) tanh(gamma k d / 0.88), gamma = max(0.64, 0.29 + 0.76 k d), k
+// that of the input peak frequency: about 0.9 of the depth in shallow water,
+// where it holds the inline height from 0.75 m depth on.
+TEST_F(WaveBalance, EachCopyHoldsTheHeightToItsOwnDepthLimit) {
+  const std::string spectrum =
+      read_file(std::string(ZEB_SOURCE_DIR) + "/tests/cases/swan_plane_beach_breaking/beach.eng");
+  const std::string options = "1 0 0 0 0 0 0 0 0 0 0.0 0.0 0.5 0.3 2 0 0 0 1 1 0 0 1 0 0";
+  const Beach beach{"1:50", 10.0, 1.0 / 50.0, 560.0};
+  constexpr double dx = 5.0;
+  constexpr int nj = 10, jm = nj / 2;
+  const double om = 2.0 * M_PI * 0.10426278;  // the input's peak bin
+  auto still = [&](int i) { return beach.h0 - beach.slope * (i - 0.5) * dx; };
+  std::vector<double> hs[2];
+  int ni = 0;
+  for (const WaveCopy copy : {WaveCopy::standalone, WaveCopy::inline_copy}) {
+    ni = write(beach, dx, nj, options, spectrum);
+    ASSERT_TRUE(run(copy));
+    const auto H = file_values("wavfld");
+    ASSERT_GE(H.size(), static_cast<std::size_t>(ni * nj));
+    for (int i = 1; i <= ni; ++i) hs[copy == WaveCopy::inline_copy].push_back(at(H, ni, nj, 0, i, jm));
+  }
+  auto column_at = [&](double d) {
+    int i = 1;
+    while (i < ni && still(i + 1) >= d - 1e-6) ++i;
+    return i;
+  };
+  for (const double d : {3.0, 2.0, 1.5}) {
+    const int i = column_at(d);
+    const double a = hs[0][i - 1], b = hs[1][i - 1];
+    std::printf("%.2f m deep: stand-alone Hs %.3f m, inline %.3f m (%+.1f %%)\n", still(i), a, b,
+                100.0 * (b / a - 1.0));
+    EXPECT_NEAR(b, a, 0.03 * a) << "the copies agree at " << still(i) << " m: " << a << " and " << b;
+  }
+  for (const double d : {1.0, 0.75, 0.5, 0.35}) {
+    const int i = column_at(d);
+    const double h = still(i), a = hs[0][i - 1], b = hs[1][i - 1];
+    const double k = linear_wave_number(om, h, kG), kd = k * h, gamma = std::max(0.64, 0.29 + 0.76 * kd);
+    const double inline_cap = std::sqrt(2.0) * 0.88 / k * std::tanh(gamma * kd / 0.88);
+    const double lo = (0.6 + 0.2 * std::tanh(a)) * h, hi = 0.8 * h;
+    std::printf("%.2f m deep: stand-alone Hs %.3f m (%.2f d; limit %.3f-%.3f m), inline %.3f m (%.2f d; limit "
+                "%.3f m), inline %+.0f %%\n",
+                h, a, a / h, lo, hi, b, b / h, inline_cap, 100.0 * (b / a - 1.0));
+    EXPECT_GE(a, 0.99 * lo) << "stand-alone at " << h << " m: " << a << " below its limit " << lo;
+    EXPECT_LE(a, hi * 1.001) << "stand-alone at " << h << " m: " << a << " above its limit " << hi;
+    EXPECT_LE(b, 1.001 * inline_cap) << "inline at " << h << " m: " << b << " above its limit " << inline_cap;
+    if (h < 0.8)  // breaking alone keeps the inline copy below its limit further out
+      EXPECT_NEAR(b, inline_cap, 0.02 * inline_cap) << "inline at " << h << " m: " << b << ", limit " << inline_cap;
   }
 }
 

@@ -60,3 +60,28 @@ TEST(ExampleCases, WaveBeachMarchesToTheShore) {
     }
   }
 }
+
+// The same example with option ikova 1 (KOVA output): only the inline copy
+// has a KOVA writer, and the stand-alone copy writes its fields as ASCII
+// only, so a stand-alone run writes no wave field file; its run summary says
+// so beside "Output: KOVA", and the run still ends with status 0.
+TEST(ExampleCases, WaveBeachStandAloneKovaOutputIsSaidToWriteNoField) {
+  const std::string dir = zeb::test::fresh_dir("standalone_kova");
+  zeb::test::copy_example_inputs("wave_beach", dir);
+  std::istringstream in(zeb::test::read_lines(dir + "/beach.std").at(0));
+  std::vector<std::string> opt;
+  for (std::string t; in >> t;) opt.push_back(t);
+  ASSERT_EQ(opt.size(), 25u);
+  opt[21] = "1";  // ikova
+  std::string line;
+  for (const auto& t : opt) line += t + " ";
+  zeb::test::write_file(dir + "/beach.std", line + "\n0\n");
+  const auto r = zeb::test::run_zeb2d(dir, {"beach.sim"}, "", true);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Output:                               KOVA"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Note: only the inline wave model writes KOVA files (zeb2d <file>.sim inline); this run "
+                          "writes no wave field file"),
+            std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(dir + "/beach_wave.out")) << "no ASCII field file either";
+}

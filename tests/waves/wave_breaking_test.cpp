@@ -341,8 +341,8 @@ TEST(WaveBreaking, StandAloneFlagsWhereTheRateDissipates) {
 }
 
 // In the column system the rate sits on the diagonal of every bin of the
-// row; the inline copy records the cell from the column's last frequency
-// bin only.
+// row; the inline copy flags the cell from the column's last frequency bin
+// only.
 TEST(WaveBreaking, RateOnTheDiagonalAndRecordFromTheLastBin) {
   ColumnGrid g(4, 5, 7, 1.5f, 10.0f, 10.0f, 0.1f);
   auto& w = g.w();
@@ -383,7 +383,11 @@ TEST(WaveBreaking, RateOnTheDiagonalAndRecordFromTheLastBin) {
   EXPECT_EQ(w.dissw(2, 3), 0.0f);
   diagonal(0, WaveCopy::inline_copy, 2);
   EXPECT_EQ(w.ibrw(2, 3), 1) << "last bin";
-  EXPECT_LT(w.dissw(2, 3), 0.0f);
+  // The dissipation is not the formula's record: it is what the solved
+  // column loses to the rate, formed after the column step from the rate
+  // kept per equation.
+  EXPECT_EQ(w.dissw(2, 3), 0.0f);
+  for (int k = 1; k <= 7; ++k) EXPECT_GT(g.ws().brkq(3, k), 0.0f) << "the rate kept for bin " << k;
   // The stand-alone copy flags the breaking cell from the last bin too, and
   // leaves the dissipation to the flux divergence after the march.
   w.ibrw.fill(0);

@@ -29,6 +29,9 @@ constexpr double kPi = std::numbers::pi;
 class Forcing : public WaveCase, public ::testing::WithParamInterface<WaveCopy> {
  protected:
   WaveCopy copy() const { return GetParam(); }
+  // The roller's source: the stand-alone copy's dissipation field, the
+  // inline copy's breaking formula record of the march.
+  WPlane& roller_source() { return copy() == WaveCopy::inline_copy ? w().march->dissf : w().dissw; }
   std::string at(int i, int j) const {
     return std::string(copy_name(copy())) + " copy, cell (" + std::to_string(i) + ", " + std::to_string(j) + ")";
   }
@@ -244,7 +247,7 @@ TEST_P(Forcing, RollerMarch) {
     w().hwp.fill(0.5f);
     w().tpw.fill(static_cast<float>(T));
     w().dirw.fill(static_cast<float>(cs.th_deg));
-    w().dissw.fill(static_cast<float>(cs.D));
+    roller_source().fill(static_cast<float>(cs.D));
     w().march->wkcel.fill(static_cast<float>(cs.k));
     RSTRESS(m(), copy());
     double c = std::sqrt(kG * d);
@@ -309,7 +312,7 @@ TEST_P(Forcing, RollerForcingTurnsWithTheGrid) {
     w().hwp.fill(0.5f);
     w().tpw.fill(8.0f);
     set(w().dirw, [&](int, int) { return thb - alpha; });
-    set(w().dissw, [&](int i, int j) { return diss(s_of(i, j)); });
+    set(roller_source(), [&](int i, int j) { return diss(s_of(i, j)); });
     w().march->wkcel.fill(0.0f);
     RSTRESS(m(), copy());
     // Along the middle row each cell stands for dx cos(alpha) across the shore.
