@@ -1,22 +1,24 @@
 // Water volume ledger of the implicit step.
 //
 // Continuity per active cell i over a step, in m^3:
-//   dV_i + dt sum_k F(k,i) - A_i ramp (R - iwet_i E) dt/3600 = residual_i
-// with the outward face fluxes F, rain R on every active cell and
-// evaporation E only on the wet ones, where the step applies it
-// (flow_rain.cpp).  dV_i is the change of the water the cell holds, w A_i:
+//   dV_i + dt sum_k F(k,i) - iwet_i A_i ramp (R - E) dt/3600 = residual_i
+// with the outward face fluxes F, and rain R and evaporation E on the wet
+// cells, which take them (flow_rain.cpp).  The rain on a dry cell raises only
+// its level, which follows its wet neighbours: it brings no water, and the
+// ledger reports it on a line of its own as rain not applied.  dV_i is the
+// change of the water the cell holds, w A_i:
 //   wet cell      w = p/g - zb, the depth below its level.  This is h except
 //                 where h is held at hmin: a cell that drains below hmin in a
 //                 step is lifted there by the depth floor, which adds no
 //                 water; the step owes it and the cell keeps the debt.
 //   dry cell      w = hheld, the film it held when it dried (nothing for a
-//                 cell dry from the start) plus the rain that fell on it
-//                 since.  Its level follows its wet neighbours through the
-//                 pressure correction, but no water flows in with it.
+//                 cell dry from the start).  Its level follows its wet
+//                 neighbours through the pressure correction, but no water
+//                 flows in with it.
 // So dV_i = (p - p1)/g A_i over a step the cell is wet at both ends
 // ((ctsch p - ctsch1 p1 + ctsch2 p2)/g A_i in the three-level scheme),
 // ctsch (p/g - zb - hheld) A_i when it joins the wet area (the step starts
-// it from its film, flow_momentum.cpp), and its rain while it is dry.  Over
+// it from its film, flow_momentum.cpp), and nothing while it is dry.  Over
 // a closed basin that wets and dries, sum_i dV_i is then zero up to the
 // single precision of the levels.
 //
@@ -56,7 +58,7 @@ inline double storage_change(const Model& m, int i) {
   const auto& flow = m.flow;
   const double a = m.geo.areap(i);
   const double gi = flow.gravinv;
-  if (flow.iwet(i) == 0) return m.met.rainevap_on ? a * step_depth(m, m.met.rain_rate) : 0.0;
+  if (flow.iwet(i) == 0) return 0.0;
   if (flow.iwet1(i) == 0) {
     const double c = com.ntsch == 1 ? 1.0 : com.ctsch;
     return c * (static_cast<double>(flow.p(i)) * gi - m.geo.zb(i) - flow.hheld(i)) * a;
@@ -85,7 +87,7 @@ void FLOW_VOLRES(Model& m, Array<float>& res) {
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
   for (int i = 1; i <= nc; ++i) {
     const double wet = flow.iwet(i) == 1 ? 1.0 : 0.0;
-    res(i) = static_cast<float>(outflow(m, i) + storage_change(m, i) - geo.areap(i) * (rain - wet * evap));
+    res(i) = static_cast<float>(outflow(m, i) + storage_change(m, i) - wet * geo.areap(i) * (rain - evap));
   }
 }
 
@@ -99,13 +101,17 @@ void FLOW_BALANCE(Model& m) {
   // and the water held; summed in cell order on the control thread.
   const double rain = met.rainevap_on ? step_depth(m, met.rain_rate) : 0.0;
   const double evap = met.rainevap_on ? step_depth(m, met.evap_rate) : 0.0;
-  double s = 0.0, eall = 0.0, p = 0.0, e = 0.0, water = 0.0;
+  double s = 0.0, eall = 0.0, p = 0.0, pdry = 0.0, e = 0.0, water = 0.0;
   for (int i = 1; i <= nc; ++i) {
     const double a = geo.areap(i);
     s += storage_change(m, i);
     eall += outflow(m, i);
-    p += a * rain;
-    if (flow.iwet(i) == 1) e -= a * evap;
+    if (flow.iwet(i) == 1) {
+      p += a * rain;
+      e -= a * evap;
+    } else {
+      pdry += a * rain;
+    }
     water += a * flow.h(i);
   }
   // 3. Outflow through the boundary strings.
@@ -120,6 +126,7 @@ void FLOW_BALANCE(Model& m) {
   flow.volefffaces += static_cast<float>(eall);
   if (met.rainevap_on) {
     flow.volprecip += static_cast<float>(p);
+    flow.volprecipdry += static_cast<float>(pdry);
     flow.volevap += static_cast<float>(e);
   }
   flow.volstoremax = std::max(flow.volstoremax, std::fabs(flow.volstore));
@@ -137,17 +144,23 @@ void FLOW_BALANCE(Model& m) {
   const double pcur = 100.0 * bbnd / std::max(cur_scale, 1.0e-10);
   const double pcum = 100.0 * cbnd / std::max(cum_scale, 1.0e-10);
 
-  // 8. The report: seven lines.
+  // 8. The report: seven lines, and with rain or evaporation on, the rain
+  // that fell on dry cells, for the step and since the start.
   auto v = [](double x) { return fmt_pe(x, 10, 3); };
   auto row = [&](const char* label, double a, double b, double c, double d, double f) {
     return std::string(label) + " " + v(a) + "  " + v(b) + "  " + v(c) + "    " + v(d) + "  " + v(f);
   };
-  DIAG_PRINT_MESSAGE(m, " ", "              Storage, Net Efflux, Evaporation, Precipitation, Balance    ",
-                     row(" Current   ", s, eall, e, p, ball),
-                     row(" Cumulative", flow.volstore, flow.voleffbnd, flow.volevap, flow.volprecip, cbnd),
-                     row(" Cumulative", flow.volstore, flow.volefffaces, flow.volevap, flow.volprecip, call),
-                     " Current Water Percent Mass Error:  " + v(pcur),
-                     " Cumulative Water Percent Mass Error:  " + v(pcum));
+  const std::string lines[] = {
+      " ", "              Storage, Net Efflux, Evaporation, Precipitation, Balance    ",
+      row(" Current   ", s, eall, e, p, ball),
+      row(" Cumulative", flow.volstore, flow.voleffbnd, flow.volevap, flow.volprecip, cbnd),
+      row(" Cumulative", flow.volstore, flow.volefffaces, flow.volevap, flow.volprecip, call),
+      " Current Water Percent Mass Error:  " + v(pcur), " Cumulative Water Percent Mass Error:  " + v(pcum)};
+  if (met.rainevap_on)
+    DIAG_PRINT_MESSAGE(m, lines[0], lines[1], lines[2], lines[3], lines[4], lines[5], lines[6],
+                       " Rain on Dry Cells, Not Applied: Current " + v(pdry) + "  Cumulative " + v(flow.volprecipdry));
+  else
+    DIAG_PRINT_MESSAGE(m, lines[0], lines[1], lines[2], lines[3], lines[4], lines[5], lines[6]);
 }
 
 }  // namespace zeb

@@ -72,7 +72,8 @@ struct FLOW_DEF {
   float volstore = 0.0f;     // change of stored volume since the start
   float voleffbnd = 0.0f;    // outflow through the boundary strings
   float volefffaces = 0.0f;  // outflow through all faces
-  float volprecip = 0.0f;    // precipitation
+  float volprecip = 0.0f;    // precipitation the cells took (on the wet cells)
+  float volprecipdry = 0.0f; // precipitation on dry cells, not applied
   float volevap = 0.0f;      // evaporation (negative)
   float volstoremax = 0.0f;  // largest |volstore| so far
   float voleffbndmax = 0.0f; // largest |voleffbnd| so far

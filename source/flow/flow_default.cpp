@@ -112,7 +112,7 @@ void FLOW_ALLOC(Model& m) {
   // 3. Water balance.
   if (flow.waterbal) {
     cells(flow.hstart);
-    flow.volstore = flow.voleffbnd = flow.volefffaces = flow.volprecip = flow.volevap = 0.0f;
+    flow.volstore = flow.voleffbnd = flow.volefffaces = flow.volprecip = flow.volprecipdry = flow.volevap = 0.0f;
     flow.volstoremax = flow.voleffbndmax = flow.volwatermax = 0.0f;
   }
 

@@ -3,7 +3,10 @@
 // Over one step of dt seconds the water level of a wet active cell rises by
 //   ramp (R - E) dt / 3600     [m]   (R rain, E evaporation [m/h])
 // and that of a dry one by ramp R dt / 3600 (no evaporation where there is
-// no water).  The depth follows, h = max(hmin, p/g - zb), and the velocities
+// no water).  A dry cell's level only follows its wet neighbours (the
+// pressure correction sets it again), so the rain on it brings no water: the
+// water it holds stays what it held when it dried, and the ledger reports that
+// rain as not applied.  The depth follows, h = max(hmin, p/g - zb), and the velocities
 // are scaled by h_old / h_new so that the momentum h u is kept.  Rain falls
 // on the active cells only: a dummy cell is not water of the grid.  Those
 // that mirror their cell's level (walls, flux strings) take it again; those
@@ -55,15 +58,12 @@ void FLOW_RAINEVAP(Model& m) {
   const float dpdry = scale * met.rain_rate;
   const float gravinv = flow.gravinv, hmin = flow.hmin;
   const int n = geo.ncells;
-  const bool held = flow.hheld.allocated();
   // The old salinity level is diluted (or concentrated) with the depth.
   auto& sal1 = m.sal.sal1;
   const bool scale_sal = m.sal.saltrans && sal1.allocated();
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)
   for (int i = 1; i <= n; ++i) {
     flow.p(i) += flow.iwet(i) == 1 ? dpwet : dpdry;
-    // Rain on dry land stays there, in the water the cell holds.
-    if (flow.iwet(i) == 0 && held) flow.hheld(i) += dpdry * gravinv;
     flow.eta(i) = flow.p(i) * gravinv;
     const float d = flow.eta(i) - geo.zb(i);
     const float hnew = d > hmin ? d : hmin;

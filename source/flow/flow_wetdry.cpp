@@ -9,6 +9,14 @@
 // just become wet starts with the flux of the interpolated velocity,
 //   Q = ds hk [w U(nb) + (1 - w) U(i)] . n,   visk = w vis(nb) + (1 - w) vis(i).
 //
+// A river string that brings water onto dry ground is wet with the dummy
+// cells behind it (after the channel and ponding rules), so that its
+// discharge enters: a face with a dry side carries nothing, and a string
+// whose every face has one would deliver none of it.  Its cells then fill
+// from the water they hold, and the dry land around them joins the wet area
+// as the level reaches it.  A string with a wet face keeps its discharge on
+// its wet faces, and one that draws water out of the grid stays as it is.
+//
 // Before the ponding test, cells that cannot carry flow are dried, pass after
 // pass until a pass dries none: a wet cell with fewer than two wet neighbours
 // (any depth), a cell of a one-cell-wide channel shallower than hdry1cell and
@@ -190,6 +198,34 @@ void newly_wet_cells(Model& m) {
   }
 }
 
+// Flux strings whose discharge enters the grid and whose every face has a
+// dry cell on one side or the other: their cells and dummy cells are wet.
+// The inflow direction theta is that of the discharge distribution
+// (BNDRIVER_VEL): Q sum_k ds (cos theta nx + sin theta ny) < 0 brings water
+// in through the outward normals n.
+void river_strings_wet(Model& m) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  for (const auto& b : m.bnd.bnd_q) {
+    if (b.ncells < 1 || b.fluxnow == 0.0f) continue;
+    const float theta = b.angle * 0.017453292f;
+    const float c = std::cos(theta), s = std::sin(theta);
+    float inward = 0.0f;
+    bool wet_face = false;
+    for (int k = 1; k <= b.ncells; ++k) {
+      const int j = b.cells(k), f = b.faces(k);
+      inward += geo.ds(f, j) * (c * geo.fnx(f, j) + s * geo.fny(f, j));
+      if (flow.iwet(j) * flow.iwet(geo.cell2cell(f, j)) == 1) wet_face = true;
+    }
+    if (wet_face || !(b.fluxnow * inward < 0.0f)) continue;
+    for (int k = 1; k <= b.ncells; ++k) {
+      const int j = b.cells(k);
+      flow.iwet(j) = 1;
+      flow.iwet(geo.cell2cell(b.faces(k), j)) = 1;
+    }
+  }
+}
+
 }  // namespace
 
 void flow_wetdry_neighbours(Model& m) {
@@ -324,6 +360,8 @@ static void wetdry_update(Model& m, int mode, bool older) {
 
   // 5. Ponding.
   if (!flow.ponding) FLOW_POND(m);
+  // Rivers onto dry ground.
+  if (!older) river_strings_wet(m);
 
   // 6. Wet cells with two or more dry neighbours (not on meshes); 8. the
   // distance to the nearest dry cell for the mixing-length model.

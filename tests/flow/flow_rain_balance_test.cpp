@@ -1,6 +1,7 @@
 // Rain and evaporation in the implicit step and the water volume ledger: a
 // closed basin under uniform rain rises by the rain depth and its ledger
-// closes; evaporation acts on wet cells only and the ledger counts it there;
+// closes; evaporation acts on wet cells only and the ledger counts it there,
+// with the rain on dry cells on a line of its own;
 // rain falls on the active cells, not on the dummy cells; the hourly series
 // keeps time whatever the step and keeps its last rates; the ledger's block
 // of seven lines and its percent errors of a basin at rest.
@@ -100,17 +101,22 @@ TEST(FlowRain, EvaporationLowersWetCellsOnlyAndTheLedgerCountsItThere) {
     }
   }
   EXPECT_NEAR(m.flow.volevap, -0.004 * wetarea, 1e-5 * 0.004 * wetarea);
-  // The water of the wet cells fell by evaporation less rain there; the rain
-  // on the dry cells stays there as water they hold.  Storage is then rain
+  // The water of the wet cells fell by evaporation less rain there.  The
+  // rain on the dry cells raised only their levels, which follow their wet
+  // neighbours: the water they hold is what it was, and the ledger reports
+  // that rain as not applied.  Storage is then the rain the wet cells took
   // less evaporation, and the ledger closes.
   double dryarea = 0.0, held = 0.0;
   for (int i = 1; i <= m.geo.ncells; ++i)
     if (wet0(i) == 0) {
       dryarea += m.geo.areap(i);
-      held += m.geo.areap(i) * (m.flow.hheld(i) - held0(i));
+      held += m.geo.areap(i) * std::fabs(m.flow.hheld(i) - held0(i));
     }
-  EXPECT_NEAR(held, 0.001 * dryarea, 1e-4 * 0.001 * dryarea);
-  EXPECT_NEAR(m.flow.volstore, -0.003 * wetarea + 0.001 * dryarea, 1e-4 * 0.003 * wetarea);
+  ASSERT_GT(dryarea, 0.0);
+  EXPECT_EQ(held, 0.0);
+  EXPECT_NEAR(m.flow.volprecip, 0.001 * wetarea, 1e-5 * 0.001 * wetarea);
+  EXPECT_NEAR(m.flow.volprecipdry, 0.001 * dryarea, 1e-5 * 0.001 * dryarea);
+  EXPECT_NEAR(m.flow.volstore, -0.003 * wetarea, 1e-4 * 0.003 * wetarea);
   EXPECT_NEAR(m.flow.volprecip + m.flow.volevap - m.flow.volstore, 0.0, 1e-4 * 0.003 * wetarea);
 }
 
