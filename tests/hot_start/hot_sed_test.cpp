@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/run_stopped.h"
 #include "hot_start/hot_fixture.h"
 #include "hot_start/hot_lib.h"
 #include "sediment/sed_step_fixture.h"
@@ -152,6 +154,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return std::to_string(info.param.nsed) + "classes_" + std::to_string(info.param.nlay) + "layers";
     });
+
+// A file of another number of size classes stops the start, naming both
+// counts: the state goes over class by class, and 3 classes into 2 dropped
+// the third without a word (the fractions left added up to about 2/3), 1 or
+// 3 into more classes only warned "Problem reading bed composition".
+TEST(HotSedKova, AnotherNumberOfSizeClassesStopsNamingBothCounts) {
+  struct Case {
+    int file, run;
+  };
+  for (const Case c : {Case{3, 2}, Case{3, 4}, Case{1, 3}, Case{2, 1}}) {
+    const std::string counts = std::to_string(c.file) + "_" + std::to_string(c.run);
+    const std::string dir = fresh_dir("hotsed_classes_" + counts);
+    auto wp = sediment_basin(dir, c.file, 2, false);
+    wp->com.timehrs = 6.0f;
+    quiet([&] { HOT_WRITE_KOVA(*wp, dir + "/state.h5", "Datasets/"); });
+    auto rp = sediment_basin(dir, c.run, 2, true);
+    rp->hot.coldstart = false;
+    rp->hot.icfile = dir + "/state.h5";
+    bool stopped = false;
+    quiet([&] {
+      try {
+        HOT_READ(*rp);
+      } catch (const RunStopped&) {
+        stopped = true;
+      }
+    });
+    EXPECT_TRUE(stopped) << counts;
+    EXPECT_TRUE(log_has(dir, "ERROR: The hot-start file holds another number of sediment size classes than the run: " +
+                                 dir + "/state.h5"))
+        << counts;
+    EXPECT_TRUE(log_has(dir, "Size classes in the file: " + std::to_string(c.file) +
+                                 ", size classes of the run: " + std::to_string(c.run)))
+        << counts;
+  }
+}
 
 // A file without sediment: every missing dataset falls back with a warning.
 TEST(HotSedKova, EveryFallbackWarns) {
