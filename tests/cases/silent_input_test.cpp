@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cases/bad_input_cases.h"
 #include "support/kova_series.h"
@@ -24,6 +26,16 @@ Spoil mesh_of(const std::string& text) {
 // The card file renamed (its case name with it).
 Spoil rename_cards(const std::string& from, const std::string& to) {
   return [=](const std::string& dir) { fs::rename(dir + "/" + from, dir + "/" + to); };
+}
+
+// The example run to its end with the cards set; its screen.
+std::string run_to_the_end(const std::string& example, const std::string& cards,
+                           const std::vector<std::pair<std::string, std::string>>& lines, const std::string& dir) {
+  copy_example_inputs(example, dir);
+  for (const auto& [card, line] : lines) set_line(cards, card, line)(dir);
+  const auto r = run_zeb2d(dir, {cards}, "", true);
+  EXPECT_EQ(r.status, 0) << r.output;
+  return r.output;
 }
 
 }  // namespace
@@ -102,32 +114,23 @@ TEST(SilentInput, StopsNamingTheFileAndTheLineOrTheCard) {
 // A ramp far beyond the run: the run goes on, and says that the forcing
 // never reaches its strength.
 TEST(SilentInput, ARampBeyondTheRunIsWarnedWithTheStrengthReached) {
-  const std::string dir = fresh_dir("ramp");
-  copy_example_inputs("tidal_channel", dir);
-  set_line("tidal_channel.zbcards", "DURATION_RAMP", "DURATION_RAMP 1e9 days")(dir);
-  set_line("tidal_channel.zbcards", "DURATION_RUN", "DURATION_RUN 2.0 hrs")(dir);
-  const auto r = run_zeb2d(dir, {"tidal_channel.zbcards"}, "", true);
-  ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("WARNING: DURATION_RAMP 2.4e+10 hrs lasts beyond the end of the run (2 hrs)"),
-            std::string::npos)
-      << r.output;
-  EXPECT_NE(r.output.find("The boundary forcing reaches only 0 % of its full strength"), std::string::npos)
-      << r.output;
+  const std::string out = run_to_the_end(
+      "tidal_channel", "tidal_channel.zbcards",
+      {{"DURATION_RAMP", "DURATION_RAMP 1e9 days"}, {"DURATION_RUN", "DURATION_RUN 2.0 hrs"}}, fresh_dir("ramp"));
+  EXPECT_NE(out.find("WARNING: DURATION_RAMP 2.4e+10 hrs lasts beyond the end of the run (2 hrs)"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("The boundary forcing reaches only 0 % of its full strength"), std::string::npos) << out;
 }
 
 // A telescoping case whose GRID_FILE names another file runs on the .tel
 // file beside the card file, and says so.
 TEST(SilentInput, AGridFileThatIsNotReadIsWarned) {
   const std::string dir = fresh_dir("tel_grid_file");
-  copy_example_inputs("harbour_tel", dir);
-  set_line("harbour.zbcards", "GRID_FILE", "GRID_FILE \"/dev/null\"")(dir);
-  set_line("harbour.zbcards", "DURATION_RUN", "DURATION_RUN 0.5 hrs")(dir);
-  const auto r = run_zeb2d(dir, {"harbour.zbcards"}, "", true);
-  ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("WARNING: The grid file of GRID_FILE is not read: /dev/null"), std::string::npos)
-      << r.output;
-  EXPECT_NE(r.output.find("The telescoping grid beside the card file is read instead: "), std::string::npos)
-      << r.output;
+  const std::string out = run_to_the_end(
+      "harbour_tel", "harbour.zbcards",
+      {{"GRID_FILE", "GRID_FILE \"/dev/null\""}, {"DURATION_RUN", "DURATION_RUN 0.5 hrs"}}, dir);
+  EXPECT_NE(out.find("WARNING: The grid file of GRID_FILE is not read: /dev/null"), std::string::npos) << out;
+  EXPECT_NE(out.find("The telescoping grid beside the card file is read instead: "), std::string::npos) << out;
   EXPECT_NE(read_file(dir + "/ZEB_DIAG.txt").find("The grid file of GRID_FILE is not read: /dev/null"),
             std::string::npos);
 }
