@@ -320,6 +320,8 @@ void hot_read_kova_sediment(Model& m, const std::string& file, const std::string
 void hot_sup_sediment_fallbacks(Model& m, const HotSupSeen& seen) {
   auto& sed = m.sed;
   if (!sed.sedtrans) return;
+  // The super file lists one concentration file per class of the run that wrote it.
+  hot_check_class_count(m, seen.conc, std::string(rtrim(m.hot.icfile)));
   if (!seen.depth) DIAG_PRINT_WARNING(m, "Unable to find depths ", "   Using grid depths as depths");
   bool conc = seen.conc >= sed.nsed;
   if (!conc) {

@@ -12,8 +12,8 @@
 // How: the KOVA file is written under a temporary name beside it and renamed
 // over the old file once complete; a write that fails stops the run and the
 // old file stays.  So a run killed or stopped at any moment leaves the last
-// complete hot start, its own or an earlier run's.  With DEK ASCII output on, the ASCII form
-// is written instead (WRITE_HOTSTART_SUP).
+// complete hot start, its own or an earlier run's.  With DEK ASCII output
+// on, the ASCII form is written instead (WRITE_HOTSTART_SUP).
 #include <cmath>
 #include <filesystem>
 #include <string>

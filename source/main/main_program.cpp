@@ -161,7 +161,6 @@ int zeb2d_main(int argc, char** argv) {
     console_line(std::string(" ERROR: ") + e.what());
     status = 2;
   }
-
   std::fflush(stdout);
   return status;
 }

@@ -276,6 +276,41 @@ TEST(HotSedAscii, StateReadsBackToItsDigits) {
   }
 }
 
+// DEK ASCII: a super file of fewer classes than the run stops naming both
+// counts (before, it warned that concentrations and bed composition were
+// missing and ran on with the set-up's); one of more classes stops at the
+// first file whose class the run does not have.
+TEST(HotSedAscii, AnotherNumberOfSizeClassesStops) {
+  struct Case {
+    int file, run;
+    const char* message;
+  };
+  for (const Case c : {Case{2, 3, "Size classes in the file: 2, size classes of the run: 3"},
+                       Case{2, 4, "Size classes in the file: 2, size classes of the run: 4"},
+                       Case{3, 2, "Invalid class number in the name of a hot-start file: 3"}}) {
+    const std::string counts = std::to_string(c.file) + "_" + std::to_string(c.run);
+    const std::string dir = fresh_dir("hotsed_ascii_classes_" + counts);
+    auto wp = sediment_basin(dir, c.file, 2, false);
+    const std::string prefix = dir + "/SingleHotStart";
+    write_file(prefix + ".sup", "SUPER\nSCAT2D  \"" + prefix + ".xy\"\n");
+    wp->com.timehrs = 6.0f;
+    quiet([&] { WRITE_HOTSTART_SUP(*wp, prefix); });
+    auto rp = sediment_basin(dir, c.run, 2, true);
+    rp->hot.coldstart = false;
+    rp->hot.icfile = prefix + ".sup";
+    bool stopped = false;
+    quiet([&] {
+      try {
+        HOT_READ(*rp);
+      } catch (const RunStopped&) {
+        stopped = true;
+      }
+    });
+    EXPECT_TRUE(stopped) << counts;
+    EXPECT_TRUE(log_has(dir, c.message)) << counts << "\n" << read_file(dir + "/ZEB_DIAG.txt");
+  }
+}
+
 // The start state: concentrations at equilibrium (capacity times the
 // mixing-layer fraction) when none were read, friction of the restored flow
 // first; the first step's correction factor becomes the previous levels'.
