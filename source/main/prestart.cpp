@@ -220,9 +220,12 @@ void check_run_length(Model& m) {
     com.dtime0 = com.stimet;
     com.dtlast = com.stimet;
   }
-  // A ramp that outlasts the run leaves the forcing short of its strength at
-  // the end (a ramp given in hours where days are meant, say).
-  if (com.rampdur > com.durationhrs && com.durationhrs > 0.0f) {
+  // A ramp longer than a year is no ramp anyone means (seconds or hours
+  // given where the card takes days, say): when it also outlasts the run, the
+  // forcing never reaches its strength.  (A ramp longer than a short trial
+  // run is common and goes without a word.)
+  constexpr float kLongestRamp = 8760.0f;  // [h]
+  if (com.rampdur > kLongestRamp && com.rampdur > com.durationhrs && com.durationhrs > 0.0f) {
     char reached[32];
     std::snprintf(reached, sizeof reached, "%.3g", 100.0 * RAMP_FUNC(com.durationhrs, com.rampdur));
     DIAG_PRINT_WARNING(m, "DURATION_RAMP " + shortest_text(com.rampdur) + " hrs lasts beyond the end of the run (" +
