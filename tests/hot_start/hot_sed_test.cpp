@@ -80,6 +80,19 @@ with h5py.File(sys.argv[1], "r") as f:
   return zeb::test::read_lines(out);
 }
 
+// HOT_READ with the screen dropped; true when it stopped the run.
+bool hot_read_stops(Model& m) {
+  bool stopped = false;
+  quiet([&] {
+    try {
+      HOT_READ(m);
+    } catch (const RunStopped&) {
+      stopped = true;
+    }
+  });
+  return stopped;
+}
+
 bool log_has(const std::string& dir, const std::string& text) {
   return read_file(dir + "/ZEB_DIAG.txt").find(text) != std::string::npos;
 }
@@ -172,14 +185,7 @@ TEST(HotSedKova, AnotherNumberOfSizeClassesStopsNamingBothCounts) {
     auto rp = sediment_basin(dir, c.run, 2, true);
     rp->hot.coldstart = false;
     rp->hot.icfile = dir + "/state.h5";
-    bool stopped = false;
-    quiet([&] {
-      try {
-        HOT_READ(*rp);
-      } catch (const RunStopped&) {
-        stopped = true;
-      }
-    });
+    const bool stopped = hot_read_stops(*rp);
     EXPECT_TRUE(stopped) << counts;
     EXPECT_TRUE(log_has(dir, "ERROR: The hot-start file holds another number of sediment size classes than the run: " +
                                  dir + "/state.h5"))
@@ -298,14 +304,7 @@ TEST(HotSedAscii, AnotherNumberOfSizeClassesStops) {
     auto rp = sediment_basin(dir, c.run, 2, true);
     rp->hot.coldstart = false;
     rp->hot.icfile = prefix + ".sup";
-    bool stopped = false;
-    quiet([&] {
-      try {
-        HOT_READ(*rp);
-      } catch (const RunStopped&) {
-        stopped = true;
-      }
-    });
+    const bool stopped = hot_read_stops(*rp);
     EXPECT_TRUE(stopped) << counts;
     EXPECT_TRUE(log_has(dir, c.message)) << counts << "\n" << read_file(dir + "/ZEB_DIAG.txt");
   }
