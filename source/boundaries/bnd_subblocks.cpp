@@ -38,6 +38,12 @@ float grid_direction(float d, float azimuth) {
 
 namespace {
 
+// A unit word that cannot give the kind of value it is for stops the run at
+// its card.
+void unit_word_here(Model& m, const CardStream& cs, const std::string& unit, const char* to) {
+  UNITCONV_CHECK(m, unit, to, "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
+}
+
 // "  File: name, line n: text" of the card line just read.
 std::string current_card_line(CardStream& cs) {
   cs.backspace();
@@ -386,8 +392,10 @@ void TIDAL_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
     if (card_is(card, {"TIDAL_CONSTITUENTS_END", "TIDAL_END", "END"})) break;
     if (card == "AMPLITUDE_UNITS") {
       ampunit = read_word(m, cs, 6);
+      unit_word_here(m, cs, ampunit, "m");
     } else if (card == "PHASE_UNITS") {
       phaseunit = read_word(m, cs, 6);
+      unit_word_here(m, cs, phaseunit, "rad");
     } else if (card_is(card, {"INCIDENT_ANGLE", "INCIDENT_DIRECTION"})) {
       w.incangle = grid_direction(read_real(m, cs), m.geo.azimuth) * kDegToRad;
     } else if (card == "CONSTITUENT") {
@@ -429,10 +437,13 @@ void HARMONIC_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
     if (card_is(card, {"HARMONIC_CONSTITUENTS_END", "HARMONIC_END", "END"})) break;
     if (card == "AMPLITUDE_UNITS") {
       ampunit = read_word(m, cs, 6);
+      unit_word_here(m, cs, ampunit, "m");
     } else if (card == "PHASE_UNITS") {
       phaseunit = read_word(m, cs, 6);
+      unit_word_here(m, cs, phaseunit, "rad");
     } else if (card == "SPEED_UNITS") {
       speedunit = read_word(m, cs, 6);
+      unit_word_here(m, cs, speedunit, "rad");
     } else if (card_is(card, {"INCIDENT_ANGLE", "INCIDENT_DIRECTION"})) {
       w.incangle = grid_direction(read_real(m, cs), m.geo.azimuth) * kDegToRad;
     } else if (card_is(card, {"HARMONIC", "CONSTITUENT"})) {

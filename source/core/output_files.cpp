@@ -1,6 +1,7 @@
 #include "core/output_files.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,6 +47,19 @@ std::string output_file_problem(const std::string& path) {
   ::close(fd);
   ::unlink(path.c_str());
   return "";
+}
+
+std::string write_failure_reason(const std::string& path, int error_number) {
+  fs::path dir = fs::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  struct statvfs st{};
+  const bool no_room = ::statvfs(dir.c_str(), &st) == 0 && st.f_bavail == 0;
+  if (error_number == ENOSPC || error_number == EDQUOT || no_room) {
+    return std::string(std::strerror(error_number == EDQUOT ? EDQUOT : ENOSPC)) +
+           ": the disk is full (no room is left on the file system of " + dir.string() + ")";
+  }
+  if (error_number != 0) return std::strerror(error_number);
+  return "the system gave no reason";
 }
 
 }  // namespace zeb

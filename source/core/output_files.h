@@ -19,4 +19,10 @@ bool remove_regular_file(const std::string& path, std::string& problem);
 // file", or the system's reason (Permission denied, ...).
 std::string output_file_problem(const std::string& path);
 
+// Why a write into `path` failed, for a message: the system's reason for
+// `error_number` (the errno the failing call left, 0 for none), said as "the
+// disk is full" when the file system of the file has no room left (whatever
+// the call reported), and "the system gave no reason" when nothing is known.
+std::string write_failure_reason(const std::string& path, int error_number);
+
 }  // namespace zeb

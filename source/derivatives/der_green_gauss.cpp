@@ -71,7 +71,12 @@ void DER_GRAD_CBGG(Model& m, GRADCOEF_TYPE& set, int /*n*/, int count, const Arr
     if (std::fabs(sx) > 1.0e-5f || std::fabs(sy) > 1.0e-5f) {
       DIAG_PRINT_ERROR(m, "Problem calculating gradient coefficients using cell-based Green-Gauss method",
                        list_directed(i) + list_directed(sx) + list_directed(sy), "wcxt: " + der_weights_text(wx),
-                       "wcyt: " + der_weights_text(wy));
+                       "wcyt: " + der_weights_text(wy),
+                       "  The faces of cell " + std::to_string(i <= geo.ncells && geo.mapact2full.allocated()
+                                                                    ? geo.mapact2full(i)
+                                                                    : i) +
+                           " do not close around it: its geometry in the grid file is inconsistent",
+                       "  Grid file: " + (geo.igridtype == 1 ? geo.telfile : geo.grdfile));
     }
     der_store_cell(m, set, i, nf, wx, wy, ids);
   }

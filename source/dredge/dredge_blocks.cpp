@@ -106,6 +106,7 @@ void TRIGGER_TIME_PERIODS(Model& m, CardStream& cs) {
     dr.trigger_end_read(i) = e[static_cast<std::size_t>(i - 1)];
   }
   float f = 1.0f, o = 0.0f;
+  UNITCONV_CHECK(m, unit, "hr", "  Card: " + card, "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
   UNITCONV_VAR(m, unit, "hr", f, o);
   // A later line replaces the periods of an earlier one.
   op.ntrigger_periods = n;

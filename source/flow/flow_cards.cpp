@@ -191,7 +191,8 @@ bool run_control_cards(Model& m, CardStream& cs, std::string_view card, bool msg
     com.dtime0 = dt;
     com.dtlast = dt;
     com.dtwhere = "File: " + cs.path() + ", line " + std::to_string(cs.line_number());
-    if (msgflag && dt < 1.0e-6f) DIAG_PRINT_ERROR(m, "Invalid time step: ", list_directed(dt));
+    if (msgflag && dt < 1.0e-6f)
+      DIAG_PRINT_ERROR(m, "Invalid time step: ", list_directed(dt), "  Card HYDRO_TIMESTEP, " + com.dtwhere);
   } else if (card_is(card, {"VARIABLE_TIMESTEP", "ADAPTATIVE_TIMESTEP"})) {
     CARD_BOOLEAN(m, cs, com.vartimestep, ierr);
   } else if (card == "STARTING_DATE_TIME") {

@@ -86,7 +86,10 @@ void GEO_INIT_CART(Model& m) {
         // A dummy has no full-grid number: it is shown by its own number.
         const std::string neighbor = nb > nc ? list_directed(nb) + " (dummy cell)" : list_directed(geo.mapact2full(nb));
         DIAG_PRINT_ERROR(m, "Problem in calculating cell face length at: ", "  Cell: " + list_directed(geo.mapact2full(i)),
-                         "  Face: " + list_directed(k), "  Neighbor: " + neighbor);
+                         "  Face: " + list_directed(k), "  Neighbor: " + neighbor,
+                         "  Cell widths: dx " + list_directed(geo.dx(i)) + ", dy " + list_directed(geo.dy(i)) +
+                             " m (the face length is the shorter width across the face, at least 1e-20 m)",
+                         "  Grid file: " + (geo.igridtype == 1 ? geo.telfile : geo.grdfile));
       }
     }
 

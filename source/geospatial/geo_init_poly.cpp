@@ -81,6 +81,28 @@ void element_geometry(Model& m) {
   }
 }
 
+// Two elements that share an edge lie on its two sides: an element folded
+// over its neighbour (an E4Q whose nodes are given out of order, say) has the
+// neighbour's centroid on its own side of the edge, and the two cover the
+// same ground twice.  Each pair is looked at once, from its lower number.
+void check_overlaps(Model& m) {
+  const auto& geo = m.geo;
+  for (int i = 1; i <= geo.ncells; ++i) {
+    for (int k = 1; k <= geo.ncface(i); ++k) {
+      const int nb = geo.cell2cell(k, i);
+      if (nb <= i || nb > geo.ncells) continue;
+      const double fx = geo.x(i) + geo.rx(k, i), fy = geo.y(i) + geo.ry(k, i);  // face centre
+      const double own = geo.rx(k, i) * geo.fnx(k, i) + geo.ry(k, i) * geo.fny(k, i);
+      const double other = (geo.x(nb) - fx) * geo.fnx(k, i) + (geo.y(nb) - fy) * geo.fny(k, i);
+      if (other > 1.0e-6 * std::fabs(own)) continue;
+      mesh_element_fault(m, "Mesh elements overlap",
+                         "  Elements " + INT2STR(i) + " and " + INT2STR(nb) +
+                             " lie on the same side of the edge they share (check the order of their nodes)",
+                         {i, nb});
+    }
+  }
+}
+
 void dummy_geometry(GEO_DEF& geo) {
   for (int d = geo.ncells + 1; d <= geo.ncellsD; ++d) {
     const int c = geo.cell2cell(1, d), k = geo.kkface(1, d);
@@ -173,6 +195,7 @@ void GEO_INIT_POLY(Model& m) {
   geo.nmaxext = kMaxExtendedStencil;
   allocate_geometry(geo);
   element_geometry(m);
+  check_overlaps(m);
   dummy_geometry(geo);
   area_statistics(geo);
   centre_distances(geo);

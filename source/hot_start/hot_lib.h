@@ -95,9 +95,16 @@ struct HotSupSeen {
   int conc = 0, thick = 0, frac = 0;  // datasets read
 };
 void hot_sup_sediment_fallbacks(Model& m, const HotSupSeen& seen);
+// Stops the run when a hot-start file of sediment (file_classes above 0)
+// holds another number of size classes than the run; file names it.
+void hot_check_class_count(Model& m, int file_classes, const std::string& file);
 // The start state: equilibrium concentrations when none were read.
 void hot_init_sediment(Model& m);
 void HOT_WRITE_KOVA(Model& m, const std::string& file, const std::string& path);
+// At the end of a cold start's time loop: a KOVA hot-start file this run was
+// to write but never wrote (its time was not reached) is an earlier run's;
+// it is removed, with a warning.
+void hot_remove_unwritten(Model& m);
 
 // ---- State carried between steps (hot_carry.cpp) -------------------------------------
 // The held water, the bed moved by dredging, the dredge operations and the

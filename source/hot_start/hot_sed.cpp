@@ -18,6 +18,7 @@
 
 #include "core/model.h"
 #include "hot_start/hot_lib.h"
+#include "kova/kova.h"
 #include "input/in_kova_lib.h"
 #include "main/subsystems.h"
 #include "output/out_dek.h"
@@ -45,7 +46,48 @@ Array<float> layer_column(const Array<float, 3>& a, int k, int l, int n) {
   return c;
 }
 
+// Whether the file holds the dataset group path (no HDF5 report when not).
+bool has_group(hid_t fid, const std::string& path) {
+  hid_t gid = -1;
+  int err = 0;
+  KV_OPEN_GROUP(fid, path, gid, err);
+  if (err < 0) return false;
+  KV_CLOSE_GROUP(gid, err);
+  return true;
+}
+
+// The size classes a KOVA hot-start file was written with: the count of its
+// class concentrations "Concentration_01" ... (or bed fractions of the top
+// layer), 1 for the one-class "Concentration", 0 when it holds no sediment.
+int kova_hot_class_count(const std::string& file, const std::string& base) {
+  hid_t fid = -1;
+  int err = 0;
+  KV_OPEN_FILE(file, true, fid, err);
+  if (err < 0) return 0;
+  int n = 0;
+  while (n < 99 && (has_group(fid, base + "Concentration" + two_digits(n + 1)) ||
+                    has_group(fid, base + "Fraction" + two_digits(n + 1) + " (1)")))
+    ++n;
+  if (n == 0 && has_group(fid, base + "Concentration")) n = 1;
+  KV_CLOSE_FILE(fid, err);
+  return n;
+}
+
 }  // namespace
+
+// A hot start takes the sediment state class by class: a file of other
+// classes would drop some of them (the fractions left no longer add up to 1)
+// or leave some unset.  A file without sediment (a flow-only hot start) is
+// no such case: the run's set-up gives the sediment state, as it warns.
+void hot_check_class_count(Model& m, int file_classes, const std::string& file) {
+  const int run_classes = m.sed.nsed;
+  if (file_classes == 0 || file_classes == run_classes) return;
+  DIAG_PRINT_ERROR(m, "The hot-start file holds another number of sediment size classes than the run: " + file,
+                   "  Size classes in the file: " + std::to_string(file_classes) +
+                       ", size classes of the run: " + std::to_string(run_classes),
+                   "  The bed composition and concentrations cannot be carried over class by class.",
+                   "  Start the run cold, or give it the size classes of the run that wrote the file.");
+}
 
 void hot_write_kova_sediment(Model& m, const std::string& file, const std::string& path, float t) {
   const auto& sed = m.sed;
@@ -134,6 +176,7 @@ void hot_read_kova_sediment(Model& m, const std::string& file, const std::string
   auto& geo = m.geo;
   auto& hot = m.hot;
   if (!sed.sedtrans) return;
+  hot_check_class_count(m, kova_hot_class_count(file, base), std::string(rtrim(hot.icfile)));
   const int n = geo.ncellsD;
   int nsteps = 0, status = -1;
   double reftime = 0.0;
@@ -277,6 +320,8 @@ void hot_read_kova_sediment(Model& m, const std::string& file, const std::string
 void hot_sup_sediment_fallbacks(Model& m, const HotSupSeen& seen) {
   auto& sed = m.sed;
   if (!sed.sedtrans) return;
+  // The super file lists one concentration file per class of the run that wrote it.
+  hot_check_class_count(m, seen.conc, std::string(rtrim(m.hot.icfile)));
   if (!seen.depth) DIAG_PRINT_WARNING(m, "Unable to find depths ", "   Using grid depths as depths");
   bool conc = seen.conc >= sed.nsed;
   if (!conc) {

@@ -10,8 +10,10 @@
 // the first step.
 //
 // How: the KOVA file is written under a temporary name beside it and renamed
-// over the old file once complete.  With DEK ASCII output on, the ASCII form
-// is written instead (WRITE_HOTSTART_SUP).
+// over the old file once complete; a write that fails stops the run and the
+// old file stays.  So a run killed or stopped at any moment leaves the last
+// complete hot start, its own or an earlier run's.  With DEK ASCII output
+// on, the ASCII form is written instead (WRITE_HOTSTART_SUP).
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -70,6 +72,17 @@ void HOT_WRITE_KOVA(Model& m, const std::string& file, const std::string& path) 
   const std::string target(rtrim(file));
   const std::string temp = temporary_name(target);
   remove_if_there(m, temp);
+  // A write that fails stops the run inside the writers: the part written is
+  // removed and the last complete hot start stays under its name.
+  struct DropUnfinished {
+    const std::string& name;
+    bool done = false;
+    ~DropUnfinished() {
+      if (done) return;
+      std::string problem;
+      remove_regular_file(name, problem);
+    }
+  } unfinished{temp};
   const float t = m.com.timehrs;
   WRITESCALH5(m, temp, path, "Water_Pressure", flow.p, "m^2/s^2", t, 1);
   WRITESCALH5(m, temp, path, "Water_Elevation", flow.eta, "m", t, 1);
@@ -84,6 +97,32 @@ void HOT_WRITE_KOVA(Model& m, const std::string& file, const std::string& path) 
     DIAG_PRINT_ERROR(m, "Could not write the hot-start file: " + target,
                      "  Renaming " + temp + " failed: " + ec.message());
   }
+  unfinished.done = true;
+}
+
+void hot_remove_unwritten(Model& m) {
+  const auto& hot = m.hot;
+  if (!hot.coldstart || m.out.write_sup) return;
+  auto drop = [&](bool asked, bool written, const std::string& file, const std::string& which) {
+    const std::string name(rtrim(file));
+    std::error_code ec;
+    if (!asked || written || !fs::is_regular_file(name, ec)) return;
+    std::string problem;
+    if (!remove_regular_file(name, problem)) {
+      DIAG_PRINT_WARNING(m, "The " + which + " hot-start file of an earlier run could not be removed: " + name,
+                         "  " + problem, "  This run wrote no " + which + " hot start: its time was not reached.");
+      return;
+    }
+    DIAG_PRINT_WARNING(m, "This run wrote no " + which + " hot start: its time was not reached.",
+                       "  The file of an earlier run is removed: " + name);
+  };
+  // The recurring file is written at every step that crosses a multiple of
+  // the interval: one was written when the run crossed one.
+  const double dt = hot.hotinterval;
+  const bool recurred = dt > 0.0 && std::floor((m.com.timesec / 3600.0 + kSameTime) / dt) >
+                                        std::floor((static_cast<double>(m.com.tstart) / 3600.0 + kSameTime) / dt);
+  drop(hot.hotsingle, hot.hotsingledone, hot.hotsinglefile, "single");
+  drop(hot.hotrecur, recurred, hot.hotrecurfile, "recurring");
 }
 
 void HOT_WRITE(Model& m) {

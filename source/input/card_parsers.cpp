@@ -97,9 +97,19 @@ void card_read_error(Model& m, CardStream& cs, const std::string& item) {
 
 std::string card_name(Model& m, CardStream& cs, std::size_t maxlen) {
   std::string value;
-  card_read_required(m, cs, as_name(value, maxlen));
+  card_read_required(m, cs, as_name(value));
   // A slash standing alone, or "", names nothing.
   if (rtrim(value).empty()) card_read_error(m, cs);
+  // A name cut to its first maxlen characters would name another file.
+  if (maxlen > 0 && rtrim(value).size() > maxlen) {
+    std::string line, card;
+    cs.backspace();
+    cs.read_line(line);
+    ListReader(line).read(card);
+    card_value_error(m, cs, card,
+                     "The name has " + std::to_string(rtrim(value).size()) + " characters; it may have at most " +
+                         std::to_string(maxlen) + ".");
+  }
   return value;
 }
 
@@ -151,6 +161,7 @@ void CARD_SCALAR(Model& m, CardStream& cs, std::string_view defunit, std::string
   if (!onechar.empty() && onechar != " " && onechar != "!" && onechar != "#") unit = unit + " " + onechar;
   ierr = 0;
   if (unit.empty() || unit[0] == ' ' || unit[0] == '!' || unit[0] == '#') unit = std::string(defunit);
+  UNITCONV_CHECK(m, unit, tarunit, "  Card: " + std::string(rtrim(line)), card_file_line(cs));
   UNITCONV_SCAL(m, unit, tarunit, value);
   if (!std::isfinite(value)) {
     DIAG_PRINT_ERROR(m, "Invalid Card Specification: ", line,

@@ -2,6 +2,7 @@
 // banner, and one driver for the whole run.
 #include "main/main_program.h"
 
+#include <hdf5.h>
 #include <omp.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "core/console.h"
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/run_lock.h"
 #include "core/run_stopped.h"
 #include "geospatial/geo_setup.h"
 #include "main/subsystems.h"
@@ -43,6 +45,25 @@ void set_build_identity(ZEB_DEF& run) {
 #endif
   int ndec = 2;
   SPLIT_REAL_TO_INTEGERS(run.progversion, ndec, run.progmajor, run.progminor);
+}
+
+// A run takes the lock of its folder's outputs (beside the diagnostic log,
+// which is beside the card file) before it writes anything; a second run in
+// the folder stops on the screen alone, leaving the first run's log as it is.
+void lock_run_folder(const ZEB_DEF& run, RunLock& lock) {
+  std::string dir, name, ext;
+  FILEPARTS(run.dgfile, dir, name, ext);
+  const std::string path = dir + kRunLockName;
+  const std::string input = run.runmode == 1 ? run.wavesimfile : run.ctlfile;
+  std::string holder;
+  if (lock.acquire(path, "input file " + input, holder)) return;
+  const std::string folder = dir.empty() ? std::string(".") : dir;
+  console_line("");
+  console_line(" ERROR: Another run is writing the outputs of this folder: " + folder);
+  console_line("  Held by " + holder);
+  console_line("  Lock file: " + path);
+  console_line("  This run (" + input + ") does not start: run it when the other has ended, or in a folder of its own.");
+  throw RunStopped("Another run is writing the outputs of this folder: " + folder, 1);
 }
 
 }  // namespace
@@ -89,6 +110,8 @@ void ZEB2D_MAIN(Model& m, int argc, char** argv) {
     return;
   }
   GET_COM_ARG(m, args);
+  RunLock lock;  // held to the end of the run, whatever ends it
+  lock_run_folder(run, lock);
   PRINT_HEADER(m);
 
   if (run.runmode == 1) {
@@ -121,6 +144,10 @@ void ZEB2D_MAIN(Model& m, int argc, char** argv) {
 }
 
 int zeb2d_main(int argc, char** argv) {
+  // Every file is closed by the program itself, before it stops too; HDF5's
+  // own clean-up at the exit would close again a file whose close failed on
+  // a full disk, and crash there (output/out_kova_stop.h).
+  H5dont_atexit();
   auto m = std::make_unique<Model>();
   int status = 0;
   try {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <string>
@@ -33,6 +34,7 @@
 #include "structures/struct_hooks.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
+#include "utilities/time_lib.h"
 
 namespace zeb {
 
@@ -195,13 +197,16 @@ std::string shortest_text(float v) {
 // run is clamped to it.
 void check_run_length(Model& m) {
   auto& com = m.com;
+  const std::string step_where =
+      com.dtwhere.empty() ? "  No HYDRO_TIMESTEP card in the card file: " + m.run.ctlfile : "  " + com.dtwhere;
   if (!(com.dtime0 > 0.0)) {
     DIAG_PRINT_ERROR(m, "Invalid time step: " + list_directed(static_cast<float>(com.dtime0)),
-                     "  The card HYDRO_TIMESTEP must give a positive time step.");
+                     "  The card HYDRO_TIMESTEP must give a positive time step.", step_where);
   }
+  const std::string run_where = "  Card file: " + m.run.ctlfile;
   if (!(com.stimet > 0.0f)) {
     DIAG_PRINT_ERROR(m, "Invalid simulation duration: " + list_directed(com.durationhrs) + " hrs",
-                     "  The card DURATION_RUN must give a positive duration.");
+                     "  The card DURATION_RUN must give a positive duration.", run_where);
   }
   // A step longer than the whole run would take the implicit run past its end
   // in one step: the step becomes the run's duration, which the log says.  (The
@@ -215,6 +220,20 @@ void check_run_length(Model& m) {
     com.dtime0 = com.stimet;
     com.dtlast = com.stimet;
   }
+  // A ramp longer than a year is no ramp anyone means (seconds or hours
+  // given where the card takes days, say): when it also outlasts the run, the
+  // forcing never reaches its strength.  (A ramp longer than a short trial
+  // run is common and goes without a word.)
+  constexpr float kLongestRamp = 8760.0f;  // [h]
+  if (com.rampdur > kLongestRamp && com.rampdur > com.durationhrs && com.durationhrs > 0.0f) {
+    char reached[32];
+    std::snprintf(reached, sizeof reached, "%.3g", 100.0 * RAMP_FUNC(com.durationhrs, com.rampdur));
+    DIAG_PRINT_WARNING(m, "DURATION_RAMP " + shortest_text(com.rampdur) + " hrs lasts beyond the end of the run (" +
+                              shortest_text(com.durationhrs) + " hrs)",
+                       "  The boundary forcing reaches only " + std::string(reached) +
+                           " % of its full strength by the end of the run.",
+                       "  Card file: " + m.run.ctlfile);
+  }
   // The step counter must count every step of the run, even at the smallest
   // step the halving can reach (a sixteenth of the time step); a duration
   // whose seconds overflow the clock is refused here too.
@@ -223,7 +242,7 @@ void check_run_length(Model& m) {
     DIAG_PRINT_ERROR(m, "Invalid simulation duration: " + list_directed(com.durationhrs) + " hrs",
                      "  The run would take more than 2147483647 steps (the step counter's limit)",
                      "  at a sixteenth of HYDRO_TIMESTEP, the smallest step the halving reaches.",
-                     "  Shorten DURATION_RUN or lengthen HYDRO_TIMESTEP.");
+                     "  Shorten DURATION_RUN or lengthen HYDRO_TIMESTEP.", run_where, step_where);
   }
 }
 
@@ -352,14 +371,11 @@ void PRESTART(Model& m) {
   // and so places their pages, as the steps' loops will.
   omp_set_num_threads(std::max(1, m.com.nthreads));
 
-  // 6. A cold start that writes hot starts removes those of an earlier run
-  // (when the set-up is complete); a hot-start file that cannot be written
-  // stops the run here.
+  // 6. A hot-start file that cannot be written stops the run here.  The hot
+  // starts of an earlier run stay until this run's replace them (or, on a
+  // cold start, until it ends without writing its own): a run killed before
+  // its first hot start leaves the last good one.
   auto& hot = m.hot;
-  if (hot.coldstart && hot.hotout) {
-    if (hot.hotsingle) setup_remove(m, hot.hotsinglefile, "");
-    if (hot.hotrecur) setup_remove(m, hot.hotrecurfile, "");
-  }
   if (hot.hotout && !m.out.write_sup) {  // KOVA hot-start files (DEK ASCII ones go to ASCII_HotStart/)
     if (hot.hotsingle) out_require_writable(m, hot.hotsinglefile);
     if (hot.hotrecur) out_require_writable(m, hot.hotrecurfile);
@@ -369,6 +385,13 @@ void PRESTART(Model& m) {
   console_line("Reading Grid");
   auto& geo = m.geo;
   geo_select_grid_type(m);  // a telescoping file beside the card file, unless a mesh is named
+  if (geo.igridtype == 1 && !geo.telcard && !rtrim(geo.grdfile).empty() &&
+      TOLOWER(FILEEXT(geo.grdfile).substr(0, 3)) != "tel") {
+    DIAG_PRINT_WARNING(m, "The grid file of GRID_FILE is not read: " + geo.grdfile,
+                       "  The telescoping grid beside the card file is read instead: " + geo.telfile,
+                       "  (a file named after the case with the extension tel makes the grid telescoping;",
+                       "  to read the grid of GRID_FILE, rename or move that file)", "  Card file: " + m.run.ctlfile);
+  }
   if (geo.igridtype == 1) {
     READ_TEL(m);
   } else if (geo.igridtype == 2) {
@@ -377,15 +400,26 @@ void PRESTART(Model& m) {
     std::string ext = FILEEXT(geo.grdfile);
     if (ext.substr(0, 2) == "h5") READ_GRID_KOVA(m);
     else if (ext.substr(0, 4) == "cart") READ_GRID_CART(m);
+    else if (rtrim(geo.grdfile).empty())
+      DIAG_PRINT_ERROR(m, "Unsupported Input Grid Type", "  No grid is named: the card GRID_FILE is missing or blank",
+                       "  Card file: " + m.run.ctlfile);
     else DIAG_PRINT_ERROR(m, "Unsupported Input Grid Type", "  Grid file: " + geo.grdfile,
-                          "  A Cartesian grid file must have the extension h5 or cart");
+                          "  A Cartesian grid file must have the extension h5 or cart", "  Card file: " + m.run.ctlfile);
   } else {
-    DIAG_PRINT_ERROR(m, "Unsupported Input Grid Type");
+    DIAG_PRINT_ERROR(m, "Unsupported Input Grid Type", "  Grid file: " + geo.grdfile, "  Card file: " + m.run.ctlfile);
   }
 
   // 8. Initialisations.
   console_line("Initializing Modules");
   GEO_INIT(m);
+  // The wet/dry rules dry a cell without a wet neighbour: a grid of one
+  // active cell would run every step on a dry cell.
+  if (geo.ncells < 2) {
+    DIAG_PRINT_ERROR(m, "The grid has " + std::to_string(geo.ncells) + " active cell" + (geo.ncells == 1 ? "" : "s") +
+                            ": " + (geo.igridtype == 1 ? geo.telfile : geo.grdfile),
+                     "  A cell without a wet neighbour is dry: the flow needs a grid of at least two active cells.",
+                     "  Card file: " + m.run.ctlfile);
+  }
   // From here on the set-up runs on the team the grid's loops take.
   omp_set_num_threads(grid_team(geo.ncells, m.com.nthreads));
   BND_INIT(m);

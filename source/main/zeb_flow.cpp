@@ -19,6 +19,8 @@
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "core/thread_wait.h"
+#include "flow/flow_lib.h"
+#include "hot_start/hot_lib.h"
 #include "main/drivers.h"
 #include "main/reports.h"
 #include "main/subsystems.h"
@@ -136,6 +138,14 @@ void ZEB_FLOW(Model& m) {
   // Every input is read and checked: the output files are taken on.
   setup_complete(m);
 
+  // A run whose every cell is dry at the start computes nothing until water
+  // reaches a cell: it says so once.
+  if (NUMBER_WET_CELLS(m) == 0) {
+    DIAG_PRINT_WARNING(m, "No cell is wet at the start of the run: all " + std::to_string(m.geo.ncells) +
+                              " active cells are dry",
+                       "  The flow computes nothing until water reaches a cell (through a boundary or rain).",
+                       "  Card file: " + m.run.ctlfile);
+  }
   WRITE_OUTPUT(m);
   if (com.timehrs > hot.hstarttime) STAT_UPDATE(m);
 
@@ -167,6 +177,7 @@ void ZEB_FLOW(Model& m) {
   if (flow.stage_hook != nullptr) flow.stage_hook(flow.stage_ctx, FlowStage::outside);
 
   if (m.out.out_maxwse) write_max_water_level(m);
+  if (hot.hotout) hot_remove_unwritten(m);
   out_close_files(m);
   if (m.out.write_savepts) SAVE_POINT_CLOSE(m);
   SIM_END_PRINT(m);

@@ -386,21 +386,27 @@ void save_point_line(Model& m, CardStream& cs) {
 }
 
 // A save-point block: NAME/LABEL, CELL, COORDINATES and GROUPS lines up to its
-// end line, at most ten lines.
+// end line, at most ten lines (comment lines aside).  A block left without
+// its end line stops the run: read on, it would swallow the cards after it.
 void SAVEPT_BLOCK(Model& m, CardStream& cs) {
   const int first_line = cs.line_number();
   std::string name;
   int id = 0;
   float x = 0.0f, y = 0.0f;
-  bool have_xy = false;
+  bool have_xy = false, ended = false;
   std::vector<std::string> words;
-  for (int n = 0; n < 10; ++n) {
+  auto unended = [&](const std::string& what) {
+    DIAG_PRINT_ERROR(m, "A save point block has no SAVE_POINT_END line: " + cs.path(),
+                     "  Block starting on line " + std::to_string(first_line), "  " + what);
+  };
+  for (int n = 0; n < 10 && !ended;) {
     std::string line;
-    if (!cs.read_line(line)) break;
+    if (!cs.read_line(line)) unended("The file ends inside the block.");
     ListReader r(line);
     std::string word;
-    if (!ListReader::succeeded(r.read(word, 37))) break;
+    if (!ListReader::succeeded(r.read(word, 37))) continue;
     if (!word.empty() && (word[0] == '!' || word[0] == '#')) continue;
+    ++n;
     if (word == "NAME" || word == "LABEL") {
       r.read(name, 34);
     } else if (word == "CELL") {
@@ -418,11 +424,14 @@ void SAVEPT_BLOCK(Model& m, CardStream& cs) {
         words.push_back(w);
       }
     } else if (word == "SAVE_POINT_END" || word == "SAVEPOINT_END" || word == "END") {
-      break;
+      ended = true;
+    } else if ((word.size() > 6 && word.compare(word.size() - 6, 6, "_BEGIN") == 0) || word == "END_PARAMETERS") {
+      unended("Line " + std::to_string(cs.line_number()) + " starts " + word + " before the block has ended.");
     } else {
       ADDUNKNOWNCARD2LIST(m, cs, word, "SAVE_POINT_BEGIN");
     }
   }
+  if (!ended) unended("Its ten lines hold no end line (line " + std::to_string(cs.line_number()) + ").");
   if (!have_xy) {
     DIAG_PRINT_ERROR(m, "A save point block gives no COORDINATES line: " + cs.path(),
                      "  Block starting on line " + std::to_string(first_line));

@@ -157,6 +157,9 @@ void wind_dataset(DebugKova& d) {
 }  // namespace
 
 void WRITE_DEBUG_KOVA(Model& m) {
+  // No debug file is named before the output set-up names it (a step run
+  // alone): there is nothing to write to.
+  if (rtrim(m.out.diagfile).empty()) return;
   DebugKova d(m);
   flow_datasets(d);
   if (m.sed.sedtrans) sediment_datasets(d);

@@ -34,9 +34,14 @@ constexpr GroupName kGroups[kNumOutGroups + 1] = {
     {"WAVEADV", "_wave.h5"},    {"FRIC", "_fric.h5"},         {"TEMPERATURE", "_temp.h5"},
 };
 
-std::string cut200(std::string s) {
-  if (s.size() > 200) s.resize(200);
-  return s;
+// An output file name as the files are written: a name of more than 200
+// characters would be cut (its ".h5" first), and the output would go to
+// another file than the one asked for; the run stops instead.
+std::string whole_name(Model& m, std::string s) {
+  if (s.size() <= 200) return s;
+  DIAG_PRINT_ERROR(m, "An output file name is longer than 200 characters: " + s,
+                   "  It has " + std::to_string(s.size()) + " characters; output file names hold at most 200.",
+                   "  Shorten the name on its card (or OUTPUT_PATH, or the case name).", "  Card file: " + m.run.ctlfile);
 }
 
 // The same file, whichever way its name is written.
@@ -162,15 +167,15 @@ void OUT_INIT(Model& m) {
 
   com.reftime = out_reference_time(m);
 
-  const std::string prefix = cut200(std::string(rtrim(out.outpath)) + std::string(rtrim(m.run.casename)));
+  const std::string prefix = whole_name(m, std::string(rtrim(out.outpath)) + std::string(rtrim(m.run.casename)));
   out.outprefix = prefix;
-  out.tecfile_his = cut200(prefix + "_tecplot.his");
-  out.tecfile_dat = cut200(prefix + "_tecplot.dat");
-  out.solfile = cut200(prefix + "_sol.h5");
-  out.diagfile = cut200(prefix + "_diag.h5");
+  out.tecfile_his = whole_name(m, prefix + "_tecplot.his");
+  out.tecfile_dat = whole_name(m, prefix + "_tecplot.dat");
+  out.solfile = whole_name(m, prefix + "_sol.h5");
+  out.diagfile = whole_name(m, prefix + "_diag.h5");
 
   for (int k = 1; k <= kNumOutGroups; ++k)
-    if (grp[k].defname) grp[k].file = cut200(prefix + kGroups[k].suffix);
+    if (grp[k].defname) grp[k].file = whole_name(m, prefix + kGroups[k].suffix);
   if (m.run.cardversion < 3.8f || out.use_common_solfile)
     for (int k = 1; k <= kNumOutGroups; ++k) grp[k].file = out.solfile;
   for (int k = 1; k <= kNumOutGroups; ++k) {
@@ -260,7 +265,7 @@ void OUT_INIT(Model& m) {
     while (g.nextidx <= g.ntimes && g.times[g.nextidx - 1] + kPast < static_cast<double>(com.timehrs)) g.nextidx += 1;
     std::string dir, name, ext;
     FILEPARTS(g.file, dir, name, ext);
-    if (dir.empty()) g.file = cut200(carddir + g.file);
+    if (dir.empty()) g.file = whole_name(m, carddir + g.file);
   }
 
   warn_empty_time_lists(m);

@@ -9,13 +9,21 @@
 // write, where the cell is dry.  Vectors stay in the grid's local axes.
 //
 // A dataset group that can be neither opened nor created stops the run: the
-// output would otherwise be lost without a trace.  Every other failure
-// (file creation, reference time, property, append, close) is a warning
-// naming the file and the path, and the run goes on.
+// output would otherwise be lost without a trace.  So does a file that can
+// be neither opened nor created, a time step that cannot be appended and a
+// close that fails (on a full disk HDF5 often fails only when it flushes, at
+// the close), with the system's reason: a file not written completely must
+// not pass for a complete one.  The other failures (reference time,
+// property, data location) are warnings naming the file and the path, and
+// the run goes on.
+#include <cerrno>
+
 #include "core/model.h"
+#include "core/output_files.h"
 #include "geospatial/geo_map.h"
 #include "interpolation/interp_lib.h"
 #include "kova/kova.h"
+#include "output/out_kova_stop.h"
 #include "output/out_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
@@ -29,28 +37,28 @@ void kova_warning(Model& m, std::string_view what, const std::string& file, std:
                      "  File: " + file, "  Dataset: " + std::string(path));
 }
 
-// Opens the file read-write, creating it when it does not exist.  False (with
-// a warning) when neither works.
+// Opens the file read-write, creating it when it does not exist; a file
+// that can be neither opened nor created stops the run.
 // Written during the set-up, the file is a staged copy (core/setup_files.h).
-bool open_or_create(Model& m, const std::string& file, std::string_view path, hid_t& fid) {
+void open_or_create(Model& m, const std::string& file, std::string_view path, hid_t& fid) {
   int err = 0;
   const std::string where = setup_file(m, file, true);
   KV_OPEN_FILE(where, false, fid, err);
-  if (err >= 0) return true;
+  if (err >= 0) return;
+  errno = 0;
   KV_CREATE_FILE(where, false, fid, err);
-  if (err >= 0) return true;
-  kova_warning(m, "Creating the output file", file, path, err);
-  return false;
+  if (err >= 0) return;
+  kova_write_stop(m, file, path, errno);
 }
 
 void close_all(Model& m, const std::string& file, std::string_view path, hid_t gid, hid_t fid) {
   int err = 0;
   if (gid >= 0) {
+    errno = 0;
     KV_CLOSE_GROUP(gid, err);
-    if (err < 0) kova_warning(m, "Closing the dataset", file, path, err);
+    if (err < 0) kova_write_stop(m, file, path, errno, -1, fid);
   }
-  KV_CLOSE_FILE(fid, err);
-  if (err < 0) kova_warning(m, "Closing the output file", file, path, err);
+  kova_close_or_stop(m, fid, file, path);
 }
 
 // The open-or-create step; file names the file in the warnings.
@@ -94,12 +102,14 @@ hid_t dataset_or_stop(Model& m, const std::string& file, hid_t fid, const std::s
                       std::string_view units) {
   hid_t gid = -1;
   int err = 0;
+  errno = 0;
   open_create(m, fid, file, path, gid, kind, units, err);
   if (gid < 0) {
+    const std::string reason = write_failure_reason(file, errno);
     int cerr = 0;
     KV_CLOSE_FILE(fid, cerr);
     DIAG_PRINT_ERROR(m, kind == 1 ? "Could not create scalar dataset: " : "Could not create vector dataset: ", path,
-                     "  File: " + file);
+                     "  File: " + file, "  " + reason);
   }
   return gid;
 }
@@ -127,11 +137,12 @@ void WRITESCALH5(Model& m, const std::string& file, std::string_view grouppath, 
   const std::string path = std::string(rtrim(grouppath)) + std::string(rtrim(name));
   const std::string fname(rtrim(file));
   hid_t fid = -1;
-  if (!open_or_create(m, fname, path, fid)) return;
+  open_or_create(m, fname, path, fid);
   hid_t gid = dataset_or_stop(m, fname, fid, path, 1, units);
   int err = 0;
+  errno = 0;
   KV_WRITE_SCALAR_TIMESTEP(gid, static_cast<double>(time), geo.ncellsfull, full.data(), err);
-  if (err < 0) kova_warning(m, "Appending a time step", fname, path, err);
+  if (err < 0) kova_write_stop(m, fname, path, errno, gid, fid);
   close_all(m, fname, path, gid, fid);
 }
 
@@ -147,11 +158,12 @@ void WRITEVECH5(Model& m, const std::string& file, std::string_view grouppath, s
   const std::string path = std::string(rtrim(grouppath)) + std::string(rtrim(name));
   const std::string fname(rtrim(file));
   hid_t fid = -1;
-  if (!open_or_create(m, fname, path, fid)) return;
+  open_or_create(m, fname, path, fid);
   hid_t gid = dataset_or_stop(m, fname, fid, path, 2, units);
   int err = 0;
+  errno = 0;
   KV_WRITE_VECTOR_TIMESTEP(gid, static_cast<double>(time), geo.ncellsfull, 2, full.data(), err);
-  if (err < 0) kova_warning(m, "Appending a time step", fname, path, err);
+  if (err < 0) kova_write_stop(m, fname, path, errno, gid, fid);
   close_all(m, fname, path, gid, fid);
 }
 

@@ -1,5 +1,6 @@
 // Helpers shared by the save-point and observation-cell writers: the due-row
 // rule, the row layout and appending lines to a series file.
+#include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "core/fortran_format.h"
 #include "core/model.h"
+#include "core/output_files.h"
 #include "output/out_lib.h"
 #include "utilities/diag_lib.h"
 
@@ -121,9 +123,13 @@ void SeriesFile::close() {
 }
 
 void SeriesFile::fail() {
+  const int error_number = errno;
   if (f_ != nullptr) std::fclose(f_);
   f_ = nullptr;
-  DIAG_PRINT_ERROR(m_, "Could not write the time-series file: " + file_,
+  const std::string reason = write_failure_reason(where_, error_number);
+  if (reason.find("the disk is full") != std::string::npos)
+    DIAG_PRINT_ERROR(m_, "Could not write the time-series file: " + file_, "  " + reason);
+  DIAG_PRINT_ERROR(m_, "Could not write the time-series file: " + file_, "  " + reason,
                    "  Check that its directory exists and can be written.");
 }
 

@@ -109,6 +109,7 @@ void READ_TIME_LIST(Model& m, CardStream& cs, int k) {
     if (r.read(word, 10) == ReadStatus::ok) unit = word;
   }
   float a = 1.0f, b = 0.0f;
+  UNITCONV_CHECK(m, unit, "hrs", "  Card: " + card, where);
   UNITCONV_VAR(m, unit, "hrs", a, b);
   TLIST_TYPE& t = m.out.tlist[k];
   t.times = expand_time_groups(groups);

@@ -13,6 +13,7 @@
 #include "core/console.h"
 #include "core/model.h"
 #include "kova/kova.h"
+#include "output/out_kova_stop.h"
 #include "roller/rol_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
@@ -99,9 +100,9 @@ void ROL_WRITE(Model& m) {
     KV_CLOSE_GROUP(did, err);
   }
 
-  // 6.
+  // 6.  A close that fails (a full disk) stops the run.
   KV_CLOSE_GROUP(gid, err);
-  KV_CLOSE_FILE(fid, err);
+  kova_close_or_stop(m, fid, file, kGroup);
 }
 
 }  // namespace zeb

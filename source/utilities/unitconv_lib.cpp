@@ -14,18 +14,12 @@ bool is_no_unit(std::string_view w) { return w.empty() || w == "!" || w == "#" |
 // Factor and offset of the conversion, in double precision; stops the run on
 // an unknown word or on words of different types.
 void conversion(Model& m, std::string_view from, std::string_view to, double& factor, double& offset) {
-  int code_a = 0, type_a = 0, status = 0;
+  const std::vector<std::string> problem = unit_conversion_problem(from, to);
+  if (problem.size() == 1) DIAG_PRINT_ERROR(m, problem[0]);
+  if (!problem.empty()) DIAG_PRINT_ERROR(m, problem[0], problem[1], problem[2]);
+  int code_a = 0, type_a = 0, status = 0, code_b = 0, type_b = 0;
   UNITCODES(from, code_a, type_a, status);
-  if (status != 0)
-    DIAG_PRINT_ERROR(m, "Unit conversion error: Unknown \"from\" unit type: " + std::string(rtrim(from)));
-  int code_b = 0, type_b = 0;
   UNITCODES(to, code_b, type_b, status);
-  if (status != 0)
-    DIAG_PRINT_ERROR(m, "Unit conversion error: Unknown \"to\" unit type: " + std::string(rtrim(to)));
-  if (type_a != type_b)
-    DIAG_PRINT_ERROR(m, "Unit conversion error: \"To\" and \"from\" units do not match ",
-                     "   \"To\" Units: " + std::string(rtrim(to)),
-                     "   \"From\" Units: " + std::string(rtrim(from)));
   factor = 1.0;
   offset = 0.0;
   if (code_a == 0 || code_b == 0 || code_a == code_b) return;
@@ -37,6 +31,27 @@ void conversion(Model& m, std::string_view from, std::string_view to, double& fa
 }
 
 }  // namespace
+
+std::vector<std::string> unit_conversion_problem(std::string_view from, std::string_view to) {
+  int code_a = 0, type_a = 0, status = 0;
+  UNITCODES(from, code_a, type_a, status);
+  if (status != 0) return {"Unit conversion error: Unknown \"from\" unit type: " + std::string(rtrim(from))};
+  int code_b = 0, type_b = 0;
+  UNITCODES(to, code_b, type_b, status);
+  if (status != 0) return {"Unit conversion error: Unknown \"to\" unit type: " + std::string(rtrim(to))};
+  if (type_a != type_b)
+    return {"Unit conversion error: \"To\" and \"from\" units do not match ",
+            "   \"To\" Units: " + std::string(rtrim(to)), "   \"From\" Units: " + std::string(rtrim(from))};
+  return {};
+}
+
+void UNITCONV_CHECK(Model& m, std::string_view from, std::string_view to, std::string_view where1,
+                    std::string_view where2) {
+  const std::vector<std::string> problem = unit_conversion_problem(from, to);
+  if (problem.empty()) return;
+  if (problem.size() == 1) DIAG_PRINT_ERROR(m, problem[0], where1, where2);
+  DIAG_PRINT_ERROR(m, problem[0], problem[1], problem[2], where1, where2);
+}
 
 void UNITCODES(std::string_view word, int& code, int& type, int& status) {
   // Letters A to Z are lowered; every other byte (0xBA included) stays.

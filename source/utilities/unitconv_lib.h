@@ -26,6 +26,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace zeb {
 
@@ -48,7 +49,16 @@ void unit_scale(int type, int code, double& factor, double& offset);
 // word outside the vocabulary.  "No unit" words give type 0, code 0, status 0.
 void UNITCODES(std::string_view word, int& code, int& type, int& status);
 
-// Factor (and offset) of the conversion from word `from` to word `to`.
+// Empty when values convert from word `from` to word `to`; else the lines of
+// the error ("Unit conversion error: ..." first).
+std::vector<std::string> unit_conversion_problem(std::string_view from, std::string_view to);
+// Stops the run when values cannot be converted from `from` to `to`, naming
+// where the unit word stands (lines such as "  File: <f>, line <n>").
+void UNITCONV_CHECK(Model& m, std::string_view from, std::string_view to, std::string_view where1,
+                    std::string_view where2 = {});
+
+// Factor (and offset) of the conversion from word `from` to word `to`; an
+// unknown word or words of different kinds stop the run.
 void UNITCONV_VAR(Model& m, std::string_view from, std::string_view to, float& factor);
 void UNITCONV_VAR(Model& m, std::string_view from, std::string_view to, float& factor, float& offset);
 void UNITCONV_VAR(Model& m, std::string_view from, std::string_view to, double& factor, double& offset);

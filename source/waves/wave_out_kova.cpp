@@ -1,6 +1,7 @@
 // The wave model's KOVA result file: the results of every spectrum as one
 // time step of the datasets of group "Dataset", in the cell order of the
 // input grid (first index fastest) and with vectors in world axes.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "core/console.h"
 #include "core/model.h"
 #include "kova/kova.h"
+#include "output/out_kova_stop.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
 #include "waves/wave_orient.h"
@@ -150,12 +152,18 @@ void KOVAOUT_INLINE(Model& m, const WaveOutFields& f) {
       else KV_SCALAR_DATA_LOCATION(did, 0, err);
     }
     if (coupled) KV_DATASET_REFTIME(did, m.com.reftime, err);
+    errno = 0;
     if (out.vector) KV_WRITE_VECTOR_TIMESTEP(did, time, n, 2, out.values->data(), err);
     else KV_WRITE_SCALAR_TIMESTEP(did, time, n, out.values->data(), err);
+    if (err < 0) {  // a step that cannot be written (a full disk) stops the run
+      const int e = errno;
+      KV_CLOSE_GROUP(did, err);
+      kova_write_stop(m, file, out.name, e, gid, fid);
+    }
     KV_CLOSE_GROUP(did, err);
   }
   KV_CLOSE_GROUP(gid, err);
-  KV_CLOSE_FILE(fid, err);
+  kova_close_or_stop(m, fid, file);
   w.outkeep.kova_steps += 1;
 }
 

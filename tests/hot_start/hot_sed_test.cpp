@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/run_stopped.h"
 #include "hot_start/hot_fixture.h"
 #include "hot_start/hot_lib.h"
 #include "sediment/sed_step_fixture.h"
@@ -76,6 +78,19 @@ with h5py.File(sys.argv[1], "r") as f:
   const std::string cmd = "/usr/bin/python3 '" + script + "' '" + file + "' > '" + out + "' 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << read_file(out);
   return zeb::test::read_lines(out);
+}
+
+// HOT_READ with the screen dropped; true when it stopped the run.
+bool hot_read_stops(Model& m) {
+  bool stopped = false;
+  quiet([&] {
+    try {
+      HOT_READ(m);
+    } catch (const RunStopped&) {
+      stopped = true;
+    }
+  });
+  return stopped;
 }
 
 bool log_has(const std::string& dir, const std::string& text) {
@@ -152,6 +167,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return std::to_string(info.param.nsed) + "classes_" + std::to_string(info.param.nlay) + "layers";
     });
+
+// A file of another number of size classes stops the start, naming both
+// counts: the state goes over class by class, and 3 classes into 2 dropped
+// the third without a word (the fractions left added up to about 2/3), 1 or
+// 3 into more classes only warned "Problem reading bed composition".
+TEST(HotSedKova, AnotherNumberOfSizeClassesStopsNamingBothCounts) {
+  struct Case {
+    int file, run;
+  };
+  for (const Case c : {Case{3, 2}, Case{3, 4}, Case{1, 3}, Case{2, 1}}) {
+    const std::string counts = std::to_string(c.file) + "_" + std::to_string(c.run);
+    const std::string dir = fresh_dir("hotsed_classes_" + counts);
+    auto wp = sediment_basin(dir, c.file, 2, false);
+    wp->com.timehrs = 6.0f;
+    quiet([&] { HOT_WRITE_KOVA(*wp, dir + "/state.h5", "Datasets/"); });
+    auto rp = sediment_basin(dir, c.run, 2, true);
+    rp->hot.coldstart = false;
+    rp->hot.icfile = dir + "/state.h5";
+    const bool stopped = hot_read_stops(*rp);
+    EXPECT_TRUE(stopped) << counts;
+    EXPECT_TRUE(log_has(dir, "ERROR: The hot-start file holds another number of sediment size classes than the run: " +
+                                 dir + "/state.h5"))
+        << counts;
+    EXPECT_TRUE(log_has(dir, "Size classes in the file: " + std::to_string(c.file) +
+                                 ", size classes of the run: " + std::to_string(c.run)))
+        << counts;
+  }
+}
 
 // A file without sediment: every missing dataset falls back with a warning.
 TEST(HotSedKova, EveryFallbackWarns) {
@@ -236,6 +279,34 @@ TEST(HotSedAscii, StateReadsBackToItsDigits) {
     if (nsed > 1) {
       EXPECT_TRUE(log_has(dir, "WARNING: Unable to find initial bed layer thickness"));
     }
+  }
+}
+
+// DEK ASCII: a super file of fewer classes than the run stops naming both
+// counts (before, it warned that concentrations and bed composition were
+// missing and ran on with the set-up's); one of more classes stops at the
+// first file whose class the run does not have.
+TEST(HotSedAscii, AnotherNumberOfSizeClassesStops) {
+  struct Case {
+    int file, run;
+    const char* message;
+  };
+  for (const Case c : {Case{2, 3, "Size classes in the file: 2, size classes of the run: 3"},
+                       Case{2, 4, "Size classes in the file: 2, size classes of the run: 4"},
+                       Case{3, 2, "Invalid class number in the name of a hot-start file: 3"}}) {
+    const std::string counts = std::to_string(c.file) + "_" + std::to_string(c.run);
+    const std::string dir = fresh_dir("hotsed_ascii_classes_" + counts);
+    auto wp = sediment_basin(dir, c.file, 2, false);
+    const std::string prefix = dir + "/SingleHotStart";
+    write_file(prefix + ".sup", "SUPER\nSCAT2D  \"" + prefix + ".xy\"\n");
+    wp->com.timehrs = 6.0f;
+    quiet([&] { WRITE_HOTSTART_SUP(*wp, prefix); });
+    auto rp = sediment_basin(dir, c.run, 2, true);
+    rp->hot.coldstart = false;
+    rp->hot.icfile = prefix + ".sup";
+    const bool stopped = hot_read_stops(*rp);
+    EXPECT_TRUE(stopped) << counts;
+    EXPECT_TRUE(log_has(dir, c.message)) << counts << "\n" << read_file(dir + "/ZEB_DIAG.txt");
   }
 }
 

@@ -110,9 +110,10 @@ TEST(CardScalar, StopsWithTheirTexts) {
         "   The value is too large once converted to hrs", "   File: case.zbcards, line 1"}},
       {"HYDRO_TIMESTEP 5 m/s", "sec",  // an unquoted slash ends the unit word: "m" is a length
        {"", " ERROR: Unit conversion error: \"To\" and \"from\" units do not match", "    \"To\" Units: sec",
-        "    \"From\" Units: m"}},
+        "    \"From\" Units: m", "   Card: HYDRO_TIMESTEP 5 m/s", "   File: case.zbcards, line 1"}},
       {"HYDRO_TIMESTEP 5 fortnights", "sec",
-       {"", " ERROR: Unit conversion error: Unknown \"from\" unit type: fortnights"}},
+       {"", " ERROR: Unit conversion error: Unknown \"from\" unit type: fortnights",
+        "   Card: HYDRO_TIMESTEP 5 fortnights", "   File: case.zbcards, line 1"}},
   };
   for (const auto& c : cases) {
     Quiet q("scalarstop");

@@ -235,7 +235,7 @@ TEST_F(KovaOutput, AnOutputNamedAsAnInputStopsAndDeletesNothing) {
   EXPECT_EQ(zeb::test::read_file(m.geo.grdfile), "the grid");
 }
 
-TEST_F(KovaOutput, FailedWritesWarnAndTheRunGoesOn) {
+TEST_F(KovaOutput, FailedWritesStopTheRunNamingTheFileAndTheReason) {
   // A file whose directory is missing at set-up stops the run there.
   const std::vector<std::string> cards = {"TIME_LIST_1 1 0 2 1", "WSE_OUT_TIMES_LIST 1", "VEL_OUT_TIMES_LIST 1",
                                           "WSE_OUT_FILE " + dir + "/no/such/dir/w.h5"};
@@ -248,26 +248,42 @@ TEST_F(KovaOutput, FailedWritesWarnAndTheRunGoesOn) {
             std::string::npos)
       << screen;
 
-  // One that goes during the run (its directory removed) is warned of, and
-  // the other files are written.
+  // One that goes during the run (its directory removed) stops the run with
+  // the system's reason: output that cannot be written is not lost in
+  // silence (a warning, before, and the run went on without it).
   fs::create_directories(dir + "/no/such/dir");
   init(cards);
   fs::remove_all(dir + "/no");
   ::testing::internal::CaptureStdout();
-  output_step(m, 0.0);  // the run goes on
+  bool gone = false;
+  try {
+    output_step(m, 0.0);
+  } catch (const RunStopped&) {
+    gone = true;
+  }
   screen = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(screen.find("WARNING: Creating the output file failed"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("File: " + dir + "/no/such/dir/w.h5"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Dataset: Simulation/Water_Elevation"), std::string::npos) << screen;
-  EXPECT_TRUE(zeb::test::has_kova_dataset(file("case_vel.h5"), "Simulation/Current_Velocity"));
+  EXPECT_TRUE(gone) << screen;
+  EXPECT_NE(screen.find("ERROR: Could not write the output file: " + dir + "/no/such/dir/w.h5\n"
+                        "   Dataset: Simulation/Water_Elevation\n"
+                        "   No such file or directory"),
+            std::string::npos)
+      << screen;
 
-  // A velocity file that is not a KOVA file cannot be opened or created: a
-  // warning, and the water-level file goes on.
+  // A velocity file that is not a KOVA file can be neither opened nor
+  // created: the run stops naming it, and the file is left as it was.
+  fs::create_directories(dir + "/no/such/dir");
   std::ofstream(file("case_vel.h5"), std::ios::trunc) << "a text file, not a KOVA file";
   ::testing::internal::CaptureStdout();
-  output_step(m, 1.0);
+  bool stopped = false;
+  try {
+    output_step(m, 0.0);
+  } catch (const RunStopped&) {
+    stopped = true;
+  }
   screen = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(screen.find("File: " + file("case_vel.h5")), std::string::npos) << screen;
+  EXPECT_TRUE(stopped) << screen;
+  EXPECT_NE(screen.find("ERROR: Could not write the output file: " + file("case_vel.h5")), std::string::npos)
+      << screen;
   EXPECT_EQ(zeb::test::read_file(file("case_vel.h5")), "a text file, not a KOVA file");
 }
 
