@@ -284,6 +284,20 @@ bool read_tecplot_zones(const std::string& file, TextCut& cut) {
   return !in.bad();
 }
 
+// The dataset files the super file of the run's DEK prefix lists that the
+// run's writers name (<prefix>_<name>.dat): a line naming any other file
+// leaves that file alone.
+std::vector<std::string> own_dek_datasets(const Model& m) {
+  const std::string prefix = dek_prefix(m);
+  std::vector<std::string> files;
+  for (auto& f : dek_super_datasets(prefix + "_sol.sup")) {
+    const bool own = f.size() > prefix.size() + 5 && f.compare(0, prefix.size() + 1, prefix + "_") == 0 &&
+                     f.compare(f.size() - 4, 4, ".dat") == 0 && f.find('/', prefix.size()) == std::string::npos;
+    if (own) files.push_back(std::move(f));
+  }
+  return files;
+}
+
 // The DEK ASCII dataset files and the Tecplot history a continued run goes on
 // writing, and where each is cut.
 std::vector<TextCut> plan_text_cuts(Model& m) {
@@ -304,7 +318,7 @@ std::vector<TextCut> plan_text_cuts(Model& m) {
     // Steps are stamped with four decimals of an hour: a step within half
     // the last digit of the start is the start's.
     const double tol = std::max(5.0e-5, out_same_time(start));
-    for (const auto& f : dek_super_datasets(dek_prefix(m) + "_sol.sup"))
+    for (const auto& f : own_dek_datasets(m))
       plan(f, tol, [](const std::string& file, TextCut& c) {
         DekSteps s;
         if (!dek_read_steps(file, s)) return false;
@@ -372,7 +386,7 @@ void out_prepare_files(Model& m) {
     for (const auto& c : kova) cut_kova_file(m, c);
     cut_text_files(m, text);
     if (out.write_sup)
-      for (const auto& f : dek_super_datasets(dek_prefix(m) + "_sol.sup"))
+      for (const auto& f : own_dek_datasets(m))
         if (is_file(f)) datasets.push_back(f);
   }
   // No record at or after the start remains: the run writes from its start.
