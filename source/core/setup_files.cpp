@@ -29,6 +29,8 @@ std::string SetupFiles::stage(const std::string& path, bool keep) {
 
 void SetupFiles::defer(std::function<void(Model&)> work) { steps_.push_back({"", "", std::move(work)}); }
 
+void SetupFiles::check_first(std::function<void(Model&)> check) { checks_.push_back(std::move(check)); }
+
 void SetupFiles::defer_removal(const std::string& path, std::function<void(Model&)> work) {
   for (auto it = steps_.begin(); it != steps_.end();) {
     if (it->path == path && !it->staged.empty()) {
@@ -43,6 +45,11 @@ void SetupFiles::defer_removal(const std::string& path, std::function<void(Model
 }
 
 void SetupFiles::complete(Model& m) {
+  // The checks first: a stop there leaves every file as it was (the staged
+  // files are removed when the set-up is abandoned).
+  std::vector<std::function<void(Model&)>> checks;
+  checks.swap(checks_);
+  for (auto& c : checks) c(m);
   open_ = false;
   // Taken out first: work may ask for more (done at once, the set-up being
   // over).  A stop on the way removes the staged files not yet renamed.
@@ -84,6 +91,7 @@ void SetupFiles::abandon() {
     fs::remove(s.staged, ec);
   }
   steps_.clear();
+  checks_.clear();
   open_ = false;
 }
 
@@ -92,6 +100,11 @@ std::string setup_file(Model& m, const std::string& path, bool keep) { return m.
 void after_setup(Model& m, std::function<void(Model&)> work) {
   if (m.setup.open()) m.setup.defer(std::move(work));
   else work(m);
+}
+
+void setup_check(Model& m, std::function<void(Model&)> check) {
+  if (m.setup.open()) m.setup.check_first(std::move(check));
+  else check(m);
 }
 
 void setup_remove(Model& m, const std::string& path, const std::string& message) {

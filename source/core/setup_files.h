@@ -36,6 +36,10 @@ class SetupFiles {
   // be removed first.
   std::string stage(const std::string& path, bool keep);
   void defer(std::function<void(Model&)> work);
+  // A check done first when the set-up completes, before any staged file
+  // takes its name and before any deferred work: a check that stops the run
+  // leaves every file as it was.
+  void check_first(std::function<void(Model&)> check);
   // The file is to be removed at the end (by `work`, which reports a
   // failure): what was staged for it is dropped, and a later stage of it
   // starts empty.
@@ -53,12 +57,16 @@ class SetupFiles {
   };
   bool open_ = false;
   std::vector<Step> steps_;
+  std::vector<std::function<void(Model&)>> checks_;
 };
 
 // The name a writer opens `path` under (see SetupFiles::stage).
 std::string setup_file(Model& m, const std::string& path, bool keep = false);
 // Does the work at the end of the set-up, or now outside one.
 void after_setup(Model& m, std::function<void(Model&)> work);
+// Makes the check at the end of the set-up before anything else is done to
+// a file (or now outside a set-up).
+void setup_check(Model& m, std::function<void(Model&)> check);
 // Removes a regular file at the end of the set-up (or now outside one); a
 // file that cannot be removed stops the run with the message given (followed
 // by the name), or, with no message, stays.

@@ -210,11 +210,11 @@ bool forcing_range(const Model& m, ForcingRange& r) {
     r.take(lv.lo + adj_lo);
     r.take(lv.hi + adj_hi);
   }
-  for (const auto& s : bnd.bnd_q) {
-    double q = std::max({std::fabs(static_cast<double>(s.flux)), largest_abs(s.fluxcurve), largest_abs(s.fluxrating)});
-    if (s.fluxunits == 0 || s.fluxunits == 3) q *= std::max(1, s.ncells);  // per cell
-    r.inflow += q;
-  }
+  // The string's whole discharge: the boundary set-up has turned a constant
+  // or a series given per cell or in ft^3/s into it, and a rating curve gives
+  // it as read.
+  for (const auto& s : bnd.bnd_q)
+    r.inflow += std::max({std::fabs(static_cast<double>(s.flux)), largest_abs(s.fluxcurve), largest_abs(s.fluxrating)});
   return true;
 }
 

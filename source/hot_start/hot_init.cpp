@@ -47,15 +47,16 @@ void start_velocities(std::vector<R>& recs, const Model& m) {
 }
 
 // The output time lists resume at the continued run's start: the times
-// before it are passed over.  The records the output files hold from the
-// start on are replaced by the run's (out_prepare.cpp), so a time at the
-// start is written again.
+// before it are passed over (the run holds no state of theirs, and the
+// earlier run's records of them are kept).  The records the output files
+// hold from the start on are replaced by the run's (out_prepare.cpp), so a
+// time at the start is written again.
 void resume_output_times(Model& m) {
   const double start = m.com.timehrs;
-  constexpr double kNear = static_cast<double>(0.0001f);
+  const double near = out_same_time(start);
   for (auto& g : m.out.outgrp) {
     if (!g.active) continue;
-    while (g.nextidx <= g.ntimes && g.times[g.nextidx - 1] + kNear < start) g.nextidx += 1;
+    while (g.nextidx <= g.ntimes && g.times[g.nextidx - 1] + near < start) g.nextidx += 1;
   }
 }
 

@@ -21,9 +21,11 @@
 // (created or appended to); the super file must exist by then.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/array.h"
 
@@ -67,6 +69,22 @@ void WRITE_SCAL_DAT_FILE(Model& m, std::string_view prefix, std::string_view dsn
 // Vector twin: u, v in local grid axes (equal counts), written in world axes.
 void WRITE_VEC_DAT_FILE(Model& m, std::string_view prefix, std::string_view dsname, std::string_view shortname,
                         std::span<const float> u, std::span<const float> v, DekFile kind = DekFile::solution);
+
+// The steps a dataset file holds: the time [h] of each "TS" line and the
+// offset of that line; false when the file cannot be read.
+struct DekSteps {
+  std::vector<double> times;
+  std::vector<std::uintmax_t> at;
+};
+bool dek_read_steps(const std::string& file, DekSteps& steps);
+// Cuts a dataset file back to its first `keep` steps (at least one), ending
+// it with "ENDDS" again.
+void dek_keep_first_steps(Model& m, const std::string& file, const DekSteps& steps, std::size_t keep);
+// The dataset files a super file lists, in order (its DATA lines); none when
+// it does not exist.
+std::vector<std::string> dek_super_datasets(const std::string& sup);
+// Lists a dataset file in a super file unless it is listed there already.
+void dek_list_dataset(Model& m, const std::string& sup, const std::string& datfile);
 
 // The older scalar writer, kept as it was: file <stem>_<shortname>.dat whose
 // NAME is the stem, header written (file replaced) when time < 1e-6 with a

@@ -132,6 +132,13 @@ class TextOut {
   std::size_t n_ = 0;
 };
 
+// Cuts the file back to `size` bytes.
+void cut_to(Model& m, const std::string& file, std::uintmax_t size) {
+  std::error_code ec;
+  fs::resize_file(file, size, ec);
+  if (ec) write_error(m, file);
+}
+
 // Cuts the file back to the start of its last line.
 void step_back_last_line(Model& m, const std::string& file) {
   std::error_code ec;
@@ -162,19 +169,18 @@ void step_back_last_line(Model& m, const std::string& file) {
     window *= 8;
   }
   std::fclose(f);
-  fs::resize_file(file, cut, ec);
-  if (ec) write_error(m, file);
+  cut_to(m, file, cut);
 }
 
-// The name quoted on a super-file line "DATA    "name"", or empty.
-bool data_line_names(const std::string& line, const std::string& name) {
+// The name a super-file DATA line quotes, or empty.
+std::string data_line_name(const std::string& line) {
   std::string_view s(line);
   while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.remove_suffix(1);
-  if (s.substr(0, 4) != "DATA") return false;
+  if (s.substr(0, 4) != "DATA") return "";
   s.remove_prefix(4);
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
-  return s.substr(1, s.size() - 2) == name;
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"') return "";
+  return std::string(s.substr(1, s.size() - 2));
 }
 
 // Lists datfile in the super file unless a DATA line of it names the file
@@ -189,7 +195,7 @@ void list_in_super(Model& m, const std::string& sup, const std::string& datfile,
   }
   bool found = false;
   std::string line;
-  while (!found && std::getline(in, line)) found = data_line_names(line, datfile);
+  while (!found && std::getline(in, line)) found = data_line_name(line) == datfile;
   in.close();
   if (!found) {
     TextOut out(m, sup, "a");
@@ -230,6 +236,53 @@ bool open_dataset(Model& m, const std::string& prefix, std::string_view shortnam
 }
 
 }  // namespace
+
+bool dek_read_steps(const std::string& file, DekSteps& steps) {
+  steps = {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::uintmax_t at = 0;
+  for (std::string line; std::getline(in, line);) {
+    // A dataset file begins with "DATASET".
+    if (at == 0 && line.compare(0, 7, "DATASET") != 0) return false;
+    // "TS <status> <time>"
+    if (line.size() > 3 && line.compare(0, 3, "TS ") == 0) {
+      const char* b = line.c_str() + 3;
+      char* e = nullptr;
+      std::strtol(b, &e, 10);
+      const char* t = e;
+      const double time = std::strtod(t, &e);
+      if (e != t) {
+        steps.times.push_back(time);
+        steps.at.push_back(at);
+      }
+    }
+    at += line.size() + 1;
+  }
+  return !in.bad();
+}
+
+void dek_keep_first_steps(Model& m, const std::string& file, const DekSteps& steps, std::size_t keep) {
+  if (keep >= steps.at.size() || keep == 0) return;
+  cut_to(m, file, steps.at[keep]);
+  TextOut out(m, file, "a");
+  out.line("ENDDS");
+  out.close();
+}
+
+std::vector<std::string> dek_super_datasets(const std::string& sup) {
+  std::vector<std::string> files;
+  std::ifstream in(sup);
+  for (std::string line; std::getline(in, line);) {
+    std::string name = data_line_name(line);
+    if (!name.empty()) files.push_back(std::move(name));
+  }
+  return files;
+}
+
+void dek_list_dataset(Model& m, const std::string& sup, const std::string& datfile) {
+  list_in_super(m, sup, datfile, true);
+}
 
 int dek_count(const Model& m) { return m.diag.debug_mode ? m.geo.ncellsD : m.geo.ncells; }
 

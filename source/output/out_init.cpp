@@ -261,8 +261,10 @@ void OUT_INIT(Model& m) {
     g.times = t.times;
     g.nextidx = 1;
     g.active = true;
-    constexpr double kPast = static_cast<double>(0.0001f);
-    while (g.nextidx <= g.ntimes && g.times[g.nextidx - 1] + kPast < static_cast<double>(com.timehrs)) g.nextidx += 1;
+    // The times before the start are not written: the run holds no state of
+    // theirs (a continued run keeps the earlier run's records of them).
+    const double start = static_cast<double>(com.timehrs);
+    while (g.nextidx <= g.ntimes && g.times[g.nextidx - 1] + out_same_time(start) < start) g.nextidx += 1;
     std::string dir, name, ext;
     FILEPARTS(g.file, dir, name, ext);
     if (dir.empty()) g.file = whole_name(m, carddir + g.file);
@@ -292,6 +294,7 @@ void OUT_INIT(Model& m) {
     out_require_writable(m, out.tecfile_his);
   }
   // The files themselves are taken on when every input is read and checked.
+  setup_check(m, out_check_files);
   after_setup(m, out_prepare_files);
 }
 

@@ -47,6 +47,11 @@ void READ_TIME_LIST(Model& m, CardStream& cs, int k);
 bool CHECK_TIME_LIST(Model& m, int k);
 // Snaps timehrs and ctime to a listed time t [h].
 void out_snap_time(Model& m, double t);
+// Two times [h] near `hours` closer than this are one time: a few steps of
+// the single-precision clock that stamps the records (about 3 microseconds
+// near 20 s, 2 ms near 1000 h).  A record or a listed time further before
+// the start of a run is before it.
+double out_same_time(double hours);
 // Calls write() once for every time of group k at this step, the clock
 // snapped to each in turn (several when the step is longer than the list's
 // spacing: each is written from this, the nearest, step).
@@ -190,15 +195,17 @@ std::vector<std::string> out_files_written(const Model& m);
 bool out_is_input_file(const Model& m, const std::string& file);
 
 // ---- Preparing the files (out_prepare.cpp) ---------------------------------------------
+// Checked first when the set-up is complete, before any file is touched: a
+// continued run stops here, naming the file, when a file it would cut back
+// (KOVA solution and statistics files, DEK ASCII dataset files, the Tecplot
+// history) cannot be read or written.
+void out_check_files(Model& m);
 // Done when the set-up is complete: a cold start removes the files of an
-// earlier run, a continued run cuts each KOVA file it writes back to the
-// records before its start (the log says which); the debug file is removed;
-// the DEK ASCII super and coordinate files and the cell areas are written.
+// earlier run, a continued run cuts each file it writes a series into back to
+// the records before its start (the log says how many were kept, replaced
+// and removed); the debug file is removed; the DEK ASCII super and coordinate
+// files and the cell areas are written.
 void out_prepare_files(Model& m);
-// Cuts a KOVA file back to the records of the simulation label before start
-// [h] (within 0.0001 h); the log names the file and what was kept and
-// replaced.  Nothing is done to a file that does not exist.
-void out_resume_kova_file(Model& m, const std::string& file, double start);
 
 // ---- Text writers (out_text_writers.cpp) ------------------------------------------------
 // Time-series data file:

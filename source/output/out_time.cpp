@@ -9,6 +9,7 @@
 // same times.  On a hit timehrs and ctime take the listed time, so that every
 // dataset of the step carries it; timesec, from which the loop advances, is
 // never changed.
+#include <algorithm>
 #include <cmath>
 
 #include "core/fortran_format.h"
@@ -33,6 +34,11 @@ void decide_step(const COMVARBL& com, OUTPUT_TIME_LIST& g) {
 }
 
 }  // namespace
+
+double out_same_time(double hours) {
+  const float h = std::max(std::fabs(static_cast<float>(hours)), 1.0f / 3600.0f);
+  return 4.0 * static_cast<double>(std::nextafter(h, 2.0f * h) - h);
+}
 
 void out_snap_time(Model& m, double t) {
   const float h = static_cast<float>(t);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/kova_series.h"
+#include "support/machine_warnings.h"
 #include "support/run_program.h"
 
 using zeb::test::find_line;
@@ -115,9 +116,10 @@ TEST(BasinCase, AStepLongerThanTheRunIsClampedToTheRunsDuration) {
   const std::string& w = longer.log[static_cast<std::size_t>(warn)];
   EXPECT_NE(w.find("basin_wind.zbcards, line " + std::to_string(longer.card_line) + ")"), std::string::npos) << w;
   EXPECT_NE(w.find("the step is clamped to the run's duration, 129600"), std::string::npos) << w;
-  EXPECT_EQ(find_line(longer.log, "WARNING", warn + 1), -1) << "one warning only";
+  EXPECT_EQ(find_line(zeb::test::without_thread_cap(longer.log), "WARNING", warn + 1), -1) << "one warning only";
   EXPECT_NE(longer.r.output.find(w), std::string::npos) << "the warning is on the screen too";
-  EXPECT_EQ(find_line(whole.log, "WARNING"), -1) << "a step of the run's duration is not warned of";
+  EXPECT_EQ(find_line(zeb::test::without_thread_cap(whole.log), "WARNING"), -1)
+      << "a step of the run's duration is not warned of";
 
   for (const auto& [file, path, components] :
        {std::tuple<const char*, const char*, int>{"/basin_wind_wse.h5", "Simulation/Water_Elevation", 1},

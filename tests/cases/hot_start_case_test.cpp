@@ -13,6 +13,7 @@
 
 #include "kova/kova_test_util.h"
 #include "support/kova_series.h"
+#include "support/machine_warnings.h"
 #include "support/run_program.h"
 
 using zeb::test::expect_stopped_with;
@@ -442,7 +443,7 @@ TEST(HotStartCase, AsciiStateIsListedInItsSuperFileAndContinues) {
   EXPECT_GE(find_line(more, "   Initial Conditions File:            ASCII_HotStart/InitialCondition.sup"), 0);
   EXPECT_EQ(read_lines(dir + "/ASCII_HotStart/InitialCondition.sup").size(), 14u);
   EXPECT_EQ(read_lines(dir + "/ASCII_HotStart/AutoHotStart.sup").size(), 14u);
-  EXPECT_EQ(find_line(more, "WARNING"), -1) << "the state keeps all the run carries";
+  EXPECT_EQ(find_line(zeb::test::without_thread_cap(more), "WARNING"), -1) << "the state keeps all the run carries";
   EXPECT_GE(find_line(more, " Writing Recurring Hotstart File at:       26.0000 hrs"), 0);
   EXPECT_NE(zeb::test::read_file(dir + "/ASCII_HotStart/AutoHotStart_eta.dat").find(" 26.0000"), std::string::npos);
 

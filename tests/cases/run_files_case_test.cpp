@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <hdf5.h>
+
 #include "support/kova_series.h"
 #include "support/run_program.h"
 
@@ -324,5 +326,219 @@ TEST(RunFiles, ARunStoppedAtSetUpLeavesEveryEarlierFile) {
       if (!after.count(name)) changed.push_back(name + " (gone)");
     EXPECT_TRUE(changed.empty()) << "files changed by the stopped run: " << ::testing::PrintToString(changed);
     for (const auto& f : c.outputs) EXPECT_EQ(before.count(f), 1u) << "the good run wrote " << f;
+  }
+}
+
+namespace {
+
+// The hours of the "TS" lines of a DEK ASCII dataset file, in file order.
+std::vector<double> dek_step_hours(const std::string& file) {
+  std::vector<double> t;
+  for (const auto& l : read_lines(file)) {
+    std::istringstream in(l);
+    std::string ts;
+    int status = 0;
+    double h = 0.0;
+    if (in >> ts >> status >> h && ts == "TS") t.push_back(h);
+  }
+  return t;
+}
+
+// The hours of the zones of a Tecplot history file, in file order.
+std::vector<double> tecplot_zone_hours(const std::string& file) {
+  std::vector<double> t;
+  const std::string zone = " zone t=\"";
+  for (const auto& l : read_lines(file))
+    if (l.compare(0, zone.size(), zone) == 0) t.push_back(std::strtod(l.c_str() + zone.size(), nullptr));
+  return t;
+}
+
+// A DEK dataset file's text up to its step of time t [h] (exclusive).
+std::string dek_text_before(const std::string& file_text, double t) {
+  std::string text;
+  std::istringstream lines(file_text);
+  for (std::string l; std::getline(lines, l);) {
+    std::istringstream in(l);
+    std::string ts;
+    int status = 0;
+    double h = 0.0;
+    if (in >> ts >> status >> h && ts == "TS" && h >= t - 1e-4) break;
+    text += l + "\n";
+  }
+  return text;
+}
+
+const std::string kEveryKind = "OUTPUT_FILE_TYPE BOTH\nGLOBAL_TECPLOT_FILES ON\n";
+// With the Tecplot snapshot rewritten every other step, the explicit runs take
+// 5 s steps (a gravity-wave Courant number of 0.5).
+const Solver kTecplotSolvers[] = {{"implicit", "IMPLICIT", "60.0 sec"}, {"explicit", "EXPLICIT", "5.0 sec"}};
+
+// Runs the basin as <name>.zbcards to `until` and copies its levels to
+// `level_file`; returns the card of a run continued from them.
+std::string level_file_of(const std::string& dir, const std::string& name, const std::string& cards,
+                          const std::string& level_file) {
+  run_ok(dir, name + ".zbcards", cards);
+  fs::copy(dir + "/" + name + "_wse.h5", dir + "/" + level_file);
+  return "INITIAL_CONDITION_FILE " + level_file + " Simulation/\n";
+}
+
+}  // namespace
+
+// A continued run that stops when the set-up completes, because one of the
+// files it goes on writing cannot be written (not a KOVA file, or held open
+// by a reader), has cut none of the others: every file in the folder is as
+// the earlier runs left it, byte for byte, in both solvers.
+TEST(RunFiles, AContinuedRunStoppedForOneFileLeavesEveryFile) {
+  struct Spoil {
+    const char* what;
+    bool hold_open;  // held open by a reader, else overwritten with text
+  };
+  const Spoil spoils[] = {{"not a KOVA file", false}, {"held open by a reader", true}};
+  for (const Solver& s : kTecplotSolvers) {
+    for (const Spoil& sp : spoils) {
+      SCOPED_TRACE(std::string(s.name) + ", velocity file " + sp.what);
+      const std::string dir = basin_dir(std::string(s.name) + "_late_stop");
+      const std::string list = "1 0.0 4.0 0.5";
+      const std::string ic = level_file_of(dir, "first", basin_cards(s.scheme, s.dt, "1.0 hrs", list, kEveryKind), "ic.h5");
+      const std::string cont = basin_cards(s.scheme, s.dt, "2.0 hrs", list, kEveryKind + ic);
+      run_ok(dir, "cont.zbcards", cont);
+      const std::string vel = dir + "/cont_vel.h5";
+      ASSERT_EQ(hours_of(read_kova_series(dir + "/cont_wse.h5", "Simulation/Water_Elevation")), every(1.0, 2.0, 0.5));
+      hid_t held = -1;
+      if (sp.hold_open) {
+        held = H5Fopen(vel.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        ASSERT_GE(held, 0);
+      } else {
+        write_file(vel, "not a KOVA file\n");
+      }
+      const auto before = folder_bytes(dir);
+      const auto bad = run_zeb2d(dir, {"cont.zbcards"}, "", true);
+      if (held >= 0) H5Fclose(held);
+      EXPECT_EQ(bad.status, 1);
+      EXPECT_NE(bad.output.find("cannot be continued: cont_vel.h5"), std::string::npos) << bad.output;
+      EXPECT_EQ(bad.output.find("replaced by this run"), std::string::npos) << bad.output;
+      const auto after = folder_bytes(dir);
+      std::vector<std::string> changed;
+      for (const auto& [name, bytes] : after) {
+        const auto was = before.find(name);
+        if (was == before.end() || was->second != bytes) changed.push_back(name);
+      }
+      for (const auto& [name, bytes] : before)
+        if (!after.count(name)) changed.push_back(name + " (gone)");
+      EXPECT_TRUE(changed.empty()) << "files changed by the stopped run: " << ::testing::PrintToString(changed);
+      EXPECT_EQ(before.count("ASCII_Solutions/cont_eta.dat"), 1u);
+      EXPECT_EQ(before.count("cont_tecplot.his"), 1u);
+    }
+  }
+}
+
+// Output every 0.25 s, a run continued at 20 s into the files of a run to
+// 40 s: the records before 20 s are the earlier run's, each holding the state
+// of its own time (the 19.75 s record is not written again from the 20 s
+// state), and the run writes from 20 s on.
+TEST(RunFiles, ARecordBeforeTheStartKeepsTheStateOfItsOwnTime) {
+  for (const Solver& s : kSolvers) {
+    SCOPED_TRACE(s.name);
+    const std::string dir = basin_dir(std::string(s.name) + "_own_time");
+    const std::string list = "1 0.0 60.0 0.25 sec";
+    // The tide from its first seconds (a ramp of 7.2 s), so that the levels
+    // move from record to record.
+    const std::string ramp = "DURATION_RAMP 0.002 hrs\n";
+    const std::string ic = level_file_of(dir, "first", basin_cards(s.scheme, "0.25 sec", "20.0 sec", list, ramp), "ic.h5");
+    run_ok(dir, "cont.zbcards", basin_cards(s.scheme, "0.25 sec", "40.0 sec", list, ramp));
+    const std::string wse = dir + "/cont_wse.h5", path = "Simulation/Water_Elevation";
+    const KovaSeries cold = read_kova_series(wse, path);
+    ASSERT_EQ(cold.steps.size(), 161u);
+    run_ok(dir, "cont.zbcards",
+           basin_cards(s.scheme, "0.25 sec", "40.0 sec", list, ramp + ic));
+    const KovaSeries cont = read_kova_series(wse, path);
+    ASSERT_EQ(cont.steps.size(), 161u);
+    EXPECT_TRUE(rising(cont.times));
+    for (std::size_t k = 0; k < 80; ++k) {
+      EXPECT_EQ(cont.times[k], cold.times[k]) << "record " << k;
+      EXPECT_EQ(cont.steps[k], cold.steps[k]) << "record " << k << " at " << cold.times[k] * 3600.0 << " s";
+    }
+    // The 19.75 s record against the start state it was stamped with.
+    const double moved = zeb::test::max_abs_diff(cold.steps[79], cont.steps[80]);
+    std::printf("%s: 19.75 s record %.4g m from the 20 s state (must be its own, not the 20 s one)\n", s.name,
+                moved);
+    EXPECT_GT(moved, 1e-4);
+    EXPECT_NEAR(cont.times[80] * 3600.0, 20.0, 1e-3);
+    EXPECT_EQ(continuing(read_lines(dir + "/ZEB_DIAG.txt"), "cont_wse.h5"),
+              "   Its 81 times from the start of the run (0.006 hrs) on are replaced by this run's; "
+              "80 times before it (0.000 hrs to 0.005 hrs) are kept.");
+  }
+}
+
+// A continued run that starts before the first record of its file (the file
+// holds 2 to 4 h, the run goes from 1 h to 1.5 h): the records from its
+// start on are removed, and the log says how many are removed and how many
+// replaced.
+TEST(RunFiles, AContinuedRunBeforeTheFirstRecordSaysWhatItRemoves) {
+  for (const Solver& s : kSolvers) {
+    SCOPED_TRACE(s.name);
+    const std::string dir = basin_dir(std::string(s.name) + "_earlier");
+    const std::string list = "1 0.0 6.0 0.5";
+    const std::string at2 = level_file_of(dir, "first", basin_cards(s.scheme, s.dt, "2.0 hrs", list), "ic2.h5");
+    const std::string at1 = level_file_of(dir, "early", basin_cards(s.scheme, s.dt, "1.0 hrs", list), "ic1.h5");
+    run_ok(dir, "cont.zbcards", basin_cards(s.scheme, s.dt, "4.0 hrs", list, at2));
+    const std::string wse = dir + "/cont_wse.h5", path = "Simulation/Water_Elevation";
+    ASSERT_EQ(hours_of(read_kova_series(wse, path)), every(2.0, 4.0, 0.5));
+    run_ok(dir, "cont.zbcards", basin_cards(s.scheme, s.dt, "1.5 hrs", list, at1));
+    EXPECT_EQ(hours_of(read_kova_series(wse, path)), every(1.0, 1.5, 0.5));
+    EXPECT_EQ(continuing(read_lines(dir + "/ZEB_DIAG.txt"), "cont_wse.h5"),
+              "   Its 5 times from the start of the run (1.000 hrs) on are removed: 0 replaced by this run's, "
+              "5 (2.000 hrs to 4.000 hrs) not written by this run; none is kept.");
+  }
+}
+
+// DEK ASCII dataset files and the Tecplot history of a continued run, run
+// twice in one folder, hold each time once, in rising order; continued from
+// its end the files keep the earlier records before the new start, byte for
+// byte, and go on after them.
+TEST(RunFiles, DekAsciiAndTecplotHistoryHoldEachTimeOnce) {
+  for (const Solver& s : kTecplotSolvers) {
+    SCOPED_TRACE(s.name);
+    const std::string dir = basin_dir(std::string(s.name) + "_ascii");
+    const std::string list = "1 0.0 6.0 0.5";
+    const std::string ic = level_file_of(dir, "first", basin_cards(s.scheme, s.dt, "2.0 hrs", list, kEveryKind), "ic.h5");
+    const std::string cont = basin_cards(s.scheme, s.dt, "4.0 hrs", list, kEveryKind + ic);
+    const std::string eta = dir + "/ASCII_Solutions/cont_eta.dat", his = dir + "/cont_tecplot.his";
+    run_ok(dir, "cont.zbcards", cont);
+    const std::string eta1 = read_file(eta), his1 = read_file(his);
+    EXPECT_EQ(dek_step_hours(eta), every(2.0, 4.0, 0.5));
+    const auto zones = tecplot_zone_hours(his);
+    ASSERT_FALSE(zones.empty());
+    EXPECT_TRUE(rising(zones));
+    EXPECT_NEAR(zones.front(), 2.0, 1e-5);
+
+    run_ok(dir, "cont.zbcards", cont);
+    EXPECT_EQ(dek_step_hours(eta), every(2.0, 4.0, 0.5));
+    EXPECT_TRUE(read_file(eta) == eta1) << "the rerun writes the same file";
+    EXPECT_EQ(tecplot_zone_hours(his), zones);
+    EXPECT_TRUE(read_file(his) == his1) << "the rerun writes the same history";
+    EXPECT_EQ(continuing(read_lines(dir + "/ZEB_DIAG.txt"), "cont_eta.dat"),
+              "   Its 5 times from the start of the run (2.000 hrs) on are replaced by this run's; none is kept.");
+    // The super file lists each dataset once.
+    const std::string sup = read_file(dir + "/ASCII_Solutions/cont_sol.sup");
+    const std::string name = "cont_eta.dat\"\n";
+    const auto first = sup.find(name);
+    EXPECT_NE(first, std::string::npos) << sup;
+    EXPECT_EQ(sup.find(name, first + 1), std::string::npos) << sup;
+
+    // Continued from its end state at 4 h to 6 h.
+    fs::copy(dir + "/cont_wse.h5", dir + "/ic2.h5");
+    std::string on = cont;
+    on.replace(on.find("ic.h5"), 5, "ic2.h5");
+    on.replace(on.find("DURATION_RUN 4.0 hrs"), 20, "DURATION_RUN 6.0 hrs");
+    run_ok(dir, "cont.zbcards", on);
+    EXPECT_EQ(dek_step_hours(eta), every(2.0, 6.0, 0.5));
+    EXPECT_TRUE(dek_text_before(read_file(eta), 4.0) == dek_text_before(eta1, 4.0)) << "the steps before 4 h are the earlier run's";
+    const auto later = tecplot_zone_hours(his);
+    EXPECT_TRUE(rising(later));
+    EXPECT_NEAR(later.back(), zones.back() + 2.0, 0.1);
+    std::size_t before4 = 0;
+    while (before4 < zones.size() && zones[before4] < 4.0 - 1e-5) ++before4;
+    for (std::size_t k = 0; k < before4; ++k) EXPECT_EQ(later[k], zones[k]) << "zone " << k;
   }
 }

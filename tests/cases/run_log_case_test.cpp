@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/machine_warnings.h"
 #include "support/run_program.h"
 
 using zeb::test::count_of;
@@ -183,13 +184,23 @@ TEST_P(RunLog, SaysWhatTheRunDoes) {
   const auto r = run_zeb2d(dir, {c.card_file}, "", /*closed_stdin=*/true);
   ASSERT_EQ(r.status, c.status) << r.output;
   const std::string log = read_file(dir + "/ZEB_DIAG.txt");
-  for (const auto& text : c.both) {
+  // On one processor the cards' two threads are one (the cap is warned of):
+  // no team is then smaller than the threads asked, and no line says so.
+  const bool one_processor = omp_get_num_procs() < 2;
+  const std::string asked = "       Threads Asked:";
+  for (std::string text : c.both) {
+    if (one_processor && text.find(asked) != std::string::npos) {
+      text.erase(text.find(asked));
+      EXPECT_EQ(log.find(asked), std::string::npos) << log;
+      if (text.empty()) continue;
+    }
     EXPECT_NE(r.output.find(text), std::string::npos) << "screen lacks:\n" << text << "\n" << r.output;
     EXPECT_NE(log.find(text), std::string::npos) << "log lacks:\n" << text << "\n" << log;
   }
+  const std::string screen_told = zeb::test::without_thread_cap(r.output), log_told = zeb::test::without_thread_cap(log);
   for (const auto& text : c.neither) {
-    EXPECT_EQ(r.output.find(text), std::string::npos) << "screen shows: " << text;
-    EXPECT_EQ(log.find(text), std::string::npos) << "log shows: " << text;
+    EXPECT_EQ(screen_told.find(text), std::string::npos) << "screen shows: " << text;
+    EXPECT_EQ(log_told.find(text), std::string::npos) << "log shows: " << text;
   }
   if (!c.counted.empty()) {
     const int screen = count_of(r.output, c.counted), logged = count_of(log, c.counted);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cases/bad_input_cases.h"
+#include "support/machine_warnings.h"
 #include "support/run_program.h"
 
 using namespace zeb::test;
@@ -162,7 +163,7 @@ TEST(StoredInput, FilesSavedWithAByteOrderMarkReadAsWithout) {
   ASSERT_EQ(read_file(marked.dir + "/basin.cart").rfind("\xEF\xBB\xBFGRID_VERSION", 0), 0u);
   expect_ran(plain, {});
   expect_ran(marked, {});
-  EXPECT_EQ(marked.log.find("WARNING"), std::string::npos) << marked.log;
+  EXPECT_EQ(zeb::test::without_thread_cap(marked.log).find("WARNING"), std::string::npos) << marked.log;
   expect_same_file(plain, marked, "basin_eta.txt");
   expect_same_file(plain, marked, "basin_u.txt");
 }

@@ -145,7 +145,9 @@ TEST(ThreadCountCase, OneFourAndEightThreadsWriteTheSameBits) {
   // The program takes at most the threads this machine runs at once
   // (a larger count is capped, with a warning): the teams compared are those
   // the machine can run, eight where there are eight.
-  const int procs = omp_get_max_threads();
+  // The processors of the process (taskset), not the thread count a test
+  // before this one in the same program left set.
+  const int procs = omp_get_num_procs();
   if (procs < 2) GTEST_SKIP() << "one processor: no second thread count to compare";
   for (const auto& s : solvers) {
     SCOPED_TRACE(s.name);

@@ -364,9 +364,12 @@ TEST_F(WaveRuns, EightThreadsGiveTheBitsOfOneWhenTheRowsAreShared) {
   WPlane h1, d1, fx1, fy1;
   // The program takes at most the threads this machine runs at once: eight
   // where there are eight, else as many as there are.
+  // The processors of the process, not the thread count a test before this
+  // one in the same program left set.
   const int before = omp_get_max_threads();
-  if (before < 2) GTEST_SKIP() << "one processor: no second thread count to compare";
-  const int many = std::min(8, before);
+  const int procs = omp_get_num_procs();
+  if (procs < 2) GTEST_SKIP() << "one processor: no second thread count to compare";
+  const int many = std::min(8, procs);
   for (const int threads : {1, many}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     c.options = "1 0 2 2 0 0 0 0 0 0 0.0 0.0 0.5 0.3 2 0 0 0 1 1 0 0 " + std::to_string(threads) + " 0 1";

@@ -324,5 +324,52 @@ TEST(ExplicitLevelCheck, StopsOnNonFiniteOrRunawayLevels) {
   }
 }
 
+// The bound on the levels a river can raise over the run: its whole discharge
+// [m^3/s] over the run's duration spread on the grid's area, the same figure
+// whether the cards give the discharge per cell or for the whole boundary
+// (the boundary set-up leaves the string's whole discharge in the record: 20
+// m^3/s per cell over 5 cells is 100 m^3/s, as 100 m^3/s given per boundary).
+TEST(ExplicitLevelCheck, ARiverBoundsTheLevelsByItsWholeDischargeInEveryUnit) {
+  struct Case {
+    const char* given;
+    int units;        // 0 m^3/s per cell, 1 per boundary, 2 ft^3/s per boundary, 3 ft^3/s per cell
+    int mode;         // 1 constant, 2 curve
+    double whole;     // the string's discharge the set-up leaves [m^3/s]
+  };
+  const Case cases[] = {{"20 m^3/s per cell", 0, 1, 100.0},
+                        {"100 m^3/s per boundary", 1, 1, 100.0},
+                        {"a curve to 20 m^3/s per cell", 0, 2, 100.0},
+                        {"a curve to 100 m^3/s per boundary", 1, 2, 100.0},
+                        {"3531.5 ft^3/s per boundary", 2, 1, 100.0},
+                        {"706.3 ft^3/s per cell", 3, 1, 100.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    Model m;
+    explicit_grid(m, std::vector<float>(10, 100.0f), std::vector<float>(5, 100.0f), std::vector<float>(50, 3.0f));
+    INITIALIZE_FLOW_ARRAYS(m);
+    m.flow.eta.fill(0.0f);
+    m.com.durationhrs = 6.0f;
+    Q_TYPE q = string_of<Q_TYPE>({10, 20, 30, 40, 50});
+    q.fluxunits = c.units;
+    q.fluxmode = c.mode;
+    if (c.mode == 1) {
+      q.flux = static_cast<float>(c.whole);
+    } else {
+      q.ntimes = 3;
+      q.fluxcurve.allocate(3);
+      q.fluxcurve(1) = 0.0f;
+      q.fluxcurve(2) = static_cast<float>(c.whole);
+      q.fluxcurve(3) = static_cast<float>(0.5 * c.whole);
+    }
+    m.bnd.bnd_q.push_back(q);
+    m.bnd.nbnd_q = 1;
+    exp_level_check_start(m);
+    // Rise: Q T / A; the bound: the start's top (0) + rise + a margin of three rises.
+    const double rise = c.whole * 6.0 * 3600.0 / (1000.0 * 500.0);
+    EXPECT_NEAR(m.exp.g.eta_high_check_exp, 4.0 * rise, 1e-4 * rise)
+        << "measured " << m.exp.g.eta_high_check_exp << " m, expected " << 4.0 * rise << " m";
+  }
+}
+
 }  // namespace
 }  // namespace zeb

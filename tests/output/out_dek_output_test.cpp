@@ -139,10 +139,13 @@ TEST(TecplotOutput, SnapshotHoldsElevenBlocksAndTheHistoryOneZoneEveryTwelveStep
   EXPECT_EQ(his[2].zone, " zone t=\"3\",    f=block,");
   for (const auto& z : his) EXPECT_EQ(z.numbers.size(), static_cast<std::size_t>(11 * n));
 
-  // A continued run adds its zones to the history; a new cold start empties it.
+  // A run continued at 4.5 h keeps the zones before its start and adds its
+  // own; a new cold start empties the history.  (The files are prepared at
+  // the run's start time.)
   Model c;
   out_test::block_model(c, dir);
   c.hot.coldstart = false;
+  set_clock(c, 4.5, 12);
   init(c, {"GLOBAL_TECPLOT_FILES ON"});
   set_state(c);
   set_clock(c, 4.5, 12);
