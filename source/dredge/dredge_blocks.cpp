@@ -120,6 +120,7 @@ void TRIGGER_TIME_PERIODS(Model& m, CardStream& cs) {
 
 void DREDGE_SOURCE_BLOCK(Model& m, CardStream& cs) {
   auto& dr = m.dredge;
+  const int first = cs.line_number();
   for (int n = 0; n < kBlockLines; ++n) {
     std::string card;
     if (!cs.next_card(card)) return;
@@ -165,7 +166,7 @@ void DREDGE_SOURCE_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(card, {"DREDGE_END"})) {
       return;
     } else {
-      ADDUNKNOWNCARD2LIST(m, cs, card, "DREDGE_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, card, "DREDGE_BEGIN", first);
     }
   }
 }
@@ -178,6 +179,7 @@ void PLACEMENT_AREA_INCREMENT(Model& m) {
 
 void PLACEMENT_BLOCK(Model& m, CardStream& cs) {
   auto& dr = m.dredge;
+  const int first = cs.line_number();
   std::vector<std::string> trace;
   trace.push_back(" IN placement block num areas = " + list_directed(dr.ipa_read));
   dr.ipa_read += 1;
@@ -218,7 +220,7 @@ void PLACEMENT_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(card, {"PLACEMENT_END"})) {
       return;
     } else {
-      ADDUNKNOWNCARD2LIST(m, cs, card, "PLACEMENT_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, card, "PLACEMENT_BEGIN", first);
     }
   }
 }
