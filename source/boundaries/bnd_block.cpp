@@ -194,7 +194,7 @@ void BND_BLOCK(Model& m, CardStream& cs) {
                        "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()),
                        "  Each boundary block ends with BOUNDARY_END (or END).");
     } else {
-      ADDUNKNOWNCARD2LIST(m, cs, card, "BOUNDARY_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, card, "BOUNDARY_BEGIN", startline);
     }
   }
 

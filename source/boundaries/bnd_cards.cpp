@@ -76,7 +76,7 @@ bool read_tidal_list(Model& m, CardStream& cs) {
       break;
     }
     if (name.empty()) {
-      ADDUNKNOWNCARD2LIST(m, cs, word, "TIDAL_CONSTITUENTS_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, word, "TIDAL_CONSTITUENTS_BEGIN", first);
       continue;
     }
     const int k = tidal_con_index(con_name(name));
@@ -129,7 +129,7 @@ void read_harmonic_list(Model& m, CardStream& cs) {
     float a = 0.0f, p = 0.0f, s = 0.0f;
     const bool harm = word.compare(0, 4, "HARM") == 0;
     if (!(harm ? card_read(cs, a, p, s) : card_read(cs, s, a, p))) {
-      ADDUNKNOWNCARD2LIST(m, cs, word, "HARMONIC_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, word, "HARMONIC_BEGIN", first);
       break;
     }
     if (harm) s *= 180.0f;

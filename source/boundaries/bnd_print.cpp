@@ -256,6 +256,29 @@ void nest_wsevel_group(std::vector<std::string>& out, const Model& m, const NHV_
   nest_tail_lines(out, m, p);
 }
 
+// After each boundary's string lines, the salinity series its driver reads.
+// The drivers follow the boundaries in the order of this summary (type by
+// type), and a ".bid" string's curve "<bid>_sal_<n>.xys" is numbered by that
+// order, not by the string's number in its file: the line says which file
+// each boundary takes.
+void salinity_series_lines(const Model& m, std::vector<std::string>& out) {
+  const auto& drivers = m.sal.sal_str;
+  if (!m.sal.saltrans || drivers.empty()) return;
+  const std::string cells = " " + std::string(kCellsLabel);
+  std::vector<std::string> with;
+  with.reserve(out.size() + 2 * drivers.size());
+  std::size_t k = 0;
+  for (auto& l : out) {
+    with.push_back(std::move(l));
+    if (with.back().compare(0, cells.size(), cells) != 0 || k >= drivers.size()) continue;
+    const auto& d = drivers[k++];
+    if (text(d.strfile).empty()) continue;
+    with.push_back(line("      Salinity Series File:", text(d.strfile)));
+    if (!text(d.strpath).empty()) with.push_back(line("      Salinity Series Path:", text(d.strpath)));
+  }
+  out = std::move(with);
+}
+
 }  // namespace
 
 std::vector<std::string> bnd_summary_lines(const Model& m) {
@@ -287,6 +310,7 @@ std::vector<std::string> bnd_summary_lines(const Model& m) {
   for (const auto& r : bnd.bnd_nhv) nest_wsevel_group(out, m, r, ++i);
   // Tidal-database boundaries (types 9 and 10) close the block.
   bnd_summary_tdb(m, out);
+  salinity_series_lines(m, out);
   return out;
 }
 

@@ -28,12 +28,15 @@ inline std::string table_name(const Array<std::string>& names, int code) {
   return text(names(code));
 }
 
+// The last line of a boundary string's lines: the count of its cells.
+inline constexpr std::string_view kCellsLabel = "      Boundary Cells:";
+
 // The boundary string of a record: its ID file, its path there and its cells.
 template <class R>
 void string_lines(std::vector<std::string>& out, const R& r) {
   out.push_back(line("      Cellstring File:", text(r.bidfile)));
   out.push_back(line("      Cellstring Path:", text(r.bidpath)));
-  out.push_back(line("      Boundary Cells:", std::to_string(r.ncells)));
+  out.push_back(line(kCellsLabel, std::to_string(r.ncells)));
 }
 
 }  // namespace zeb::bnd_summary

@@ -76,7 +76,7 @@ void unknown_subcard(Model& m, const CardStream& cs, std::string_view card, std:
                      "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()),
                      "  Each sub-block of a boundary block ends with its own end card (or END).");
   }
-  ADDUNKNOWNCARD2LIST(m, cs, card, block);
+  ADDUNKNOWNCARD2LIST(m, cs, card, block, first);
 }
 
 int read_int(Model& m, CardStream& cs) { return card_value<int>(m, cs); }

@@ -121,6 +121,7 @@ void TRIGGER_TIME_PERIODS(Model& m, CardStream& cs) {
 
 void DREDGE_SOURCE_BLOCK(Model& m, CardStream& cs) {
   auto& dr = m.dredge;
+  const int first = cs.line_number();
   for (int n = 0; n < kBlockLines; ++n) {
     std::string card;
     if (!cs.next_card(card)) return;
@@ -166,7 +167,7 @@ void DREDGE_SOURCE_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(card, {"DREDGE_END"})) {
       return;
     } else {
-      ADDUNKNOWNCARD2LIST(m, cs, card, "DREDGE_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, card, "DREDGE_BEGIN", first);
     }
   }
 }
@@ -179,6 +180,7 @@ void PLACEMENT_AREA_INCREMENT(Model& m) {
 
 void PLACEMENT_BLOCK(Model& m, CardStream& cs) {
   auto& dr = m.dredge;
+  const int first = cs.line_number();
   std::vector<std::string> trace;
   trace.push_back(" IN placement block num areas = " + list_directed(dr.ipa_read));
   dr.ipa_read += 1;
@@ -219,7 +221,7 @@ void PLACEMENT_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(card, {"PLACEMENT_END"})) {
       return;
     } else {
-      ADDUNKNOWNCARD2LIST(m, cs, card, "PLACEMENT_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, card, "PLACEMENT_BEGIN", first);
     }
   }
 }

@@ -71,6 +71,7 @@ void DREDGE_OPERATION_INCREMENT(Model& m) {
 
 void DREDGE_OP_BLOCK(Model& m, CardStream& cs) {
   auto& dr = m.dredge;
+  const int first = cs.line_number();
   if (dr.dredge_operations.empty()) return;  // no record to read into
   for (int n = 0; n < kBlockLines; ++n) {
     std::string card;
@@ -91,7 +92,7 @@ void DREDGE_OP_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(card, {"DREDGE_OPERATION_END"})) {
       return;
     } else {
-      ADDUNKNOWNCARD2LIST(m, cs, card, "DREDGE_OPERATION_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, card, "DREDGE_OPERATION_BEGIN", first);
     }
   }
 }

@@ -60,6 +60,7 @@ void PROJ_UNDEF(int value, PROJ_TYPE& rec) {
 
 void PROJ_HORIZ_BLOCK(Model& m, CardStream& cs, PROJ_TYPE& rec) {
   auto& geo = m.geo;
+  const int first = cs.line_number();
   std::string key, line;
   for (int n = 0; n < kMaxBlockLines; ++n) {
     if (!cs.next_card(key)) break;
@@ -110,7 +111,7 @@ void PROJ_HORIZ_BLOCK(Model& m, CardStream& cs, PROJ_TYPE& rec) {
     } else if (key == "HORIZONTAL_PROJECTION_BEGIN" || key == "HORIZ_PROJ_BEGIN") {
       DIAG_PRINT_ERROR(m, "Found a horizontal projection block within another ", "  horizontal projection block");
     } else if (!key.empty()) {
-      ADDUNKNOWNCARD2LIST(m, cs, key, "HORIZONTAL_PROJECTION_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, key, "HORIZONTAL_PROJECTION_BEGIN", first);
     }
   }
   if (rec.hsystem == 2 && rec.hzone == 0)
@@ -120,6 +121,7 @@ void PROJ_HORIZ_BLOCK(Model& m, CardStream& cs, PROJ_TYPE& rec) {
 
 void PROJ_VERT_BLOCK(Model& m, CardStream& cs, PROJ_TYPE& rec) {
   auto& geo = m.geo;
+  const int first = cs.line_number();
   std::string key, line;
   for (int n = 0; n < kMaxBlockLines; ++n) {
     if (!cs.next_card(key)) break;
@@ -147,7 +149,7 @@ void PROJ_VERT_BLOCK(Model& m, CardStream& cs, PROJ_TYPE& rec) {
     } else if (key == "VERTICAL_PROJECTION_BEGIN" || key == "VERT_PROJ_BEGIN") {
       DIAG_PRINT_ERROR(m, "Found a vertical projection block within another ", "  vertical projection block");
     } else if (!key.empty()) {
-      ADDUNKNOWNCARD2LIST(m, cs, key, "VERTICAL_PROJECTION_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, key, "VERTICAL_PROJECTION_BEGIN", first);
     }
   }
 }

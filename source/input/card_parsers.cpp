@@ -323,10 +323,10 @@ std::string unknown_place_text(const UnknownCardPlace& p) {
 
 }  // namespace
 
-void ADDUNKNOWNCARD2LIST(Model& m, const CardStream& cs, std::string_view card, std::string_view block) {
+void ADDUNKNOWNCARD2LIST(Model& m, const CardStream& cs, std::string_view card, std::string_view block, int first) {
   auto& run = m.run;
   const std::string name(rtrim(card));
-  const UnknownCardPlace place{cs.path(), cs.line_number(), std::string(block)};
+  const UnknownCardPlace place{cs.path(), cs.line_number(), std::string(block), first};
   if (run.unknownreported) {
     DIAG_PRINT_WARNING(m, "Unknown card: " + name, "  File: " + place.file + ", " + unknown_place_text(place));
     return;
@@ -343,11 +343,13 @@ void ADDUNKNOWNCARD2LIST(Model& m, const CardStream& cs, std::string_view card, 
   places.push_back(place);
 }
 
-void unknown_card_taken(Model& m, const std::string& file, int line) {
+void unknown_card_taken(Model& m, const std::string& file, int line, bool in_block) {
   auto& run = m.run;
   for (std::size_t k = run.unknowncards.size(); k-- > 0;) {
     auto& places = run.unknownplaces[k];
-    std::erase_if(places, [&](const UnknownCardPlace& p) { return p.file == file && p.line == line && p.block.empty(); });
+    std::erase_if(places, [&](const UnknownCardPlace& p) {
+      return p.file == file && p.line == line && (in_block || p.block.empty());
+    });
     if (places.empty()) {
       run.unknowncards.erase(run.unknowncards.begin() + static_cast<std::ptrdiff_t>(k));
       run.unknownplaces.erase(run.unknownplaces.begin() + static_cast<std::ptrdiff_t>(k));

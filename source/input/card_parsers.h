@@ -90,13 +90,16 @@ void ADDKOVADATASET2LIST(Model& m, std::string_view file, std::string_view path,
 // Records a card that no reader knows, standing on the stream's current line,
 // for the unknown-card report that follows the card pass: each name once, in
 // the order met, with every place it stood.  A block reader gives the begin
-// card of its block.  A card met after the report (a block read during the
-// set-up) is reported at once.
-void ADDUNKNOWNCARD2LIST(Model& m, const CardStream& cs, std::string_view card, std::string_view block = {});
+// card of its block and the line that card stands on (first), which the
+// card pass checks the block's unknown cards against (a lost end card).  A
+// card met after the report (a block read during the set-up) is reported at
+// once.
+void ADDUNKNOWNCARD2LIST(Model& m, const CardStream& cs, std::string_view card, std::string_view block = {},
+                         int first = 0);
 // A later card pass (the explicit solver's) took the card on line `line` of
 // `file`: that place leaves the unknown-card list, and a card left with no
-// place leaves it too.
-void unknown_card_taken(Model& m, const std::string& file, int line);
+// place leaves it too.  A place inside a block leaves it only with in_block.
+void unknown_card_taken(Model& m, const std::string& file, int line, bool in_block = false);
 // The report: "Unknown cards found:" and one line per name with its places;
 // nothing when every card was known.  passes_done false: a later card pass
 // (the explicit solver's) has not taken its cards yet (a run stopped before

@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "boundaries/bnd_block.h"
 #include "core/card_stream.h"
@@ -123,6 +124,47 @@ bool card_may_repeat(std::string_view card) {
                         "HEAT_CELLSTRING", "TEMPERATURE_CELLSTRING", "SAVE_POINT", "CUSTOM_DATASET"});
 }
 
+// A block whose end card is lost takes the cards after it as its own: those
+// no card of the block can be go to the unknown-card list as lines of the
+// block.  After a block card, each such line of the block (they follow its
+// first line) is offered to the readers of the card file, read again from the
+// file: a card a reader takes stood in the block only because the block's end
+// card is missing or misspelt, and the run stops there, naming the block's
+// first line and the card.  (What the reader took from it is never used.)  So
+// does an end card the block does not take.  A misspelt card of the block
+// itself is taken by no reader and stays in the report.
+void stop_at_a_card_beyond_its_block(Model& m, const std::string& file, int begin) {
+  std::vector<UnknownCardPlace> places;
+  for (const auto& list : m.run.unknownplaces)
+    for (const auto& p : list)
+      if (p.file == file && p.line > begin && !p.block.empty() && p.blockline >= begin) places.push_back(p);
+  std::sort(places.begin(), places.end(),
+            [](const UnknownCardPlace& a, const UnknownCardPlace& b) { return a.line < b.line; });
+  for (const auto& p : places) {
+    CardStream again;
+    if (!again.open(file, CardStream::Kind::cards)) return;
+    std::string line, card;
+    while (again.line_number() < p.line - 1 && again.read_line(line)) {
+    }
+    if (!again.next_card(card) || again.line_number() != p.line) continue;
+    const std::string name(rtrim(card));
+    // An end card the block does not take ends another block (the one around
+    // it) or is its own misspelt.
+    const bool an_end = name.size() > 4 && name.compare(name.size() - 4, 4, "_END") == 0;
+    if (!an_end && !offer_card(m, again, card)) continue;
+    // The lines from this card on are no unknown cards of the block:
+    // the report that comes before the error leaves them out.
+    for (const auto& q : places)
+      if (q.line >= p.line) unknown_card_taken(m, file, q.line, true);
+    DIAG_PRINT_ERROR(m,
+                     "The " + p.block + " block of line " + std::to_string(p.blockline) + " has no end card before " +
+                         name,
+                     "  File: " + file + ", line " + std::to_string(p.line),
+                     "  " + name + " is not a card of a " + p.block +
+                         " block: the block's end card is missing or misspelt.");
+  }
+}
+
 // The card loop over one open card file.  A card that a reader took and that
 // stood earlier in the file replaces what the earlier line gave: the log
 // says so, naming both lines.
@@ -141,6 +183,7 @@ void card_loop(Model& m, CardStream& cs) {
       ADDUNKNOWNCARD2LIST(m, cs, card);
       continue;
     }
+    if (cs.line_number() > at) stop_at_a_card_beyond_its_block(m, cs.path(), at);
     if (card_may_repeat(card)) continue;
     const std::string name(rtrim(card));
     const auto earlier = taken.find(name);

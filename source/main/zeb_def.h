@@ -21,7 +21,8 @@ struct KovaInputEntry {
 struct UnknownCardPlace {
   std::string file;
   int line = 0;
-  std::string block;
+  std::string block;   // the begin card of the block it stood in; empty outside blocks
+  int blockline = 0;   // the line of that begin card (0: not known)
 };
 
 struct ZEB_DEF {

@@ -152,6 +152,7 @@ bool is_comment(std::string_view w) { return !w.empty() && (w[0] == '!' || w[0] 
 template <class Key>
 void read_block(Model& m, CardStream& cs, std::string_view begin, int limit,
                 std::initializer_list<std::string_view> ends, Key key) {
+  const int first = cs.line_number();
   int n = 0;
   while (n < limit) {
     std::string word;
@@ -163,7 +164,7 @@ void read_block(Model& m, CardStream& cs, std::string_view begin, int limit,
     ++n;
     if (is_comment(word)) continue;
     if (card_is(word, ends)) break;
-    if (!key(word)) ADDUNKNOWNCARD2LIST(m, cs, word, begin);
+    if (!key(word)) ADDUNKNOWNCARD2LIST(m, cs, word, begin, first);
   }
 }
 
@@ -198,6 +199,7 @@ void WINDCURVE_BLOCK(Model& m, CardStream& cs) {
 
 void OCEANWEATHER_BLOCK(Model& m, CardStream& cs) {
   auto& met = m.met;
+  const int first = cs.line_number();
   met.wind_format = 0;
   bool projection = false;
   int n = 0;
@@ -221,7 +223,7 @@ void OCEANWEATHER_BLOCK(Model& m, CardStream& cs) {
       met.pres_field_on = true;
       met.pres_path = FILEPATH(met.pres_file);
     } else {
-      ADDUNKNOWNCARD2LIST(m, cs, w, "OCEANWEATHER_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, w, "OCEANWEATHER_BEGIN", first);
     }
   }
   if (!projection) {

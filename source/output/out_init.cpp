@@ -11,6 +11,8 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "core/output_files.h"
+#include "hot_start/hot_lib.h"
+#include "input/series_checks.h"
 #include "kova/kova.h"
 #include "main/subsystems.h"
 #include "output/out_dek.h"
@@ -120,6 +122,38 @@ void warn_empty_time_lists(Model& m) {
     const std::string n = std::to_string(k);
     DIAG_PRINT_WARNING(m, "Output follows time list " + n + ", which holds no times: nothing is written for " + names,
                        "  No TIME_LIST_" + n + " or TIME_SERIES_" + n + " card gives the list a time.");
+  }
+}
+
+// A list whose times all lie before the start or after the end of the run
+// writes nothing either.  The start of a continued run is known here only
+// when a card gives it; the file's own time is checked again when it is read.
+void warn_time_lists_outside_run(Model& m) {
+  const auto& out = m.out;
+  const auto& grp = out.outgrp;
+  constexpr double kNear = static_cast<double>(0.0001f);
+  const double start = m.hot.coldstart ? 0.0 : static_cast<double>(hot_start_hours(m));
+  const double end = static_cast<double>(m.com.stimet) / 3600.0;
+  for (int k = 1; k <= 4; ++k) {
+    const TLIST_TYPE& t = out.tlist[k];
+    if (t.ntimes <= 0) continue;
+    bool inside = false;
+    for (int j = 0; j < t.ntimes && !inside; ++j) inside = t.times[j] + kNear >= start && t.times[j] <= end + kNear;
+    if (inside) continue;
+    std::string names;
+    for (int g = 1; g <= kNumOutGroups; ++g) {
+      if (g == kGrpTrans || g == kGrpSedfrac || g == kGrpWaveadv) continue;
+      if (grp[g].tlistno != k || !grp[g].active) continue;
+      names += (names.empty() ? "" : ", ") + grp[g].name;
+    }
+    if (names.empty()) continue;
+    const std::string n = std::to_string(k);
+    DIAG_PRINT_WARNING(m,
+                       "Output follows time list " + n + ", whose times all lie outside the run: nothing is written for " +
+                           names,
+                       "  Times of the list: " + in_number_text(t.times.front()) + " to " +
+                           in_number_text(t.times[static_cast<std::size_t>(t.ntimes - 1)]) + " hrs",
+                       "  The run: " + in_number_text(start) + " to " + in_number_text(end) + " hrs");
   }
 }
 
@@ -271,6 +305,7 @@ void OUT_INIT(Model& m) {
   }
 
   warn_empty_time_lists(m);
+  warn_time_lists_outside_run(m);
 
   if (grp[kGrpTrans].tlistno != 0) {
     if (grp[kGrpSed].tlistno == 0 && sed) copy_group(out, kGrpSed, kGrpTrans);
@@ -278,7 +313,10 @@ void OUT_INIT(Model& m) {
   }
   if (grp[kGrpWave].tlistno != 0 && grp[kGrpWaveadv].tlistno == 0 && out.out_wavedetails && m.run.waveon)
     copy_group(out, kGrpWaveadv, kGrpWave);
-  out.out_totvel = out.out_totvelmag = false;  // no wave mass flux
+  // The total velocity (current plus wave mass flux) differs from the current
+  // only with the wave mass flux in the momentum equations.
+  if (!m.flow.waveflux) out.out_totvel = out.out_wavevel = out.out_wavevelmag = false;
+  if (!out.out_totvel) out.out_totvelmag = false;
 
   const auto written = out_files_written(m);
   refuse_input_names(m, written);

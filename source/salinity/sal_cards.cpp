@@ -41,6 +41,7 @@ void SALSTR_RESIZE(Model& m) { scalar::str_resize<SalTraits>(m); }
 
 void SAL_BND_BLOCK(Model& m, CardStream& cs) {
   auto& sal = m.sal;
+  const int first = cs.line_number();
   SALSTR_RESIZE(m);
   sal.salblockwhere.push_back(where(cs));
   const std::size_t d = sal.sal_str.size() - 1;
@@ -56,7 +57,7 @@ void SAL_BND_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(w, {"SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END", "END"})) {
       break;
     } else {
-      ADDUNKNOWNCARD2LIST(m, cs, w, "SALINITY_BOUNDARY_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, w, "SALINITY_BOUNDARY_BEGIN", first);
     }
   }
 }

@@ -25,7 +25,7 @@ struct SCALAR_DRIVER {
   int ncellstr = 0;         // cells of the driver's string
   Array<int> icells;        // (ncellstr) the string's active cells (0: skipped)
   Array<int> kfaces;        // (ncellstr) each cell's face on the open boundary
-  std::string strfile, strpath;
+  std::string strfile, strpath;  // the file (and KOVA path) the series was read from, for the summary
   int ntimes = 0;           // points of the series; 0: the constant val
   int inc = 1;              // series interval found last (never moves back)
   float val = 0.0f;         // current boundary value [ppt or deg C]

@@ -148,6 +148,8 @@ void bnd_chk(Model& m, const std::string& file, const std::string& path, int nce
     }
     ++count;
     auto& d = list[static_cast<std::size_t>(count - 1)];
+    d.strfile = rtrim(file);
+    d.strpath = rtrim(path);
     d.ntimes = n;
     d.times.allocate(n);
     d.vals.allocate(n);
@@ -167,6 +169,8 @@ void bnd_chk(Model& m, const std::string& file, const std::string& path, int nce
     FILEPARTS(rtrim(file), dir, name, e);
     const std::string curve = dir + name + T::curve_infix + std::to_string(count) + ".xys";
     auto& d = list[static_cast<std::size_t>(count - 1)];
+    d.strfile = curve;  // the driver's number in type order names the curve, not the string's in the file
+    d.strpath.clear();
     int n = 0;
     READ_XYS(m, curve, n, d.times, d.vals);
     d.ntimes = n;

@@ -77,7 +77,7 @@ void sort_classes(std::vector<SED_CLASS>& c) {
   }
 }
 
-void class_card(Model& m, CardStream& cs, const std::string& card, SED_CLASS& c) {
+void class_card(Model& m, CardStream& cs, const std::string& card, SED_CLASS& c, int first) {
   if (card_is(card, {"NAME"})) {
     std::string name;
     card_read_required(m, cs, name);
@@ -145,7 +145,7 @@ void class_card(Model& m, CardStream& cs, const std::string& card, SED_CLASS& c)
       c.icrit = 2;
     }
   } else {
-    ADDUNKNOWNCARD2LIST(m, cs, card, "SEDIMENT_SIZE_CLASS_BEGIN");
+    ADDUNKNOWNCARD2LIST(m, cs, card, "SEDIMENT_SIZE_CLASS_BEGIN", first);
   }
 }
 
@@ -159,8 +159,9 @@ void SEDCLASS_BLOCK(Model& m, CardStream& cs) {
   sed.nsed += 1;
   SEDCLASS_RESIZE(m);
   const std::size_t k = static_cast<std::size_t>(sed.nsed - 1);
+  const int first = cs.line_number();
   read_block(cs, kClassBlockLines, {"SEDIMENT_SIZE_CLASS_END", "END"},
-             [&](const std::string& card) { class_card(m, cs, card, sed.sedclass[k]); });
+             [&](const std::string& card) { class_card(m, cs, card, sed.sedclass[k], first); });
   if (sed.sedclass[k].dchar < 0.0f)
     DIAG_PRINT_ERROR(m, "No characteristic grain size specified for sediment size class", sed_card_where(cs));
   if (sed.nsed >= 2) sort_classes(sed.sedclass);
@@ -214,6 +215,7 @@ void layer_percentile(Model& m, CardStream& cs, const std::string& card, BED_LAY
 
 void BEDLAY_BLOCK(Model& m, CardStream& cs) {
   auto& sed = m.sed;
+  const int first = cs.line_number();
   if (sed.nbedlayin >= kSedMaxLayers)
     sed_card_error(m, cs, "BED_LAYER_BEGIN", "At most " + std::to_string(kSedMaxLayers) + " bed layers can be used.");
   sed.nbedlayin += 1;
@@ -263,7 +265,7 @@ void BEDLAY_BLOCK(Model& m, CardStream& cs) {
     } else if (sed_is_percentile_card(card)) {
       layer_percentile(m, cs, card, layer());
     } else {
-      ADDUNKNOWNCARD2LIST(m, cs, card, "BED_LAYER_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, card, "BED_LAYER_BEGIN", first);
     }
   });
   auto& l = sed.bedlay[static_cast<std::size_t>(L - 1)];

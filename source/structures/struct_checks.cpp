@@ -44,8 +44,8 @@ ListReader values_reader(CardStream& cs, int own) {
   return r;
 }
 
-void unknown_card(Model& m, const CardStream& cs, std::string_view card, std::string_view begin) {
-  ADDUNKNOWNCARD2LIST(m, cs, card, begin);
+void unknown_card(Model& m, const CardStream& cs, std::string_view card, std::string_view begin, int first) {
+  ADDUNKNOWNCARD2LIST(m, cs, card, begin, first);
 }
 
 int opposite_face(int dir) {

@@ -38,7 +38,8 @@ void allocate_culvert_table(Model& m, int n) { allocate_culverts(m.structs, n); 
 
 void CULVERT_BLOCK(Model& m, CardStream& cs) {
   auto& s = m.structs;
-  const std::string here = block_where(cs, "CULVERT_BEGIN", cs.line_number());
+  const int first = cs.line_number();
+  const std::string here = block_where(cs, "CULVERT_BEGIN", first);
   if (!s.cv_where.empty())
     input_error(m, "Culverts are defined twice", here, "  First defined by the" + s.cv_where.substr(1));
   s.cv_where = here;
@@ -92,7 +93,7 @@ void CULVERT_BLOCK(Model& m, CardStream& cs) {
         "HEIGHT", "LENGTH", "DARCY_FRICTION_FACTOR", "MANNINGS_COEFFICIENT", "INVERT_ELEVATIONS",
         "ENTRY_HEAD_LOSSES", "EXIT_HEAD_LOSSES", "OUTFLOW_ANGLES"};
     if (!keywords.count(card)) {
-      unknown_card(m, cs, card, "CULVERT_BEGIN");
+      unknown_card(m, cs, card, "CULVERT_BEGIN", first);
       continue;
     }
     if (!seen.count("NUMBER_CULVERTS"))

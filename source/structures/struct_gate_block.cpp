@@ -51,7 +51,8 @@ void require(Model& m, const std::set<std::string>& seen, const std::string& kin
 
 void TIDE_GATE_BLOCK(Model& m, CardStream& cs) {
   auto& s = m.structs;
-  const std::string here = block_where(cs, "TIDE_GATE_BEGIN", cs.line_number());
+  const int first = cs.line_number();
+  const std::string here = block_where(cs, "TIDE_GATE_BEGIN", first);
   if (!s.tg_where.empty())
     input_error(m, "Tide gates are defined twice", here, "  First defined by the" + s.tg_where.substr(1));
   s.tg_where = here;
@@ -140,7 +141,7 @@ void TIDE_GATE_BLOCK(Model& m, CardStream& cs) {
     } else if (card == "TIDE_GATE_END" || card == "END") {
       break;
     } else {
-      unknown_card(m, cs, card, "TIDE_GATE_BEGIN");
+      unknown_card(m, cs, card, "TIDE_GATE_BEGIN", first);
       continue;
     }
     seen.insert(card);
@@ -165,7 +166,8 @@ void TIDE_GATE_BLOCK(Model& m, CardStream& cs) {
 
 void TG_SCHEDULE_BLOCK(Model& m, CardStream& cs) {
   auto& s = m.structs;
-  const std::string here = block_where(cs, "SCHEDULE_BEGIN", cs.line_number());
+  const int first = cs.line_number();
+  const std::string here = block_where(cs, "SCHEDULE_BEGIN", first);
   if (!s.tgsch_where.empty())
     input_error(m, "The tide-gate schedule is given twice", here, "  First given by the" + s.tgsch_where.substr(1));
   s.tgsch_where = here;
@@ -234,7 +236,7 @@ void TG_SCHEDULE_BLOCK(Model& m, CardStream& cs) {
     } else if (card == "SCHEDULE_END" || card == "END") {
       break;
     } else {
-      unknown_card(m, cs, card, "SCHEDULE_BEGIN");
+      unknown_card(m, cs, card, "SCHEDULE_BEGIN", first);
       continue;
     }
     seen.insert(card);

@@ -91,7 +91,7 @@ void READ_RUBBLE_MOUND(Model& m, CardStream& cs, std::string& card, bool& found)
     } else if (card == "FORCHHEIMER_COEFF_METHOD") {
       one(rec.fcmethod);
     } else {
-      unknown_card(m, cs, card, "RUBBLE_MOUND_BEGIN");
+      unknown_card(m, cs, card, "RUBBLE_MOUND_BEGIN", startline);
     }
   }
 }

@@ -35,7 +35,8 @@ void weir_form_check(Model& m, bool per_weir, const std::string& here) {
 
 void WEIR_BLOCK(Model& m, CardStream& cs) {
   auto& s = m.structs;
-  const std::string here = block_where(cs, "WEIR_BEGIN", cs.line_number());
+  const int first = cs.line_number();
+  const std::string here = block_where(cs, "WEIR_BEGIN", first);
   weir_form_check(m, false, here);
   s.wr_where = here;
   s.wr_card = false;
@@ -119,7 +120,7 @@ void WEIR_BLOCK(Model& m, CardStream& cs) {
     } else if (name == "WEIR_END" || name == "END") {
       break;
     } else {
-      unknown_card(m, cs, card, "WEIR_BEGIN");
+      unknown_card(m, cs, card, "WEIR_BEGIN", first);
       continue;
     }
     seen.insert(name);
@@ -147,7 +148,8 @@ void WEIR_ALLOC(Model& m) {
 
 void NEW_WEIR_BLOCK(Model& m, CardStream& cs) {
   auto& s = m.structs;
-  const std::string here = block_where(cs, "WEIR_STRUCT_BEGIN", cs.line_number());
+  const int first = cs.line_number();
+  const std::string here = block_where(cs, "WEIR_STRUCT_BEGIN", first);
   weir_form_check(m, true, here);
   WEIR_ALLOC(m);
   const int k = s.nwrb;
@@ -204,7 +206,7 @@ void NEW_WEIR_BLOCK(Model& m, CardStream& cs) {
       if (w.meth != 1 && w.meth != 2)
         input_error(m, "Method must be either 1 or 2", at, "  " + who + ", value " + std::to_string(w.meth));
     } else {
-      unknown_card(m, cs, card, "WEIR_STRUCT_BEGIN");
+      unknown_card(m, cs, card, "WEIR_STRUCT_BEGIN", first);
     }
   }
   const WR_TYPE& w = s.wrb.back();

@@ -81,7 +81,7 @@ bool read_one(ListReader& r, T& v) {
 }
 
 // A word the block opened by `begin` does not know: to the unknown-card report.
-void unknown_card(Model& m, const CardStream& cs, std::string_view card, std::string_view begin);
+void unknown_card(Model& m, const CardStream& cs, std::string_view card, std::string_view begin, int first);
 
 // The face direction opposite to 1..4 (north-south, east-west); 0 otherwise.
 int opposite_face(int dir);

@@ -30,6 +30,7 @@ void HEATSTR_RESIZE(Model& m) { scalar::str_resize<HeatTraits>(m); }
 // boundary temperatures come with the boundary strings.
 void HEAT_BND_BLOCK(Model& m, CardStream& cs) {
   auto& heat = m.heat;
+  const int first = cs.line_number();
   auto last_driver = [&](const std::string& w) -> HEAT_DRIVER& {
     if (heat.heat_str.empty()) {
       DIAG_PRINT_ERROR(m, "No temperature driver for " + w + " to act on", where(cs),
@@ -54,7 +55,7 @@ void HEAT_BND_BLOCK(Model& m, CardStream& cs) {
     } else if (card_is(w, {"HEAT_BOUNDARY_END", "END"})) {
       break;
     } else {
-      ADDUNKNOWNCARD2LIST(m, cs, w, "HEAT_BOUNDARY_BEGIN");
+      ADDUNKNOWNCARD2LIST(m, cs, w, "HEAT_BOUNDARY_BEGIN", first);
     }
   }
 }

@@ -863,3 +863,40 @@ TEST(BadInput, StopsAtSetUpWithAMessageAndANonZeroStatus) {
   };
   for (const auto& c : cases) expect_bad_case_stops(c);
 }
+
+// A block whose end card is lost would take the cards after it as its own
+// (listing them as unknown in the block, or not at all): the first card that
+// no card of the block can be, but some other reader takes, stops the run,
+// naming the block's first line and the card.  A misspelt card of the block
+// itself still goes to the unknown-card report (cases of their own readers).
+TEST(BadInput, ABlockWithoutItsEndCardStopsAtTheFirstCardThatCannotBelongToIt) {
+  const BadCase cases[] = {
+      {"bed layer without BED_LAYER_END",
+       "estuary_sand",
+       both(only_card("graded.zbcards"), replace_text("graded.zbcards", "BED_LAYER_END\n", "")),
+       {"The BED_LAYER_BEGIN block of line 57 has no end card before USE_AVALANCHING",
+        "File: graded.zbcards, line 62",
+        "USE_AVALANCHING is not a card of a BED_LAYER_BEGIN block: the block's end card is missing or misspelt."},
+       false,
+       "graded.zbcards"},
+      {"last tidal sub-block and boundary block without their end cards",
+       "estuary_sand",
+       both(only_card("estuary_sand.zbcards"),
+            replace_text("estuary_sand.zbcards", "    CONSTITUENT M2 1.0 0.0\n  TIDAL_END\nBOUNDARY_END\n",
+                         "    CONSTITUENT M2 1.0 0.0\n")),
+       {"The TIDAL_BEGIN block of line 29 has no end card before CALC_SEDIMENT_TRANSPORT",
+        "File: estuary_sand.zbcards, line 33"},
+       false,
+       "estuary_sand.zbcards"},
+      {"placement block without PLACEMENT_END",
+       "channel_dredge",
+       replace_text("channel_dredge.zbcards", "  PLACEMENT_END\n", ""),
+       {"The PLACEMENT_BEGIN block of line 29 has no end card before DREDGE_OPERATION_END",
+        "File: channel_dredge.zbcards, line 33"}},
+      {"wind and pressure block without WIND_PRESSURE_END",
+       "basin_storm",
+       replace_text("basin_storm.zbcards", "WIND_PRESSURE_END\n", ""),
+       {"The WIND_PRESSURE_BEGIN block of line 16 has no end card before OUTPUT_WIND_PRESSURE_GRID"}},
+  };
+  for (const auto& c : cases) expect_bad_case_stops(c);
+}

@@ -173,3 +173,47 @@ TEST(BasinOutputCase, OutputOnATimeListWithoutTimesIsWarned) {
     EXPECT_EQ(fs::exists(dir + "/basin_wind_wse.h5"), c.wse_written);
   }
 }
+
+// A time list whose times all lie before the start or after the end of the
+// run writes nothing either: the log says so as for an empty list, with the
+// list's times and the run's.  One time inside the run is enough.
+TEST(BasinOutputCase, OutputOnATimeListOutsideTheRunIsWarned) {
+  struct Case {
+    const char* list;
+    const char* warning;  // "" none
+  };
+  const Case cases[] = {
+      {"TIME_LIST_1 1 48.0 60.0 6.0", "  Times of the list: 48 to 60 hrs"},
+      {"TIME_LIST_1 1 -12.0 -6.0 6.0", "  Times of the list: -12 to -6 hrs"},
+      {"TIME_LIST_1 1 36.0 48.0 6.0", ""},
+      {"TIME_LIST_1 1 -6.0 0.0 6.0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    const std::string dir = fresh_dir("outside_list");
+    zeb::test::copy_example_inputs("basin_wind", dir);
+    const std::string cards = dir + "/basin_wind.zbcards";
+    std::string t = zeb::test::read_file(cards);
+    const std::size_t at = t.find("TIME_LIST_1 ");
+    t.replace(at, t.find('\n', at) - at, c.list);
+    zeb::test::write_file(cards, t);
+    const auto r = run_zeb2d(dir, {"basin_wind.zbcards"}, "", /*closed_stdin=*/true);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto log = read_lines(dir + "/ZEB_DIAG.txt");
+    const int w = find_line(log, "whose times all lie outside the run");
+    const bool written = zeb::test::has_kova_dataset(dir + "/basin_wind_wse.h5", "Simulation/Water_Elevation");
+    if (*c.warning == '\0') {
+      EXPECT_EQ(w, -1) << log[static_cast<std::size_t>(std::max(w, 0))];
+      EXPECT_TRUE(written);
+      continue;
+    }
+    ASSERT_NE(w, -1) << r.output;
+    EXPECT_NE(log[static_cast<std::size_t>(w)].find(
+                  "Output follows time list 1, whose times all lie outside the run: nothing is written for WSE, VEL, MET"),
+              std::string::npos)
+        << log[static_cast<std::size_t>(w)];
+    EXPECT_EQ(log[static_cast<std::size_t>(w) + 1], std::string(" ") + c.warning);
+    EXPECT_EQ(log[static_cast<std::size_t>(w) + 2], "   The run: 0 to 36 hrs");
+    EXPECT_FALSE(written);
+  }
+}

@@ -583,3 +583,60 @@ TEST(CoupledBeachCase, WaterUnderTheLevelsChangesByWhatTheStringsCarry) {
         << "water change under the levels against the strings' net inflow, m^3";
   }
 }
+
+// With the wave mass flux in the momentum equations (WAVE_FLUX ON), the
+// velocity group holds the current without it ("Current_Velocity"), the total
+// velocity with it ("Total_Flux_Velocity") and its magnitude when the cards
+// ask for them, and the wave group the mass-flux velocity itself
+// ("Wave_Flux_Velocity"): on every wet cell the total is the current plus the
+// mass flux, and the magnitude is the total's length.  Without WAVE_FLUX the
+// cards write nothing (the total is the current).
+TEST(CoupledBeachCase, TotalVelocityIsTheCurrentPlusTheWaveMassFlux) {
+  for (const bool flux : {true, false}) {
+    SCOPED_TRACE(flux ? "WAVE_FLUX ON" : "WAVE_FLUX OFF");
+    const std::string dir = zeb::test::fresh_dir(std::string("coupled_beach_total_vel_") + (flux ? "on" : "off"));
+    zeb::test::copy_example_inputs("coupled_beach", dir);
+    std::string cards = zeb::test::read_file(dir + "/beach.zbcards");
+    cards.replace(cards.find("DURATION_RUN          2.0"), 25, "DURATION_RUN          1.0");
+    cards.replace(cards.find("END_PARAMETERS"), 14,
+                  std::string(flux ? "WAVE_FLUX ON\n" : "") +
+                      "TOTAL_VEL_OUTPUT ON\nTOTAL_VEL_MAG_OUTPUT ON\nWAVE_VELOCITY_OUTPUT ON\nEND_PARAMETERS");
+    zeb::test::write_file(dir + "/beach.zbcards", cards);
+    const auto r = zeb::test::run_zeb2d(dir, {"beach.zbcards"}, "", true);
+    ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+    const std::string vel = dir + "/beach_vel.h5", wave = dir + "/beach_wave.h5";
+    if (!flux) {
+      EXPECT_FALSE(zeb::test::has_kova_dataset(vel, "Simulation/Total_Flux_Velocity"));
+      EXPECT_FALSE(zeb::test::has_kova_dataset(wave, "Simulation/Wave_Flux_Velocity"));
+      continue;
+    }
+    ASSERT_TRUE(zeb::test::has_kova_dataset(vel, "Simulation/Total_Flux_Velocity"));
+    const auto cur = read_kova_step(vel, "Simulation/Current_Velocity", 2);
+    const auto tot = read_kova_step(vel, "Simulation/Total_Flux_Velocity", 2);
+    const auto mag = read_kova_step(vel, "Simulation/Total_Flux_Velocity_Magnitude");
+    const auto us = read_kova_step(wave, "Simulation/Wave_Flux_Velocity", 2);
+    const std::size_t n = kNx * kNy;
+    ASSERT_EQ(cur.size(), 2 * n);
+    ASSERT_EQ(tot.size(), 2 * n);
+    ASSERT_EQ(us.size(), 2 * n);
+    ASSERT_EQ(mag.size(), n);
+    double worst = 0.0, worst_mag = 0.0, largest_flux = 0.0;
+    int wet = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (cur[2 * i] < -900.0f || tot[2 * i] < -900.0f || us[2 * i] < -900.0f) continue;
+      ++wet;
+      for (int k = 0; k < 2; ++k) {
+        worst = std::max(worst, std::fabs(static_cast<double>(tot[2 * i + k]) - cur[2 * i + k] - us[2 * i + k]));
+        largest_flux = std::max(largest_flux, std::fabs(static_cast<double>(us[2 * i + k])));
+      }
+      worst_mag = std::max(worst_mag, std::fabs(mag[i] - std::hypot(static_cast<double>(tot[2 * i]), tot[2 * i + 1])));
+    }
+    std::printf("%d wet cells: largest wave mass-flux velocity %.4f m/s, |total - current - flux| at most %.2e m/s, "
+                "|magnitude - |total|| at most %.2e m/s\n",
+                wet, largest_flux, worst, worst_mag);
+    EXPECT_GT(wet, 400);
+    EXPECT_GT(largest_flux, 0.01) << "the surf zone carries a wave mass flux";
+    EXPECT_LT(worst, 2.0e-6) << "total = current + wave mass flux on every wet cell";
+    EXPECT_LT(worst_mag, 2.0e-6);
+  }
+}

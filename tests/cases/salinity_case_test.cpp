@@ -183,3 +183,43 @@ TEST(SalinityCase, EstuaryExampleShowsItsMixingFront) {
 }
 
 }  // namespace
+
+// The salinity series of a ".bid" string is the curve "<bid>_sal_<n>.xys"
+// where n counts the run's boundaries in the order of their types (flux,
+// tidal, water level, ...), not the string's number in the file.  The
+// estuary of examples/estuary_salt with its two strings swapped in the file
+// (the river string 2, the mouth string 1) still reads the river's 0 ppt from
+// _sal_1 (the flux boundary is driver 1) and the sea's 35 ppt from _sal_2:
+// the boundary summary names each boundary's file, and the river cells end
+// fresh while the mouth stays salt.
+TEST(SalinityCase, BoundarySummaryNamesTheSeriesEachBoundaryReads) {
+  const std::string dir = fresh_dir("salinity_series_names");
+  zeb::test::copy_example_inputs("estuary_salt", dir);
+  write_file(dir + "/estuary_salt.bid",
+             "2\n6\n40\n80\n120\n160\n200\n240\n4\n41\n81\n121\n161\n");  // the mouth first, then the river
+  std::string cards = read_file(dir + "/estuary_salt.zbcards");
+  cards.replace(cards.find("\"estuary_salt.bid\" 1"), 20, "\"estuary_salt.bid\" 2");
+  cards.replace(cards.find("\"estuary_salt.bid\" 2\n  TIDAL"), 20, "\"estuary_salt.bid\" 1");
+  cards.replace(cards.find("DURATION_RUN          25.0"), 26, "DURATION_RUN          6.0");
+  write_file(dir + "/estuary_salt.zbcards", cards);
+  const auto r = run_zeb2d(dir, {"estuary_salt.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+  const auto log = zeb::test::read_lines(dir + "/ZEB_DIAG.txt");
+  auto series_after = [&](const std::string& heading) {
+    const int at = zeb::test::find_line(log, heading);
+    const int s = at < 0 ? -1 : zeb::test::find_line(log, "Salinity Series File:", at);
+    return s < 0 ? std::string("(none)") : log[static_cast<std::size_t>(s)];
+  };
+  const std::string river = series_after("Flux Boundary:"), sea = series_after("Tidal Boundary:");
+  EXPECT_NE(river.find("estuary_salt_sal_1.xys"), std::string::npos) << river;
+  EXPECT_NE(sea.find("estuary_salt_sal_2.xys"), std::string::npos) << sea;
+  EXPECT_NE(zeb::test::find_line(log, "Cellstring Path:                2"), -1);
+  // The river cells (x = 0, full-grid cells 41 ... 161) end fresher than the mouth's (x = 10 km).
+  const auto salt = read_kova_series(dir + "/estuary_salt_salt.h5", "Simulation/Salinity");
+  ASSERT_FALSE(salt.steps.empty());
+  const auto& last = salt.steps.back();
+  const double at_river = last[80], at_mouth = last[119];
+  std::printf("after 6 h: salinity %.2f ppt beside the river, %.2f ppt at the mouth\n", at_river, at_mouth);
+  EXPECT_LT(at_river, 20.0);
+  EXPECT_GT(at_mouth, 34.0);
+}
