@@ -632,3 +632,44 @@ TEST(CoupledBeachCase, LastWetCellHasNoCrossShoreCurrent) {
     EXPECT_LT(std::fabs(b.u[l - 1]), 0.03) << k.name << ": next cell's current " << b.u[l - 1] << " m/s, expected 0";
   }
 }
+
+// A 1:50 beach closed offshore (tests/cases/closed_beach: 105 x 20 cells of
+// 10 m, waves of 1 m at 20 degrees, cross-shore strings on both sides): the
+// beach is uniform alongshore, so it loses no water sideways and its
+// offshore level stays near the datum.  The strings' alongshore balance
+// mixed the current across the shore half as strongly as the flow does, so
+// the current came in narrower than it left: the offshore level went +0.35,
+// +0.08, -1.45, -3.35 cm at 0.5 to 2 h and -18.0 cm at 6 h, 5,500 m^3
+// leaving through the strings in the first two hours.  Now it rises to
+// 2.5 cm at 6 h at a falling rate (the string's current is steady while the
+// flow's spins up; with an acceleration term in the string's balance a trial
+// stayed within 0.51 cm): within 3 cm over 6 hours, the last hour's change
+// below the first's.
+TEST(CoupledBeachCase, ClosedBeachLosesNoWaterSideways) {
+  const std::string dir = zeb::test::fresh_dir("closed_beach");
+  for (const auto& e : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/tests/cases/closed_beach"))
+    fs::copy(e.path(), dir + "/" + e.path().filename().string());
+  const auto r = zeb::test::run_zeb2d(dir, {"beach.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+  constexpr int nx = 105, ny = 20;
+  const auto eta = zeb::test::read_kova_series(dir + "/beach_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.steps.size(), 13u) << "levels every half hour over 6 hours";
+  double worst = 0.0;
+  std::string line;
+  std::vector<double> offs;
+  for (std::size_t k = 0; k < eta.steps.size(); ++k) {
+    ASSERT_EQ(eta.steps[k].size(), static_cast<std::size_t>(nx * ny));
+    double off = 0.0;  // the offshore column's mean level
+    for (int j = 0; j < ny; ++j) off += eta.steps[k][static_cast<std::size_t>(j * nx)] / ny;
+    worst = std::max(worst, std::fabs(off));
+    offs.push_back(off);
+    char b[48];
+    std::snprintf(b, sizeof b, " %+.2f", 100.0 * off);
+    line += b;
+  }
+  std::printf("closed 1:50 beach: offshore level every half hour [cm]:%s; largest %.2f cm, expected within 3 cm "
+              "of the datum\n", line.c_str(), 100.0 * worst);
+  EXPECT_LT(worst, 0.03) << "largest offshore level " << worst << " m, expected within 0.03 m of the datum";
+  EXPECT_LT(std::fabs(offs[12] - offs[10]), std::fabs(offs[2] - offs[0]))
+      << "the last hour's change of the offshore level against the first's";
+}
