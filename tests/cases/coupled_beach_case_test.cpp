@@ -369,12 +369,13 @@ TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
 // turned by 30 and by 45 degrees against the beach and the flow grid: the
 // flow cells receive the unturned grid's waves, turned.  The heights
 // seaward of 2 m agree within 1 %; the longshore current's peak follows the
-// unturned grid's within 5 % (measured +0.4 % and -1.7 %, without the
-// roller +0.2 % and -2.6 %: the first-order march across the diagonal
+// unturned grid's within 5 % (measured -2.6 % and -4.8 %, without the
+// roller -2.2 % and -3.9 %; +0.4 % and -1.7 % while the shoreline cell
+// took its own level at the dry face: the first-order march across the diagonal
 // contours of a turned grid breaks the waves a little later; with the
 // current dropped to 0 at the wave nodes off the flow strip the peaks
 // without the roller were 4.5 % and 8 % below), and the roller changes it by the same factor in every
-// frame within 2 % (measured 0.2 % and 0.9 %; a roller stress Sxy
+// frame within 2 % (measured -0.4 % and -1.0 %; a roller stress Sxy
 // of sin 2th in place of sin th cos th, which does not turn with the frame,
 // makes it 16 % at 30 degrees).  Six coupled runs: each frame with the
 // roller and without.
@@ -550,8 +551,8 @@ TEST(CoupledBeachCase, WaveResultFileHoldsEveryWaveRun) {
 // grid file) against the net inflow through the strings that the balance
 // prints, the sum of their face fluxes.
 //
-// Measured: 151.9 m^3 under the levels and 152.0 m^3 through the strings
-// (1:100), 103.1 and 103.4 m^3 (1:50), the difference that of the single-
+// Measured: 148.2 m^3 under the levels and 148.2 m^3 through the strings
+// (1:100), 100.9 and 100.9 m^3 (1:50), the difference that of the single-
 // precision levels over the water held (about 6e-7 of it).  While the face
 // where the current leaves, a known-level face of the pressure correction,
 // kept the flux formed from the ghost velocity without the correction its
