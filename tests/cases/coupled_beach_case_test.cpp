@@ -219,6 +219,24 @@ void write_steep_beach(const std::string& dir, int nx, double slope) {
   zeb::test::write_file(dir + "/beach.bid", bid);
 }
 
+// examples/coupled_beach as it is (1:100) and steepened to 1:50 (110
+// columns, to 2 m above the datum).
+struct SteepBeach {
+  const char* name;
+  int nx;
+  double slope;
+};
+constexpr SteepBeach kSteepBeaches[] = {{"1:100", kNx, kSlope}, {"1:50", 110, 0.02}};
+
+// A fresh directory (named prefix and 100 or 50) with the example's inputs
+// for the beach k.
+std::string steep_beach_dir(const std::string& prefix, const SteepBeach& k) {
+  const std::string dir = zeb::test::fresh_dir(prefix + (k.nx == kNx ? "100" : "50"));
+  zeb::test::copy_example_inputs("coupled_beach", dir);
+  if (k.nx != kNx) write_steep_beach(dir, k.nx, k.slope);
+  return dir;
+}
+
 // The height at still-water depth h, linear between the column centres.
 double height_at(const Beach& b, double h) {
   for (int i = 0; i + 1 < kNx; ++i)
@@ -559,17 +577,10 @@ TEST(CoupledBeachCase, WaveResultFileHoldsEveryWaveRun) {
 // cell was solved with, the strings reported 258.3 m^3 in (1:100) and
 // 136.8 m^3 out (1:50) while the levels rose by 151.9 and 98.7 m^3.
 TEST(CoupledBeachCase, WaterUnderTheLevelsChangesByWhatTheStringsCarry) {
-  struct Case {
-    const char* name;
-    int nx;
-    double slope;
-  };
-  for (const Case& k : {Case{"1:100", kNx, kSlope}, Case{"1:50", 110, 0.02}}) {
+  for (const SteepBeach& k : kSteepBeaches) {
     SCOPED_TRACE(k.name);
-    const std::string dir = zeb::test::fresh_dir(std::string("coupled_beach_water_") + (k.nx == kNx ? "100" : "50"));
-    zeb::test::copy_example_inputs("coupled_beach", dir);
+    const std::string dir = steep_beach_dir("coupled_beach_water_", k);
     auto bed = [&k](int i) { return beach_bed(k.slope, i); };  // depth of column i
-    if (k.nx != kNx) write_steep_beach(dir, k.nx, k.slope);
     std::string cards = zeb::test::read_file(dir + "/beach.zbcards");
     cards.replace(cards.find("END_PARAMETERS"), 14, "WATER_BALANCE ON\nEND_PARAMETERS");
     zeb::test::write_file(dir + "/beach.zbcards", cards);
@@ -612,16 +623,9 @@ TEST(CoupledBeachCase, WaterUnderTheLevelsChangesByWhatTheStringsCarry) {
 // within 0.06 m/s of rest, and the next cell's within 0.03 m/s, after two
 // hours.
 TEST(CoupledBeachCase, LastWetCellHasNoCrossShoreCurrent) {
-  struct Case {
-    const char* name;
-    int nx;
-    double slope;
-  };
-  for (const Case& k : {Case{"1:100", kNx, kSlope}, Case{"1:50", 110, 0.02}}) {
+  for (const SteepBeach& k : kSteepBeaches) {
     SCOPED_TRACE(k.name);
-    const std::string dir = zeb::test::fresh_dir(std::string("coupled_beach_shoreline_") + (k.nx == kNx ? "100" : "50"));
-    zeb::test::copy_example_inputs("coupled_beach", dir);
-    if (k.nx != kNx) write_steep_beach(dir, k.nx, k.slope);
+    const std::string dir = steep_beach_dir("coupled_beach_shoreline_", k);
     const Beach b = run_case(dir, "beach.zbcards", k.nx);
     ASSERT_EQ(b.status, 0);
     ASSERT_GT(b.last_wet, 5);
