@@ -2,13 +2,23 @@
 // faces (the alongshore current of a string across the shore) from the steady
 // one-dimensional balance along the string,
 //   sum_j a_ij (phi_i - phi_j) + M_i phi_i = F_i,
-//   a_ij = (vis_i + vis_j)/2 (h_i + h_j)/2 / (d_i (d_i + d_j)) iwet_j,
-// lateral mixing towards the string neighbours, bed friction M = cd times the
-// near-bed speed, and the forcing F of the cell in that direction.  It is
-// solved by damped Gauss-Seidel sweeps (weight 0.5 on the old value), more in
-// the first outer iterations: max(5, 30 - niter^2).  The values carry over
-// from call to call.  A dry cell gets 0; a string of fewer than two cells has
-// no balance and gets zero velocities.
+//   a_ij = (vis_i + vis_j)/2 (h_i + h_j)/2 / (d_i (d_i + d_j)/2) iwet_j,
+// lateral mixing towards the string neighbours (the term d/ds(vis h dphi/ds)
+// over the cell width d_i and the centre distance (d_i + d_j)/2), bed
+// friction M = cd times the near-bed speed, and the forcing F of the cell in
+// that direction.  It is solved by damped Gauss-Seidel sweeps (weight 0.5 on
+// the old value), more in the first outer iterations: max(5, 30 - niter^2).
+// The values carry over from call to call.  A dry cell gets 0; a string of
+// fewer than two cells has no balance and gets zero velocities.
+//
+// The string stands for the coast beyond it, alongshore-uniform, so its
+// current is the one the flow's own momentum balance gives a cell with no
+// alongshore gradients.  With the centre distance taken as d_i + d_j, twice
+// what it is, the string mixed half as strongly as the flow: the current
+// came in narrower than it left, and a 1:50 beach closed offshore, uniform
+// alongshore, lost its water through the strings (its offshore level fell
+// 18 cm in 6 h; now it rises 2.5 cm, at a rate falling from 0.6 to 0.3 cm
+// an hour: the string's current is steady while the flow's spins up).
 #include <algorithm>
 #include <cmath>
 
@@ -64,7 +74,7 @@ void XSHORE_UV(Model& m) {
           if (j < 1 || j > n) continue;
           const int cj = r.cells(j);
           const float a = 0.5f * (flow.vis(c) + flow.vis(cj)) * 0.5f * (flow.h(c) + flow.h(cj)) / delta(c) /
-                          (delta(c) + delta(cj)) * static_cast<float>(flow.iwet(cj));
+                          (0.5f * (delta(c) + delta(cj))) * static_cast<float>(flow.iwet(cj));
           asum += a;
           aphi += a * phi(j);
         }

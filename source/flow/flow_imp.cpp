@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "boundaries/bnd_flow.h"
 #include "core/console.h"
@@ -95,6 +96,47 @@ void boundary_face_levels(Model& m, Grad grad) {
   }
 }
 
+// The level of face k of wet cell i towards a dry active neighbour.  The
+// face carries no flux, and the dry side's level says nothing of the water
+// surface: taking the cell's own level there, as at a wall, halves the
+// shoreline cell's gradient, so the set-up slope no longer balances the wave
+// forcing and the last wet cell keeps a shoreward current (0.10 m/s on
+// examples/coupled_beach) that no face flux carries.  The level is the
+// cell's carried to the face with the slope towards its wet neighbours on
+// the opposite side, (p_i - p_n) / |x_i - x_n| times the distance to the
+// face (their mean where there are two), at most half the cell's depth
+// away: the one-sided gradient, formed from the present levels alone.
+// Without a wet neighbour opposite (both sides dry, or a wall) the cell's
+// own level stands.
+inline float dry_face_level(const Model& m, int k, int i) {
+  const auto& geo = m.geo;
+  const auto& flow = m.flow;
+  if (geo.ncellpoly > 0 || !geo.idirface.allocated()) return flow.p(i);  // sides only on Cartesian cells
+  const int d = geo.idirface(k, i);
+  if (d < 1 || d > 4) return flow.p(i);
+  const int opposite = d <= 2 ? d + 2 : d - 2;
+  float slope = 0.0f;
+  int nw = 0;
+  for (int f = 1; f <= geo.ncface(i); ++f) {
+    const int n = geo.cell2cell(f, i);
+    if (geo.idirface(f, i) != opposite || flow.iwet(n) != 1) continue;
+    const float dist = std::hypot(geo.x(i) - geo.x(n), geo.y(i) - geo.y(n));
+    if (!(dist > 0.0f)) continue;
+    slope += (flow.p(i) - flow.p(n)) / dist;
+    ++nw;
+  }
+  if (nw == 0) return flow.p(i);
+  const float most = 0.5f * flow.grav * flow.h(i);
+  const float carry = slope / static_cast<float>(nw) * std::hypot(geo.rx(k, i), geo.ry(k, i));
+  return flow.p(i) + std::clamp(carry, -most, most);
+}
+
+// True when face k of cell i leads from a wet cell to a dry active one.
+inline bool wet_to_dry_face(const Model& m, int k, int i) {
+  const int n = m.geo.cell2cell(k, i);
+  return m.flow.iwet(i) == 1 && n <= m.geo.ncells && m.flow.iwet(n) != 1;
+}
+
 // Each wall and flux-string entry's cell, in the order of boundary_face_levels.
 template <class F>
 void each_boundary_face_cell(const Model& m, F f) {
@@ -127,6 +169,16 @@ inline void depth_gradient_of_cell(Model& m, int i, Face face) {
 // The same from the face levels already in pk.
 inline void depth_gradient_of_cell(Model& m, int i) {
   depth_gradient_of_cell(m, i, [&m, i](int k) { return m.flow.pk(k, i); });
+}
+
+// The same, the faces towards dry active cells first given their carried
+// level.
+inline void depth_gradient_of_cell_wetdry(Model& m, int i) {
+  auto& flow = m.flow;
+  depth_gradient_of_cell(m, i, [&m, &flow, i](int k) {
+    if (wet_to_dry_face(m, k, i)) flow.pk(k, i) = dry_face_level(m, k, i);
+    return flow.pk(k, i);
+  });
 }
 
 // True when every face between two active cells is owned by the lower-
@@ -164,7 +216,7 @@ void flow_face_depth_gradient(Model& m) {
   const int nc = m.geo.ncells;
   boundary_face_levels(m, [&](int, int i) { return std::array<float, 2>{flow.dpx(i), flow.dpy(i)}; });
 #pragma omp parallel for schedule(static) if (nc > kParallelMinItems)
-  for (int i = 1; i <= nc; ++i) depth_gradient_of_cell(m, i);
+  for (int i = 1; i <= nc; ++i) depth_gradient_of_cell_wetdry(m, i);
 }
 
 // One pass: each cell forms the value of every one of its faces itself, by
@@ -198,7 +250,9 @@ void flow_face_levels(Model& m) {
       const int n = geo.cell2cell(k, i);
       const bool wn = flow.iwet(n) == 1;
       float f;
-      if (n > i) {
+      if (wi && !wn && n <= nc) {
+        f = dry_face_level(m, k, i);
+      } else if (n > i) {
         f = face_value_wet_linear(fintp(k, i), flow.p(n), flow.p(i), wi, wn);
         if (n > nc) flow.pk(geo.kkface(k, i), n) = f;
       } else {

@@ -49,8 +49,9 @@ struct Beach {
   std::vector<double> peaks;                           // the peak alongshore current at every output time
 };
 
-// The run of the card file in dir and the columns of its results.
-Beach run_case(const std::string& dir, const std::string& card) {
+// The run of the card file in dir and the columns of its results (a grid of
+// nx columns of 4 rows).
+Beach run_case(const std::string& dir, const std::string& card, int nx = kNx) {
   Beach b;
   const std::string name = card.substr(0, card.find('.'));  // the run's files are named after its card file
   const auto r = zeb::test::run_zeb2d(dir, {card}, "", true);
@@ -63,17 +64,17 @@ Beach run_case(const std::string& dir, const std::string& card) {
   const auto f = read_kova_step(wave, "Simulation/Wave_Rad_Str", 2);
   const auto eta = read_kova_step(dir + "/" + name + "_wse.h5", "Simulation/Water_Elevation");
   const auto vel = read_kova_step(dir + "/" + name + "_vel.h5", "Simulation/Current_Velocity", 2);
-  const std::size_t n = kNx * kNy;
+  const std::size_t n = nx * kNy;
   if (H.size() != n || brk.size() != n || eta.size() != n || hv.size() != 2 * n || f.size() != 2 * n ||
       vel.size() != 2 * n) {
     ADD_FAILURE() << "unexpected dataset sizes";
     return b;
   }
-  for (int i = 0; i < kNx; ++i) {
-    auto mean = [i](const std::vector<float>& a, int comps, int k) {
-      return 0.5 * (a[(kNx + i) * comps + k] + a[(2 * kNx + i) * comps + k]);
+  for (int i = 0; i < nx; ++i) {
+    auto mean = [i, nx](const std::vector<float>& a, int comps, int k) {
+      return 0.5 * (a[(nx + i) * comps + k] + a[(2 * nx + i) * comps + k]);
     };
-    if (H[kNx + i] > -900.0f && H[2 * kNx + i] > -900.0f) b.last_wet = i;
+    if (H[nx + i] > -900.0f && H[2 * nx + i] > -900.0f) b.last_wet = i;
     b.H.push_back(mean(H, 1, 0));
     b.brk.push_back(mean(brk, 1, 0));
     b.eta.push_back(mean(eta, 1, 0));
@@ -86,7 +87,7 @@ Beach run_case(const std::string& dir, const std::string& card) {
   for (const auto& st : zeb::test::read_kova_series(dir + "/" + name + "_vel.h5", "Simulation/Current_Velocity", 2).steps) {
     double p = 0.0;
     for (int i = 0; i <= b.last_wet && st.size() == 2 * n; ++i)
-      p = std::max(p, 0.5 * (st[(kNx + i) * 2 + 1] + st[(2 * kNx + i) * 2 + 1]));
+      p = std::max(p, 0.5 * (st[(nx + i) * 2 + 1] + st[(2 * nx + i) * 2 + 1]));
     b.peaks.push_back(p);
   }
   return b;
@@ -96,6 +97,26 @@ Beach run_beach(const std::string& example, const std::string& card) {
   const std::string dir = zeb::test::fresh_dir(example + "_" + card.substr(0, card.find('.')));
   zeb::test::copy_example_inputs(example, dir);
   return run_case(dir, card);
+}
+
+// The spectrum file beach.eng of examples/coupled_beach's waves (8 s, 0.5 m)
+// in dir, all in bin `bin` (0-based) of a half-plane spectrum of nd bins
+// (pi / (nd + 1) wide), twelve records an hour apart.
+void write_one_bin_spectrum(const std::string& dir, int nd, int bin) {
+  const double dens = (0.5 / 4.0) * (0.5 / 4.0) / (0.005 * M_PI / (nd + 1));
+  char v[32];
+  std::string eng = "3 " + std::to_string(nd) + "\n0.1200 0.1250 0.1300\n";
+  for (int r = 0; r < 12; ++r) {
+    eng += std::to_string(2020010100 + r) + " 0.0 0.0 0.125 0.0\n";
+    for (int f = 0; f < 3; ++f) {
+      for (int k = 0; k < nd; ++k) {
+        std::snprintf(v, sizeof v, "%.6f ", f == 1 && k == bin ? dens : 0.0);
+        eng += v;
+      }
+      eng += "\n";
+    }
+  }
+  zeb::test::write_file(dir + "/beach.eng", eng);
 }
 
 // The oblique beach of examples/coupled_beach on its flow grid, with the
@@ -142,20 +163,7 @@ Beach run_turned_beach(double alpha, int iroll, double xi0, double top, double b
   zeb::test::write_file(dir + "/beach.std",
                         "1 " + std::to_string(icur) + " 2 1 0 0 0 0 0 0 0.0 0.0 0.5 0.3 2 0 0 0 0 0 0 0 1 0 " +
                             std::to_string(iroll) + "\n");
-  const int bin = static_cast<int>(std::lround((wdir + 85.0) / 5.0));  // 0-based: centres at -85 + 5 k degrees
-  const double dens = (0.5 / 4.0) * (0.5 / 4.0) / (0.005 * 5.0 * M_PI / 180.0);
-  std::string eng = "3 35\n0.1200 0.1250 0.1300\n";
-  for (int r = 0; r < 12; ++r) {
-    eng += std::to_string(2020010100 + r) + " 0.0 0.0 0.125 0.0\n";
-    for (int f = 0; f < 3; ++f) {
-      for (int k = 0; k < 35; ++k) {
-        std::snprintf(v, sizeof v, "%.6f ", f == 1 && k == bin ? dens : 0.0);
-        eng += v;
-      }
-      eng += "\n";
-    }
-  }
-  zeb::test::write_file(dir + "/beach.eng", eng);
+  write_one_bin_spectrum(dir, 35, static_cast<int>(std::lround((wdir + 85.0) / 5.0)));  // centres at -85 + 5 k degrees
   return run_case(dir, "beach.zbcards");
 }
 
@@ -180,6 +188,53 @@ Beach run_fine_beach(double wdx) {
   zeb::test::write_file(dir + "/beach.dep", dep);
   zeb::test::write_file(dir + "/beach.std", "1 1 1 1 0 0 0 0 0 0 0.0 0.0 0.5 0.3 2 0 0 0 0 0 0 0 1 0 0\n");
   return run_case(dir, "beach.zbcards");
+}
+
+// The still-water depth of column i (from 0) of a beach of the given slope,
+// as its files hold it (to the millimetre).
+double beach_bed(double slope, int i) { return std::round(1000.0 * (kD0 - slope * x_of(i))) / 1000.0; }
+
+// The beach of examples/coupled_beach in dir steepened: nx columns of 10 m
+// from 20 m deep at the given slope, its flow grid, wave grid and strings.
+void write_steep_beach(const std::string& dir, int nx, double slope) {
+  std::string cart = "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
+                     "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y 4\nGRID_RESOLUTION_X_BEGIN\n";
+  for (int i = 0; i < nx; ++i) cart += "10.0\n";
+  cart += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n10.0\n10.0\n10.0\n10.0\nGRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
+  std::string dep = std::to_string(nx) + " 4 10.0\n";
+  char v[32];
+  for (int j = 0; j < kNy; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      std::snprintf(v, sizeof v, "%.3f", beach_bed(slope, i));
+      cart += std::string(v) + "\n";
+      dep += std::string(v) + (i + 1 < nx ? " " : "\n");
+    }
+  }
+  zeb::test::write_file(dir + "/beach.cart", cart + "GRID_DEPTHS_END\n");
+  zeb::test::write_file(dir + "/beach.dep", dep);
+  std::string bid = "2\n" + std::to_string(nx) + "\n";
+  for (int i = 1; i <= nx; ++i) bid += std::to_string(i) + "\n";
+  bid += std::to_string(nx) + "\n";
+  for (int i = 1; i <= nx; ++i) bid += std::to_string(3 * nx + i) + "\n";
+  zeb::test::write_file(dir + "/beach.bid", bid);
+}
+
+// examples/coupled_beach as it is (1:100) and steepened to 1:50 (110
+// columns, to 2 m above the datum).
+struct SteepBeach {
+  const char* name;
+  int nx;
+  double slope;
+};
+constexpr SteepBeach kSteepBeaches[] = {{"1:100", kNx, kSlope}, {"1:50", 110, 0.02}};
+
+// A fresh directory (named prefix and 100 or 50) with the example's inputs
+// for the beach k.
+std::string steep_beach_dir(const std::string& prefix, const SteepBeach& k) {
+  const std::string dir = zeb::test::fresh_dir(prefix + (k.nx == kNx ? "100" : "50"));
+  zeb::test::copy_example_inputs("coupled_beach", dir);
+  if (k.nx != kNx) write_steep_beach(dir, k.nx, k.slope);
+  return dir;
 }
 
 // The height at still-water depth h, linear between the column centres.
@@ -332,12 +387,13 @@ TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
 // turned by 30 and by 45 degrees against the beach and the flow grid: the
 // flow cells receive the unturned grid's waves, turned.  The heights
 // seaward of 2 m agree within 1 %; the longshore current's peak follows the
-// unturned grid's within 5 % (measured +0.4 % and -1.7 %, without the
-// roller +0.2 % and -2.6 %: the first-order march across the diagonal
+// unturned grid's within 5 % (measured -2.6 % and -4.8 %, without the
+// roller -2.2 % and -3.9 %; +0.4 % and -1.7 % while the shoreline cell
+// took its own level at the dry face: the first-order march across the diagonal
 // contours of a turned grid breaks the waves a little later; with the
 // current dropped to 0 at the wave nodes off the flow strip the peaks
 // without the roller were 4.5 % and 8 % below), and the roller changes it by the same factor in every
-// frame within 2 % (measured 0.2 % and 0.9 %; a roller stress Sxy
+// frame within 2 % (measured -0.4 % and -1.0 %; a roller stress Sxy
 // of sin 2th in place of sin th cos th, which does not turn with the frame,
 // makes it 16 % at 30 degrees).  Six coupled runs: each frame with the
 // roller and without.
@@ -513,46 +569,18 @@ TEST(CoupledBeachCase, WaveResultFileHoldsEveryWaveRun) {
 // grid file) against the net inflow through the strings that the balance
 // prints, the sum of their face fluxes.
 //
-// Measured: 151.9 m^3 under the levels and 152.0 m^3 through the strings
-// (1:100), 103.1 and 103.4 m^3 (1:50), the difference that of the single-
+// Measured: 148.2 m^3 under the levels and 148.2 m^3 through the strings
+// (1:100), 100.9 and 100.9 m^3 (1:50), the difference that of the single-
 // precision levels over the water held (about 6e-7 of it).  While the face
 // where the current leaves, a known-level face of the pressure correction,
 // kept the flux formed from the ghost velocity without the correction its
 // cell was solved with, the strings reported 258.3 m^3 in (1:100) and
 // 136.8 m^3 out (1:50) while the levels rose by 151.9 and 98.7 m^3.
 TEST(CoupledBeachCase, WaterUnderTheLevelsChangesByWhatTheStringsCarry) {
-  struct Case {
-    const char* name;
-    int nx;
-    double slope;
-  };
-  for (const Case& k : {Case{"1:100", kNx, kSlope}, Case{"1:50", 110, 0.02}}) {
+  for (const SteepBeach& k : kSteepBeaches) {
     SCOPED_TRACE(k.name);
-    const std::string dir = zeb::test::fresh_dir(std::string("coupled_beach_water_") + (k.nx == kNx ? "100" : "50"));
-    zeb::test::copy_example_inputs("coupled_beach", dir);
-    auto bed = [&k](int i) { return std::round(1000.0 * (kD0 - k.slope * x_of(i))) / 1000.0; };  // depth of column i
-    if (k.nx != kNx) {
-      std::string cart = "GRID_VERSION 1.0\nGRID_TYPE REGULAR\nGRID_ANGLE 0.0\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\n"
-                         "GRID_NUMBER_CELLS_X " + std::to_string(k.nx) + "\nGRID_NUMBER_CELLS_Y 4\nGRID_RESOLUTION_X_BEGIN\n";
-      for (int i = 0; i < k.nx; ++i) cart += "10.0\n";
-      cart += "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n10.0\n10.0\n10.0\n10.0\nGRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
-      std::string dep = std::to_string(k.nx) + " 4 10.0\n";
-      char v[32];
-      for (int j = 0; j < kNy; ++j) {
-        for (int i = 0; i < k.nx; ++i) {
-          std::snprintf(v, sizeof v, "%.3f", bed(i));
-          cart += std::string(v) + "\n";
-          dep += std::string(v) + (i + 1 < k.nx ? " " : "\n");
-        }
-      }
-      zeb::test::write_file(dir + "/beach.cart", cart + "GRID_DEPTHS_END\n");
-      zeb::test::write_file(dir + "/beach.dep", dep);
-      std::string bid = "2\n" + std::to_string(k.nx) + "\n";
-      for (int i = 1; i <= k.nx; ++i) bid += std::to_string(i) + "\n";
-      bid += std::to_string(k.nx) + "\n";
-      for (int i = 1; i <= k.nx; ++i) bid += std::to_string(3 * k.nx + i) + "\n";
-      zeb::test::write_file(dir + "/beach.bid", bid);
-    }
+    const std::string dir = steep_beach_dir("coupled_beach_water_", k);
+    auto bed = [&k](int i) { return beach_bed(k.slope, i); };  // depth of column i
     std::string cards = zeb::test::read_file(dir + "/beach.zbcards");
     cards.replace(cards.find("END_PARAMETERS"), 14, "WATER_BALANCE ON\nEND_PARAMETERS");
     zeb::test::write_file(dir + "/beach.zbcards", cards);
@@ -639,4 +667,71 @@ TEST(CoupledBeachCase, TotalVelocityIsTheCurrentPlusTheWaveMassFlux) {
     EXPECT_LT(worst, 2.0e-6) << "total = current + wave mass flux on every wet cell";
     EXPECT_LT(worst_mag, 2.0e-6);
   }
+}
+
+// The shoreline: the last wet cell's only open face across the shore is the
+// one towards the sea, and in the steady set-up it carries no flux (the face
+// to the dry cell beside it carries none either), so the cell has no mean
+// cross-shore current.  Its level gradient took the cell's own level at the
+// dry face, half the slope that balances the waves' push, and the last wet
+// cell of examples/coupled_beach (1:100) and of the beach steepened to 1:50
+// kept a shoreward current while the cell offshore of it ran seaward.  Now
+// the last wet cell's current is 0.008 m/s (1:100) and 0.051 m/s (1:50),
+// within 0.06 m/s of rest, and the next cell's within 0.03 m/s, after two
+// hours.
+TEST(CoupledBeachCase, LastWetCellHasNoCrossShoreCurrent) {
+  for (const SteepBeach& k : kSteepBeaches) {
+    SCOPED_TRACE(k.name);
+    const std::string dir = steep_beach_dir("coupled_beach_shoreline_", k);
+    const Beach b = run_case(dir, "beach.zbcards", k.nx);
+    ASSERT_EQ(b.status, 0);
+    ASSERT_GT(b.last_wet, 5);
+    const int l = b.last_wet;
+    std::printf("%s beach: cross-shore current %.4f m/s in the last wet cell (column %d), %.4f m/s in the one "
+                "offshore of it; expected 0 (no flux through either face)\n",
+                k.name, b.u[l], l + 1, b.u[l - 1]);
+    EXPECT_LT(std::fabs(b.u[l]), 0.06) << k.name << ": last wet cell's current " << b.u[l] << " m/s, expected 0";
+    EXPECT_LT(std::fabs(b.u[l - 1]), 0.03) << k.name << ": next cell's current " << b.u[l - 1] << " m/s, expected 0";
+  }
+}
+
+// A 1:50 beach closed offshore (tests/cases/closed_beach: 105 x 20 cells of
+// 10 m, waves of 1 m at 20 degrees, cross-shore strings on both sides): the
+// beach is uniform alongshore, so it loses no water sideways and its
+// offshore level stays near the datum.  The strings' alongshore balance
+// mixed the current across the shore half as strongly as the flow does, so
+// the current came in narrower than it left: the offshore level went +0.35,
+// +0.08, -1.45, -3.35 cm at 0.5 to 2 h and -18.0 cm at 6 h, 5,500 m^3
+// leaving through the strings in the first two hours.  Now it rises to
+// 2.5 cm at 6 h at a falling rate (the string's current is steady while the
+// flow's spins up; with an acceleration term in the string's balance a trial
+// stayed within 0.51 cm): within 3 cm over 6 hours, the last hour's change
+// below the first's.
+TEST(CoupledBeachCase, ClosedBeachLosesNoWaterSideways) {
+  const std::string dir = zeb::test::fresh_dir("closed_beach");
+  for (const auto& e : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/tests/cases/closed_beach"))
+    fs::copy(e.path(), dir + "/" + e.path().filename().string());
+  const auto r = zeb::test::run_zeb2d(dir, {"beach.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+  constexpr int nx = 105, ny = 20;
+  const auto eta = zeb::test::read_kova_series(dir + "/beach_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.steps.size(), 13u) << "levels every half hour over 6 hours";
+  double worst = 0.0;
+  std::string line;
+  std::vector<double> offs;
+  for (std::size_t k = 0; k < eta.steps.size(); ++k) {
+    ASSERT_EQ(eta.steps[k].size(), static_cast<std::size_t>(nx * ny));
+    double off = 0.0;  // the offshore column's mean level
+    for (int j = 0; j < ny; ++j) off += eta.steps[k][static_cast<std::size_t>(j * nx)] / ny;
+    worst = std::max(worst, std::fabs(off));
+    offs.push_back(off);
+    char b[48];
+    std::snprintf(b, sizeof b, " %+.2f", 100.0 * off);
+    line += b;
+  }
+  std::printf("closed 1:50 beach: offshore level every half hour [cm]:%s; largest %.2f cm, expected within 3 cm "
+              "of the datum\n", line.c_str(), 100.0 * worst);
+  EXPECT_LT(worst, 0.03) << "largest offshore level " << worst << " m, expected within 0.03 m of the datum";
+  EXPECT_LT(std::fabs(offs[12] - offs[10]), std::fabs(offs[2] - offs[0]))
+      << "the last hour's change of the offshore level against the first's";
 }
