@@ -284,8 +284,9 @@ TEST_F(WaveBalance, EachCopyHoldsTheHeightToItsOwnDepthLimit) {
     EXPECT_GE(a, 0.99 * lo) << "stand-alone at " << h << " m: " << a << " below its limit " << lo;
     EXPECT_LE(a, hi * 1.001) << "stand-alone at " << h << " m: " << a << " above its limit " << hi;
     EXPECT_LE(b, 1.001 * inline_cap) << "inline at " << h << " m: " << b << " above its limit " << inline_cap;
-    if (h < 0.8)  // breaking alone keeps the inline copy below its limit further out
+    if (h < 0.8) {  // breaking alone keeps the inline copy below its limit further out
       EXPECT_NEAR(b, inline_cap, 0.02 * inline_cap) << "inline at " << h << " m: " << b << ", limit " << inline_cap;
+    }
   }
 }
 
