@@ -22,7 +22,14 @@
 //   F  8    (10 m onto 3.1 mm)    0.50, 0.47, 0.455
 //   F 12    (10 m onto 0.7 mm)    0.43 on 0.125 m cells
 // and the warning takes the limits those figures tend to (kCleanBore below,
-// interpolated in F, the last one beyond F = 12).  A river onto dry ground
+// interpolated in F, the last one beyond F = 12).  A bore running across
+// the grid's rows and columns at once is clean to less: a Froude-3 dam
+// across the corner of a closed box (10 m onto 0.084 m, the front at 45
+// degrees to the grid) runs clean at 0.5 and blows up at 0.55 on Cartesian
+// and telescoping grids alike, against 0.58 along a channel.  A start whose
+// strong level steps face both ways (across x faces and across y faces, each
+// at least half the strongest bore's depth ratio) takes kObliqueBore times
+// the channel's limit.  A river onto dry ground
 // is clean up to kCleanFastFlow.  A start without fast flow (a lake, a tide
 // over wet ground) is clean up to kCleanSlowFlow: a tide of 0.5 m on 5 m
 // (0.77 m/s) keeps within 1.3 cm of its Courant-0.3 levels up to 0.8, and
@@ -60,6 +67,7 @@ struct BoreLimit {
 };
 constexpr BoreLimit kCleanBore[] = {{1.18, 0.80}, {2.24, 0.64}, {3.0, 0.56}, {5.0, 0.48}, {8.0, 0.43}, {12.0, 0.40}};
 constexpr int kBoreLimits = static_cast<int>(sizeof(kCleanBore) / sizeof(kCleanBore[0]));
+constexpr double kObliqueBore = 0.9;
 
 // The plateau Froude number of the dam break from depth h0 onto h1 < h0
 // (Stoker): the plateau depth hm where the rarefaction's speed
@@ -122,7 +130,11 @@ struct FastFlow {
   double ratio = 0.0;  // 0: no bore
   int at = 0;          // the deeper cell of the strongest bore
   double h0 = 0.0, h1 = 0.0;
+  double ratio_x = 0.0, ratio_y = 0.0;  // the strongest step across x faces and across y faces
   bool any() const { return river_dry || ratio > 0.0; }
+  // Strong steps both ways: a front oblique to the grid (or a bore spreading
+  // in two directions).
+  bool oblique() const { return ratio > 0.0 && std::min(ratio_x, ratio_y) >= 0.5 * ratio; }
 };
 FastFlow fast_flow_at_start(const Model& m) {
   const auto& geo = m.geo;
@@ -134,9 +146,11 @@ FastFlow fast_flow_at_start(const Model& m) {
       if (c >= 1 && !(m.flow.eta(c) - geo.zb(c) > hdry)) r.river_dry = true;
     }
   const double floor_depth = 0.1 * static_cast<double>(hdry);
-  auto take = [&](int i, double deep, double shallow) {
+  auto take = [&](int i, int side, double deep, double shallow) {
     shallow = std::max(shallow, floor_depth);
     const double ratio = deep / shallow;
+    double& way = side == 2 || side == 4 ? r.ratio_x : r.ratio_y;
+    way = std::max(way, ratio);
     if (ratio > r.ratio) {
       r.ratio = ratio;
       r.at = i;
@@ -152,11 +166,12 @@ FastFlow fast_flow_at_start(const Model& m) {
       const int j = geo.cell2cell(k, i);
       if (j <= 0 || j > geo.ncells) continue;
       const float ej = m.flow.eta(j), dj = ej - geo.zb(j);
+      const int side = geo.idirface(k, i);
       if (!(dj > hdry)) {
-        if (geo.zb(j) < ei) take(i, di, dj);
+        if (geo.zb(j) < ei) take(i, side, di, dj);
         continue;
       }
-      if (std::fabs(ei - ej) > 0.1f * std::min(di, dj) && di > dj) take(i, di, dj);
+      if (std::fabs(ei - ej) > 0.1f * std::min(di, dj) && di > dj) take(i, side, di, dj);
     }
   }
   return r;
@@ -229,6 +244,7 @@ double exp_courant_report(Model& m) {
     if (fast.ratio > 0.0) {
       froude = plateau_froude(fast.h0, fast.h1);
       fast_limit = bore_limit(froude);
+      if (fast.oblique()) fast_limit *= kObliqueBore;
     }
     const bool river_sets = fast.river_dry && kCleanFastFlow < fast_limit;
     if (river_sets) fast_limit = kCleanFastFlow;
@@ -247,7 +263,8 @@ double exp_courant_report(Model& m) {
     } else if (fast.any() && shown > fast_limit) {
       const std::string what =
           river_sets ? std::string("a river onto dry ground")
-                     : "a bore of plateau Froude number " + fmt_f(static_cast<float>(froude), 0, 1) + " (" +
+                     : std::string(fast.oblique() ? "an oblique " : "a ") + "bore of plateau Froude number " +
+                           fmt_f(static_cast<float>(froude), 0, 1) + " (" +
                            fmt_f(static_cast<float>(fast.h0), 0, 3) + " m onto " +
                            fmt_f(static_cast<float>(fast.h1), 0, 4) + " m at cell " + std::to_string(fast.at) + ")";
       const double dt_clean = dt * fast_limit / cmax;
