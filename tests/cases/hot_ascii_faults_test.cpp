@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cases/bad_input_cases.h"
+#include "support/machine_warnings.h"
 #include "support/run_program.h"
 
 using namespace zeb::test;
@@ -104,7 +105,8 @@ TEST(HotAsciiFaults, SpoiledStateStopsTheContinuedRunNamingFileAndLine) {
     replace_text(kSup, "\nDATA", "\n\nDATA")(dir);
     const auto r = run_zeb2d(dir, {"continued.zbcards"}, "", true);
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(read_file(dir + "/ZEB_DIAG.txt").find("WARNING"), std::string::npos) << key;
+    EXPECT_EQ(zeb::test::without_thread_cap(read_file(dir + "/ZEB_DIAG.txt")).find("WARNING"), std::string::npos)
+        << key;
   }
   const std::string& lagoon = made.at("lagoon");
   const std::string& channel = made.at("channel");

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "kova/kova_test_util.h"
+#include "support/machine_warnings.h"
 #include "support/run_program.h"
 
 using zeb::test::fresh_dir;
@@ -255,7 +256,7 @@ void copy_case(const Pair& p, const std::string& dir) {
 // The run's log holds one warning, the line given, naming each of names
 // within its next four lines.
 void expect_one_warning_naming(const std::string& dir, const std::string& line, const std::vector<std::string>& names) {
-  const auto log = read_lines(dir + "/ZEB_DIAG.txt");
+  const auto log = zeb::test::without_thread_cap(read_lines(dir + "/ZEB_DIAG.txt"));
   std::vector<int> warnings;
   for (int k = 0; k < static_cast<int>(log.size()); ++k)
     if (log[k].find("WARNING") != std::string::npos) warnings.push_back(k);
@@ -326,7 +327,7 @@ TEST(HotStartPairs, ContinuedRunEndsInTheStateAndReportsOfTheStraightRun) {
       if (f.path().extension() == ".h5" && f.path().filename() != "SingleHotStart.h5") fs::remove(f.path());
     const std::string start = p.ascii ? "ASCII_HotStart/SingleHotStart.sup" : "SingleHotStart.h5";
     run_ok(parts, p.cards, with(cards, p.total, p.extra + "\nINITIAL_CONDITION_FILE " + start + "\n" + end));
-    const auto log = read_lines(parts + "/ZEB_DIAG.txt");
+    const auto log = zeb::test::without_thread_cap(read_lines(parts + "/ZEB_DIAG.txt"));
     EXPECT_EQ(zeb::test::find_line(log, "WARNING"), -1) << "the continued run warns of nothing";
 
     const std::string text = p.ascii ? compare_sup_states(whole, parts, "ASCII_HotStart/AutoHotStart.sup")
