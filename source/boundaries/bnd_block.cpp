@@ -355,8 +355,18 @@ void BND_BLOCK(Model& m, CardStream& cs) {
       r.velout = w.velout;
       break;
     }
-    default:
-      break;  // no forcing (or cross-shore): no record
+    default: {
+      // No sub-block gave a forcing: no record is made and the string stays a
+      // closed wall.  A level sub-block holding only an offset sets none, and
+      // one that follows a tidal sub-block takes its tide away: say so.
+      DIAG_PRINT_WARNING(m, "Boundary block without a forcing" + boundary_label(w) + ": no open boundary is made",
+                         block_where(cs, startline),
+                         "  Boundary string: " + std::to_string(w.idnum) + " of " + std::string(rtrim(w.bidfile)),
+                         "  No sub-block gives a discharge, a water level, a velocity or a tide (a WSE_BEGIN"
+                         " sub-block that gives only an offset gives no level, and replaces the tide of a"
+                         " tidal sub-block before it): the string stays a closed wall.");
+      break;
+    }
   }
 }
 
