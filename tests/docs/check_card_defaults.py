@@ -33,12 +33,28 @@ END_PARAMETERS
 # A number is compared to the digits the summary prints; a word is compared
 # without regard to case.  Where the reference names the value a regular
 # Cartesian grid takes apart from the general default, "regular Cartesian"
-# says that this is the value the minimal case must show.
+# says that this is the value the minimal case must show.  Where the
+# reference gives the default by solver ("by solver: GMRES 20; ..."), the
+# solver's name (the minimal case's solver) picks the clause that names it,
+# and a clause "N + cells/D" counts the case's active cells.
 TABLE = [
+    ("Run control", "ZEB_VERSION", "ZEB-Flow Card File:", "ZEB Input Version:", 1.0),
+    ("Run control", "DEK_VERSION", "ZEB-Flow Card File:", "DEK Version used:", 1.0),
+    ("Run control", "SOLUTION_SCHEME", "Numerical Methods", "Solution Scheme:", None),
+    ("Run control", "NUM_THREADS", "Numerical Methods", "Number of Threads used:", 1.0),
+    ("Grid and projection", "GRID_ANGLE", "Grid", "Orientation:", 1.0),
+    ("Grid and projection", "GRID_ORIGIN_X", "Grid", "x-Origin:", 1.0),
+    ("Grid and projection", "GRID_ORIGIN_Y", "Grid", "y-Origin:", 1.0),
+    ("Grid and projection", "AVERAGE_LATITUDE", "Grid", "Average Latitude:", 1.0),
+    ("Grid and projection", "COORDINATE_SYSTEM", "Horizontal Projection", "Coordinate System:", None),
+    ("Grid and projection", "COORDINATE_UNITS", "Horizontal Projection", "Units:", None),
+    ("Flow model", "WATER_DENSITY", "Water Properties:", "Density:", 1.0),
+    ("Flow model", "WATER_VISCOSITY_KINEMATIC", "Water Properties:", "Kinematic Viscosity:", 1.0),
     ("Flow model", "WATER_TEMPERATURE", "Water Properties:", "Temperature:", 1.0),
     ("Salinity", "WATER_SALINITY", "Water Properties:", "Salinity:", 1.0),
     ("Flow model", "DRYING_DEPTH", "Wetting and Drying", "Drying Depth:", 1.0),
     ("Flow model", "WATER_PONDING", "Wetting and Drying", "Water Ponding:", None),
+    ("Flow model", "ONE_CELL_WIDE_CHANNELS", "Wetting and Drying", "Narrow Channels:", None),
     ("Flow model", "CORIOLIS_APPROXIMATION", "Hydrodynamics", "Coriolis Approximation:", None),
     ("Flow model", "TURBULENCE_MODEL", "Hydrodynamics", "Turbulence Model:", None),
     ("Flow model", "EDDY_VISCOSITY_CONSTANT", "Coefficients", "Constant:", 1.0),
@@ -47,6 +63,9 @@ TABLE = [
     ("Numerical methods", "TEMPORAL_SCHEME", "Numerical Methods", "Temporal Scheme:", None),
     ("Numerical methods", "ADVECTION_SCHEME", "Numerical Methods", "Advection Scheme:", None),
     ("Numerical methods", "MATRIX_SOLVER", "Numerical Methods", "Matrix Solver:", None),
+    ("Numerical methods", "HYDRO_MAX_ITERATIONS", "Numerical Methods", "Maximum Solver Iterations:", "GMRES"),
+    ("Numerical methods", "PRESSURE_ITERATIONS", "Numerical Methods", "Pressure Iterations:", "GMRES"),
+    ("Numerical methods", "VELOCITY_ITERATIONS", "Numerical Methods", "Velocity Iterations:", "GMRES"),
     ("Numerical methods", "PRESSURE_RELAXATION", "Numerical Methods", "Pressure Relaxation:", 1.0),
     ("Numerical methods", "VELOCITY_RELAXATION", "Numerical Methods", "Velocity Relaxation:", 1.0),
     ("Numerical methods", "PRESSURE_MAX_RESIDUAL", "Numerical Methods", "Pressure Max Residual:", 1.0),
@@ -132,9 +151,29 @@ def decimals(text):
     return len(mant.split(".")[1]) if "." in mant else 0
 
 
-def agrees(default, value, how):
+def by_solver(words, solver, cells):
+    """The default of the clause of `words` that names `solver`, or None."""
+    rule = words.split(":", 1)[1] if words.startswith("by solver") else words
+    for clause in rule.split(";"):
+        if not re.search(r"\b" + re.escape(solver) + r"\b", clause):
+            continue
+        m = re.search(re.escape(solver) + r"\b[^;]*?\s(\d+)(?:\s*\+\s*cells/([\d,]+))?", clause)
+        if not m:
+            return None
+        base = int(m.group(1))
+        return base + (cells // int(m.group(2).replace(",", "")) if m.group(2) else 0)
+    return None
+
+
+def agrees(default, value, how, cells=0):
     """(agrees, the reference value compared)."""
     words = default.replace("`", "")
+    if how == "GMRES":
+        want = by_solver(words, how, cells)
+        if want is None:
+            return False, f"(no {how} clause)"
+        got = NUMBER.match(value)
+        return got is not None and float(got.group(0)) == want, str(want)
     if how == "regular Cartesian":
         m = re.search(r"([\w.+-]+) on regular Cartesian grids", words)
         expected = m.group(1) if m else "(no value for regular Cartesian grids)"
@@ -171,6 +210,8 @@ def main():
         return 1
     log = (scratch / "ZEB_DIAG.txt").read_text()
     rows = reference_rows(root / "docs" / "cards.md")
+    active = summary_value(log, "Grid", "Active cells:")
+    cells = int(active) if active and active.isdigit() else 0
     failures = 0
     for section, card, heading, label, how in TABLE:
         if card in CASE:
@@ -184,7 +225,7 @@ def main():
                                  f"no '{label}' after '{heading}' in the summary"))
             failures += 1
             continue
-        ok, expected = agrees(default, value, how)
+        ok, expected = agrees(default, value, how, cells)
         if not ok:
             failures += 1
             print(f"{card}: the run takes '{value}', docs/cards.md ({section}) says '{default}' (read as {expected})")
