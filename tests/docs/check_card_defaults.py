@@ -5,7 +5,9 @@ A minimal case (a Cartesian grid, a time step, a duration, sediment and
 salinity switched on with a grain size, nothing else) is run in a scratch
 directory, and for each card of the table below, a card the case does not
 give, the value the run's summary prints in the diagnostic log is compared
-with the Default column of the card's row in the reference.  The summary is
+with the Default column of the card's row in the reference.  A default the
+reference gives for an explicit run is read from a second case, the same
+grid run by the explicit solver.  The summary is
 the run's own account of the settings it took; the reference is read as a
 user reads it, so a default changed in the code or in the reference alone
 fails here, with both values printed.
@@ -27,6 +29,20 @@ CONSTANT_GRAIN_SIZE 0.2 mm
 CALC_SALINITY ON
 END_PARAMETERS
 """
+
+EXPLICIT_CASE = """GRID_FILE "grid.cart"
+HYDRO_TIMESTEP 1.0 sec
+DURATION_RUN 0.01 hrs
+SOLUTION_SCHEME EXPLICIT
+END_PARAMETERS
+"""
+
+# Where the reference names the value of a kind of run apart from the
+# general default (the words after the value), and the case that shows it.
+RUN_KINDS = {
+    "regular Cartesian": (r"([\w.+-]+) on regular Cartesian grids", CASE),
+    "in an explicit run": (r"([\w.+-]+) in an explicit run", EXPLICIT_CASE),
+}
 
 # (section of the reference, card, heading of the summary block the label
 # stands under, label in the summary, summary value per reference value).
@@ -81,6 +97,7 @@ TABLE = [
     ("Numerical methods", "SPATIAL_DERIVATIVE_SCHEME", "Numerical Methods", "Spatial Derivative Scheme:",
      "regular Cartesian"),
     ("Bed and wall friction", "USE_WALL_FRICTION", "Bottom and Wall Friction", "Wall Friction:", None),
+    ("Bed and wall friction", "USE_WALL_FRICTION", "Bottom and Wall Friction", "Wall Friction:", "in an explicit run"),
     ("Bed and wall friction", "WALL_FRICTION_FACTOR", "Bottom and Wall Friction", "Wall Friction Factor:", 1.0),
     ("Bed and wall friction", "BED_SLOPE_FRICTION_FACTOR", "Bottom and Wall Friction", "Bed-slope Friction Factor:",
      None),
@@ -174,9 +191,9 @@ def agrees(default, value, how, cells=0):
             return False, f"(no {how} clause)"
         got = NUMBER.match(value)
         return got is not None and float(got.group(0)) == want, str(want)
-    if how == "regular Cartesian":
-        m = re.search(r"([\w.+-]+) on regular Cartesian grids", words)
-        expected = m.group(1) if m else "(no value for regular Cartesian grids)"
+    if how in RUN_KINDS:
+        m = re.search(RUN_KINDS[how][0], words)
+        expected = m.group(1) if m else f"(no value {how})"
         return expected.lower() == value.split()[0].lower(), expected
     if isinstance(how, float):
         m, v = NUMBER.match(words), NUMBER.match(value)
@@ -195,26 +212,38 @@ def agrees(default, value, how, cells=0):
     return expected.lower() == value.split()[0].lower(), expected
 
 
-def main():
-    zeb, root, scratch = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+def run_case(zeb, root, scratch, text):
+    """The diagnostic log of the case `text`, run in a directory of its own; None when it stops."""
     if scratch.exists():
         shutil.rmtree(scratch)
     scratch.mkdir(parents=True)
     shutil.copy(root / "examples" / "estuary_sand" / "estuary_sand.cart", scratch / "grid.cart")
-    (scratch / "case.zbcards").write_text(CASE)
+    (scratch / "case.zbcards").write_text(text)
     run = subprocess.run([str(zeb), "case.zbcards"], cwd=scratch, stdin=subprocess.DEVNULL,
                          capture_output=True, text=True, timeout=600)
     if run.returncode != 0:
         print(run.stdout[-3000:], run.stderr[-2000:])
-        print(f"the minimal case stopped with status {run.returncode}")
-        return 1
-    log = (scratch / "ZEB_DIAG.txt").read_text()
+        print(f"the case in {scratch} stopped with status {run.returncode}")
+        return None
+    return (scratch / "ZEB_DIAG.txt").read_text()
+
+
+def main():
+    zeb, root, scratch = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    logs = {}
+    for name, text in (("minimal", CASE), ("explicit", EXPLICIT_CASE)):
+        logs[text] = run_case(zeb, root, scratch / name, text)
+        if logs[text] is None:
+            return 1
+    log = logs[CASE]
     rows = reference_rows(root / "docs" / "cards.md")
     active = summary_value(log, "Grid", "Active cells:")
     cells = int(active) if active and active.isdigit() else 0
     failures = 0
     for section, card, heading, label, how in TABLE:
-        if card in CASE:
+        case = RUN_KINDS[how][1] if how in RUN_KINDS else CASE
+        log = logs[case]
+        if card in case:
             print(f"{card}: the minimal case gives this card; it cannot show the default")
             failures += 1
             continue
