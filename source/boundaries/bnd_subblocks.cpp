@@ -205,6 +205,8 @@ void FLUX_BLOCK(Model& m, CardStream& cs, BND_BLOCK_WORK& w) {
       if (ListReader::succeeded(r.read(name))) {
         const ReadStatus st = r.read(v);
         if (st == ReadStatus::error) card_read_error(m, cs, r.last_item());
+        // A discharge card without its number would bring no water, without a word.
+        if (st != ReadStatus::ok) card_read_error(m, cs);
         const std::string word = raw_word(cs, 2, 40);
         if (st == ReadStatus::ok && !word.empty()) unit = word;
       }
