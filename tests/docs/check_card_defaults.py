@@ -52,12 +52,14 @@ RUN_KINDS = {
 # says that this is the value the minimal case must show.  Where the
 # reference gives the default by solver ("by solver: GMRES 20; ..."), the
 # solver's name (the minimal case's solver) picks the clause that names it,
-# and a clause "N + cells/D" counts the case's active cells.
+# and a clause "N + cells/D" counts the case's active cells.  A default
+# "raised to one time step" is the case's time step, in the summary's hours.
 TABLE = [
     ("Run control", "ZEB_VERSION", "ZEB-Flow Card File:", "ZEB Input Version:", 1.0),
     ("Run control", "DEK_VERSION", "ZEB-Flow Card File:", "DEK Version used:", 1.0),
     ("Run control", "SOLUTION_SCHEME", "Numerical Methods", "Solution Scheme:", None),
     ("Run control", "NUM_THREADS", "Numerical Methods", "Number of Threads used:", 1.0),
+    ("Run control", "DURATION_RAMP", "Timing", "Ramp Duration:", "one time step"),
     ("Grid and projection", "GRID_ANGLE", "Grid", "Orientation:", 1.0),
     ("Grid and projection", "GRID_ORIGIN_X", "Grid", "x-Origin:", 1.0),
     ("Grid and projection", "GRID_ORIGIN_Y", "Grid", "y-Origin:", 1.0),
@@ -185,6 +187,13 @@ def by_solver(words, solver, cells):
 def agrees(default, value, how, cells=0):
     """(agrees, the reference value compared)."""
     words = default.replace("`", "")
+    if how == "one time step":
+        step = re.search(r"HYDRO_TIMESTEP\s+([\d.]+)\s+sec", CASE)
+        if "raised to one time step" not in words or not step:
+            return False, "(no rule of one time step)"
+        want = float(step.group(1)) / 3600.0
+        got = NUMBER.match(value)
+        return got is not None and abs(float(got.group(0)) - want) <= 0.5 * 10.0 ** (-decimals(value)), f"{want:g}"
     if how == "GMRES":
         want = by_solver(words, how, cells)
         if want is None:
