@@ -250,8 +250,11 @@ bool read_card(Model& m, CardStream& cs, const std::string& card, FirstLines& fi
     if (w == "WATANABE") g.isedform = 1;
     else if (w == "LUND_DRUX" || w == "EXNER") g.isedform = 2;
     else if (w == "A-D") g.isedform = 3;
+    // NET, the shared reader's total-load transport, is no formulation of
+    // this solver's own: the run keeps the shared transport.
+    else if (w.starts_with("NET")) g.isedform = 0;
     else if (w == "COHES") no_cohesive_step(m, cs, card);
-    else value_error(m, cs, card, "The formulation is WATANABE, LUND_DRUX (or EXNER) or A-D.");
+    else value_error(m, cs, card, "The formulation is WATANABE, LUND_DRUX (or EXNER), A-D, or NET for the total-load transport.");
   } else if (card == "SED_TRAN_CALC_INTERVAL") {
     g.dtsed_exp = interval_value(m, cs, card, "sediment step");
   } else if (card == "MORPH_UPDATE_INTERVAL") {
