@@ -129,6 +129,18 @@ TEST(ExplicitCards, AdjustmentFileSeries) {
   EXPECT_EQ(test::values(m.exp.bc.modify_bc_val), (std::vector<float>{0.1f, 0.2f, -0.05f}));
 }
 
+// A file named without a directory is found beside the card file, as the
+// rainfall file is, wherever the program runs.
+TEST(ExplicitCards, AdjustmentFileBesideTheCardFile) {
+  Model m;
+  m.run.flowpath = test::test_dir() + "/";
+  test::write_file(test::test_dir() + "/adjust_beside.txt", "0.0 0.3\n24.0 0.4\n");
+  read_cards(m, "MODIFY_BC_VARIABLE adjust_beside.txt\n");
+  EXPECT_TRUE(m.exp.bc.modify_bc);
+  EXPECT_EQ(test::values(m.exp.bc.modify_bc_time), (std::vector<float>{0.0f, 24.0f}));
+  EXPECT_EQ(test::values(m.exp.bc.modify_bc_val), (std::vector<float>{0.3f, 0.4f}));
+}
+
 TEST(ExplicitCards, FaultsStopNamingTheProblem) {
   const std::string dir = test::test_dir();
   test::write_file(dir + "/empty.txt", "");
