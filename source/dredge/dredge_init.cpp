@@ -301,6 +301,10 @@ void init_operation(Model& m, int k, Trace& tr) {
   tr.line(" k = " + ld(k) + "  in dredge init");
   tr.line(" name= " + op.src_file);
   tr.line(" path= " + op.src_path);
+  // Without its dataset card an area has no file to read its cells from.
+  if (rtrim(op.src_file).empty())
+    DIAG_PRINT_ERROR(m, "The source area of a dredge operation has no cells: its DREDGE_BEGIN block gives no DEPTH_DATASET",
+                     op_label(op, k), "  DEPTH_DATASET names the design depths of the cells to dredge.");
   const Selection src = read_area(m, op.src_file, op.src_path, "dredge", tr);
   if (src.cell.empty()) DIAG_PRINT_ERROR(m, "No cells specified in Dredge dataset");
   op.nsrc = static_cast<int>(src.cell.size());
@@ -323,6 +327,10 @@ void init_operation(Model& m, int k, Trace& tr) {
     tr.line(" name= " + a.pa_file);
     tr.line(" path= " + a.pa_path);
     Selection& s = sel[static_cast<std::size_t>(j - 1)];
+    if (rtrim(a.pa_file).empty())
+      DIAG_PRINT_ERROR(m, "A placement area of a dredge operation has no cells: its PLACEMENT_BEGIN block gives no AREA",
+                       op_label(op, k), "  Placement area " + std::to_string(j),
+                       "  AREA names the dataset whose cells above 0 take the dredged material.");
     s = read_area(m, a.pa_file, a.pa_path, "placement", tr);
     if (s.cell.empty()) DIAG_PRINT_ERROR(m, "No cells specified in Placement dataset");
     most = std::max(most, static_cast<int>(s.cell.size()));

@@ -20,6 +20,7 @@
 #include "input/card_parsers.h"
 #include "structures/structures.h"
 #include "utilities/diag_lib.h"
+#include "utilities/text_tools.h"
 
 namespace zeb {
 
@@ -101,6 +102,14 @@ float interval_value(Model& m, CardStream& cs, const std::string& card, const ch
                        "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
   }
   return v;
+}
+
+// An input file of a card: as written, or else beside the card file (the
+// name that exists; as written when neither does, for the message).
+std::string input_file_name(const Model& m, const std::string& file) {
+  if (file_exists(file)) return file;
+  const std::string beside = geo_complete_path(m.run.flowpath, file);
+  return beside != file && file_exists(beside) ? beside : file;
 }
 
 // The water-level adjustment file: one time [h] and one value [m] a line.
@@ -250,8 +259,11 @@ bool read_card(Model& m, CardStream& cs, const std::string& card, FirstLines& fi
     if (w == "WATANABE") g.isedform = 1;
     else if (w == "LUND_DRUX" || w == "EXNER") g.isedform = 2;
     else if (w == "A-D") g.isedform = 3;
+    // NET, the shared reader's total-load transport, is no formulation of
+    // this solver's own: the run keeps the shared transport.
+    else if (w.starts_with("NET")) g.isedform = 0;
     else if (w == "COHES") no_cohesive_step(m, cs, card);
-    else value_error(m, cs, card, "The formulation is WATANABE, LUND_DRUX (or EXNER) or A-D.");
+    else value_error(m, cs, card, "The formulation is WATANABE, LUND_DRUX (or EXNER), A-D, or NET for the total-load transport.");
   } else if (card == "SED_TRAN_CALC_INTERVAL") {
     g.dtsed_exp = interval_value(m, cs, card, "sediment step");
   } else if (card == "MORPH_UPDATE_INTERVAL") {
@@ -297,7 +309,7 @@ bool read_card(Model& m, CardStream& cs, const std::string& card, FirstLines& fi
     const std::string file = card_name(m, cs, 0);
     if (bc.modify_bc) warn_replaced(m, cs, card, first, "MODIFY_BC");
     first_seen(cs, "MODIFY_BC", first);
-    read_modify_bc_file(m, cs, file);
+    read_modify_bc_file(m, cs, input_file_name(m, file));
     bc.modify_bc = true;
     bc.modify_bc_idx = 1;
   } else if (card == "COHESIVE_E") {
@@ -344,20 +356,9 @@ bool read_card(Model& m, CardStream& cs, const std::string& card, FirstLines& fi
   } else if (card == "STRUCT_CUL_LEN") {
     fill_all(m, cs, s.cul_len);
   } else if (card == "RF_FILENAME") {
-    std::string file = card_name(m, cs, 0);
+    const std::string file = input_file_name(m, card_name(m, cs, 0));
     auto stream = std::make_shared<std::ifstream>();
-    std::string problem = open_input_file(file, *stream);
-    if (!problem.empty()) {  // then beside the card file
-      const std::string beside = geo_complete_path(m.run.flowpath, file);
-      if (beside != file) {
-        auto there = std::make_shared<std::ifstream>();
-        if (open_input_file(beside, *there).empty()) {
-          file = beside;
-          stream = there;
-          problem.clear();
-        }
-      }
-    }
+    const std::string problem = open_input_file(file, *stream);
     if (!problem.empty()) {
       DIAG_PRINT_ERROR(m, "The rainfall file could not be opened: " + file + " (" + problem + ")",
                        "  Card RF_FILENAME in file: " + cs.path() + ", line " + std::to_string(cs.line_number()));

@@ -205,7 +205,10 @@ TEST(DredgeCase, EmptyAreasStopTheRun) {
   struct Case {
     std::string name, from, to, message;
   } cases[] = {
-      {"no_dataset", "    DEPTH_DATASET \"dredge.h5\" \"Datasets/Channel\"\n", "", "ERROR: File not found:"},
+      {"no_dataset", "    DEPTH_DATASET \"dredge.h5\" \"Datasets/Channel\"\n", "",
+       "ERROR: The source area of a dredge operation has no cells: its DREDGE_BEGIN block gives no DEPTH_DATASET"},
+      {"no_area", "    AREA \"disposal.txt\"\n", "",
+       "ERROR: A placement area of a dredge operation has no cells: its PLACEMENT_BEGIN block gives no AREA"},
       {"source", "\"Datasets/Channel\"", "\"Datasets/Empty\"", "ERROR: No cells specified in Dredge dataset"},
       {"placement", "\"pa3.txt\"", "\"empty.txt\"", "ERROR: No cells specified in Placement dataset"},
   };

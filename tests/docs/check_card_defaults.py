@@ -5,9 +5,10 @@ A minimal case (a Cartesian grid, a time step, a duration, sediment and
 salinity switched on with a grain size, nothing else) is run in a scratch
 directory, and for each card of the table below, a card the case does not
 give, the value the run's summary prints in the diagnostic log is compared
-with the Default column of the card's row in the reference.  A default the
-reference gives for an explicit run is read from a second case, the same
-grid run by the explicit solver.  The summary is
+with the Default column of the card's row in the reference.  A default that
+only a run of another kind prints (temperature, a dredge operation, the
+explicit solver) is read from the summary of a second minimal case of that
+kind, named in the card's line of the table.  The summary is
 the run's own account of the settings it took; the reference is read as a
 user reads it, so a default changed in the code or in the reference alone
 fails here, with both values printed.
@@ -30,18 +31,61 @@ CALC_SALINITY ON
 END_PARAMETERS
 """
 
-EXPLICIT_CASE = """GRID_FILE "grid.cart"
+# The minimal cases: card file and the example files each copies (source
+# under examples/, name in the scratch directory).
+CASES = {
+    "minimal": (CASE, [("estuary_sand/estuary_sand.cart", "grid.cart")]),
+    # A closed basin warming under the heat data of its parameter file.
+    "temperature": ("""GRID_FILE "grid.cart"
+PARAMS_FILE "params.h5"
+HYDRO_TIMESTEP 3600.0 sec
+STARTING_DATE_TIME 2020-06-01 06:00:00 UTC
+DURATION_RUN 2.0 hrs
+WATER_PONDING ON
+CALC_TEMPERATURE ON
+END_PARAMETERS
+""", [("basin_heat/basin_heat.cart", "grid.cart"), ("basin_heat/basin_heat_params.h5", "params.h5")]),
+    # One dredge operation with only its two areas named.
+    "dredge": ("""GRID_FILE "grid.cart"
+HYDRO_TIMESTEP 1200.0 sec
+DURATION_RUN 1.0 hrs
+DREDGE_OPERATION_BEGIN
+  DREDGE_BEGIN
+    DEPTH_DATASET "reach.txt"
+  DREDGE_END
+  PLACEMENT_BEGIN
+    AREA "offshore.txt"
+  PLACEMENT_END
+DREDGE_OPERATION_END
+END_PARAMETERS
+""", [("channel_dredge/channel_dredge.cart", "grid.cart"), ("channel_dredge/channel_reach.txt", "reach.txt"),
+      ("channel_dredge/offshore.txt", "offshore.txt")]),
+    # A closed basin run by the explicit solver.
+    "explicit": ("""GRID_FILE "grid.cart"
 HYDRO_TIMESTEP 1.0 sec
 DURATION_RUN 0.01 hrs
 SOLUTION_SCHEME EXPLICIT
 END_PARAMETERS
-"""
+""", [("basin_explicit/basin_explicit.cart", "grid.cart")]),
+    # A closed channel of sand under the explicit Watanabe formulation.
+    "explicit Watanabe": ("""GRID_FILE "grid.cart"
+HYDRO_TIMESTEP 2.0 sec
+DURATION_RUN 0.01 hrs
+SOLUTION_SCHEME EXPLICIT
+WATER_PONDING ON
+CALC_SEDIMENT_TRANSPORT ON
+CONSTANT_GRAIN_SIZE 0.2 mm
+SED_TRAN_FORMULATION WATANABE
+A_COEFFICIENT_WATANABE 0.5
+END_PARAMETERS
+""", [("channel_explicit_sediment/channel_explicit_sediment.cart", "grid.cart")]),
+}
 
 # Where the reference names the value of a kind of run apart from the
 # general default (the words after the value), and the case that shows it.
 RUN_KINDS = {
-    "regular Cartesian": (r"([\w.+-]+) on regular Cartesian grids", CASE),
-    "in an explicit run": (r"([\w.+-]+) in an explicit run", EXPLICIT_CASE),
+    "regular Cartesian": (r"([\w.+-]+) on regular Cartesian grids", "minimal"),
+    "in an explicit run": (r"([\w.+-]+) in an explicit run", "explicit"),
 }
 
 # (section of the reference, card, heading of the summary block the label
@@ -49,11 +93,16 @@ RUN_KINDS = {
 # A number is compared to the digits the summary prints; a word is compared
 # without regard to case.  Where the reference names the value a regular
 # Cartesian grid takes apart from the general default, "regular Cartesian"
-# says that this is the value the minimal case must show.  Where the
-# reference gives the default by solver ("by solver: GMRES 20; ..."), the
-# solver's name (the minimal case's solver) picks the clause that names it,
-# and a clause "N + cells/D" counts the case's active cells.  A default
-# "raised to one time step" is the case's time step, in the summary's hours.
+# says that this is the value the minimal case must show; "phrase" that the
+# reference's words stand in the summary's value; a dict maps the
+# reference's word to the summary's.  A sixth item names the case of CASES
+# whose summary shows the default (the minimal one without it); a value
+# given for a kind of run ("in an explicit run") is read from that kind's
+# case.  Where the reference gives the default by solver ("by solver: GMRES
+# 20; ..."), the solver's name (the minimal case's solver) picks the clause
+# that names it, and a clause "N + cells/D" counts the case's active cells.
+# A default "raised to one time step" is the case's time step, in the
+# summary's hours.
 TABLE = [
     ("Run control", "ZEB_VERSION", "ZEB-Flow Card File:", "ZEB Input Version:", 1.0),
     ("Run control", "DEK_VERSION", "ZEB-Flow Card File:", "DEK Version used:", 1.0),
@@ -126,6 +175,23 @@ TABLE = [
     ("Sediment", "GLOBAL_SEDIMENT_BUDGET", "Sediment Transport:", "Global Sediment Balance Log:", None),
     ("Salinity", "SALINITY_IC_CONSTANT", "Salinity Transport:", "Initial Salinity:", 1.0),
     ("Salinity", "SALINITY_MAX_ITERATIONS", "Salinity Transport:", "Salinity Max Iterations:", 1.0),
+    ("Salinity", "CALC_SALINITY", "Salinity Transport:", "Salinity Transport:", None, "temperature"),
+    ("Temperature", "CALC_HEAT", "Temperature Transfer:", "Temperature Transfer:", None),
+    ("Temperature", "HEAT_IC_CONSTANT", "Temperature Transfer:", "Initial Water Temperature:", 1.0, "temperature"),
+    ("Temperature", "WATER_HEAT", "Temperature Transfer:", "Initial Water Temperature:", 1.0, "temperature"),
+    ("Temperature", "HEAT_MAX_ITERATIONS", "Temperature Transfer:", "Temperature Max Iterations:", 1.0, "temperature"),
+    ("Dredging", "NAME", "Dredge Module Setup", "Operation name:", None, "dredge"),
+    ("Dredging", "START_METHOD", "Dredge Module Setup", "Dredge Start method:", None, "dredge"),
+    ("Dredging", "DREDGE_RATE", "Dredge Module Setup", "Dredge rate (m^3/sec):", 1.0 / 86400.0, "dredge"),
+    ("Dredging", "TRIGGER_METHOD", "Dredge Module Setup", "Trigger method:", None, "dredge"),
+    ("Dredging", "TRIGGER_DEPTH", "Dredge Module Setup", "Trigger depth (m):", 1.0, "dredge"),
+    ("Dredging", "DISTRIBUTION", "Dredge Module Setup", "Distribution method:", None, "dredge"),
+    ("Dredging", "PLACEMENT_METHOD", "Dredge Module Setup", "Placement method:", None, "dredge"),
+    ("Explicit solver", "USE_ADVECTION_TERMS", "Explicit Solver", "Momentum Advection:",
+     {"on": "FIRST-ORDER", "off": "OFF"}, "explicit"),
+    ("Explicit solver", "USE_MIXING_TERMS", "Explicit Solver", "Horizontal Mixing:", None, "explicit"),
+    ("Explicit solver", "SED_TRAN_CALC_INTERVAL", "Explicit Solver", "Transport Interval:", "phrase",
+     "explicit Watanabe"),
 ]
 
 NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
@@ -187,6 +253,12 @@ def by_solver(words, solver, cells):
 def agrees(default, value, how, cells=0):
     """(agrees, the reference value compared)."""
     words = default.replace("`", "")
+    if how == "phrase":
+        return words.lower() in value.lower(), words
+    if isinstance(how, dict):
+        first = words.split()[0].rstrip(",;") if words.split() else ""
+        expected = how.get(first.lower(), "(no summary word for " + first + ")")
+        return value.lower().startswith(expected.lower()), expected
     if how == "one time step":
         step = re.search(r"HYDRO_TIMESTEP\s+([\d.]+)\s+sec", CASE)
         if "raised to one time step" not in words or not step:
@@ -221,39 +293,41 @@ def agrees(default, value, how, cells=0):
     return expected.lower() == value.split()[0].lower(), expected
 
 
-def run_case(zeb, root, scratch, text):
-    """The diagnostic log of the case `text`, run in a directory of its own; None when it stops."""
+def main():
+    zeb, root, scratch = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
     if scratch.exists():
         shutil.rmtree(scratch)
     scratch.mkdir(parents=True)
-    shutil.copy(root / "examples" / "estuary_sand" / "estuary_sand.cart", scratch / "grid.cart")
-    (scratch / "case.zbcards").write_text(text)
-    run = subprocess.run([str(zeb), "case.zbcards"], cwd=scratch, stdin=subprocess.DEVNULL,
-                         capture_output=True, text=True, timeout=600)
-    if run.returncode != 0:
-        print(run.stdout[-3000:], run.stderr[-2000:])
-        print(f"the case in {scratch} stopped with status {run.returncode}")
-        return None
-    return (scratch / "ZEB_DIAG.txt").read_text()
-
-
-def main():
-    zeb, root, scratch = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
     logs = {}
-    for name, text in (("minimal", CASE), ("explicit", EXPLICIT_CASE)):
-        logs[text] = run_case(zeb, root, scratch / name, text)
-        if logs[text] is None:
+    def case_of(line):
+        if len(line) > 5:
+            return line[5]
+        return RUN_KINDS[line[4]][1] if isinstance(line[4], str) and line[4] in RUN_KINDS else "minimal"
+
+    for name in sorted({case_of(line) for line in TABLE} | {"minimal"}):
+        cards, files = CASES[name]
+        where = scratch / name.replace(" ", "_")
+        where.mkdir()
+        for source, copy in files:
+            shutil.copy(root / "examples" / source, where / copy)
+        (where / "case.zbcards").write_text(cards)
+        run = subprocess.run([str(zeb), "case.zbcards"], cwd=where, stdin=subprocess.DEVNULL,
+                             capture_output=True, text=True, timeout=600)
+        if run.returncode != 0:
+            print(run.stdout[-3000:], run.stderr[-2000:])
+            print(f"the {name} case stopped with status {run.returncode}")
             return 1
-    log = logs[CASE]
+        logs[name] = (where / "ZEB_DIAG.txt").read_text()
     rows = reference_rows(root / "docs" / "cards.md")
-    active = summary_value(log, "Grid", "Active cells:")
+    active = summary_value(logs["minimal"], "Grid", "Active cells:")
     cells = int(active) if active and active.isdigit() else 0
     failures = 0
-    for section, card, heading, label, how in TABLE:
-        case = RUN_KINDS[how][1] if how in RUN_KINDS else CASE
-        log = logs[case]
-        if card in case:
-            print(f"{card}: the minimal case gives this card; it cannot show the default")
+    for line in TABLE:
+        section, card, heading, label, how = line[:5]
+        name = case_of(line)
+        cards, log = CASES[name][0], logs[name]
+        if re.search(r"^\s*" + re.escape(card) + r"\b", cards, re.MULTILINE):
+            print(f"{card}: the {name} case gives this card; it cannot show the default")
             failures += 1
             continue
         default = rows.get((section, card))
@@ -266,7 +340,8 @@ def main():
         ok, expected = agrees(default, value, how, cells)
         if not ok:
             failures += 1
-            print(f"{card}: the run takes '{value}', docs/cards.md ({section}) says '{default}' (read as {expected})")
+            print(f"{card}: the {name} run takes '{value}', docs/cards.md ({section}) says '{default}' "
+                  f"(read as {expected})")
     print(f"{len(TABLE) - failures} of {len(TABLE)} documented defaults agree with the run's summary")
     shutil.rmtree(scratch, ignore_errors=True)
     return 1 if failures else 0

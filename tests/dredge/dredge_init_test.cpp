@@ -184,7 +184,9 @@ TEST(DredgeInit, InputsThatStopTheSetUp) {
     std::vector<std::string> lines;
     std::vector<std::string> expected;  // the error's lines as logged (prefix of each)
   } cases[] = {
-      {"no_dataset", operation({}), {" ERROR: File not found:"}},
+      {"no_dataset", operation({}),
+       {" ERROR: The source area of a dredge operation has no cells: its DREDGE_BEGIN block gives no DEPTH_DATASET",
+        "   Dredge operation 1: "}},
       {"no_source_cells", operation({"DEPTH_DATASET zero.txt"}), {" ERROR: No cells specified in Dredge dataset"}},
       {"no_placement_cells", operation({"DEPTH_DATASET src.txt"}, {area("pa.txt"), area("zero.txt")}),
        {" ERROR: No cells specified in Placement dataset"}},

@@ -85,6 +85,10 @@ TEST(ExplicitCards, Table) {
        }},
       {"Exner", "SED_TRAN_FORMULATION EXNER\n",
        [](const Model& m, const std::string&) { EXPECT_EQ(m.exp.g.isedform, 2); }},
+      // NET is the shared reader's word for the total-load transport: no
+      // formulation of the explicit solver's own, and the later card holds.
+      {"NET after WATANABE", "SED_TRAN_FORMULATION WATANABE\nSED_TRAN_FORMULATION NET\n",
+       [](const Model& m, const std::string&) { EXPECT_EQ(m.exp.g.isedform, 0); }},
       {"after END_PARAMETERS", "END_PARAMETERS\nA_COEFFICIENT_WATANABE 0.25\n",
        [](const Model& m, const std::string&) { EXPECT_EQ(m.exp.g.a_watanabe_exp, 0.25f); }},
       {"dry-cell share 1", "RF_FRAC_RO 1.0\n",
@@ -125,6 +129,18 @@ TEST(ExplicitCards, AdjustmentFileSeries) {
   EXPECT_EQ(test::values(m.exp.bc.modify_bc_val), (std::vector<float>{0.1f, 0.2f, -0.05f}));
 }
 
+// A file named without a directory is found beside the card file, as the
+// rainfall file is, wherever the program runs.
+TEST(ExplicitCards, AdjustmentFileBesideTheCardFile) {
+  Model m;
+  m.run.flowpath = test::test_dir() + "/";
+  test::write_file(test::test_dir() + "/adjust_beside.txt", "0.0 0.3\n24.0 0.4\n");
+  read_cards(m, "MODIFY_BC_VARIABLE adjust_beside.txt\n");
+  EXPECT_TRUE(m.exp.bc.modify_bc);
+  EXPECT_EQ(test::values(m.exp.bc.modify_bc_time), (std::vector<float>{0.0f, 24.0f}));
+  EXPECT_EQ(test::values(m.exp.bc.modify_bc_val), (std::vector<float>{0.3f, 0.4f}));
+}
+
 TEST(ExplicitCards, FaultsStopNamingTheProblem) {
   const std::string dir = test::test_dir();
   test::write_file(dir + "/empty.txt", "");
@@ -145,7 +161,7 @@ TEST(ExplicitCards, FaultsStopNamingTheProblem) {
       {"SED_TRAN_FORMULATION WATANABE\nCOHESIVE_E 0.1\n", "has no cohesive sediment formulation"},
       {"SED_TRAN_FORMULATION COHES\n", "has no cohesive sediment formulation"},
       {"SED_TRAN_FORMULATION VANRIJN\n", "Line 1: SED_TRAN_FORMULATION VANRIJN"},
-      {"SED_TRAN_FORMULATION LUND-DRUX\n", "WATANABE, LUND_DRUX (or EXNER) or A-D"},
+      {"SED_TRAN_FORMULATION LUND-DRUX\n", "WATANABE, LUND_DRUX (or EXNER), A-D, or NET"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
