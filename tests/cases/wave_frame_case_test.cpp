@@ -1,12 +1,15 @@
-// One sea on grids turned about it: the wave field must not depend on which
-// way the grid's columns run.  Waves-only runs of the inline copy from
-// simulation, option, depth and spectrum files written here; the depth of
-// every cell is the bathymetry evaluated at the cell's centre in the world
-// frame, so the grids differ only in how they cut the same bed.  A JONSWAP
-// sea (Tp 8 s, 5-degree bins) crosses each grid along the world's x axis;
-// a grid turned by phi meets it at -phi to its columns.  Every cell of the
-// turned grid within the compared region is held against the aligned grid's
-// field interpolated bilinearly at the cell's world position.
+// One sea on grids turned about it.  The march's terms must not depend on
+// which way the grid's columns run; what does is the half plane of
+// directions each grid carries (within 90 degrees of its columns), so that
+// the rays a strong shoal turns past it are lost on one grid and kept on
+// the other.  Waves-only runs of the inline copy from simulation, option,
+// depth and spectrum files written here; the depth of every cell is the
+// bathymetry evaluated at the cell's centre in the world frame, so the
+// grids differ only in how they cut the same bed.  A JONSWAP sea (Tp 8 s,
+// 5-degree bins) crosses each grid along the world's x axis; a grid turned
+// by phi meets it at -phi to its columns.  Every cell of the turned grid
+// within the compared region is held against the aligned grid's field
+// interpolated bilinearly at the cell's world position.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +28,6 @@ namespace zeb::test {
 namespace {
 
 constexpr double kPiD = 3.14159265358979323846;
-constexpr double kG = 9.806;
 
 using Bed = std::function<double(double, double)>;  // depth at world (x, y) [m]
 
