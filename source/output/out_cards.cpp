@@ -9,6 +9,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "input/card_parsers.h"
+#include "input/series_checks.h"
 #include "main/subsystems.h"
 #include "output/out_lib.h"
 #include "utilities/diag_lib.h"
@@ -468,12 +469,15 @@ void read_time_series(Model& m, CardStream& cs, int k) {
     }
   }
   t.ntimes = n;
-}
-
-int card_int(Model& m, CardStream& cs) {
-  int v = 0;
-  card_read_required(m, cs, v);
-  return v;
+  // The output steps take a group's times in rising order: a time after a
+  // later one is written in its place (the set-up sorts each group's copy).
+  for (int i = 1; i < n; ++i) {
+    if (t.times[i] >= t.times[i - 1]) continue;
+    DIAG_PRINT_WARNING(m, "The times of card " + card + " do not rise: " + in_number_text(t.times[i]) + " after " +
+                              in_number_text(t.times[i - 1]) + " hrs",
+                       where, "  The output is written at the times in rising order.");
+    break;
+  }
 }
 
 }  // namespace
@@ -512,14 +516,7 @@ bool OUT_CARDS(Model& m, CardStream& cs, std::string_view card) {
   }
   for (const auto& c : list_cards()) {
     if (name_in(card, c.names)) {
-      // 0 writes nothing; 1 to 4 name TIME_LIST_1 .. TIME_LIST_4.
-      const int k = card_int(m, cs);
-      if (k < 0 || k > 4) {
-        DIAG_PRINT_ERROR(m, "Invalid time list number on card " + std::string(card) + ": " + std::to_string(k),
-                         "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()),
-                         "  Use 1 to 4 (TIME_LIST_1 to TIME_LIST_4), or 0 for no output.");
-      }
-      out.outgrp[c.group].tlistno = k;
+      out.outgrp[c.group].tlistno = out_time_list_number(m, cs, card);
       return true;
     }
   }
