@@ -334,9 +334,11 @@ void READ_OBS_CELLS(Model& m, CardStream& cs, int k, std::string_view card) {
   m.out.write_obscells = true;
 }
 
-// Adds a save point to every group named by the words (exact names; other
-// words are passed over).
-void SAVEPT_ADD(Model& m, const std::string& name, int id, float x, float y, const std::vector<std::string>& words) {
+// Adds a save point to every group named by the words (exact names; another
+// word is passed over with a warning naming the card's file and line: the
+// point would miss the series it was meant for without a word).
+void SAVEPT_ADD(Model& m, const std::string& name, int id, float x, float y, const std::vector<std::string>& words,
+                const std::string& where) {
   auto& out = m.out;
   for (const auto& w : words) {
     int g = 0;
@@ -345,7 +347,15 @@ void SAVEPT_ADD(Model& m, const std::string& name, int id, float x, float y, con
     else if (w == "SALINITY" || w == "SAL" || w == "SALT") g = 3;
     else if (w == "WAVE" || w == "WAVES") g = 4;
     else if (w == "MORPH" || w == "MORPHOLOGY") g = 5;
-    if (g == 0) continue;
+    if (g == 0) {
+      if (!trim(w).empty())
+        DIAG_PRINT_WARNING(m, "Unknown save-point group " + std::string(trim(w)) + " of the point " + std::string(trim(name)) +
+                                  ": it is passed over",
+                           where,
+                           "  The groups are HYDRO or FLOW, SEDIMENT or SED, SALINITY, SAL or SALT, WAVE or WAVES, "
+                           "MORPH or MORPHOLOGY (upper case).");
+      continue;
+    }
     SAVE_PT_GROUP& s = out.savept[g];
     std::string quoted = "\"" + std::string(rtrim(name)) + "\"";
     if (quoted.size() > 37) quoted.resize(37);
@@ -383,7 +393,7 @@ void save_point_line(Model& m, CardStream& cs) {
     if (r.read(w, 37) != ReadStatus::ok) break;
     words.push_back(w);
   }
-  SAVEPT_ADD(m, name, id, x, y, words);
+  SAVEPT_ADD(m, name, id, x, y, words, "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
 }
 
 // A save-point block: NAME/LABEL, CELL, COORDINATES and GROUPS lines up to its
@@ -437,7 +447,8 @@ void SAVEPT_BLOCK(Model& m, CardStream& cs) {
     DIAG_PRINT_ERROR(m, "A save point block gives no COORDINATES line: " + cs.path(),
                      "  Block starting on line " + std::to_string(first_line));
   }
-  SAVEPT_ADD(m, name, id, x, y, words);
+  SAVEPT_ADD(m, name, id, x, y, words,
+             "  File: " + cs.path() + ", save point block starting on line " + std::to_string(first_line));
 }
 
 // TIME_SERIES_k: a count and that many times in hours, kept as written; the

@@ -157,7 +157,7 @@ TEST(OutputCards, CompressionAndFormatWords) {
 TEST(OutputCards, SavePointsAndObservationCells) {
   Model m;
   out_test::start_model(m, zeb::test::fresh_dir("points"));
-  read_cards(m, {"SAVE_POINT 'Inlet gauge' 12 105.0 220.5 HYDRO SED hydro HYDRO",
+  const std::string screen = read_cards(m, {"SAVE_POINT 'Inlet gauge' 12 105.0 220.5 HYDRO SED hydro HYDRO",
                  "SAVE_POINT_BEGIN", "! a comment", "NAME Pier", "CELL 7", "COORDINATES 10 20",
                  "GROUPS 'SALT WAVES'", "SAVE_POINT_END",
                  "ELEV_OBS_CELLS_BEGIN", "3 north", "4 'south pier'", "ELEV_OBS_CELLS_END",
@@ -174,6 +174,12 @@ TEST(OutputCards, SavePointsAndObservationCells) {
   EXPECT_EQ(out.savept[3].names[0], "\"Pier\"");
   EXPECT_FLOAT_EQ(out.savept[4].x[0], 10.0f);
   EXPECT_EQ(out.savept[5].name, "Morhology");
+  // The lower-case word is passed over, and the run says so at the card.
+  EXPECT_NE(screen.find("Unknown save-point group hydro of the point Inlet gauge: it is passed over"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("cards.zbcards, line 1"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Unknown save-point group SALT"), std::string::npos) << screen;
   EXPECT_TRUE(out.write_obscells);
   EXPECT_EQ(out.obscell[1].ncells, 2);
   EXPECT_EQ(out.obscell[1].cells, (std::vector<int>{3, 4}));
