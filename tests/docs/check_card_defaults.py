@@ -2,8 +2,9 @@
 """The defaults docs/cards.md gives are the ones a run takes.
 
 A minimal case (a Cartesian grid, a time step, a duration, sediment and
-salinity switched on with a grain size, nothing else) is run in a scratch
-directory, and for each card of the table below, a card the case does not
+salinity switched on with a grain size, nothing else), and a second one that
+adds output groups, a save point and observation cells, are run in a scratch
+directory, and for each card of the table below, a card its case does not
 give, the value the run's summary prints in the diagnostic log is compared
 with the Default column of the card's row in the reference.  The summary is
 the run's own account of the settings it took; the reference is read as a
@@ -28,12 +29,48 @@ CALC_SALINITY ON
 END_PARAMETERS
 """
 
+# The minimal case with output groups on a time list, a save point and one
+# cell of each observation list: the summary then names the groups' files
+# and the series' intervals.  A card file of version 3.8 or later (and
+# only such a file) writes each group into a file of its own.  Cell 1 lies
+# at (125, 125) m.
+OUTPUT_CASE = CASE.replace("END_PARAMETERS\n", """ZEB_VERSION 5.2
+TIME_LIST_1 1 0.0 0.25 0.25
+EDDY_OUT_TIMES_LIST 1
+SED_OUT_TIMES_LIST 1
+SALT_OUT_TIMES_LIST 1
+BED_OUT_TIMES_LIST 1
+STRESS_OUT_TIMES_LIST 1
+SAVE_POINT "p1" 1 125.0 125.0 HYDRO
+ELEV_OBS_CELLS_BEGIN
+  1 "c1"
+ELEV_OBS_CELLS_END
+FLOW_OBS_CELLS_BEGIN
+  1 "c1"
+FLOW_OBS_CELLS_END
+Q_TRANS_OBS_CELLS_BEGIN
+  1 "c1"
+Q_TRANS_OBS_CELLS_END
+BED_OBS_CELLS_BEGIN
+  1 "c1"
+BED_OBS_CELLS_END
+END_PARAMETERS
+""")
+
+CASES = {"minimal": CASE, "output": OUTPUT_CASE}
+# The time step the cases take [s].
+TIME_STEP = 300.0
+
 # (section of the reference, card, heading of the summary block the label
-# stands under, label in the summary, summary value per reference value).
-# A number is compared to the digits the summary prints; a word is compared
-# without regard to case.  Where the reference names the value a regular
-# Cartesian grid takes apart from the general default, "regular Cartesian"
-# says that this is the value the minimal case must show.
+# stands under, label in the summary, summary value per reference value[,
+# case]).  A number is compared to the digits the summary prints; a word is
+# compared without regard to case.  Where the reference names the value a
+# regular Cartesian grid takes apart from the general default, "regular
+# Cartesian" says that this is the value the minimal case must show;
+# "<case>" compares a file name of the reference, `<case>_wse.h5`, with the
+# one the summary prints for the case "case"; "time step" compares a
+# default that the reference gives as the time step with the seconds the
+# summary prints.  The case is the minimal one unless named.
 TABLE = [
     ("Flow model", "WATER_TEMPERATURE", "Water Properties:", "Temperature:", 1.0),
     ("Salinity", "WATER_SALINITY", "Water Properties:", "Salinity:", 1.0),
@@ -70,6 +107,20 @@ TABLE = [
     ("Bed and wall friction", "GRAIN_ROUGHNESS_SCALE_FACTOR", "Roughness scaling factors", "Grain:", 1.0),
     ("Bed and wall friction", "TRANSPORT_ROUGHNESS_SCALE_FACTOR", "Roughness scaling factors", "Transport:", 1.0),
     ("Output", "SIMULATION_LABEL", "Global Output", "Simulation Label:", None),
+    ("Output", "GLOBAL_WATER_LEVEL_OUTPUT", "Global Output", "Water Level File:", "<case>", "output"),
+    ("Output", "GLOBAL_VELOCITY_OUTPUT", "Global Output", "Current Velocity File:", "<case>", "output"),
+    ("Output", "GLOBAL_MORPHOLOGY_OUTPUT", "Global Output", "Morphology Change File:", "<case>", "output"),
+    ("Output", "GLOBAL_EDDY_VISCOSITY_OUTPUT", "Global Output", "Eddy Viscosity File:", "<case>", "output"),
+    ("Output", "SED_OUT_FILE", "Global Output", "Sediment File:", "<case>", "output"),
+    ("Output", "GLOBAL_SALINITY_OUTPUT", "Global Output", "Salinity File:", "<case>", "output"),
+    ("Output", "BED_OUT_FILE", "Global Output", "Bed Composition File:", "<case>", "output"),
+    ("Output", "BED_SHEAR_STRESS_OUT_FILE", "Global Output", "Bed Friction/Roughness File:", "<case>", "output"),
+    ("Output", "HYDRO_OUTPUT_INTERVAL", "Save Points:", "Output Interval:", "time step", "output"),
+    ("Output", "TIME_SERIES_INCREMENT", "Observation Cells:", "Time series increment:", "time step", "output"),
+    ("Output", "FLOW_RATE_INCREMENT", "Observation Cells:", "Flow rate increment:", "time step", "output"),
+    ("Output", "Q_TRANS_RATE_INCREMENT", "Observation Cells:", "Transport increment:", "time step", "output"),
+    ("Output", "BED_COMPOSITION_INCREMENT", "Observation Cells:", "Bed increment:", "time step", "output"),
+    ("Hot start", "INITIAL_CONDITION_FILE", "Start Mode:", "Start Mode:", None),
     ("Sediment", "SED_TRAN_FORMULATION", "Sediment Transport:", "Transport Model:", None),
     ("Sediment", "TRANSPORT_FORMULA", "Sediment Transport:", "Transport Capacity Formula:", None),
     ("Sediment", "CONCENTRATION_CAPACITY_MAX", "Sediment Transport:", "Max Total-load Conc. Capacity:", 1.0),
@@ -135,6 +186,14 @@ def decimals(text):
 def agrees(default, value, how):
     """(agrees, the reference value compared)."""
     words = default.replace("`", "")
+    if how == "<case>":
+        expected = words.split()[0].replace("<case>", "case") if words.split() else ""
+        return expected == value.split()[0], expected
+    if how == "time step":
+        v = NUMBER.match(value)
+        if "time step" not in words.lower() or not v:
+            return False, words
+        return abs(float(v.group(0)) - TIME_STEP) <= 0.005, f"{TIME_STEP:g} (the time step)"
     if how == "regular Cartesian":
         m = re.search(r"([\w.+-]+) on regular Cartesian grids", words)
         expected = m.group(1) if m else "(no value for regular Cartesian grids)"
@@ -156,32 +215,45 @@ def agrees(default, value, how):
     return expected.lower() == value.split()[0].lower(), expected
 
 
+def run_case(zeb, root, scratch, name):
+    """The diagnostic log of a case run in its own scratch directory (None when it stops)."""
+    where = scratch / name
+    where.mkdir(parents=True)
+    shutil.copy(root / "examples" / "estuary_sand" / "estuary_sand.cart", where / "grid.cart")
+    (where / "case.zbcards").write_text(CASES[name])
+    run = subprocess.run([str(zeb), "case.zbcards"], cwd=where, stdin=subprocess.DEVNULL,
+                         capture_output=True, text=True, timeout=600)
+    if run.returncode != 0:
+        print(run.stdout[-3000:], run.stderr[-2000:])
+        print(f"the {name} case stopped with status {run.returncode}")
+        return None
+    return (where / "ZEB_DIAG.txt").read_text()
+
+
 def main():
     zeb, root, scratch = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
     if scratch.exists():
         shutil.rmtree(scratch)
     scratch.mkdir(parents=True)
-    shutil.copy(root / "examples" / "estuary_sand" / "estuary_sand.cart", scratch / "grid.cart")
-    (scratch / "case.zbcards").write_text(CASE)
-    run = subprocess.run([str(zeb), "case.zbcards"], cwd=scratch, stdin=subprocess.DEVNULL,
-                         capture_output=True, text=True, timeout=600)
-    if run.returncode != 0:
-        print(run.stdout[-3000:], run.stderr[-2000:])
-        print(f"the minimal case stopped with status {run.returncode}")
-        return 1
-    log = (scratch / "ZEB_DIAG.txt").read_text()
+    logs = {}
+    for name in sorted({row[5] if len(row) > 5 else "minimal" for row in TABLE}):
+        logs[name] = run_case(zeb, root, scratch, name)
+        if logs[name] is None:
+            return 1
     rows = reference_rows(root / "docs" / "cards.md")
     failures = 0
-    for section, card, heading, label, how in TABLE:
-        if card in CASE:
-            print(f"{card}: the minimal case gives this card; it cannot show the default")
+    for row in TABLE:
+        section, card, heading, label, how = row[:5]
+        name = row[5] if len(row) > 5 else "minimal"
+        if re.search(r"^" + re.escape(card) + r"\b", CASES[name], re.M):
+            print(f"{card}: the {name} case gives this card; it cannot show the default")
             failures += 1
             continue
         default = rows.get((section, card))
-        value = summary_value(log, heading, label)
+        value = summary_value(logs[name], heading, label)
         if default is None or value is None:
             print(f"{card}: " + ("no row in section " + section if default is None else
-                                 f"no '{label}' after '{heading}' in the summary"))
+                                 f"no '{label}' after '{heading}' in the summary of the {name} case"))
             failures += 1
             continue
         ok, expected = agrees(default, value, how)
