@@ -540,7 +540,13 @@ bool OUT_CARDS(Model& m, CardStream& cs, std::string_view card) {
   }
   for (const auto& c : interval_cards()) {
     if (name_in(card, c.names)) {
-      CARD_SCALAR(m, cs, "hrs", "sec", out.savept[c.group].interval, ierr);
+      float& interval = out.savept[c.group].interval;
+      CARD_SCALAR(m, cs, "hrs", "sec", interval, ierr);
+      if (!(interval >= 0.0f)) {
+        card_value_error(m, cs, card,
+                         "The interval must not be negative (0, or any value below the time step, gives a row at "
+                         "every step).");
+      }
       return true;
     }
   }

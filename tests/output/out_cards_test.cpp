@@ -76,6 +76,7 @@ TEST(TimeList, MissingOrBadValuesStopWithTheCardLine) {
       {{"TIME_SERIES_1 -2"}, "Invalid number of output times on card TIME_SERIES_1: -2"},
       {{"TIME_SERIES_1 3 1 2"}, "TIME_SERIES_1 gives fewer output times than its count 3"},
       {{"WSE_OUT_TIMES_LIST"}, "The value is missing"},
+      {{"HYDRO_OUTPUT_INTERVAL -0.5 hrs"}, "The interval must not be negative"},
       {{"SAVE_POINT 'p1' 12 HYDRO"}, "A save point needs a name, a cell id and its x and y coordinates"},
       {{"SAVE_POINT_BEGIN", "NAME p1", "CELL 4", "GROUPS HYDRO", "SAVE_POINT_END"},
        "A save point block gives no COORDINATES line"},
