@@ -101,9 +101,10 @@ void hot_check_class_count(Model& m, int file_classes, const std::string& file);
 // The start state: equilibrium concentrations when none were read.
 void hot_init_sediment(Model& m);
 void HOT_WRITE_KOVA(Model& m, const std::string& file, const std::string& path);
-// At the end of a cold start's time loop: a KOVA hot-start file this run was
-// to write but never wrote (its time was not reached) is an earlier run's;
-// it is removed, with a warning.
+// At the end of the time loop: a hot start this run was to write but never
+// wrote (its time was not reached) is warned of, with the time asked for;
+// on a cold start a KOVA file under its name is an earlier run's and is
+// removed.
 void hot_remove_unwritten(Model& m);
 
 // ---- State carried between steps (hot_carry.cpp) -------------------------------------

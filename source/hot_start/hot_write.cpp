@@ -23,6 +23,7 @@
 #include "core/model.h"
 #include "core/output_files.h"
 #include "hot_start/hot_lib.h"
+#include "input/series_checks.h"
 #include "main/subsystems.h"
 #include "output/out_lib.h"
 #include "utilities/diag_lib.h"
@@ -102,27 +103,37 @@ void HOT_WRITE_KOVA(Model& m, const std::string& file, const std::string& path) 
 
 void hot_remove_unwritten(Model& m) {
   const auto& hot = m.hot;
-  if (!hot.coldstart || m.out.write_sup) return;
-  auto drop = [&](bool asked, bool written, const std::string& file, const std::string& which) {
+  // Only a cold start with KOVA hot starts removes an earlier run's file: a
+  // continued run leaves the files it started from.
+  const bool remove = hot.coldstart && !m.out.write_sup;
+  const std::string run_end = "  The run ended at " + in_number_text(m.com.timehrs) + " hrs.";
+  auto drop = [&](bool asked, bool written, const std::string& file, const std::string& which,
+                  const std::string& asked_for) {
+    if (!asked || written) return;
     const std::string name(rtrim(file));
+    const std::string unwritten = "This run wrote no " + which + " hot start: its time was not reached.";
     std::error_code ec;
-    if (!asked || written || !fs::is_regular_file(name, ec)) return;
+    if (!remove || !fs::is_regular_file(name, ec)) {
+      DIAG_PRINT_WARNING(m, unwritten, asked_for, run_end);
+      return;
+    }
     std::string problem;
     if (!remove_regular_file(name, problem)) {
       DIAG_PRINT_WARNING(m, "The " + which + " hot-start file of an earlier run could not be removed: " + name,
-                         "  " + problem, "  This run wrote no " + which + " hot start: its time was not reached.");
+                         "  " + problem, "  " + unwritten);
       return;
     }
-    DIAG_PRINT_WARNING(m, "This run wrote no " + which + " hot start: its time was not reached.",
-                       "  The file of an earlier run is removed: " + name);
+    DIAG_PRINT_WARNING(m, unwritten, "  The file of an earlier run is removed: " + name);
   };
   // The recurring file is written at every step that crosses a multiple of
   // the interval: one was written when the run crossed one.
   const double dt = hot.hotinterval;
   const bool recurred = dt > 0.0 && std::floor((m.com.timesec / 3600.0 + kSameTime) / dt) >
                                         std::floor((static_cast<double>(m.com.tstart) / 3600.0 + kSameTime) / dt);
-  drop(hot.hotsingle, hot.hotsingledone, hot.hotsinglefile, "single");
-  drop(hot.hotrecur, recurred, hot.hotrecurfile, "recurring");
+  drop(hot.hotsingle, hot.hotsingledone, hot.hotsinglefile, "single",
+       "  HOT_START_TIME: " + in_number_text(hot.hotsingletime) + " hrs");
+  drop(hot.hotrecur, recurred, hot.hotrecurfile, "recurring",
+       "  Recurring interval: " + in_number_text(hot.hotinterval) + " hrs");
 }
 
 void HOT_WRITE(Model& m) {

@@ -13,6 +13,7 @@
 #include "geospatial/proj_blocks.h"
 #include "input/card_parsers.h"
 #include "main/subsystems.h"
+#include "output/out_lib.h"
 #include "meteorological/met_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/text_tools.h"
@@ -348,12 +349,7 @@ bool MET_CARDS(Model& m, CardStream& cs, std::string_view card) {
   if (wind_setting_card(m, cs, card, true)) return true;
 
   if (card_is(card, {"WIND_OUT_TIMES_LIST"})) {
-    const int k = read_int(m, cs);
-    if (k < 0 || k > 4) {
-      DIAG_PRINT_ERROR(m, "Invalid time list number on card " + std::string(card) + ": " + std::to_string(k),
-                       where(cs), "  Use 1 to 4 (TIME_LIST_1 to TIME_LIST_4), or 0 for no output.");
-    }
-    m.out.outgrp[kGrpMet].tlistno = k;
+    m.out.outgrp[kGrpMet].tlistno = out_time_list_number(m, cs, card);
   } else if (card_is(card, {"WIND_INPUT_CURVE"})) {
     CARD_DATASET(m, cs, m.run.mpfile, m.run.flowpath, met.wind_file, met.wind_path, 1);
     met.wind_curve_on = true;

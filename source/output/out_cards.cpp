@@ -9,6 +9,7 @@
 #include "core/fortran_format.h"
 #include "core/model.h"
 #include "input/card_parsers.h"
+#include "input/series_checks.h"
 #include "main/subsystems.h"
 #include "output/out_lib.h"
 #include "utilities/diag_lib.h"
@@ -333,9 +334,11 @@ void READ_OBS_CELLS(Model& m, CardStream& cs, int k, std::string_view card) {
   m.out.write_obscells = true;
 }
 
-// Adds a save point to every group named by the words (exact names; other
-// words are passed over).
-void SAVEPT_ADD(Model& m, const std::string& name, int id, float x, float y, const std::vector<std::string>& words) {
+// Adds a save point to every group named by the words (exact names; another
+// word is passed over with a warning naming the card's file and line: the
+// point would miss the series it was meant for without a word).
+void SAVEPT_ADD(Model& m, const std::string& name, int id, float x, float y, const std::vector<std::string>& words,
+                const std::string& where) {
   auto& out = m.out;
   for (const auto& w : words) {
     int g = 0;
@@ -344,7 +347,15 @@ void SAVEPT_ADD(Model& m, const std::string& name, int id, float x, float y, con
     else if (w == "SALINITY" || w == "SAL" || w == "SALT") g = 3;
     else if (w == "WAVE" || w == "WAVES") g = 4;
     else if (w == "MORPH" || w == "MORPHOLOGY") g = 5;
-    if (g == 0) continue;
+    if (g == 0) {
+      if (!trim(w).empty())
+        DIAG_PRINT_WARNING(m, "Unknown save-point group " + std::string(trim(w)) + " of the point " + std::string(trim(name)) +
+                                  ": it is passed over",
+                           where,
+                           "  The groups are HYDRO or FLOW, SEDIMENT or SED, SALINITY, SAL or SALT, WAVE or WAVES, "
+                           "MORPH or MORPHOLOGY (upper case).");
+      continue;
+    }
     SAVE_PT_GROUP& s = out.savept[g];
     std::string quoted = "\"" + std::string(rtrim(name)) + "\"";
     if (quoted.size() > 37) quoted.resize(37);
@@ -382,7 +393,7 @@ void save_point_line(Model& m, CardStream& cs) {
     if (r.read(w, 37) != ReadStatus::ok) break;
     words.push_back(w);
   }
-  SAVEPT_ADD(m, name, id, x, y, words);
+  SAVEPT_ADD(m, name, id, x, y, words, "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
 }
 
 // A save-point block: NAME/LABEL, CELL, COORDINATES and GROUPS lines up to its
@@ -436,7 +447,8 @@ void SAVEPT_BLOCK(Model& m, CardStream& cs) {
     DIAG_PRINT_ERROR(m, "A save point block gives no COORDINATES line: " + cs.path(),
                      "  Block starting on line " + std::to_string(first_line));
   }
-  SAVEPT_ADD(m, name, id, x, y, words);
+  SAVEPT_ADD(m, name, id, x, y, words,
+             "  File: " + cs.path() + ", save point block starting on line " + std::to_string(first_line));
 }
 
 // TIME_SERIES_k: a count and that many times in hours, kept as written; the
@@ -468,12 +480,15 @@ void read_time_series(Model& m, CardStream& cs, int k) {
     }
   }
   t.ntimes = n;
-}
-
-int card_int(Model& m, CardStream& cs) {
-  int v = 0;
-  card_read_required(m, cs, v);
-  return v;
+  // The output steps take a group's times in rising order: a time after a
+  // later one is written in its place (the set-up sorts each group's copy).
+  for (int i = 1; i < n; ++i) {
+    if (t.times[i] >= t.times[i - 1]) continue;
+    DIAG_PRINT_WARNING(m, "The times of card " + card + " do not rise: " + in_number_text(t.times[i]) + " after " +
+                              in_number_text(t.times[i - 1]) + " hrs",
+                       where, "  The output is written at the times in rising order.");
+    break;
+  }
 }
 
 }  // namespace
@@ -512,14 +527,7 @@ bool OUT_CARDS(Model& m, CardStream& cs, std::string_view card) {
   }
   for (const auto& c : list_cards()) {
     if (name_in(card, c.names)) {
-      // 0 writes nothing; 1 to 4 name TIME_LIST_1 .. TIME_LIST_4.
-      const int k = card_int(m, cs);
-      if (k < 0 || k > 4) {
-        DIAG_PRINT_ERROR(m, "Invalid time list number on card " + std::string(card) + ": " + std::to_string(k),
-                         "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()),
-                         "  Use 1 to 4 (TIME_LIST_1 to TIME_LIST_4), or 0 for no output.");
-      }
-      out.outgrp[c.group].tlistno = k;
+      out.outgrp[c.group].tlistno = out_time_list_number(m, cs, card);
       return true;
     }
   }
@@ -532,7 +540,13 @@ bool OUT_CARDS(Model& m, CardStream& cs, std::string_view card) {
   }
   for (const auto& c : interval_cards()) {
     if (name_in(card, c.names)) {
-      CARD_SCALAR(m, cs, "hrs", "sec", out.savept[c.group].interval, ierr);
+      float& interval = out.savept[c.group].interval;
+      CARD_SCALAR(m, cs, "hrs", "sec", interval, ierr);
+      if (!(interval >= 0.0f)) {
+        card_value_error(m, cs, card,
+                         "The interval must not be negative (0, or any value below the time step, gives a row at "
+                         "every step).");
+      }
       return true;
     }
   }

@@ -3,6 +3,7 @@
 // group's own copy of its output times and the check that every output file
 // can be written.  The files are prepared when the set-up is complete
 // (out_prepare.cpp).
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -292,7 +293,10 @@ void OUT_INIT(Model& m) {
     const TLIST_TYPE& t = out.tlist[g.tlistno];
     g.ntimes = t.ntimes;
     if (g.ntimes <= 0) continue;
+    // In rising order: the output steps walk a group's times one way
+    // (a time series may give them in any order).
     g.times = t.times;
+    std::sort(g.times.begin(), g.times.end());
     g.nextidx = 1;
     g.active = true;
     // The times before the start are not written: the run holds no state of

@@ -36,6 +36,12 @@ double time_group_count(const TimeGroup& g);
 inline constexpr long kMaxOutputTimes = 10000000;
 // TIME_LIST_k: reads the card line the stream has just passed and fills time list k in hours.
 void READ_TIME_LIST(Model& m, CardStream& cs, int k);
+// The time list an output group follows, from a card such as
+// WSE_OUT_TIMES_LIST that the stream has just passed: 1 to 4 name
+// TIME_LIST_1 .. TIME_LIST_4, 0 writes nothing; any other number stops the
+// run with the card's file and line (a group on a list that does not exist
+// would write nothing without a word).
+int out_time_list_number(Model& m, CardStream& cs, std::string_view card);
 
 // ---- Output-time test (out_time.cpp) --------------------------------------------------
 // Each listed time of a group is written once, from the step nearest to it:

@@ -117,4 +117,15 @@ void READ_TIME_LIST(Model& m, CardStream& cs, int k) {
   t.ntimes = static_cast<int>(t.times.size());
 }
 
+int out_time_list_number(Model& m, CardStream& cs, std::string_view card) {
+  int k = 0;
+  card_read_required(m, cs, k);
+  if (k < 0 || k > 4) {
+    DIAG_PRINT_ERROR(m, "Invalid time list number on card " + std::string(card) + ": " + std::to_string(k),
+                     "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()),
+                     "  Use 1 to 4 (TIME_LIST_1 to TIME_LIST_4), or 0 for no output.");
+  }
+  return k;
+}
+
 }  // namespace zeb

@@ -9,6 +9,7 @@
 #include "input/card_parsers.h"
 #include "main/subsystems.h"
 #include "output/out_def.h"
+#include "output/out_lib.h"
 #include "salinity/sal_lib.h"
 #include "salinity/scalar_cards.h"
 #include "salinity/scalar_transport.h"
@@ -95,7 +96,7 @@ bool SAL_CARDS(Model& m, CardStream& cs, std::string_view card) {
                        where(cs), "  The diffusivity is the eddy viscosity divided by it.");
     }
   } else if (card_is(card, {"SALT_OUT_TIMES_LIST"})) {
-    card_read_required(m, cs, m.out.outgrp[kGrpSalt].tlistno);
+    m.out.outgrp[kGrpSalt].tlistno = out_time_list_number(m, cs, card);
   } else if (card_is(card, {"CALC_SALINITY"})) {
     CARD_BOOLEAN(m, cs, sal.saltrans, ierr);
   } else if (card_is(card, {"SALINITY_MAX_ITERATIONS", "SALINITY_MAX_ITER"})) {

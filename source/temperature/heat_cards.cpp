@@ -8,6 +8,7 @@
 #include "input/card_parsers.h"
 #include "main/subsystems.h"
 #include "output/out_def.h"
+#include "output/out_lib.h"
 #include "salinity/scalar_cards.h"
 #include "salinity/scalar_transport.h"
 #include "temperature/heat_lib.h"
@@ -73,13 +74,7 @@ bool HEAT_CARDS(Model& m, CardStream& cs, std::string_view card) {
                        where(cs), "  The diffusivity is the eddy viscosity divided by it.");
     }
   } else if (card_is(card, {"HEAT_OUT_TIMES_LIST"})) {
-    int k = 0;
-    card_read_required(m, cs, k);
-    if (k < 0 || k > 4) {
-      DIAG_PRINT_ERROR(m, "Invalid time list number on card " + std::string(card) + ": " + std::to_string(k),
-                       where(cs), "  Use 1 to 4 (TIME_LIST_1 to TIME_LIST_4), or 0 for no output.");
-    }
-    m.out.outgrp[kGrpTemperature].tlistno = k;
+    m.out.outgrp[kGrpTemperature].tlistno = out_time_list_number(m, cs, card);
     heat.heatoutlist_card = true;
   } else if (card_is(card, {"CALC_HEAT", "CALC_TEMPERATURE"})) {
     CARD_BOOLEAN(m, cs, heat.heattrans, ierr);

@@ -185,6 +185,27 @@ TEST(RunFaults, AColdStartThatNeverReachesItsHotStartTimeSaysSoAndRemovesTheOldF
   EXPECT_FALSE(fs::exists(c.dir + "/SingleHotStart.h5"));
 }
 
+// A hot start asked for at a time the run never reaches writes nothing: the
+// run says so, naming the time, though no earlier file lies there to remove
+// (a first run, and a run continued past its single hot-start time).
+TEST(RunFaults, AHotStartTimeTheRunNeverReachesIsWarnedOfWithNoEarlierFile) {
+  const std::string dir = fresh_dir("unreached_no_file");
+  copy_example_inputs("basin_restart", dir);
+  const std::string cards = dir + "/basin_12h.zbcards";
+  set_card(cards, "DURATION_RUN", "DURATION_RUN 3.0 hrs");
+  const auto r = run_zeb2d(dir, {"basin_12h.zbcards"}, "", true);
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const char* which : {"single", "recurring"})
+    EXPECT_NE(r.output.find(std::string("This run wrote no ") + which + " hot start: its time was not reached."),
+              std::string::npos)
+        << r.output;
+  EXPECT_NE(r.output.find("HOT_START_TIME: 12 hrs"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Recurring interval: 6 hrs"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("The run ended at 3 hrs."), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(dir + "/AutoHotStart.h5"));
+  EXPECT_FALSE(fs::exists(dir + "/SingleHotStart.h5"));
+}
+
 // Two runs in one folder: while one holds the folder's outputs (here the
 // test, through the same lock a run takes), a run started there stops at
 // once, naming the holder's process and card file, and writes nothing (not

@@ -31,10 +31,43 @@ CALC_SALINITY ON
 END_PARAMETERS
 """
 
+# The minimal case with output groups on a time list, a save point and one
+# cell of each observation list: the summary then names the groups' files
+# and the series' intervals.  A card file of version 3.8 or later (and
+# only such a file) writes each group into a file of its own.  Cell 1 lies
+# at (125, 125) m.
+OUTPUT_CASE = CASE.replace("END_PARAMETERS\n", """ZEB_VERSION 5.2
+TIME_LIST_1 1 0.0 0.25 0.25
+EDDY_OUT_TIMES_LIST 1
+SED_OUT_TIMES_LIST 1
+SALT_OUT_TIMES_LIST 1
+BED_OUT_TIMES_LIST 1
+STRESS_OUT_TIMES_LIST 1
+SAVE_POINT "p1" 1 125.0 125.0 HYDRO
+ELEV_OBS_CELLS_BEGIN
+  1 "c1"
+ELEV_OBS_CELLS_END
+FLOW_OBS_CELLS_BEGIN
+  1 "c1"
+FLOW_OBS_CELLS_END
+Q_TRANS_OBS_CELLS_BEGIN
+  1 "c1"
+Q_TRANS_OBS_CELLS_END
+BED_OBS_CELLS_BEGIN
+  1 "c1"
+BED_OBS_CELLS_END
+END_PARAMETERS
+""")
+
+# The time step of the minimal and output cases [s].
+TIME_STEP = 300.0
+
 # The minimal cases: card file and the example files each copies (source
 # under examples/, name in the scratch directory).
 CASES = {
     "minimal": (CASE, [("estuary_sand/estuary_sand.cart", "grid.cart")]),
+    # The minimal case with output groups, a save point and observation cells.
+    "output": (OUTPUT_CASE, [("estuary_sand/estuary_sand.cart", "grid.cart")]),
     # A closed basin warming under the heat data of its parameter file.
     "temperature": ("""GRID_FILE "grid.cart"
 PARAMS_FILE "params.h5"
@@ -102,7 +135,10 @@ RUN_KINDS = {
 # 20; ..."), the solver's name (the minimal case's solver) picks the clause
 # that names it, and a clause "N + cells/D" counts the case's active cells.
 # A default "raised to one time step" is the case's time step, in the
-# summary's hours.
+# summary's hours; "<case>" compares a file name of the reference,
+# `<case>_wse.h5`, with the one the summary prints for the case "case";
+# "time step" compares a default the reference gives as the time step with
+# the seconds the summary prints.
 TABLE = [
     ("Run control", "ZEB_VERSION", "ZEB-Flow Card File:", "ZEB Input Version:", 1.0),
     ("Run control", "DEK_VERSION", "ZEB-Flow Card File:", "DEK Version used:", 1.0),
@@ -157,6 +193,20 @@ TABLE = [
     ("Bed and wall friction", "GRAIN_ROUGHNESS_SCALE_FACTOR", "Roughness scaling factors", "Grain:", 1.0),
     ("Bed and wall friction", "TRANSPORT_ROUGHNESS_SCALE_FACTOR", "Roughness scaling factors", "Transport:", 1.0),
     ("Output", "SIMULATION_LABEL", "Global Output", "Simulation Label:", None),
+    ("Output", "GLOBAL_WATER_LEVEL_OUTPUT", "Global Output", "Water Level File:", "<case>", "output"),
+    ("Output", "GLOBAL_VELOCITY_OUTPUT", "Global Output", "Current Velocity File:", "<case>", "output"),
+    ("Output", "GLOBAL_MORPHOLOGY_OUTPUT", "Global Output", "Morphology Change File:", "<case>", "output"),
+    ("Output", "GLOBAL_EDDY_VISCOSITY_OUTPUT", "Global Output", "Eddy Viscosity File:", "<case>", "output"),
+    ("Output", "SED_OUT_FILE", "Global Output", "Sediment File:", "<case>", "output"),
+    ("Output", "GLOBAL_SALINITY_OUTPUT", "Global Output", "Salinity File:", "<case>", "output"),
+    ("Output", "BED_OUT_FILE", "Global Output", "Bed Composition File:", "<case>", "output"),
+    ("Output", "BED_SHEAR_STRESS_OUT_FILE", "Global Output", "Bed Friction/Roughness File:", "<case>", "output"),
+    ("Output", "HYDRO_OUTPUT_INTERVAL", "Save Points:", "Output Interval:", "time step", "output"),
+    ("Output", "TIME_SERIES_INCREMENT", "Observation Cells:", "Time series increment:", "time step", "output"),
+    ("Output", "FLOW_RATE_INCREMENT", "Observation Cells:", "Flow rate increment:", "time step", "output"),
+    ("Output", "Q_TRANS_RATE_INCREMENT", "Observation Cells:", "Transport increment:", "time step", "output"),
+    ("Output", "BED_COMPOSITION_INCREMENT", "Observation Cells:", "Bed increment:", "time step", "output"),
+    ("Hot start", "INITIAL_CONDITION_FILE", "Start Mode:", "Start Mode:", None),
     ("Sediment", "SED_TRAN_FORMULATION", "Sediment Transport:", "Transport Model:", None),
     ("Sediment", "TRANSPORT_FORMULA", "Sediment Transport:", "Transport Capacity Formula:", None),
     ("Sediment", "CONCENTRATION_CAPACITY_MAX", "Sediment Transport:", "Max Total-load Conc. Capacity:", 1.0),
@@ -259,6 +309,14 @@ def agrees(default, value, how, cells=0):
         first = words.split()[0].rstrip(",;") if words.split() else ""
         expected = how.get(first.lower(), "(no summary word for " + first + ")")
         return value.lower().startswith(expected.lower()), expected
+    if how == "<case>":
+        expected = words.split()[0].replace("<case>", "case") if words.split() else ""
+        return expected == value.split()[0], expected
+    if how == "time step":
+        v = NUMBER.match(value)
+        if "time step" not in words.lower() or not v:
+            return False, words
+        return abs(float(v.group(0)) - TIME_STEP) <= 0.005, f"{TIME_STEP:g} (the time step)"
     if how == "one time step":
         step = re.search(r"HYDRO_TIMESTEP\s+([\d.]+)\s+sec", CASE)
         if "raised to one time step" not in words or not step:

@@ -76,6 +76,7 @@ TEST(TimeList, MissingOrBadValuesStopWithTheCardLine) {
       {{"TIME_SERIES_1 -2"}, "Invalid number of output times on card TIME_SERIES_1: -2"},
       {{"TIME_SERIES_1 3 1 2"}, "TIME_SERIES_1 gives fewer output times than its count 3"},
       {{"WSE_OUT_TIMES_LIST"}, "The value is missing"},
+      {{"HYDRO_OUTPUT_INTERVAL -0.5 hrs"}, "The interval must not be negative"},
       {{"SAVE_POINT 'p1' 12 HYDRO"}, "A save point needs a name, a cell id and its x and y coordinates"},
       {{"SAVE_POINT_BEGIN", "NAME p1", "CELL 4", "GROUPS HYDRO", "SAVE_POINT_END"},
        "A save point block gives no COORDINATES line"},
@@ -157,7 +158,7 @@ TEST(OutputCards, CompressionAndFormatWords) {
 TEST(OutputCards, SavePointsAndObservationCells) {
   Model m;
   out_test::start_model(m, zeb::test::fresh_dir("points"));
-  read_cards(m, {"SAVE_POINT 'Inlet gauge' 12 105.0 220.5 HYDRO SED hydro HYDRO",
+  const std::string screen = read_cards(m, {"SAVE_POINT 'Inlet gauge' 12 105.0 220.5 HYDRO SED hydro HYDRO",
                  "SAVE_POINT_BEGIN", "! a comment", "NAME Pier", "CELL 7", "COORDINATES 10 20",
                  "GROUPS 'SALT WAVES'", "SAVE_POINT_END",
                  "ELEV_OBS_CELLS_BEGIN", "3 north", "4 'south pier'", "ELEV_OBS_CELLS_END",
@@ -174,6 +175,12 @@ TEST(OutputCards, SavePointsAndObservationCells) {
   EXPECT_EQ(out.savept[3].names[0], "\"Pier\"");
   EXPECT_FLOAT_EQ(out.savept[4].x[0], 10.0f);
   EXPECT_EQ(out.savept[5].name, "Morhology");
+  // The lower-case word is passed over, and the run says so at the card.
+  EXPECT_NE(screen.find("Unknown save-point group hydro of the point Inlet gauge: it is passed over"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("cards.zbcards, line 1"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Unknown save-point group SALT"), std::string::npos) << screen;
   EXPECT_TRUE(out.write_obscells);
   EXPECT_EQ(out.obscell[1].ncells, 2);
   EXPECT_EQ(out.obscell[1].cells, (std::vector<int>{3, 4}));

@@ -180,6 +180,32 @@ TEST(OutputInit, FileNamesAndGroups) {
   EXPECT_FALSE(m.out.outgrp[kGrpSed].active);  // no sediment transport
 }
 
+// A time series given out of order: the card warns, and each time is
+// written from the step at that time, stamped with it (in list order the
+// 2.5 h output would come from the 5 h step, stamped 2.5 h).
+TEST(OutputInit, ATimeSeriesOutOfOrderIsWrittenAtItsOwnSteps) {
+  Model m;
+  out_test::block_model(m, zeb::test::fresh_dir("unordered"));
+  const std::string screen = read_cards(m, {"TIME_SERIES_1 3 1.0 5.0 2.5", "WSE_OUT_TIMES_LIST 1"});
+  EXPECT_NE(screen.find("The times of card TIME_SERIES_1 do not rise: 2.5 after 5 hrs"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("TIME_SERIES_1 3 1.0 5.0 2.5"), std::string::npos) << screen;
+  m.com.stimet = 6.0f * 3600.0f;
+  ::testing::internal::CaptureStdout();
+  OUT_INIT(m);
+  ::testing::internal::GetCapturedStdout();
+  m.com.dt = 1800.0f;
+  std::vector<std::pair<float, float>> wrote;  // (step, stamp) [h]
+  for (int k = 0; k <= 12; ++k) {
+    const float step = 0.5f * static_cast<float>(k);
+    at(m, step);
+    m.com.ntime = k;
+    out_each_due_time(m, kGrpWse, [&] { wrote.emplace_back(step, m.com.timehrs); });
+  }
+  const std::vector<std::pair<float, float>> want = {{1.0f, 1.0f}, {2.5f, 2.5f}, {5.0f, 5.0f}};
+  EXPECT_EQ(wrote, want);
+}
+
 TEST(OutputSummary, GlobalOutputBlockIsExact) {
   Model m;
   const std::string dir = zeb::test::fresh_dir("summary");

@@ -113,7 +113,11 @@ TEST(SalinityCards, BadValuesStopOrWarn) {
   for (const Row& r : {Row{"SALINITY_SCHMIDT_NUMBER 0", "The salinity Schmidt number must be positive", true},
                        Row{"SALINITY_SCHMIDT_NUMBER -2", "The salinity Schmidt number must be positive", true},
                        Row{"SALINITY_MAX_ITERATIONS -1", "Negative salinity iteration count: -1", false},
-                       Row{"SALINITY_MAX_ITERATIONS many", "many", true}}) {
+                       Row{"SALINITY_MAX_ITERATIONS many", "many", true},
+                       // A list that does not exist would write no salinity, without a word.
+                       Row{"SALT_OUT_TIMES_LIST 5", "Invalid time list number on card SALT_OUT_TIMES_LIST: 5", true},
+                       Row{"SALT_OUT_TIMES_LIST -1", "Invalid time list number on card SALT_OUT_TIMES_LIST: -1",
+                           true}}) {
     auto m = card_model();
     ::testing::internal::CaptureStdout();
     bool stopped = false;
