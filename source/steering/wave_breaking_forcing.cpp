@@ -14,9 +14,9 @@
 //
 // Of the forcing a node does not pass on, (1 - b) F, the part along the
 // depth contours, t (t.F) with t the unit tangent of the contours of the
-// wave grid's still-water depth, is the part no level can balance on a beach
-// of straight contours; the part across them is the set-down's and stays
-// out.  (The total depth will not do: the coupling marks the nodes the flow
+// wave grid's still-water depth (its slope smoothed over about 40 m), is the
+// part no level can balance on a beach of straight contours; the part across
+// them is the set-down's and stays out.  (The total depth will not do: the coupling marks the nodes the flow
 // does not reach dry, and at the edge of a wave grid wider than the flow
 // grid its contours turn along that edge, so the set-down's forcing would
 // count as alongshore.)  That force, times the node's area, is carried along
@@ -49,6 +49,7 @@
 #include "core/model.h"
 #include "core/omp_grain.h"
 #include "steering/steering.h"
+#include "steering/wave_smooth.h"
 #include "waves/wave_orient.h"
 
 namespace zeb {
@@ -102,6 +103,34 @@ void wave_forcing_where_breaking(Model& m) {
   constexpr float kFlat = 1.0e-4f;     // depth slopes below this have no contour direction
   constexpr float kForward = 0.2079f;  // cos 78 degrees: directions closer to the columns are not followed
 
+  // The still-water depth's centred slope, smoothed over about kScale so
+  // that bumps and ripples of the bed do not turn the contours (the
+  // centred differences of a turned grid span the two axes unequally and
+  // turn them by the bumps' curvature, letting the set-down's forcing count
+  // as alongshore: on a rough beach under a grid turned by 30 degrees the
+  // flow received 23 % less than the waves lose with the bare slope, 3 %
+  // less with the slope smoothed over 20 m, 0.9 % less over 40 m).
+  Array<float, 2> ex(ni, nj), ey(ni, nj);
+#pragma omp parallel for schedule(static) if (static_cast<long>(ni) * nj > kParallelMinItems)
+  for (int j = 1; j <= nj; ++j)
+    for (int i = 1; i <= ni; ++i) {
+      const int iw = std::max(i - 1, 1), ie = std::min(i + 1, ni), js = std::max(j - 1, 1), jn = std::min(j + 1, nj);
+      ex(i, j) = ie > iw ? (fw.dep_wav(ie, j) - fw.dep_wav(iw, j)) / (widths ? centre_span(w.dxw, iw, ie) : 1.0f) : 0.0f;
+      ey(i, j) = jn > js ? (fw.dep_wav(i, jn) - fw.dep_wav(i, js)) / (widths ? centre_span(w.dyw, js, jn) : 1.0f) : 0.0f;
+    }
+  {
+    constexpr float kScale = 40.0f;  // [m]
+    float cell = 1.0f;
+    if (widths) {
+      cell = 0.0f;
+      for (int i = 1; i <= ni; ++i) cell = std::max(cell, dxw(i));
+      for (int j = 1; j <= nj; ++j) cell = std::max(cell, dyw(j));
+    }
+    // One pass spreads by a variance of a third of a cell squared per axis.
+    const int passes = widths ? std::min(256, static_cast<int>(std::lround(3.0f * (kScale / cell) * (kScale / cell)))) : 0;
+    if (passes > 0) SMOOTH_WAVEGRID_VEC(m, ex, ey, passes);
+  }
+
   const std::size_t nn = static_cast<std::size_t>(la) * static_cast<std::size_t>(lb);
   // Work planes in the local layout, column by column (k = (a - 1) lb + b - 1):
   // the force given up [m^4/s^2], the weight b |F| area and the weight ahead
@@ -124,16 +153,12 @@ void wave_forcing_where_breaking(Model& m) {
       float gx = 0.0f, gy = 0.0f;  // the contour-parallel force given up, per unit area
       float nx = 0.0f, ny = 0.0f;  // the unit normal of the contours, down the slope (0 on a flat bed)
       {
-        const int iw = std::max(i - 1, 1), ie = std::min(i + 1, ni), js = std::max(j - 1, 1), jn = std::min(j + 1, nj);
-        const float ex = ie > iw ? (fw.dep_wav(ie, j) - fw.dep_wav(iw, j)) / (widths ? centre_span(w.dxw, iw, ie) : 1.0f)
-                                 : 0.0f;
-        const float ey = jn > js ? (fw.dep_wav(i, jn) - fw.dep_wav(i, js)) / (widths ? centre_span(w.dyw, js, jn) : 1.0f)
-                                 : 0.0f;
-        const float s = std::sqrt(ex * ex + ey * ey);
+        const float gxe = ex(i, j), gye = ey(i, j);
+        const float s = std::sqrt(gxe * gxe + gye * gye);
         if (s > kFlat) {
-          nx = -ex / s, ny = -ey / s;
+          nx = -gxe / s, ny = -gye / s;
           if (br < 1.0f) {
-            const float tx = -ey / s, ty = ex / s;
+            const float tx = -gye / s, ty = gxe / s;
             const float ft = (1.0f - br) * (fx * tx + fy * ty);
             gx = ft * tx;
             gy = ft * ty;
