@@ -14,6 +14,8 @@
 //     degrees against the beach give the unturned grid's waves and current.
 //   - With the current fed back to the waves, wave cells finer than the flow
 //     cells give the same longshore current and the incident Sxy.
+//   - The alongshore forcing the flow cells receive is the Sxy the waves
+//     lose across the beach, on finer, binned and turned wave grids.
 //   - The water under the written levels changes by what the cross-shore
 //     strings carry in, as the run's water balance adds it up.
 #include <gtest/gtest.h>
@@ -417,10 +419,10 @@ TEST(CoupledBeachCase, FullPlaneRunGivesTheHalfPlaneFieldsOnTheFlowCells) {
 // seaward of 2 m agree within 1 %; the longshore current's peak follows the
 // unturned grid's within 5 % at 30 degrees and 6 % at 45 (measured -2.7 %
 // and -5.1 %, without the roller -2.6 % and -4.5 %; the alongshore forcing
-// the flow cells receive agrees within 1.3 % in sum and 3 % at every
-// column, but the first-order march across the diagonal contours of a
-// turned grid leaves the heights of the inner surf zone 2-4 % higher, and
-// their wave friction holds the current back; while the flow received
+// the flow cells receive agrees within 1.3 % in sum and within 6 % of its
+// peak at every column, but the first-order march across the diagonal
+// contours of a turned grid leaves the heights of the inner surf zone 2-4 %
+// higher, and their wave friction holds the current back; while the flow received
 // 11-13 % more alongshore forcing than the waves lose in every frame the
 // peaks were -2.6 % and -4.8 %; with the current dropped to 0 at the wave
 // nodes off the flow strip the peaks without the roller were 4.5 % and 8 %
@@ -661,7 +663,7 @@ TEST(CoupledBeachCase, WaveResultFileHoldsEveryWaveRun) {
 // prints, the sum of their face fluxes.
 //
 // Measured: 148.2 m^3 under the levels and 148.2 m^3 through the strings
-// (1:100), 100.9 and 100.9 m^3 (1:50), the difference that of the single-
+// (1:100), 99.5 and 99.5 m^3 (1:50), the difference that of the single-
 // precision levels over the water held (about 6e-7 of it).  While the face
 // where the current leaves, a known-level face of the pressure correction,
 // kept the flux formed from the ghost velocity without the correction its
