@@ -10,7 +10,9 @@
 //   2. the mass-flux momentum taken off the forcing (wave mass flux on);
 //   3. breaking only where the dissipation exceeds brkdissmin, smoothed with
 //      the dry nodes counted as breaking; dissipation, forcing and period
-//      smoothed; forcing only where waves break;
+//      smoothed; forcing only where waves break, with the alongshore
+//      forcing given up offshore of the breakers carried along the
+//      cross-shore transects to where they break (wave_forcing_where_breaking);
 //   4. the roller stress added (roller on);
 //   5. bilinear interpolation to the cells, height and breaking at least 0
 //      and period at least 1 s in the active cells, and one turn of the
@@ -121,11 +123,7 @@ void GETWAVE(Model& m) {
   }
   if (run.nsmooth_diss > 0) SMOOTH_WAVEGRID_SCAL(m, wg.wdiss_wav, run.nsmooth_diss, 0);
   if (run.nsmooth_stress > 0) SMOOTH_WAVEGRID_VEC(m, wg.wavestrx_wav, wg.wavestry_wav, run.nsmooth_stress);
-  for (int j = 1; j <= nj; ++j)
-    for (int i = 1; i <= ni; ++i) {
-      wg.wavestrx_wav(i, j) *= wg.wbrk_wav(i, j);
-      wg.wavestry_wav(i, j) *= wg.wbrk_wav(i, j);
-    }
+  wave_forcing_where_breaking(m);
   if (run.nsmooth_per > 0) SMOOTH_WAVEGRID_SCAL(m, wg.wper_wav, run.nsmooth_per, 0);
   if (m.rol.roller) ROL_SOLVE(m);
 

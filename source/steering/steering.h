@@ -81,6 +81,13 @@ void FLOW_WAVEGRID_INIT(Model& m);
 void SETWAVE(Model& m);
 // The wave model's results to the next-time fields of the flow cells.
 void GETWAVE(Model& m);
+// The wave-grid forcing weighted by the smoothed breaking field, and the
+// contour-parallel part of what the weighting takes off carried along the
+// normal of the depth contours (the cross-shore transect, whatever the
+// grid's frame) to the nodes ahead where the waves break, shared among them
+// in proportion to their weighted forcing: the alongshore force the flow
+// takes is the one the wave field gives up, whatever the mask.
+void wave_forcing_where_breaking(Model& m);
 // One call of the inline wave model with the diagnostic log held open
 // (m.wave.inline_run when set, else ZEB_WAVE_INLINE).
 void steer_wave_run(Model& m);
