@@ -5,7 +5,11 @@ A minimal case (a Cartesian grid, a time step, a duration, sediment and
 salinity switched on with a grain size, nothing else) is run in a scratch
 directory, and for each card of the table below, a card the case does not
 give, the value the run's summary prints in the diagnostic log is compared
-with the Default column of the card's row in the reference.  The summary is
+with the Default column of the card's row in the reference.  Settings that
+the summary prints only when a process is on are read from a few more cases
+of the same kind: a wind curve, a pressure curve and a station with constant
+waves ("wind"), two size classes ("graded") and a run coupled to the wave
+model with the surface roller ("coupled").  The summary is
 the run's own account of the settings it took; the reference is read as a
 user reads it, so a default changed in the code or in the reference alone
 fails here, with both values printed.
@@ -28,12 +32,53 @@ CALC_SALINITY ON
 END_PARAMETERS
 """
 
+# Every case: its card text and the files it reads (copied from the
+# examples, or written as given).
+CASES = {
+    "minimal": (CASE, {"grid.cart": "examples/estuary_sand/estuary_sand.cart"}),
+    "wind": ("""GRID_FILE "grid.cart"
+HYDRO_TIMESTEP 300.0 sec
+DURATION_RUN 0.25 hrs
+WIND_SPEED_CURVE "wind_speed.xys"
+WIND_DIRECTION_CURVE "wind_dir.xys"
+ATM_PRESSURE_CURVE "pressure.xys"
+MET_STATION_BEGIN
+  NAME "gauge"
+  MET_FILE "wind_speed.xys"
+  PATH "wind_dir.xys"
+  COORDINATES 0.0 0.0
+MET_STATION_END
+CONSTANT_WAVE_HEIGHT 0.5 m
+END_PARAMETERS
+""", {"grid.cart": "examples/estuary_sand/estuary_sand.cart",
+      "wind_speed.xys": "examples/basin_wind/wind_speed.xys",
+      "wind_dir.xys": "examples/basin_wind/wind_dir.xys",
+      "pressure.xys": 'XYS 3 2 "air pressure [Pa]"\n0.0 101000.0\n10.0 101000.0\n'}),
+    "graded": ("""GRID_FILE "grid.cart"
+HYDRO_TIMESTEP 300.0 sec
+DURATION_RUN 0.25 hrs
+CALC_SEDIMENT_TRANSPORT ON
+MULTIPLE_GRAIN_SIZES 2 0.2 0.5
+SEDIMENT_SIZE_CLASS_FRACTIONS 2 0.5 0.5
+CONSTANT_WAVE_PERIOD 6 s
+END_PARAMETERS
+""", {"grid.cart": "examples/estuary_sand/estuary_sand.cart"}),
+    "coupled": ("""GRID_FILE "beach.cart"
+WAVE_SIM_FILE "beach.sim"
+HYDRO_TIMESTEP 10.0 sec
+DURATION_RUN 20.0 sec
+CALC_ROLLER ON
+END_PARAMETERS
+""", {f"beach.{e}": f"examples/coupled_beach/beach.{e}" for e in ("cart", "dep", "eng", "sim", "std")}),
+}
+
 # (section of the reference, card, heading of the summary block the label
 # stands under, label in the summary, summary value per reference value).
 # A number is compared to the digits the summary prints; a word is compared
 # without regard to case.  Where the reference names the value a regular
 # Cartesian grid takes apart from the general default, "regular Cartesian"
-# says that this is the value the minimal case must show.
+# says that this is the value the minimal case must show.  A sixth item names
+# the case of CASES whose summary is read (the minimal case without it).
 TABLE = [
     ("Flow model", "WATER_TEMPERATURE", "Water Properties:", "Temperature:", 1.0),
     ("Salinity", "WATER_SALINITY", "Water Properties:", "Salinity:", 1.0),
@@ -70,6 +115,21 @@ TABLE = [
     ("Bed and wall friction", "GRAIN_ROUGHNESS_SCALE_FACTOR", "Roughness scaling factors", "Grain:", 1.0),
     ("Bed and wall friction", "TRANSPORT_ROUGHNESS_SCALE_FACTOR", "Roughness scaling factors", "Transport:", 1.0),
     ("Output", "SIMULATION_LABEL", "Global Output", "Simulation Label:", None),
+    ("Wind, pressure and rain", "ANEMOMETER_HEIGHT", "Wind Forcing:", "Anemometer Height:", 1.0, "wind"),
+    ("Wind, pressure and rain", "WIND_DRAG_SCALE_FACTOR", "Wind Forcing:", "Drag Coefficient Factor:", 1.0, "wind"),
+    ("Wind, pressure and rain", "WIND_REFERENCE_FRAME", "Wind Forcing:", "Reference frame:", None, "wind"),
+    ("Wind, pressure and rain", "AMBIENT_ATM_PRESSURE", "Atmospheric Pressure Forcing:", "Ambient Atm Pressure:",
+     100.0, "wind"),
+    ("Wind, pressure and rain", "WIND_FACTOR", "Met Station:", "Wind Scaling Factor:", 1.0, "wind"),
+    ("Wind, pressure and rain", "POWER_PARAMETER", "Met Station:", "Power Parameter:", 1.0, "wind"),
+    ("Waves on the flow", "STEERING_INTERVAL", "Steering Mode:", "Steering Interval:", 1.0, "coupled"),
+    ("Waves on the flow", "CONSTANT_WAVE_HEIGHT", "Constant Waves:", "Significant wave height:", 1.0, "graded"),
+    ("Waves on the flow", "CONSTANT_WAVE_PERIOD", "Constant Waves:", "Peak wave period:", 1.0, "wind"),
+    ("Waves on the flow", "CONSTANT_WAVE_DIRECTION", "Constant Waves:", "Mean wave direction:", 1.0, "wind"),
+    ("Surface roller", "ROLLER_DISSIPATION_COEFFICIENT", "Roller Model:", "Dissipation Coefficient:", 1.0, "coupled"),
+    ("Surface roller", "ROLLER_EFFICIENCY_COEFFICIENT", "Roller Model:", "Wave Breaking Efficiency:", 1.0, "coupled"),
+    ("Surface roller", "ROLLER_COURANT", "Roller Model:", "Courant Number:", 1.0, "coupled"),
+    ("Surface roller", "ROLLER_SCHEME", "Roller Model:", "Transport Scheme:", None, "coupled"),
     ("Sediment", "SED_TRAN_FORMULATION", "Sediment Transport:", "Transport Model:", None),
     ("Sediment", "TRANSPORT_FORMULA", "Sediment Transport:", "Transport Capacity Formula:", None),
     ("Sediment", "CONCENTRATION_CAPACITY_MAX", "Sediment Transport:", "Max Total-load Conc. Capacity:", 1.0),
@@ -86,6 +146,18 @@ TABLE = [
     ("Sediment", "SEDIMENT_INFLOW_LOADING_FACTOR", "Sediment Transport:", "Inflow Loading Factor:", 1.0),
     ("Sediment", "CONCENTRATION_PROFILE", "Sediment Transport:", "Concentration profile:", None),
     ("Sediment", "GLOBAL_SEDIMENT_BUDGET", "Sediment Transport:", "Global Sediment Balance Log:", None),
+    ("Sediment", "SEDIMENT_COREY_SHAPE_FACTOR", "Sediment Properties", "Corey Shape Factor:", 1.0),
+    ("Sediment", "BED_LOAD_SCALE_FACTOR", "Scaling factors", "Bed Load:", 1.0),
+    ("Sediment", "BEDSLOPE_TRANSPORT_FORMULATION", "Bed slope effects", "Transport Correction:", None),
+    ("Sediment", "HARDBOTTOM_DATASET", "Sediment Transport:", "Hardbottom:", None),
+    ("Sediment", "SEDIMENT_MAX_ITERATIONS", "Sediment Transport:", "Maximum transport iterations:", 1.0),
+    ("Sediment", "BED_COMPOSITION_START_TIME", "Timing", "Composition Starting Time:", 24.0, "graded"),
+    ("Sediment", "HIDING_EXPOSURE_FORMULA", "Hiding and Exposure", "Formulation:", None, "graded"),
+    ("Sediment", "HIDING_EXPOSURE_COEFFICIENT", "Hiding and Exposure", "Coefficient:", 1.0, "graded"),
+    ("Sediment", "MIXING_LAYER_FORMULATION", "Mixing Layer", "Formulation:", None, "graded"),
+    ("Sediment", "BED_LAYERS_MIN_THICKNESS", "Mixing Layer", "Minimum Layer Thickness:", 1.0, "graded"),
+    ("Sediment", "BED_LAYERS_MAX_THICKNESS", "Mixing Layer", "Maximum Layer Thickness:", 1.0, "graded"),
+    ("Sediment", "BED_LAYERS_MAX_NUMBER", "Mixing Layer", "Number of Bed Layers:", 1.0, "graded"),
     ("Salinity", "SALINITY_IC_CONSTANT", "Salinity Transport:", "Initial Salinity:", 1.0),
     ("Salinity", "SALINITY_MAX_ITERATIONS", "Salinity Transport:", "Salinity Max Iterations:", 1.0),
 ]
@@ -156,38 +228,59 @@ def agrees(default, value, how):
     return expected.lower() == value.split()[0].lower(), expected
 
 
-def main():
-    zeb, root, scratch = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
-    if scratch.exists():
-        shutil.rmtree(scratch)
-    scratch.mkdir(parents=True)
-    shutil.copy(root / "examples" / "estuary_sand" / "estuary_sand.cart", scratch / "grid.cart")
-    (scratch / "case.zbcards").write_text(CASE)
-    run = subprocess.run([str(zeb), "case.zbcards"], cwd=scratch, stdin=subprocess.DEVNULL,
+def run_case(zeb, root, scratch, name):
+    """The diagnostic log of case `name`, run in its own directory; None when it stops."""
+    text, files = CASES[name]
+    where = scratch / name
+    where.mkdir(parents=True)
+    for target, source in files.items():
+        if source.startswith("examples/"):
+            shutil.copy(root / source, where / target)
+        else:
+            (where / target).write_text(source)
+    (where / "case.zbcards").write_text(text)
+    run = subprocess.run([str(zeb), "case.zbcards"], cwd=where, stdin=subprocess.DEVNULL,
                          capture_output=True, text=True, timeout=600)
     if run.returncode != 0:
         print(run.stdout[-3000:], run.stderr[-2000:])
-        print(f"the minimal case stopped with status {run.returncode}")
-        return 1
-    log = (scratch / "ZEB_DIAG.txt").read_text()
+        print(f"the {name} case stopped with status {run.returncode}")
+        return None
+    return (where / "ZEB_DIAG.txt").read_text()
+
+
+def main():
+    zeb, root, scratch = (pathlib.Path(a).resolve() for a in sys.argv[1:4])
+    if scratch.exists():
+        shutil.rmtree(scratch)
+    scratch.mkdir(parents=True)
+    logs = {}
+    for entry in TABLE:
+        name = entry[5] if len(entry) > 5 else "minimal"
+        if name not in logs:
+            logs[name] = run_case(zeb, root, scratch, name)
+            if logs[name] is None:
+                return 1
     rows = reference_rows(root / "docs" / "cards.md")
     failures = 0
-    for section, card, heading, label, how in TABLE:
-        if card in CASE:
-            print(f"{card}: the minimal case gives this card; it cannot show the default")
+    for entry in TABLE:
+        section, card, heading, label, how = entry[:5]
+        name = entry[5] if len(entry) > 5 else "minimal"
+        if re.search(rf"^\s*{re.escape(card)}\b", CASES[name][0], re.M):
+            print(f"{card}: the {name} case gives this card; it cannot show the default")
             failures += 1
             continue
         default = rows.get((section, card))
-        value = summary_value(log, heading, label)
+        value = summary_value(logs[name], heading, label)
         if default is None or value is None:
             print(f"{card}: " + ("no row in section " + section if default is None else
-                                 f"no '{label}' after '{heading}' in the summary"))
+                                 f"no '{label}' after '{heading}' in the summary of the {name} case"))
             failures += 1
             continue
         ok, expected = agrees(default, value, how)
         if not ok:
             failures += 1
-            print(f"{card}: the run takes '{value}', docs/cards.md ({section}) says '{default}' (read as {expected})")
+            print(f"{card}: the {name} run takes '{value}', docs/cards.md ({section}) says '{default}' "
+                  f"(read as {expected})")
     print(f"{len(TABLE) - failures} of {len(TABLE)} documented defaults agree with the run's summary")
     shutil.rmtree(scratch, ignore_errors=True)
     return 1 if failures else 0
