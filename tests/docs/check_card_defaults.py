@@ -23,10 +23,13 @@ import shutil
 import subprocess
 import sys
 
-CASE = """GRID_FILE "grid.cart"
+# The grid, step and length of a short run, the head of most cases.
+SHORT_RUN = """GRID_FILE "grid.cart"
 HYDRO_TIMESTEP 300.0 sec
 DURATION_RUN 0.25 hrs
-CALC_SEDIMENT_TRANSPORT ON
+"""
+
+CASE = SHORT_RUN + """CALC_SEDIMENT_TRANSPORT ON
 CONSTANT_GRAIN_SIZE 0.2 mm
 CALC_SALINITY ON
 END_PARAMETERS
@@ -36,10 +39,7 @@ END_PARAMETERS
 # examples, or written as given).
 CASES = {
     "minimal": (CASE, {"grid.cart": "examples/estuary_sand/estuary_sand.cart"}),
-    "wind": ("""GRID_FILE "grid.cart"
-HYDRO_TIMESTEP 300.0 sec
-DURATION_RUN 0.25 hrs
-WIND_SPEED_CURVE "wind_speed.xys"
+    "wind": (SHORT_RUN + """WIND_SPEED_CURVE "wind_speed.xys"
 WIND_DIRECTION_CURVE "wind_dir.xys"
 ATM_PRESSURE_CURVE "pressure.xys"
 MET_STATION_BEGIN
@@ -54,10 +54,7 @@ END_PARAMETERS
       "wind_speed.xys": "examples/basin_wind/wind_speed.xys",
       "wind_dir.xys": "examples/basin_wind/wind_dir.xys",
       "pressure.xys": 'XYS 3 2 "air pressure [Pa]"\n0.0 101000.0\n10.0 101000.0\n'}),
-    "graded": ("""GRID_FILE "grid.cart"
-HYDRO_TIMESTEP 300.0 sec
-DURATION_RUN 0.25 hrs
-CALC_SEDIMENT_TRANSPORT ON
+    "graded": (SHORT_RUN + """CALC_SEDIMENT_TRANSPORT ON
 MULTIPLE_GRAIN_SIZES 2 0.2 0.5
 SEDIMENT_SIZE_CLASS_FRACTIONS 2 0.5 0.5
 CONSTANT_WAVE_PERIOD 6 s
