@@ -122,9 +122,12 @@ void card_value_error(Model& m, CardStream& cs, std::string_view card, const std
                    "  Line " + std::to_string(n) + ": " + std::string(rtrim(line)), "  " + why);
 }
 
+bool card_run_is_explicit(const Model& m) {
+  return (m.run.schemeprepass >= 0 ? m.run.schemeprepass : m.com.nfsch) == 1;
+}
+
 void card_unused_by_explicit(Model& m, CardStream& cs, std::string_view what, std::string_view why) {
-  const int scheme = m.run.schemeprepass >= 0 ? m.run.schemeprepass : m.com.nfsch;
-  if (scheme != 1) return;
+  if (!card_run_is_explicit(m)) return;
   DIAG_PRINT_WARNING(m, std::string(what) + " is not used by the explicit solver:", "  " + std::string(why),
                      "  File: " + cs.path() + ", line " + std::to_string(cs.line_number()));
 }

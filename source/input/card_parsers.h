@@ -61,6 +61,9 @@ void CARD_BID(Model& m, CardStream& cs, std::string_view prefix, std::string& fi
 // found it), warns that a card given is not used: "<what> is not used by the
 // explicit solver:", "  <why>", then the file and the line.
 void card_unused_by_explicit(Model& m, CardStream& cs, std::string_view what, std::string_view why);
+// True when the run's solution scheme, as known while the cards are read, is
+// the explicit solver's.
+bool card_run_is_explicit(const Model& m);
 // As card_read, but a value that cannot be read stops the run.
 template <class... T>
 void card_read_required(Model& m, CardStream& cs, T&&... values) {

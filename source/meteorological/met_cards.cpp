@@ -85,6 +85,8 @@ void read_file_and_path(Model& m, CardStream& cs, std::string& file, std::string
 
 // WIND_REFERENCE_FRAME: "LAG..." is the Lagrangian frame, anything else the
 // Eulerian one; a word that begins with neither "LAG" nor "EUL" is named.
+// The explicit step has no stress relative to the current: there the run is
+// told so and takes the stress of the wind alone, rather than no wind stress.
 void read_frame(Model& m, CardStream& cs) {
   auto& met = m.met;
   std::string word;
@@ -93,6 +95,11 @@ void read_frame(Model& m, CardStream& cs) {
   if (word.rfind("LAG", 0) != 0 && word.rfind("EUL", 0) != 0) {
     DIAG_PRINT_WARNING(m, "Unknown wind reference frame: " + word, where(cs),
                        "  The EULERIAN frame is used (LAGRANGIAN or EULERIAN, in capitals).");
+  }
+  if (met.wind_frame == 1 && card_run_is_explicit(m)) {
+    card_unused_by_explicit(m, cs, "The LAGRANGIAN wind frame",
+                            "the wind stress is taken from the wind alone (EULERIAN).");
+    met.wind_frame = 0;
   }
 }
 

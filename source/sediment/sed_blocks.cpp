@@ -96,6 +96,7 @@ void class_card(Model& m, CardStream& cs, const std::string& card, SED_CLASS& c,
     c.idiam = 2;
   } else if (card_is(card, {"COREY_SHAPE_FACTOR", "SHAPE_FACTOR", "SHAPE"})) {
     c.corey = read_real(m, cs);
+    c.corey_given = true;
   } else if (card_is(card, {"FALL_VELOCITY"})) {
     const std::string w = second_item(cs);
     if (same_start(w, "SO", 2)) {

@@ -45,7 +45,7 @@ void transport_model(Model& m, CardStream& cs, const std::string& word) {
       sed.isedmodel = 2;
       // The implicit sediment step has no A-D model; the explicit solver
       // carries it (its own reader of this card selects it).
-      if ((m.run.schemeprepass >= 0 ? m.run.schemeprepass : m.com.nfsch) != 1)
+      if (!card_run_is_explicit(m))
         DIAG_PRINT_ERROR(m, "A-D model is currently not supported in the inline model", sed_card_where(cs));
       break;
     case 3: sed.isedmodel = 3; break;

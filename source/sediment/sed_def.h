@@ -43,6 +43,7 @@ struct SED_CLASS {
   float shieldscr = -1.0f;// critical Shields parameter [-]
   float taucrit = -1.0f;  // critical bed shear stress [Pa]
   float corey = 0.7f;     // Corey shape factor [-]
+  bool corey_given = false;  // the class block gave it; else the general card's factor holds
 };
 
 // One input bed layer; layer 1 is the top (mixing) layer.

@@ -177,10 +177,10 @@ void class_properties(Model& m) {
   const int nsed = sed.nsed;
   for (auto* a : {&sed.wsfall, &sed.dstark, &sed.thetacr, &sed.taucr}) a->allocate(nsed);
   sed.coreyshape.allocate(nsed);
-  sed.coreyshape.fill(sed.coreyshape0);
   for (int k = 1; k <= nsed; ++k) {
     const auto& c = sed.sedclass[static_cast<std::size_t>(k - 1)];
-    sed.coreyshape(k) = c.corey;
+    // SEDIMENT_COREY_SHAPE_FACTOR is every class's factor unless its block gives one.
+    sed.coreyshape(k) = c.corey_given ? c.corey : sed.coreyshape0;
     sed.dstark(k) = sed.diam(k) * sed.dstarfac;
     if (c.ifall == 1) sed.wsfall(k) = c.wsuser;
     else if (c.ifall == 3) sed.wsfall(k) = FALLVEL_WU_WANG(flow.viscos, sed.coreyshape(k), sed.diam(k), sed.dstark(k));

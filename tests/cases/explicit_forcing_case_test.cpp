@@ -113,13 +113,15 @@ TEST(ExplicitForcingCase, ManningNormalFlow) {
 //   g h d(eta)/dx = tau,   d(eta)/dx = -G / (rho_w g):
 // over three hours the mean slope of the column levels stays at the balance.
 // With wind cards the stress comes from the wind curves; else it is set.
+// The set-up's diagnostic log goes to *log when asked for.
 double mean_slope(const std::string& name, double tau, double grad_pa, const std::string& wind_cards = "",
-                  const std::vector<std::pair<std::string, std::string>>& files = {}) {
+                  const std::vector<std::pair<std::string, std::string>>& files = {}, std::string* log = nullptr) {
   const int nx = 20, ny = 3;
   const double dx = 500.0;
   auto mp = set_up(fresh_dir(name), explicit_cards(10.0, 3.0) + "MANNINGS_N_CONSTANT 0.02\n" + wind_cards,
                    cart_text(nx, ny, 500.0f, 500.0f, [](double, double) { return 10.0; }), files);
   Model& m = *mp;
+  if (log) *log = zeb::test::read_file(m.run.dgfile);
   const double g = m.flow.grav;
   const double slope = tau / (g * 10.0) - grad_pa / (m.flow.rhow * g);
   set_level(m, [&](double x, double) { return slope * (x - 5000.0); });
@@ -158,6 +160,24 @@ TEST(ExplicitForcingCase, WindCurveSetUpSlope) {
                                 {{"wind_speed.xys", "XYS 1 1 \"wind speed [m/s]\"\n0.0 10.0\n"},
                                  {"wind_dir.xys", "XYS 2 1 \"wind direction [deg, from]\"\n0.0 270.0\n"}});
   RecordProperty("wind_curve_slope", sci(got));
+  EXPECT_NEAR(got, want, 0.02 * want) << "slope " << got << " expected " << want;
+}
+
+// The explicit step has no stress relative to the current: a Lagrangian
+// frame card is warned of and the stress of the wind alone is taken, which
+// for the basin at rest is the Lagrangian stress itself (before, the basin
+// had no wind stress at all and stayed level).
+TEST(ExplicitForcingCase, LagrangianWindFrameTakesTheWindAloneAndSaysSo) {
+  const double want = 0.00019375 / (9.81 * 10.0);
+  const std::string cards = "WIND_SPEED_CURVE \"wind_speed.xys\"\nWIND_DIRECTION_CURVE \"wind_dir.xys\"\n"
+                            "WIND_REFERENCE_FRAME LAGRANGIAN\n";
+  std::string log;
+  const double got = mean_slope("wind_curve_lagrangian", 0.00019375, 0.0, cards,
+                                {{"wind_speed.xys", "XYS 1 1 \"wind speed [m/s]\"\n0.0 10.0\n"},
+                                 {"wind_dir.xys", "XYS 2 1 \"wind direction [deg, from]\"\n0.0 270.0\n"}},
+                                &log);
+  EXPECT_NE(log.find("The LAGRANGIAN wind frame is not used by the explicit solver"), std::string::npos) << log;
+  EXPECT_NE(log.find("the wind stress is taken from the wind alone (EULERIAN)"), std::string::npos);
   EXPECT_NEAR(got, want, 0.02 * want) << "slope " << got << " expected " << want;
 }
 

@@ -22,10 +22,13 @@ import shutil
 import subprocess
 import sys
 
-CASE = """GRID_FILE "grid.cart"
+# The grid, step and length of a short run, the head of most cases.
+SHORT_RUN = """GRID_FILE "grid.cart"
 HYDRO_TIMESTEP 300.0 sec
 DURATION_RUN 0.25 hrs
-CALC_SEDIMENT_TRANSPORT ON
+"""
+
+CASE = SHORT_RUN + """CALC_SEDIMENT_TRANSPORT ON
 CONSTANT_GRAIN_SIZE 0.2 mm
 CALC_SALINITY ON
 END_PARAMETERS
@@ -63,7 +66,8 @@ END_PARAMETERS
 TIME_STEP = 300.0
 
 # The minimal cases: card file and the example files each copies (source
-# under examples/, name in the scratch directory).
+# under examples/, or the text of a small file, and the name in the scratch
+# directory).
 CASES = {
     "minimal": (CASE, [("estuary_sand/estuary_sand.cart", "grid.cart")]),
     # The minimal case with output groups, a save point and observation cells.
@@ -112,6 +116,33 @@ SED_TRAN_FORMULATION WATANABE
 A_COEFFICIENT_WATANABE 0.5
 END_PARAMETERS
 """, [("channel_explicit_sediment/channel_explicit_sediment.cart", "grid.cart")]),
+    "wind": (SHORT_RUN + """WIND_SPEED_CURVE "wind_speed.xys"
+WIND_DIRECTION_CURVE "wind_dir.xys"
+ATM_PRESSURE_CURVE "pressure.xys"
+MET_STATION_BEGIN
+  NAME "gauge"
+  MET_FILE "wind_speed.xys"
+  PATH "wind_dir.xys"
+  COORDINATES 0.0 0.0
+MET_STATION_END
+CONSTANT_WAVE_HEIGHT 0.5 m
+END_PARAMETERS
+""", [("estuary_sand/estuary_sand.cart", "grid.cart"),
+      ("basin_wind/wind_speed.xys", "wind_speed.xys"), ("basin_wind/wind_dir.xys", "wind_dir.xys"),
+      ('XYS 3 2 "air pressure [Pa]"\n0.0 101000.0\n10.0 101000.0\n', "pressure.xys")]),
+    "graded": (SHORT_RUN + """CALC_SEDIMENT_TRANSPORT ON
+MULTIPLE_GRAIN_SIZES 2 0.2 0.5
+SEDIMENT_SIZE_CLASS_FRACTIONS 2 0.5 0.5
+CONSTANT_WAVE_PERIOD 6 s
+END_PARAMETERS
+""", [("estuary_sand/estuary_sand.cart", "grid.cart")]),
+    "coupled": ("""GRID_FILE "beach.cart"
+WAVE_SIM_FILE "beach.sim"
+HYDRO_TIMESTEP 10.0 sec
+DURATION_RUN 20.0 sec
+CALC_ROLLER ON
+END_PARAMETERS
+""", [(f"coupled_beach/beach.{e}", f"beach.{e}") for e in ("cart", "dep", "eng", "sim", "std")]),
 }
 
 # Where the reference names the value of a kind of run apart from the
@@ -193,6 +224,21 @@ TABLE = [
     ("Bed and wall friction", "GRAIN_ROUGHNESS_SCALE_FACTOR", "Roughness scaling factors", "Grain:", 1.0),
     ("Bed and wall friction", "TRANSPORT_ROUGHNESS_SCALE_FACTOR", "Roughness scaling factors", "Transport:", 1.0),
     ("Output", "SIMULATION_LABEL", "Global Output", "Simulation Label:", None),
+    ("Wind, pressure and rain", "ANEMOMETER_HEIGHT", "Wind Forcing:", "Anemometer Height:", 1.0, "wind"),
+    ("Wind, pressure and rain", "WIND_DRAG_SCALE_FACTOR", "Wind Forcing:", "Drag Coefficient Factor:", 1.0, "wind"),
+    ("Wind, pressure and rain", "WIND_REFERENCE_FRAME", "Wind Forcing:", "Reference frame:", None, "wind"),
+    ("Wind, pressure and rain", "AMBIENT_ATM_PRESSURE", "Atmospheric Pressure Forcing:", "Ambient Atm Pressure:",
+     100.0, "wind"),
+    ("Wind, pressure and rain", "WIND_FACTOR", "Met Station:", "Wind Scaling Factor:", 1.0, "wind"),
+    ("Wind, pressure and rain", "POWER_PARAMETER", "Met Station:", "Power Parameter:", 1.0, "wind"),
+    ("Waves on the flow", "STEERING_INTERVAL", "Steering Mode:", "Steering Interval:", 1.0, "coupled"),
+    ("Waves on the flow", "CONSTANT_WAVE_HEIGHT", "Constant Waves:", "Significant wave height:", 1.0, "graded"),
+    ("Waves on the flow", "CONSTANT_WAVE_PERIOD", "Constant Waves:", "Peak wave period:", 1.0, "wind"),
+    ("Waves on the flow", "CONSTANT_WAVE_DIRECTION", "Constant Waves:", "Mean wave direction:", 1.0, "wind"),
+    ("Surface roller", "ROLLER_DISSIPATION_COEFFICIENT", "Roller Model:", "Dissipation Coefficient:", 1.0, "coupled"),
+    ("Surface roller", "ROLLER_EFFICIENCY_COEFFICIENT", "Roller Model:", "Wave Breaking Efficiency:", 1.0, "coupled"),
+    ("Surface roller", "ROLLER_COURANT", "Roller Model:", "Courant Number:", 1.0, "coupled"),
+    ("Surface roller", "ROLLER_SCHEME", "Roller Model:", "Transport Scheme:", None, "coupled"),
     ("Output", "GLOBAL_WATER_LEVEL_OUTPUT", "Global Output", "Water Level File:", "<case>", "output"),
     ("Output", "GLOBAL_VELOCITY_OUTPUT", "Global Output", "Current Velocity File:", "<case>", "output"),
     ("Output", "GLOBAL_MORPHOLOGY_OUTPUT", "Global Output", "Morphology Change File:", "<case>", "output"),
@@ -223,6 +269,18 @@ TABLE = [
     ("Sediment", "SEDIMENT_INFLOW_LOADING_FACTOR", "Sediment Transport:", "Inflow Loading Factor:", 1.0),
     ("Sediment", "CONCENTRATION_PROFILE", "Sediment Transport:", "Concentration profile:", None),
     ("Sediment", "GLOBAL_SEDIMENT_BUDGET", "Sediment Transport:", "Global Sediment Balance Log:", None),
+    ("Sediment", "SEDIMENT_COREY_SHAPE_FACTOR", "Sediment Properties", "Corey Shape Factor:", 1.0),
+    ("Sediment", "BED_LOAD_SCALE_FACTOR", "Scaling factors", "Bed Load:", 1.0),
+    ("Sediment", "BEDSLOPE_TRANSPORT_FORMULATION", "Bed slope effects", "Transport Correction:", None),
+    ("Sediment", "HARDBOTTOM_DATASET", "Sediment Transport:", "Hardbottom:", None),
+    ("Sediment", "SEDIMENT_MAX_ITERATIONS", "Sediment Transport:", "Maximum transport iterations:", 1.0),
+    ("Sediment", "BED_COMPOSITION_START_TIME", "Timing", "Composition Starting Time:", 24.0, "graded"),
+    ("Sediment", "HIDING_EXPOSURE_FORMULA", "Hiding and Exposure", "Formulation:", None, "graded"),
+    ("Sediment", "HIDING_EXPOSURE_COEFFICIENT", "Hiding and Exposure", "Coefficient:", 1.0, "graded"),
+    ("Sediment", "MIXING_LAYER_FORMULATION", "Mixing Layer", "Formulation:", None, "graded"),
+    ("Sediment", "BED_LAYERS_MIN_THICKNESS", "Mixing Layer", "Minimum Layer Thickness:", 1.0, "graded"),
+    ("Sediment", "BED_LAYERS_MAX_THICKNESS", "Mixing Layer", "Maximum Layer Thickness:", 1.0, "graded"),
+    ("Sediment", "BED_LAYERS_MAX_NUMBER", "Mixing Layer", "Number of Bed Layers:", 1.0, "graded"),
     ("Salinity", "SALINITY_IC_CONSTANT", "Salinity Transport:", "Initial Salinity:", 1.0),
     ("Salinity", "SALINITY_MAX_ITERATIONS", "Salinity Transport:", "Salinity Max Iterations:", 1.0),
     ("Salinity", "CALC_SALINITY", "Salinity Transport:", "Salinity Transport:", None, "temperature"),
@@ -367,7 +425,10 @@ def main():
         where = scratch / name.replace(" ", "_")
         where.mkdir()
         for source, copy in files:
-            shutil.copy(root / "examples" / source, where / copy)
+            if "\n" in source:
+                (where / copy).write_text(source)  # a small file written as given
+            else:
+                shutil.copy(root / "examples" / source, where / copy)
         (where / "case.zbcards").write_text(cards)
         run = subprocess.run([str(zeb), "case.zbcards"], cwd=where, stdin=subprocess.DEVNULL,
                              capture_output=True, text=True, timeout=600)

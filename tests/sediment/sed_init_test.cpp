@@ -127,6 +127,57 @@ TEST(SedInit, SettingsChosenFromOthers) {
   }
 }
 
+namespace {
+
+// Wu and Wang (2006), J. Hydraul. Eng. 132(8): the settling velocity of a
+// grain of Corey shape factor Sp,
+//   ws = M nu / (N d) [sqrt(1/4 + (4 N D*^3 / (3 M^2))^(1/n)) - 1/2]^n,
+//   M = 53.5 exp(-0.65 Sp), N = 5.65 exp(-2.5 Sp), n = 0.7 + 0.9 Sp,
+//   D* = d ((s - 1) g / nu^2)^(1/3).
+double wu_wang_fall_velocity(double d, double sp, double s, double g, double nu) {
+  const double M = 53.5 * std::exp(-0.65 * sp), N = 5.65 * std::exp(-2.5 * sp), n = 0.7 + 0.9 * sp;
+  const double dstar = d * std::cbrt((s - 1.0) * g / (nu * nu));
+  const double x = std::pow(4.0 * N * dstar * dstar * dstar / (3.0 * M * M), 1.0 / n);
+  return M * nu / (N * d) * std::pow(std::sqrt(0.25 + x) - 0.5, n);
+}
+
+}  // namespace
+
+TEST(SedInit, CoreyShapeFactorOfEveryClassReachesTheWuFallVelocity) {
+  // The general card is the factor of every class whose block gives none,
+  // wherever it stands among the class cards; a block's own factor holds.
+  struct Case {
+    const char* name;
+    std::vector<std::string> cards;
+    std::vector<double> diam_mm, corey;
+  };
+  const std::vector<Case> cases = {
+      {"sed_corey_after", {kOn, "CONSTANT_GRAIN_SIZE 0.2 mm", "SEDIMENT_FALL_VELOCITY_FORMULA WU",
+                           "SEDIMENT_COREY_SHAPE_FACTOR 0.5"}, {0.2}, {0.5}},
+      {"sed_corey_before", {kOn, "SEDIMENT_COREY_SHAPE_FACTOR 0.9", "CONSTANT_GRAIN_SIZE 0.3 mm",
+                            "SEDIMENT_FALL_VELOCITY_FORMULA WU"}, {0.3}, {0.9}},
+      {"sed_corey_blocks", {kOn, "SEDIMENT_COREY_SHAPE_FACTOR 0.5",
+                            "SEDIMENT_SIZE_CLASS_BEGIN", "  DIAMETER 0.4 mm", "  FALL_VELOCITY WU",
+                            "  COREY_SHAPE_FACTOR 0.9", "SEDIMENT_SIZE_CLASS_END",
+                            "SEDIMENT_SIZE_CLASS_BEGIN", "  DIAMETER 0.2 mm", "  FALL_VELOCITY WU",
+                            "SEDIMENT_SIZE_CLASS_END", "SEDIMENT_SIZE_CLASS_FRACTIONS 2 0.5 0.5"},
+       {0.2, 0.4}, {0.5, 0.9}},
+  };
+  for (const auto& c : cases) {
+    SedSetup s(c.name);
+    s.init(c.cards);
+    const auto& sed = s.m.sed;
+    ASSERT_EQ(sed.nsed, static_cast<int>(c.corey.size())) << c.name;
+    for (int k = 1; k <= sed.nsed; ++k) {
+      EXPECT_FLOAT_EQ(sed.coreyshape(k), static_cast<float>(c.corey[k - 1])) << c.name << ", class " << k;
+      const double want = wu_wang_fall_velocity(c.diam_mm[k - 1] * 1e-3, c.corey[k - 1],
+                                                sed.rhosed / s.m.flow.rhow, s.m.flow.grav, s.m.flow.viscos);
+      EXPECT_NEAR(sed.wsfall(k), want, 2e-4 * want)
+          << c.name << ", class " << k << ": measured " << sed.wsfall(k) << " m/s, Wu-Wang " << want << " m/s";
+    }
+  }
+}
+
 TEST(SedInit, BedLayersFromFractions) {
   SedSetup s("sed_init_layers");
   s.init({kOn, "SEDIMENT_SIZE_CLASS_DIAMETERS 3 0.1 0.2 0.4", "BED_LAYER_MIN_THICKNESS 0.05 m",
