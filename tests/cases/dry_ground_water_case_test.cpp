@@ -160,7 +160,11 @@ TEST(DryGroundWaterCase, RiverOntoDryGroundDeliversItsDischarge) {
                                            "\n  FLUX_BEGIN\n    FLUX_VALUE 20.0 m^3/s/boundary\n  FLUX_END\n"
                                            "BOUNDARY_END\nEND_PARAMETERS\n");
     const auto r = run_zeb2d(dir, {"plane.zbcards"}, "", true);
-    ASSERT_EQ(r.status, 0) << r.output;
+    if (r.status != 0) {
+      ADD_FAILURE() << name << ": the run stopped with status " << r.status << "\n"
+                    << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
+      continue;
+    }
     const auto wse = zeb::test::read_kova_series(dir + "/plane_wse.h5", "Simulation/Water_Elevation");
     ASSERT_EQ(wse.steps.size(), 2u);
     const double v0 = water_on_plane(wse.steps[0], mesh, nx, ny, d, c.bed);
