@@ -319,7 +319,7 @@ void FLOW_POND(Model& m) {
 // water beside it, a cell fills from what flows in through its faces, and the
 // front advances at most one cell a step.  Reads the old flags and the
 // levels, writes only the cell's own flag.
-void wet_front(Model& m) {
+static void wet_front(Model& m) {
   auto& flow = m.flow;
   const auto& geo = m.geo;
   const int ncells = geo.ncells;
