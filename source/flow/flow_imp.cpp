@@ -27,6 +27,7 @@
 #include "derivatives/der_lib.h"
 #include "derivatives/slope_limiters.h"
 #include "flow/flow_lib.h"
+#include "flow/flow_wetdry.h"
 #include "interpolation/interp_lib.h"
 #include "main/subsystems.h"
 #include "schemes/defcor_lib.h"
@@ -313,7 +314,7 @@ Attempt flow_step_attempt(Model& m, StepCount& count) {
 
   // A. Forcing and wet/dry state of the step.
   BND_EVAL(m);
-  FLOW_WETDRY(m, 0);
+  flow_wetdry_step(m);
   DER_UPDATE(m);
   if (m.run.waveon) WAVE_WETDRY(m);
   if (met.wind_curve_on) WINDCURVE_EVAL(m);

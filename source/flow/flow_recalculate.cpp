@@ -100,7 +100,7 @@ void FLOW_RECALCULATE(Model& m) {
   }
 
   // 7. What the set-up of the step and its first iteration read.
-  FLOW_WETDRY(m, 0);
+  flow_wetdry_step(m);
   BNDFLUX(m);
   DER_GRADVEC_EVAL(m, der.gcoef_wet, der.ilimiter, flow.u, flow.v, flow.dux, flow.duy, flow.dvx, flow.dvy);
   INTERP_SCAL_CELL2FACE(m, flow.p, 1, flow.pk);

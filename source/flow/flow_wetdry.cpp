@@ -308,10 +308,39 @@ void FLOW_POND(Model& m) {
     if (flow.iwet(i) == 1 && reach(i) == 0) flow.iwet(i) = 0;
 }
 
+// The wet front of a step: a cell dry at the end of the last step that its
+// level now puts at least hdry above its bed stays dry unless water stands
+// beside it, a neighbour wet at the end of the last step (dummy cells of
+// open boundaries included) whose level is at least hdry above the cell's
+// bed.  A dry cell's level is not water: it is carried from the wet cells
+// around it through the pressure correction, across any width of dry land,
+// so on flat ground at the level of the water beside it the whole plane
+// would stand deep enough at once with nothing in it.  Wetting from the
+// water beside it, a cell fills from what flows in through its faces, and the
+// front advances at most one cell a step.  Reads the old flags and the
+// levels, writes only the cell's own flag.
+static void wet_front(Model& m) {
+  auto& flow = m.flow;
+  const auto& geo = m.geo;
+  const int ncells = geo.ncells;
+  const float gravinv = flow.gravinv, hdry = flow.hdry;
+#pragma omp parallel for schedule(static) if (ncells > kParallelMinItems)
+  for (int i = 1; i <= ncells; ++i) {
+    if (flow.iwet(i) != 1 || flow.iwet1(i) != 0) continue;
+    const float lowest = geo.zb(i) + hdry;
+    bool fed = false;
+    for (int k = 1; k <= geo.ncface(i) && !fed; ++k) {
+      const int nb = geo.cell2cell(k, i);
+      fed = flow.iwet1(nb) == 1 && flow.p(nb) * gravinv >= lowest;
+    }
+    if (!fed) flow.iwet(i) = 0;
+  }
+}
+
 // The wet/dry update; older: the older form (the flags of the boundary
 // strings' cells copied to the dummy cells behind them, and only the faces
 // that changed state touched).
-static void wetdry_update(Model& m, int mode, bool older) {
+static void wetdry_update(Model& m, int mode, bool older, bool front) {
   auto& flow = m.flow;
   const auto& geo = m.geo;
   const auto& bnd = m.bnd;
@@ -333,6 +362,9 @@ static void wetdry_update(Model& m, int mode, bool older) {
       flow.h(i) = h;
     }
   }
+
+  // In a step, the wet front advances from the water of the last step.
+  if (front && flow.iwet1.allocated()) wet_front(m);
 
   // 2. The dummy cell behind every wall face is dry.
   for (int j = 1; j <= bnd.nbnd_wall; ++j) {
@@ -374,9 +406,11 @@ static void wetdry_update(Model& m, int mode, bool older) {
   if (flow.flux.allocated() && geo.nxyface.allocated()) wetdry_faces(m, older && flow.iwet1.allocated());
 }
 
-void FLOW_WETDRY(Model& m, int mode) { wetdry_update(m, mode, false); }
+void FLOW_WETDRY(Model& m, int mode) { wetdry_update(m, mode, false, false); }
 
-void FLOW_WETDRY0(Model& m) { wetdry_update(m, 0, true); }
+void flow_wetdry_step(Model& m) { wetdry_update(m, 0, false, true); }
+
+void FLOW_WETDRY0(Model& m) { wetdry_update(m, 0, true, false); }
 
 void flow_held_depths(Model& m) {
   auto& flow = m.flow;

@@ -10,6 +10,10 @@ struct Model;
 // Sets the total depth h and wet/dry flag iwet of every cell from the water
 // level p (mode 0: every caller's mode; a cell at least hdry deep is wet).
 void FLOW_WETDRY(Model& m, int mode);
+// The update at the start of a time step (and of its recomputation): mode 0,
+// and a cell dry at the end of the last step wets only beside water, a
+// neighbour wet then whose level stands hdry above the cell's bed.
+void flow_wetdry_step(Model& m);
 // The older form of the same update, which no step calls: always mode 0; the
 // dummy cell behind each cell of a boundary string takes that cell's flag
 // (after the walls are dried); and only the faces whose state differs from

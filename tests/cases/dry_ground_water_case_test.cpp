@@ -112,21 +112,28 @@ std::vector<double> last_numbers_after(const std::string& out, const std::string
 
 // A dry plane of 400 x 200 m in cells of 10 m, its bed at the datum and the
 // water at the datum, walled all round but for a river string of two cells
-// halfway along its west side: 20 m^3/s for an hour bring 72,000 m^3.  The
-// same onto 0.5 m of water.  (Before, a string on dry cells had no wet face
-// to carry its discharge: the plane gained nothing, and the step warned
-// "Problem distributing flow" at every outer iteration.)
+// halfway along its west side: 20 m^3/s for an hour bring 72,000 m^3, at
+// steps of 1 to 60 s.  The same onto 0.5 m of water.  (Before, a string on
+// dry cells had no wet face to carry its discharge: the plane gained
+// nothing, and the step warned "Problem distributing flow" at every outer
+// iteration.  Then, with the string wet, a dry cell's level carried from
+// the two river cells across the whole dry plane wet all of it at once with
+// nothing in it, and the run stopped as divergent at steps of 1, 30 and
+// 60 s.)
 //
-// Measured: 72,000.2 m^3 onto dry ground on every grid kind, 72,000.2 onto
-// water; no warning.
+// Measured: onto dry ground 71,996.1, 72,000.2, 71,999.8 and 71,999.9 m^3
+// at 1, 10, 30 and 60 s on Cartesian and telescoping grids, 72,000.2 on the
+// mesh at 10 s; 72,000.2 onto water; no warning.
 TEST(DryGroundWaterCase, RiverOntoDryGroundDeliversItsDischarge) {
   struct Case {
     const char* grid;  // "cart", "tel" or "2dm"
     double bed;        // bed [m]; the water starts at the datum
     double dt;         // [s]
   };
-  const Case cases[] = {{"cart", 0.0, 10.0}, {"tel", 0.0, 10.0}, {"2dm", 0.0, 10.0},
-                        {"cart", -0.5, 10.0}, {"2dm", -0.5, 10.0}};
+  const Case cases[] = {{"cart", 0.0, 1.0},  {"cart", 0.0, 10.0}, {"cart", 0.0, 30.0}, {"cart", 0.0, 60.0},
+                        {"tel", 0.0, 1.0},   {"tel", 0.0, 10.0},  {"tel", 0.0, 30.0},  {"tel", 0.0, 60.0},
+                        {"2dm", 0.0, 10.0},  {"2dm", 0.0, 30.0},  {"2dm", 0.0, 60.0},  {"cart", -0.5, 10.0},
+                        {"2dm", -0.5, 10.0}};
   const int nx = 40, ny = 20;
   const double d = 10.0, q = 20.0, hours = 1.0;
   const double expected = q * hours * 3600.0;
@@ -153,7 +160,11 @@ TEST(DryGroundWaterCase, RiverOntoDryGroundDeliversItsDischarge) {
                                            "\n  FLUX_BEGIN\n    FLUX_VALUE 20.0 m^3/s/boundary\n  FLUX_END\n"
                                            "BOUNDARY_END\nEND_PARAMETERS\n");
     const auto r = run_zeb2d(dir, {"plane.zbcards"}, "", true);
-    ASSERT_EQ(r.status, 0) << r.output;
+    if (r.status != 0) {
+      ADD_FAILURE() << name << ": the run stopped with status " << r.status << "\n"
+                    << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
+      continue;
+    }
     const auto wse = zeb::test::read_kova_series(dir + "/plane_wse.h5", "Simulation/Water_Elevation");
     ASSERT_EQ(wse.steps.size(), 2u);
     const double v0 = water_on_plane(wse.steps[0], mesh, nx, ny, d, c.bed);

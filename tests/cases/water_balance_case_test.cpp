@@ -4,8 +4,8 @@
 // printed percent errors.
 //   - A closed basin whose ends stand above the water, under a 25 m/s wind
 //     that turns every 6 hours: the shorelines run to and fro over several
-//     columns, the basin keeps its water, and the cumulative error stays
-//     below 1e-4 % of it.
+//     columns to where the steady wind set-up puts them, the basin keeps its
+//     water, and the cumulative error stays below 1e-4 % of it.
 //   - Thacker's bowl, a plane surface rocking in a paraboloid without
 //     friction: the cumulative error stays below 1e-3 %.
 //   - An estuary driven through its strings, a river at the head and either
@@ -13,12 +13,16 @@
 //     they carry out is the change of the water under the levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cases/open_boundary_cases.h"
 
@@ -84,7 +88,8 @@ struct ClosedRun {
   Printed printed;
 };
 
-ClosedRun run_closed(Model& m, const std::function<double(double, double)>& eta, const char* name) {
+ClosedRun run_closed(Model& m, const std::function<double(double, double)>& eta, const char* name,
+                     const std::function<void(const Model&)>& after_step = {}) {
   ClosedRun r;
   start_at(m, eta);
   r.w0 = water(m);
@@ -92,6 +97,7 @@ ClosedRun run_closed(Model& m, const std::function<double(double, double)>& eta,
   const std::string out = run(m, [&](Model& mm) {
     r.wet_min = std::min(r.wet_min, wet_cells(mm));
     r.wet_max = std::max(r.wet_max, wet_cells(mm));
+    if (after_step) after_step(mm);
   });
   r.w1 = water(m);
   r.printed = printed(out);
@@ -104,14 +110,69 @@ ClosedRun run_closed(Model& m, const std::function<double(double, double)>& eta,
 
 }  // namespace
 
+// The steady wind set-up of a closed basin at rest under a wind stress tau
+// along x: g h d(eta)/dx = tau/rho in every wet column, the water it held
+// at rest, zb(x) = 1.5 r^2 - 1 with r = (x - 2000 m)/2000 m.  The level at
+// the middle is found by bisection on the volume; the surface is marched
+// from there to each shoreline (or wall) in 0.5 m steps.  Returns the first
+// and last column (0-based, 100 m wide, 40 of them) whose centre lies at
+// least hdry under the surface.
+std::pair<int, int> steady_setup_columns(double tau_rho, double hdry) {
+  const double g = 9.81, dx = 0.5;
+  auto zb = [](double x) { return 1.5 * std::pow((x - 2000.0) / 2000.0, 2) - 1.0; };
+  // Depth at the samples x = 2000 + j dx, j = -4000..4000; 0 where dry.
+  std::vector<double> h(8001, 0.0);
+  auto march = [&](double eta_mid) {
+    std::fill(h.begin(), h.end(), 0.0);
+    for (const int dir : {1, -1}) {
+      double eta = eta_mid;
+      for (int j = 0; j <= 4000; ++j) {
+        const double d = eta - zb(2000.0 + dir * j * dx);
+        if (d <= 0.0) break;
+        h[static_cast<std::size_t>(4000 + dir * j)] = d;
+        eta += dir * tau_rho / (g * d) * dx;
+      }
+    }
+    double v = 0.0;
+    for (const double d : h) v += d * dx;
+    return v;
+  };
+  double rest = 0.0;
+  for (int j = -4000; j <= 4000; ++j) rest += std::max(0.0, -zb(2000.0 + j * dx)) * dx;
+  double lo = -0.5, hi = 0.5;
+  for (int it = 0; it < 60; ++it) {
+    const double mid = 0.5 * (lo + hi);
+    (march(mid) < rest ? lo : hi) = mid;
+  }
+  march(0.5 * (lo + hi));
+  int first = -1, last = -1;
+  for (int c = 0; c < 40; ++c)
+    if (h[static_cast<std::size_t>(200 * c + 100)] >= hdry) {
+      if (first < 0) first = c;
+      last = c;
+    }
+  return {first, last};
+}
+
 // 40 x 6 cells of 100 m, the bed 1 m deep in the middle and rising as
 // 1.5 r^2 (r = 1 at the ends) to 0.5 m above the water at the ends; 25 m/s
 // from the west, then from the east, turning every 6 hours; Manning 0.025,
-// 60 s steps for a day.
+// 60 s steps for a day.  Late in each spell the wet columns are those of the
+// steady set-up, tau/rho = (rho_air/rho) Cd U^2 with Hsu's drag coefficient
+// Cd = (0.4/(14.56 - 2 ln U))^2: 1.82e-3 m^2/s^2, the west shoreline at
+// x = 849 m and the water against the east wall, columns 9 to 39 wet (and
+// 0 to 30 under the east wind), where columns 4 to 35 are wet at rest.  The
+// count of wet cells is no measure of the shorelines' travel: one shore
+// advances as the other recedes, 192 cells at rest and 186 under either
+// wind; so the shorelines are compared column by column.
 //
-// Measured: 174 to 216 cells wet; the storage adds up to +0.81 m^3 of the
-// 1.31e6 m^3 held, a cumulative error of 5.6e-5 %, the step's error at most
-// 8e-7 %.  The step keeps the water to about 6e-4 m^3 a step (5e-10 of it,
+// Measured: columns 9..39 and 0..30 at the end of each spell, as the steady
+// set-up; 180 to 198 cells wet; the storage adds up to +1.0 m^3 of the
+// 1.31e6 m^3 held, a cumulative error of 7.6e-5 %, the step's error at most
+// 8e-7 %.  (When a dry cell could wet on the level carried to it from
+// across dry land, with no water beside it, 174 to 216 cells were flagged
+// wet at the steps and column 8, 1.7 cm deep in the steady set-up, stayed
+// wet under the west wind.)  The step keeps the water to about 6e-4 m^3 a step (5e-10 of it,
 // single-precision levels); that adds up over the steps, 1.2e-4 % a day
 // with 30 s steps, 2.5e-5 % with 120 s.  Counting the depth floored at hmin
 // as water and the dry cells as holding nothing, the ledger stored 1.55e7
@@ -137,9 +198,37 @@ TEST(WaterBalanceCase, ClosedBasinThatWetsAndDriesUnderATurningWindKeepsItsWater
                    {{"speed.xys", speed}, {"dir.xys", direction}});
   Model& m = *mp;
   ASSERT_TRUE(m.flow.waterbal);
-  const ClosedRun r = run_closed(m, [](double, double) { return 0.0; }, "Wet/dry basin");
+  // The first and last wet column half an hour before each turn, a cell
+  // wet as the written levels show it: flagged wet and deeper than hdry at
+  // the end of the step.  (A shore cell 1.7 cm deep in the set-up takes the
+  // level of its wet neighbour while dry, wets, gives its water back and
+  // dries again, step after step.)
+  std::vector<std::pair<int, int>> spells;
+  const ClosedRun r = run_closed(
+      m, [](double, double) { return 0.0; }, "Wet/dry basin",
+      [&](const Model& mm) {
+        if (std::fmod(mm.com.ctime + 1800.0, 21600.0) != 0.0) return;
+        int first = 40, last = -1;
+        for (int i = 1; i <= mm.geo.ncells; ++i)
+          if (mm.flow.iwet(i) == 1 && mm.flow.p(i) * mm.flow.gravinv - mm.geo.zb(i) > mm.flow.hdry) {
+            first = std::min(first, (i - 1) % 40);
+            last = std::max(last, (i - 1) % 40);
+          }
+        spells.emplace_back(first, last);
+      });
   EXPECT_EQ(r.printed.blocks, 1440);
-  EXPECT_GE(r.wet_max - r.wet_min, 24) << "the shorelines moved by " << r.wet_max - r.wet_min << " cells";
+  const double cd = std::pow(0.4 / (14.56 - 2.0 * std::log(25.0)), 2);
+  const auto west_wind = steady_setup_columns(0.0012 * cd * 25.0 * 25.0, 0.05);
+  ASSERT_EQ(spells.size(), 4u);
+  for (std::size_t k = 0; k < spells.size(); ++k) {
+    const bool from_west = k % 2 == 0;
+    const int first = from_west ? west_wind.first : 39 - west_wind.second;
+    const int last = from_west ? west_wind.second : 39 - west_wind.first;
+    std::printf("  spell %zu (wind from the %s): columns %d..%d wet, the steady set-up %d..%d\n", k + 1,
+                from_west ? "west" : "east", spells[k].first, spells[k].second, first, last);
+    EXPECT_EQ(spells[k].first, first) << "spell " << k + 1 << ": first wet column, the steady set-up's " << first;
+    EXPECT_EQ(spells[k].second, last) << "spell " << k + 1 << ": last wet column, the steady set-up's " << last;
+  }
   EXPECT_LT(std::fabs(r.w1 - r.w0), 1e-6 * r.w0) << "water at the end less at the start, m^3";
   EXPECT_NEAR(m.flow.volstore, r.w1 - r.w0, 1e-6 * r.w0) << "ledger storage against the water held, m^3";
   EXPECT_EQ(m.flow.voleffbnd, 0.0f);

@@ -193,3 +193,57 @@ TEST_F(WetDry, TheStartStateOfAClosedBasinSwitchesPondingOn) {
   DER_GRADVEC_EVAL(m, m.der.gcoef_wet, 0, f.u, f.v, f.dux, f.duy, f.dvx, f.dvy);
   EXPECT_NEAR(f.dux(c), 0.01f, 1e-6f);
 }
+
+// In a step a cell dry at the end of the last one wets only beside water: a
+// neighbour wet then whose level stands hdry (0.05 m) above the cell's bed.
+// The island's bed is 1 m; its level, carried from the water around, is set
+// here on its own, as is the level of the water around it.  The update of
+// the set-up wets every cell whose level stands hdry above its bed.
+TEST_F(WetDry, ACellDryAtTheLastStepWetsOnlyBesideWaterAboveItsBed) {
+  struct Case {
+    float around, on_island;  // levels [m]
+    bool wet;                 // the island wets in the step
+  };
+  const Case cases[] = {{0.0f, 1.2f, false}, {1.04f, 1.2f, false}, {1.06f, 1.2f, true}, {1.2f, 1.2f, true}};
+  for (const Case& c : cases) {
+    Model m;
+    flowtest::prepare(m, island);
+    auto& f = m.flow;
+    FLOW_WETDRY(m, 0);
+    f.iwet1 = f.iwet;
+    for (int i = 1; i <= m.geo.ncellsD; ++i) f.p(i) = f.grav * (on_island(i) ? c.on_island : c.around);
+    flow_wetdry_step(m);
+    for (int i = 1; i <= m.geo.ncells; ++i) {
+      if (!on_island(i)) continue;
+      EXPECT_EQ(f.iwet(i), c.wet ? 1 : 0)
+          << "water around at " << c.around << " m, island cell " << i << " at " << c.on_island << " m";
+    }
+    FLOW_WETDRY(m, 0);
+    for (int i = 1; i <= m.geo.ncells; ++i) {
+      if (!on_island(i)) continue;
+      EXPECT_EQ(f.iwet(i), 1) << "set-up update, water around at " << c.around << " m";
+    }
+  }
+}
+
+// The front advances one cell a step: with the island and the ring of cells
+// around it dry at the end of the last step and the level 1.2 m everywhere,
+// the ring wets from the water beyond it and the island, beside nothing but
+// dry cells, waits for the next step.
+TEST_F(WetDry, TheWetFrontAdvancesOneCellAStep) {
+  Model m;
+  flowtest::prepare(m, island);
+  auto& f = m.flow;
+  FLOW_WETDRY(m, 0);
+  auto ring = [](int c) {
+    const int i = (c - 1) % 6 + 1, j = (c - 1) / 6 + 1;
+    return i >= 2 && i <= 5 && j >= 2 && j <= 5 && !on_island(c);
+  };
+  for (int i = 1; i <= m.geo.ncells; ++i) f.iwet1(i) = on_island(i) || ring(i) ? 0 : 1;
+  for (int i = 1; i <= m.geo.ncellsD; ++i) f.p(i) = f.grav * 1.2f;
+  flow_wetdry_step(m);
+  for (int i = 1; i <= m.geo.ncells; ++i) EXPECT_EQ(f.iwet(i), on_island(i) ? 0 : 1) << "cell " << i << ", first step";
+  f.iwet1 = f.iwet;
+  flow_wetdry_step(m);
+  for (int i = 1; i <= m.geo.ncells; ++i) EXPECT_EQ(f.iwet(i), 1) << "cell " << i << ", second step";
+}
