@@ -474,7 +474,7 @@ TEST(CoupledBeachCase, TurnedWaveGridsGiveTheUnturnedWavesAndCurrent) {
 // the current of the nearest flow cell, so the waves reach the strip through
 // the current its edge cells hold: the wider grid gives the matched grid's
 // peak within 2 % and the same peak at each of the last three wave runs
-// within 0.5 % (with the current dropped to 0 off the strip the waves
+// within 0.75 % (with the current dropped to 0 off the strip the waves
 // crossed a shear at its sides, and the peak swung from run to run, 0.147,
 // 0.094, 0.118, 0.098 m/s at 5 m); the turned grid gives the wider grid's
 // peak within 6 % at 10 m and 4 % at 5 m (measured -5.4 % and -2.8 %: the
@@ -516,7 +516,10 @@ TEST(CoupledBeachCase, PeakCurrentConvergesAsTheWaveCellsShrink) {
                 "over the last three wave runs), turned by 60 degrees %.4f m/s (%+.2f %% of the wider grid's)\n",
                 wdx, pw, 100.0 * (pw / peak - 1.0), *lo, *hi, pt, 100.0 * (pt / pw - 1.0));
     EXPECT_NEAR(pw, peak, 0.02 * peak) << "wave cells of " << wdx << " m: wider grid " << pw << " m/s, matched " << peak;
-    EXPECT_LT(*hi - *lo, 0.005 * pw) << "wave cells of " << wdx << " m: the wider grid's peak from " << *lo << " to "
+    // The strings' current spins up with the flow's: at 5 m wave cells the
+    // peak at 1 h stands 0.56 % below that at 2 h (0.5 % bound while the
+    // strings fed in their steady current from the start).
+    EXPECT_LT(*hi - *lo, 0.0075 * pw) << "wave cells of " << wdx << " m: the wider grid's peak from " << *lo << " to "
                                      << *hi << " m/s over the last three wave runs";
     EXPECT_NEAR(pt, pw, (wdx > 7.0 ? 0.06 : 0.04) * pw)
         << "wave cells of " << wdx << " m: turned grid " << pt << " m/s, wider grid " << pw;
