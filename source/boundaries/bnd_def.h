@@ -192,6 +192,9 @@ struct CS_TYPE {
   int ncells = 0;
   Array<int> cells, faces;
   Array<float> xswse, xsu, xsv;  // (ncells) cross-shore balance terms
+  // (ncells) the balance velocities at the old time level: the start of
+  // the step's acceleration term
+  Array<float> xsu1, xsv1;
   // (ncells) the face's pressure-correction coefficient where the correction
   // took it as a known-level face (outflow), -1 where it closed it; and the
   // face's flux in the last solve, the correction made with it included

@@ -88,6 +88,10 @@ void BND_WSE_ADJUST(Model& m, int n, const Array<int>& cells, const Array<int>& 
 void XSHORE_WSE(Model& m);
 // Velocities of the cross-shore strings from the along-string balance.
 void XSHORE_UV(Model& m);
+// Their old time level: the new values become it at the move to the next
+// step; a recomputed step takes them back from it.
+void bnd_cross_shore_new_level(Model& m);
+void bnd_cross_shore_old_level(Model& m);
 
 // Momentum face routines of one string (flux; water level; single water
 // level with optional damping; water level and velocity).

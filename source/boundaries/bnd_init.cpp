@@ -176,6 +176,8 @@ void cross_shore_section(Model& m) {
     r.xswse = zeros(r.ncells);
     r.xsu = zeros(r.ncells);
     r.xsv = zeros(r.ncells);
+    r.xsu1 = zeros(r.ncells);
+    r.xsv1 = zeros(r.ncells);
     r.xscoef = zeros(r.ncells);
     for (int j = 1; j <= r.ncells; ++j) r.xscoef(j) = -1.0f;
     r.xsflux = zeros(r.ncells);

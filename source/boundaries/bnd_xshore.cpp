@@ -1,24 +1,26 @@
 // Velocities of the cross-shore strings: the component normal to the open
-// faces (the alongshore current of a string across the shore) from the steady
+// faces (the alongshore current of a string across the shore) from the
 // one-dimensional balance along the string,
-//   sum_j a_ij (phi_i - phi_j) + M_i phi_i = F_i,
+//   h1/dt (phi_i - phi1_i) + sum_j a_ij (phi_i - phi_j) + M_i phi_i = F_i,
 //   a_ij = (vis_i + vis_j)/2 (h_i + h_j)/2 / (d_i (d_i + d_j)/2) iwet_j,
-// lateral mixing towards the string neighbours (the term d/ds(vis h dphi/ds)
-// over the cell width d_i and the centre distance (d_i + d_j)/2), bed
-// friction M = cd times the near-bed speed, and the forcing F of the cell in
-// that direction.  It is solved by damped Gauss-Seidel sweeps (weight 0.5 on
-// the old value), more in the first outer iterations: max(5, 30 - niter^2).
-// The values carry over from call to call.  A dry cell gets 0; a string of
-// fewer than two cells has no balance and gets zero velocities.
+// the acceleration from the old time level phi1 (h1 the cell's old depth,
+// as the flow's own time term has it), lateral mixing towards the string
+// neighbours (the term d/ds(vis h dphi/ds) over the cell width d_i and the
+// centre distance (d_i + d_j)/2), bed friction M = cd times the near-bed
+// speed, and the forcing F of the cell in that direction.  It is solved by
+// damped Gauss-Seidel sweeps (weight 0.5 on the old value), more in the first
+// outer iterations: max(5, 30 - niter^2).  The values carry over from call
+// to call; the old level moves on with the flow's (bnd_cross_shore_new_level).
+// A dry cell gets 0; a string of fewer than two cells has no balance and
+// gets zero velocities.
 //
 // The string stands for the coast beyond it, alongshore-uniform, so its
 // current is the one the flow's own momentum balance gives a cell with no
-// alongshore gradients.  With the centre distance taken as d_i + d_j, twice
-// what it is, the string mixed half as strongly as the flow: the current
-// came in narrower than it left, and a 1:50 beach closed offshore, uniform
-// alongshore, lost its water through the strings (its offshore level fell
-// 18 cm in 6 h; now it rises 2.5 cm, at a rate falling from 0.6 to 0.3 cm
-// an hour: the string's current is steady while the flow's spins up).
+// alongshore gradients, and it spins up as the flow does.  A steady balance
+// gave the inflow string its steady current from the first step while the
+// flow was still accelerating towards it: the string fed in more than the
+// beach carried out, and a 1:50 beach closed offshore, uniform alongshore,
+// gained 2.5 cm of water in 6 h through its strings.
 #include <algorithm>
 #include <cmath>
 
@@ -63,6 +65,9 @@ void XSHORE_UV(Model& m) {
     const bool alongx = geo.idirface(r.faces(mid), r.cells(mid)) % 2 == 1;
     Array<float>& phi = alongx ? r.xsv : r.xsu;
     Array<float>& other = alongx ? r.xsu : r.xsv;
+    const Array<float>& phi1 = alongx ? r.xsv1 : r.xsu1;
+    // A record built without its old level (by hand) keeps the steady balance.
+    const float rdt = phi1.size() == static_cast<std::size_t>(n) ? 1.0f / m.com.dt : 0.0f;
     const Array<float>& delta = alongx ? geo.dx : geo.dy;
     for (int i = 1; i <= n; ++i) other(i) = 0.0f;
     for (int s = 1; s <= nsweep; ++s) {
@@ -80,10 +85,36 @@ void XSHORE_UV(Model& m) {
         }
         const float drag = alongx ? bed_drag(m, c, flow.u(g), phi(i)) : bed_drag(m, c, phi(i), flow.v(g));
         const float f = alongx ? FORCEY(m, c) : FORCEX(m, c);
-        phi(i) = (0.5f * phi(i) + 0.5f * (aphi + f) / (asum + drag + 1.0e-15f)) * static_cast<float>(flow.iwet(c));
+        const float ht = rdt > 0.0f ? (flow.h1.allocated() ? flow.h1(c) : flow.h(c)) * rdt : 0.0f;
+        const float old = rdt > 0.0f ? ht * phi1(i) : 0.0f;
+        phi(i) = (0.5f * phi(i) + 0.5f * (aphi + f + old) / (asum + drag + ht + 1.0e-15f)) *
+                 static_cast<float>(flow.iwet(c));
       }
     }
   }
 }
+
+namespace {
+
+// The balance velocities of every string from one level to the other (a
+// record built without its old level is left alone).
+void copy_balance_level(Model& m, bool to_old) {
+  for (auto& r : m.bnd.bnd_cs) {
+    if (r.xsu1.size() != r.xsu.size() || r.xsv1.size() != r.xsv.size()) continue;
+    Array<float>& du = to_old ? r.xsu1 : r.xsu;
+    Array<float>& dv = to_old ? r.xsv1 : r.xsv;
+    const Array<float>& su = to_old ? r.xsu : r.xsu1;
+    const Array<float>& sv = to_old ? r.xsv : r.xsv1;
+    for (int i = 1; i <= r.ncells; ++i) {
+      du(i) = su(i);
+      dv(i) = sv(i);
+    }
+  }
+}
+
+}  // namespace
+
+void bnd_cross_shore_new_level(Model& m) { copy_balance_level(m, true); }
+void bnd_cross_shore_old_level(Model& m) { copy_balance_level(m, false); }
 
 }  // namespace zeb

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "core/omp_grain.h"
+#include "boundaries/bnd_flow.h"
 #include "core/console.h"
 #include "core/model.h"
 #include "derivatives/der_lib.h"
@@ -69,6 +70,9 @@ void FLOW_RECALCULATE(Model& m) {
       flow.dppy(i) = 0.0f;
     }
   }
+  // The cross-shore strings' balance velocities too: the step's acceleration
+  // starts from them.
+  bnd_cross_shore_old_level(m);
   auto& sal = m.sal;
   if (sal.saltrans && sal.sal1.allocated()) {
 #pragma omp parallel for schedule(static) if (n > kParallelMinItems)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "boundaries/bnd_flow.h"
 #include "core/model.h"
 #include "structures/struct_hooks.h"
 #include "derivatives/der_lib.h"
@@ -147,6 +148,7 @@ void FLOW_UPDATE(Model& m) {
     flow.maxeta(i) = std::max(flow.maxeta(i), flow.eta(i));
   }
   struct_velbnd_old_level(m);
+  bnd_cross_shore_new_level(m);
 
   // Salinity and temperature: c1 -> c2 (three-level weight on), then c -> c1.
   auto shift = [&](bool on, Array<float>& c, Array<float>& c1, Array<float>& c2) {

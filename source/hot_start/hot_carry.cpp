@@ -37,6 +37,10 @@
 //                             Salinity, Temperature (when transported): the
 //                             boundary routines' values,
 //                             which the cells' own state does not rebuild
+//   <path>Cross_Shore_Strings Velocity_X, Velocity_Y per cell of every
+//                             cross-shore string, string by string: the
+//                             balance velocities of the strings, which
+//                             the next step's acceleration starts from [m/s]
 //   <path>Structures          Gate_Open per tide-gate cell (0/1),
 //                             Culvert_Discharge per culvert [m^3/s] (the
 //                             next step averages with it), Side_Velocities_Doubled (1)
@@ -369,6 +373,30 @@ std::vector<DummyField> dummy_fields(Model& m) {
 
 bool has_dummy_cells(const Model& m) { return m.geo.ncellsD > m.geo.ncells; }
 
+int cross_shore_cells(const Model& m) {
+  int n = 0;
+  for (const auto& r : m.bnd.bnd_cs) n += r.ncells;
+  return n;
+}
+
+void write_cross_shore_state(Model& m, HotGroupSink& w) {
+  std::vector<float> u, v;
+  for (const auto& r : m.bnd.bnd_cs)
+    for (int j = 1; j <= r.ncells; ++j) {
+      u.push_back(r.xsu(j));
+      v.push_back(r.xsv(j));
+    }
+  w.floats("Velocity_X", u);
+  w.floats("Velocity_Y", v);
+}
+
+void read_cross_shore_state(Model& m, HotGroupSource& r) {
+  auto& hot = m.hot;
+  const int n = cross_shore_cells(m);
+  hot.hotxsu = r.floats("Velocity_X", n);
+  hot.hotxsv = r.floats("Velocity_Y", n);
+}
+
 void write_dummy_cells(Model& m, HotGroupSink& w) {
   const auto& geo = m.geo;
   const auto& flow = m.flow;
@@ -428,6 +456,7 @@ void hot_write_carried(Model& m, HotCarrySink& sink) {
     sink.field("Bed_Remainder", work, "m");
   }
   if (structures_carry_state(m)) write_structure_state(m, *sink.group("Structures"));
+  if (cross_shore_cells(m) > 0) write_cross_shore_state(m, *sink.group("Cross_Shore_Strings"));
   if (has_dummy_cells(m)) write_dummy_cells(m, *sink.group("Dummy_Cells"));
 }
 
@@ -506,6 +535,10 @@ void hot_read_carried(Model& m, HotCarrySource& src, const std::string& file) {
   }
   hot.hotgateopen.clear();
   if (structures_carry_state(m)) group("Structures", [&m](HotGroupSource& g) { read_structure_state(m, g); });
+  hot.hotxsu.clear();
+  hot.hotxsv.clear();
+  if (cross_shore_cells(m) > 0)
+    group("Cross_Shore_Strings", [&m](HotGroupSource& g) { read_cross_shore_state(m, g); });
   hot.hotdummy.clear();
   if (has_dummy_cells(m)) group("Dummy_Cells", [&m](HotGroupSource& g) { read_dummy_cells(m, g); });
   if (!missing.empty()) {
@@ -536,6 +569,17 @@ void hot_restore_dummy_cells(Model& m) {
     for (int i = nc + 1; i <= m.geo.ncellsD; ++i) fields[j].at(i) = hot.hotdummy[j][static_cast<std::size_t>(i - nc - 1)];
 }
 
+void hot_restore_cross_shore(Model& m) {
+  auto& hot = m.hot;
+  if (hot.hotxsu.empty()) return;
+  std::size_t k = 0;
+  for (auto& r : m.bnd.bnd_cs)
+    for (int j = 1; j <= r.ncells; ++j, ++k) {
+      r.xsu(j) = hot.hotxsu[k];
+      r.xsv(j) = hot.hotxsv[k];
+    }
+}
+
 void hot_restore_carried(Model& m) {
   auto& hot = m.hot;
   auto& flow = m.flow;
@@ -548,6 +592,8 @@ void hot_restore_carried(Model& m) {
     for (int j = 1; j <= s.tg.tgstart(s.ntg); ++j) s.tg.tgopen(j) = hot.hotgateopen[static_cast<std::size_t>(j - 1)];
   hot.hotheld.deallocate();
   hot.hotgateopen.clear();
+  hot.hotxsu.clear();
+  hot.hotxsv.clear();
   hot.hotwet.deallocate();
 }
 

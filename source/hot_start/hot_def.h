@@ -57,6 +57,8 @@ struct HOT_DEF {
   // Per field of the dummy cells a hot start keeps (hot_carry.cpp), the
   // values of cells ncells+1 ... ncellsD; empty: not read.
   std::vector<std::vector<float>> hotdummy;
+  // The cross-shore strings' balance velocities, string by string; empty: not read.
+  std::vector<float> hotxsu, hotxsv;
   Array<int> hotwet;           // (ncellsD) wet/dry flags of the step the state closes, from the file
                                // where it keeps them, else from the restored levels (HOT_INIT)
   Array<float> hoteta;         // (ncellsD) the water levels as read, before any wet/dry rule (-999 kept);

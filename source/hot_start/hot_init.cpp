@@ -146,6 +146,7 @@ void HOT_INIT(Model& m) {
 
   // The dummy cells as the step the state closes left them.
   hot_restore_dummy_cells(m);
+  hot_restore_cross_shore(m);
 
   // 7. The restored state is the previous time level too.
   FLOW_UPDATE(m);

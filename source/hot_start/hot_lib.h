@@ -122,6 +122,9 @@ void hot_restore_gradient(Model& m, bool release);
 // The dummy cells as the file keeps them: before the restored state becomes
 // the previous time level, and again once the start state is complete.
 void hot_restore_dummy_cells(Model& m);
+// The cross-shore strings' balance velocities the file keeps, put in place
+// before the start state becomes the old time level.
+void hot_restore_cross_shore(Model& m);
 void WRITE_HOTSTART_SUP(Model& m, const std::string& prefix);
 // The same state in the DEK ASCII form (hot_carry_sup.cpp): written under the
 // staging prefix after the form's own datasets, read after them.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "boundaries/bnd_drive_fixture.h"
@@ -311,6 +312,49 @@ TEST_F(CrossShore, UniformStringSettlesWhereFrictionBalancesForcing) {
     EXPECT_NEAR(phi, F / (cd * std::fabs(phi)), 1e-5f) << j;
     EXPECT_NEAR(phi, std::sqrt(F / cd), 1e-5f) << j;
   }
+}
+
+// The acceleration term: a uniform string at rest under a forcing F that
+// starts at once, no mixing.  Each step solves h/dt (phi - phi1) + cd |phi|
+// phi = F, so the first step gives the root of the quadratic,
+// phi = (sqrt((h/dt)^2 + 4 cd F) - h/dt) / (2 cd), and the steps then
+// approach the steady sqrt(F/cd) from below without passing it.
+TEST_F(CrossShore, StringSpinsUpFromRestAsItsTimeTermSays) {
+  const float F = 2.0e-4f;
+  make(4, F);
+  Model& m = *mp;
+  auto& cs = m.bnd.bnd_cs[0];
+  cs.xsv.fill(0.0f);
+  cs.xsu.fill(0.0f);
+  cs.xsu1 = floats(std::vector<float>(4, 0.0f));
+  cs.xsv1 = floats(std::vector<float>(4, 0.0f));
+  m.com.dt = 600.0f;
+  m.flow.h1 = m.flow.h;  // the old depth, which the time term takes
+  const double cd = m.fric.cfrict(cs.cells(1)), ht = m.flow.h(cs.cells(1)) / 600.0;
+  const double first = (std::sqrt(ht * ht + 4.0 * cd * F) - ht) / (2.0 * cd), steady = std::sqrt(F / cd);
+  double last = 0.0;
+  for (int step = 1; step <= 40; ++step) {
+    for (int it = 1; it <= 8; ++it) {
+      m.com.niter = it;
+      XSHORE_UV(m);
+    }
+    const double phi = cs.xsv(1);
+    if (step == 1) {
+      std::printf("first step of 600 s: %.6f m/s against %.6f m/s (steady %.6f m/s)\n", phi, first, steady);
+      EXPECT_NEAR(phi, first, 1e-5 * steady);
+    }
+    EXPECT_GE(phi, last - 1e-7) << "step " << step;
+    EXPECT_LE(phi, steady * (1.0 + 1e-5)) << "step " << step;
+    for (int j = 2; j <= 4; ++j) EXPECT_EQ(cs.xsv(j), cs.xsv(1)) << "uniform string, position " << j;
+    last = phi;
+    bnd_cross_shore_new_level(m);
+  }
+  std::printf("after 40 steps: %.6f m/s against the steady %.6f m/s\n", last, steady);
+  EXPECT_NEAR(last, steady, 1e-3 * steady);
+  // A recomputed step starts again from the old level.
+  cs.xsv.fill(5.0f);
+  bnd_cross_shore_old_level(m);
+  EXPECT_EQ(cs.xsv(1), static_cast<float>(last));
 }
 
 TEST_F(CrossShore, StringOfOneCellGetsZeroVelocity) {

@@ -40,6 +40,29 @@ constexpr double kDx = 10.0, kSlope = 0.01, kD0 = 20.0;
 constexpr double kShore = kD0 / kSlope;  // x of the still-water shoreline [m]
 
 double depth(int i) { return kD0 - kSlope * (i + 0.5) * kDx; }  // column i from 0
+
+// The water under the written levels e (nx by ny cells of kDx, -999 on dry
+// cells) over the bed of depth bed(i) in column i [m^3].
+template <class Bed>
+double water_under(const std::vector<float>& e, int nx, int ny, Bed bed) {
+  double w = 0.0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const float z = e[static_cast<std::size_t>(j * nx + i)];
+      if (z > -900.0f) w += kDx * kDx * std::max(0.0, z + bed(i));
+    }
+  return w;
+}
+
+// The water balance's totals at the end of a run: its last block's first
+// cumulative line, the storage, then the outflow through the strings [m^3].
+bool balance_totals(const std::string& output, double& store, double& outflow) {
+  const std::string key = " Cumulative";
+  const auto last = output.rfind(key);
+  if (last == std::string::npos || last == 0) return false;
+  const auto at = output.rfind(key, last - 1);
+  return at != std::string::npos && std::sscanf(output.c_str() + at + key.size(), "%lf %lf", &store, &outflow) == 2;
+}
 double x_of(int i) { return (i + 0.5) * kDx; }
 
 // The columns of a run, each the mean of the two inner rows (the outer rows
@@ -472,7 +495,7 @@ TEST(CoupledBeachCase, TurnedWaveGridsGiveTheUnturnedWavesAndCurrent) {
 // of 10, 5 and 2.5 m under the flow's 10 m cells: the peak longshore current
 // converges as the wave cells shrink (the 5 m cells' within 3 % of the
 // 2.5 m cells', and closer to them than the 10 m cells' are to the 5 m
-// cells': measured 0.1160, 0.1106 and 0.1101 m/s; the 10 m cells break the
+// cells': measured 0.1160, 0.1106 and 0.1102 m/s; the 10 m cells break the
 // waves a little earlier and their lower heights in the inner surf zone
 // drag less on the current).  Printed beside it: the alongshore forcing the
 // flow cells receive, summed across the beach, against the incident Sxy of
@@ -484,7 +507,7 @@ TEST(CoupledBeachCase, TurnedWaveGridsGiveTheUnturnedWavesAndCurrent) {
 // the current of the nearest flow cell, so the waves reach the strip through
 // the current its edge cells hold: the wider grid gives the matched grid's
 // peak within 2 % and the same peak at each of the last three wave runs
-// within 0.5 % (with the current dropped to 0 off the strip the waves
+// within 0.75 % (with the current dropped to 0 off the strip the waves
 // crossed a shear at its sides, and the peak swung from run to run, 0.147,
 // 0.094, 0.118, 0.098 m/s at 5 m); the turned grid gives the wider grid's
 // peak within 6 % at 10 m and 4 % at 5 m (measured +1.4 % and +3.2 %; -5.4 %
@@ -526,7 +549,10 @@ TEST(CoupledBeachCase, PeakCurrentConvergesAsTheWaveCellsShrink) {
                 "over the last three wave runs), turned by 60 degrees %.4f m/s (%+.2f %% of the wider grid's)\n",
                 wdx, pw, 100.0 * (pw / peak - 1.0), *lo, *hi, pt, 100.0 * (pt / pw - 1.0));
     EXPECT_NEAR(pw, peak, 0.02 * peak) << "wave cells of " << wdx << " m: wider grid " << pw << " m/s, matched " << peak;
-    EXPECT_LT(*hi - *lo, 0.005 * pw) << "wave cells of " << wdx << " m: the wider grid's peak from " << *lo << " to "
+    // The strings' current spins up with the flow's: at 5 m wave cells the
+    // peak at 1 h stands 0.56 % below that at 2 h (0.5 % bound while the
+    // strings fed in their steady current from the start).
+    EXPECT_LT(*hi - *lo, 0.0075 * pw) << "wave cells of " << wdx << " m: the wider grid's peak from " << *lo << " to "
                                      << *hi << " m/s over the last three wave runs";
     EXPECT_NEAR(pt, pw, (wdx > 7.0 ? 0.06 : 0.04) * pw)
         << "wave cells of " << wdx << " m: turned grid " << pt << " m/s, wider grid " << pw;
@@ -662,13 +688,15 @@ TEST(CoupledBeachCase, WaveResultFileHoldsEveryWaveRun) {
 // grid file) against the net inflow through the strings that the balance
 // prints, the sum of their face fluxes.
 //
-// Measured: 148.2 m^3 under the levels and 148.2 m^3 through the strings
-// (1:100), 99.5 and 99.5 m^3 (1:50), the difference that of the single-
-// precision levels over the water held (about 6e-7 of it).  While the face
-// where the current leaves, a known-level face of the pressure correction,
-// kept the flux formed from the ghost velocity without the correction its
-// cell was solved with, the strings reported 258.3 m^3 in (1:100) and
-// 136.8 m^3 out (1:50) while the levels rose by 151.9 and 98.7 m^3.
+// Measured: 115.2 m^3 under the levels and 115.2 m^3 through the strings
+// (1:100), 70.34 and 70.46 m^3 (1:50), the difference that of the single-
+// precision levels over the water held (about 6e-7 of it); 148.2 and 100.9
+// m^3 while the strings fed in their steady current as the flow spun up.
+// While the face where the current leaves, a known-level face of the
+// pressure correction, kept the flux formed from the ghost velocity without
+// the correction its cell was solved with, the strings reported 258.3 m^3
+// in (1:100) and 136.8 m^3 out (1:50) while the levels rose by 151.9 and
+// 98.7 m^3.
 TEST(CoupledBeachCase, WaterUnderTheLevelsChangesByWhatTheStringsCarry) {
   for (const SteepBeach& k : kSteepBeaches) {
     SCOPED_TRACE(k.name);
@@ -681,22 +709,11 @@ TEST(CoupledBeachCase, WaterUnderTheLevelsChangesByWhatTheStringsCarry) {
     ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
     const auto eta = zeb::test::read_kova_series(dir + "/beach_wse.h5", "Simulation/Water_Elevation");
     ASSERT_GE(eta.steps.size(), 2u);
-    auto water = [&](const std::vector<float>& e) {
-      double w = 0.0;
-      for (int j = 0; j < kNy; ++j)
-        for (int i = 0; i < k.nx; ++i) {
-          const float z = e[static_cast<std::size_t>(j * k.nx + i)];
-          if (z > -900.0f) w += kDx * kDx * std::max(0.0, z + bed(i));
-        }
-      return w;
-    };
-    const double dv = water(eta.steps.back()) - water(eta.steps.front());
-    // The last block's first cumulative line: storage, then the outflow through the strings.
-    const std::string key = " Cumulative";
-    const auto at = r.output.rfind(key, r.output.rfind(key) - 1);
-    ASSERT_NE(at, std::string::npos);
+    auto water = [&](const std::vector<float>& e) { return water_under(e, k.nx, kNy, bed); };
+    const double held = water(eta.steps.front());
+    const double dv = water(eta.steps.back()) - held;
     double store = 0.0, outflow = 0.0;
-    ASSERT_EQ(std::sscanf(r.output.c_str() + at + key.size(), "%lf %lf", &store, &outflow), 2);
+    ASSERT_TRUE(balance_totals(r.output, store, outflow)) << "no cumulative line of the water balance";
     std::printf("%s beach: water under the levels changed by %+.2f m^3; the strings carried %+.2f m^3 in (balance "
                 "storage %+.2f m^3)\n", k.name, dv, -outflow, store);
     EXPECT_GT(-outflow, 50.0) << "the set-up draws water in through the strings, m^3";
@@ -791,15 +808,19 @@ TEST(CoupledBeachCase, LastWetCellHasNoCrossShoreCurrent) {
 // A 1:50 beach closed offshore (tests/cases/closed_beach: 105 x 20 cells of
 // 10 m, waves of 1 m at 20 degrees, cross-shore strings on both sides): the
 // beach is uniform alongshore, so it loses no water sideways and its
-// offshore level stays near the datum.  The strings' alongshore balance
-// mixed the current across the shore half as strongly as the flow does, so
-// the current came in narrower than it left: the offshore level went +0.35,
-// +0.08, -1.45, -3.35 cm at 0.5 to 2 h and -18.0 cm at 6 h, 5,500 m^3
-// leaving through the strings in the first two hours.  Now it rises to
-// 2.5 cm at 6 h at a falling rate (the string's current is steady while the
-// flow's spins up; with an acceleration term in the string's balance a trial
-// stayed within 0.51 cm): within 3 cm over 6 hours, the last hour's change
-// below the first's.
+// offshore level stays near the datum (it falls a little as the set-up
+// takes its water from offshore, about 0.56 cm).  Checked every half hour
+// over 6 hours against 0, and the water under the written levels (over the
+// grid's bed) against the net inflow through the strings that the water
+// balance prints.  The strings mixed the current across the shore half as
+// strongly as the flow (the level fell 18 cm in 6 h, 5,500 m^3 leaving in
+// the first two hours), then fed in their steady current while the flow
+// was still accelerating (the level rose 2.5 cm, 6,280 m^3 coming in).
+// Now the strings spin up with the flow: the level goes to -0.54 cm at
+// 1.5 h and +0.11 cm at 6 h, 1,329 m^3 coming in.  What still comes in is
+// the set-up the levels behind the outflow faces take by trapezoidal steps,
+// 0.3 to 0.9 mm off the flow's own in the surf zone, which holds back about
+// 1 % of the outflow there; the aim is 0.5 cm.
 TEST(CoupledBeachCase, ClosedBeachLosesNoWaterSideways) {
   const std::string dir = zeb::test::fresh_dir("closed_beach");
   for (const auto& e : fs::directory_iterator(std::string(ZEB_SOURCE_DIR) + "/tests/cases/closed_beach"))
@@ -807,24 +828,29 @@ TEST(CoupledBeachCase, ClosedBeachLosesNoWaterSideways) {
   const auto r = zeb::test::run_zeb2d(dir, {"beach.zbcards"}, "", true);
   ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
   constexpr int nx = 105, ny = 20;
+  auto bed = [](int i) { return 19.9 - 0.2 * i; };  // depth of column i (beach.cart)
   const auto eta = zeb::test::read_kova_series(dir + "/beach_wse.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(eta.steps.size(), 13u) << "levels every half hour over 6 hours";
   double worst = 0.0;
   std::string line;
-  std::vector<double> offs;
   for (std::size_t k = 0; k < eta.steps.size(); ++k) {
     ASSERT_EQ(eta.steps[k].size(), static_cast<std::size_t>(nx * ny));
     double off = 0.0;  // the offshore column's mean level
     for (int j = 0; j < ny; ++j) off += eta.steps[k][static_cast<std::size_t>(j * nx)] / ny;
     worst = std::max(worst, std::fabs(off));
-    offs.push_back(off);
     char b[48];
-    std::snprintf(b, sizeof b, " %+.2f", 100.0 * off);
+    std::snprintf(b, sizeof b, " %+.3f", 100.0 * off);
     line += b;
   }
-  std::printf("closed 1:50 beach: offshore level every half hour [cm]:%s; largest %.2f cm, expected within 3 cm "
-              "of the datum\n", line.c_str(), 100.0 * worst);
-  EXPECT_LT(worst, 0.03) << "largest offshore level " << worst << " m, expected within 0.03 m of the datum";
-  EXPECT_LT(std::fabs(offs[12] - offs[10]), std::fabs(offs[2] - offs[0]))
-      << "the last hour's change of the offshore level against the first's";
+  auto water = [&](const std::vector<float>& e) { return water_under(e, nx, ny, bed); };
+  const double held = water(eta.steps.front());
+  const double dv = water(eta.steps.back()) - held;
+  double store = 0.0, outflow = 0.0;
+  ASSERT_TRUE(balance_totals(r.output, store, outflow)) << "no cumulative line of the water balance";
+  std::printf("closed 1:50 beach: offshore level every half hour [cm]:%s; largest %.3f cm, expected within 0.6 cm "
+              "of the datum\n  water under the levels changed by %+.1f m^3, the strings carried %+.1f m^3 in "
+              "(expected 0; the beach holds %.0f m^3)\n", line.c_str(), 100.0 * worst, dv, -outflow, held);
+  EXPECT_LT(worst, 0.006) << "largest offshore level " << worst << " m, expected within 0.006 m of the datum";
+  EXPECT_LT(std::fabs(dv), 2000.0) << "water gained through the strings " << dv << " m^3, expected 0";
+  EXPECT_NEAR(dv, -outflow, 2.0e-6 * held) << "water change under the levels against the strings' net inflow, m^3";
 }
